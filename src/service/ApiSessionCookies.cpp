@@ -1,0 +1,131 @@
+// The endpoint's session cookies, kept in the desktop keyring so a restart
+// keeps the signed-in session. Only a digest of them is kept in the settings.
+#include "platform/SecretStore.h"
+#include "service/Api.h"
+#include "service/CookieJar.h"
+#include "service/HexString.h"
+#include "service/SharedOutcome.h"
+
+#include <QNetworkCookie>
+#include <QPointer>
+#include <QSettings>
+#include <qcoro/qcorosignal.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+const QString kKeychainKey = u"session"_s;
+const QString kDigestKey = u"cookie_digest"_s;
+
+QString trimSpacesAndTabs(QStringView text) {
+    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
+        text = text.mid(1);
+    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
+        text.chop(1);
+    return text.toString();
+}
+} // namespace
+
+QString Api::cookieText(const QList<QNetworkCookie>& cookies) {
+    QStringList pieces;
+    pieces.reserve(cookies.size());
+    for (const QNetworkCookie& c : cookies)
+        pieces.append(QString::fromUtf8(c.name()) + u'=' + QString::fromUtf8(c.value()));
+    return pieces.join(u"; "_s);
+}
+
+QList<QNetworkCookie> Api::parseCookieText(const QString& text, const QUrl& endpoint) {
+    QList<QNetworkCookie> out;
+    const QString host = endpoint.host();
+    if (host.isEmpty())
+        return out;
+    const bool secure = endpoint.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+    const QStringList pieces = text.split(u';', Qt::SkipEmptyParts);
+    for (const QString& raw : pieces) {
+        const QString piece = trimSpacesAndTabs(raw);
+        // "=" characters at the start belong to neither part.
+        qsizetype start = 0;
+        while (start < piece.size() && piece[start] == u'=')
+            ++start;
+        const qsizetype eq = piece.indexOf(u'=', start);
+        if (eq < 0)
+            continue;
+        const QString name = piece.mid(start, eq - start);
+        const QString value = piece.mid(eq + 1);
+        if (name.isEmpty() || value.isEmpty())
+            continue;
+        QNetworkCookie cookie(name.toUtf8(), value.toUtf8());
+        cookie.setDomain(host);
+        cookie.setPath(u"/"_s);
+        // A secure cookie is never sent to a plain-http (loopback) endpoint.
+        cookie.setSecure(secure);
+        out.append(cookie);
+    }
+    return out;
+}
+
+QCoro::Task<> Api::sessionCookiesRestored() {
+    const auto restore = m_cookieRestore;
+    co_await restore->wait();
+}
+
+QCoro::Task<> Api::restoreSessionCookies() {
+    QPointer<Api> self(this);
+    const auto restore = m_cookieRestore;
+    const auto secrets = m_secrets;
+    const SecretStore::ReadResult result = co_await secrets->read(kKeychainKey);
+    // Too late (a request already went out without them) or gone.
+    if (!self || restore->done()) {
+        restore->finish();
+        co_return;
+    }
+    if (result.status == SecretStore::ReadStatus::Found) {
+        const auto cookies = parseCookieText(QString::fromUtf8(result.data), m_endpoint);
+        for (const QNetworkCookie& c : cookies)
+            m_jar->insertRestored(c);
+    }
+    restore->finish();
+}
+
+void Api::saveSessionCookies() {
+    const QString text = cookieText(m_jar->cookiesForUrl(m_endpoint));
+    const QString digest = sha256Hex(text.toUtf8());
+    if (m_queuedDigest.isEmpty())
+        m_queuedDigest = QSettings().value(kDigestKey).toString();
+    if (digest == m_queuedDigest)
+        return;
+    m_queuedDigest = digest;
+    m_pendingCookies = text; // a newer text replaces one not yet written
+    if (!m_writingCookies)
+        writeCookies();
+}
+
+QCoro::Task<> Api::writeCookies() {
+    QPointer<Api> self(this);
+    const auto secrets = m_secrets;
+    m_writingCookies = true;
+    while (self && m_pendingCookies) {
+        const QString text = *std::exchange(m_pendingCookies, std::nullopt);
+        const bool ok = co_await secrets->write(kKeychainKey, text.toUtf8());
+        if (!self)
+            co_return;
+        if (ok) {
+            QSettings().setValue(kDigestKey, sha256Hex(text.toUtf8()));
+        } else if (!m_pendingCookies) {
+            // Not kept: try again after the next reply rather than never.
+            m_queuedDigest.clear();
+        }
+    }
+    m_writingCookies = false;
+    Q_EMIT cookieWritesFinished();
+}
+
+QCoro::Task<> Api::cookieWritesIdle() {
+    QPointer<Api> self(this);
+    while (self && m_writingCookies)
+        co_await qCoro(this, &Api::cookieWritesFinished);
+}
+
+} // namespace ludora

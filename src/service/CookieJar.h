@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QNetworkCookieJar>
+#include <QSet>
+
+namespace ludora {
+
+// The one cookie store of the program. Cookies put back from the keychain are
+// host-only with path "/", while the service sets its own domain and path; a
+// fresh cookie of the same name must replace the restored one, or both would
+// be sent and saved.
+class CookieJar : public QNetworkCookieJar {
+    Q_OBJECT
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+
+    void insertRestored(const QNetworkCookie& cookie);
+    bool setCookiesFromUrl(const QList<QNetworkCookie>& cookies, const QUrl& url) override;
+    void removeCookiesFor(const QUrl& url);
+
+private:
+    QSet<QByteArray> m_restoredNames;
+};
+
+} // namespace ludora

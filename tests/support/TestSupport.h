@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QEventLoop>
+#include <QTimer>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <stdexcept>
+
+namespace ludora::test {
+
+namespace detail {
+struct Unit {};
+
+template <typename T>
+struct RunState {
+    using Slot = std::conditional_t<std::is_void_v<T>, Unit, T>;
+    bool done = false;
+    std::exception_ptr error;
+    std::optional<Slot> result;
+    QEventLoop* loop = nullptr;
+};
+
+template <typename T>
+QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<RunState<T>> state) {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            state->result = Unit{};
+        } else {
+            state->result = co_await std::move(task);
+        }
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    state->done = true;
+    if (state->loop)
+        state->loop->quit();
+}
+} // namespace detail
+
+// Runs a task to its end in a nested event loop and returns its result or
+// rethrows its exception. A task that hangs fails the test instead of the run.
+template <typename T>
+T run(QCoro::Task<T> task, int timeoutMs = 30000) {
+    auto state = std::make_shared<detail::RunState<T>>();
+    QEventLoop loop;
+    state->loop = &loop;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    auto running = detail::capture<T>(std::move(task), state);
+    if (!state->done)
+        loop.exec();
+    state->loop = nullptr;
+    if (!state->done)
+        throw std::runtime_error("task did not finish in time");
+    if (state->error)
+        std::rethrow_exception(state->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*state->result);
+}
+
+// Lets queued events and timers run for a while.
+inline void spin(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace ludora::test
