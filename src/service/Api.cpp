@@ -46,7 +46,8 @@ public:
 class BoundedReader {
 public:
     BoundedReader(QNetworkReply* reply, qint64 cap) : m_reply(reply), m_cap(cap) {
-        m_metaConnection = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { onMeta(); });
+        m_metaConnection =
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { onMeta(); });
         m_dataConnection = QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { onData(); });
     }
     ~BoundedReader() {
@@ -144,7 +145,7 @@ Api& Api::shared() {
 
 Api::Api(Options options, QObject* parent)
     : QObject(parent), m_endpoint(options.endpoint), m_secrets(std::move(options.secrets)),
-      m_cacheRoot(std::move(options.cacheRoot)) {
+      m_cacheRoot(std::move(options.cacheRoot)), m_requestTimeoutMs(options.requestTimeoutMs) {
     if (m_endpoint.isEmpty())
         m_endpoint = resolveEndpoint(qEnvironmentVariable("LUDORA_ENDPOINT"),
                                      QUrl(QStringLiteral(LUDORA_DEFAULT_ENDPOINT)));
@@ -160,7 +161,7 @@ Api::Api(Options options, QObject* parent)
     m_network = new QNetworkAccessManager(this);
     m_jar = new CookieJar(m_network);
     m_network->setCookieJar(m_jar);
-    m_network->setTransferTimeout(kSessionTimeoutMs);
+    m_network->setTransferTimeout(std::min(kSessionTimeoutMs, m_requestTimeoutMs));
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 
     m_cookieRestore = std::make_shared<SharedOutcome>();
@@ -233,7 +234,8 @@ QByteArray Api::formBody(const Params& params) {
 QString Api::errorMessage(const QJsonObject& reply, int httpStatus) {
     static const QRegularExpression sourceWord(u"\\bsource\\b"_s,
                                                QRegularExpression::UseUnicodePropertiesOption);
-    QString message = jsonString(reply, "error", u"Request failed ("_s + QString::number(httpStatus) + u")."_s);
+    QString message =
+        jsonString(reply, "error", u"Request failed ("_s + QString::number(httpStatus) + u")."_s);
     message.replace(u"Source popularity"_s, u"Trending comic"_s);
     message.replace(u"source rating"_s, u"rating"_s);
     message.replace(sourceWord, u"catalog"_s);
@@ -256,7 +258,7 @@ QCoro::Task<QJsonObject> Api::request(QString action, Params params) {
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    req.setTransferTimeout(kRequestTimeoutMs);
+    req.setTransferTimeout(m_requestTimeoutMs);
     req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded; charset=utf-8"_ba);
     req.setRawHeader("Accept"_ba, "application/json"_ba);
     req.setHeader(QNetworkRequest::UserAgentHeader, userAgent());

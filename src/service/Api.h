@@ -25,10 +25,11 @@ class Api final : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        QUrl endpoint;                         // empty: the built-in address or LUDORA_ENDPOINT
-        std::shared_ptr<SecretStore> secrets;  // null: the desktop keyring
-        QString cacheRoot;                     // empty: the user's cache folder
-        int cookieRestoreTimeoutMs = 5000;     // a locked keyring must not hold requests forever
+        QUrl endpoint;                        // empty: the built-in address or LUDORA_ENDPOINT
+        std::shared_ptr<SecretStore> secrets; // null: the desktop keyring
+        QString cacheRoot;                    // empty: the user's cache folder
+        int cookieRestoreTimeoutMs = 5000;    // a locked keyring must not hold requests forever
+        int requestTimeoutMs = kRequestTimeoutMs;
     };
 
     static constexpr qint64 kMaxReplyBytes = 5'000'000;
@@ -95,6 +96,7 @@ private:
     QUrl m_endpoint;
     std::shared_ptr<SecretStore> m_secrets;
     QString m_cacheRoot;
+    int m_requestTimeoutMs = kRequestTimeoutMs;
     QNetworkAccessManager* m_network = nullptr;
     CookieJar* m_jar = nullptr;
 
@@ -105,7 +107,7 @@ private:
     std::shared_ptr<SharedOutcome> m_bootstrapRound;
     std::shared_ptr<SharedOutcome> m_cookieRestore;
 
-    QString m_queuedDigest;              // digest of the newest cookie text sent to the keyring
+    QString m_queuedDigest; // digest of the newest cookie text sent to the keyring
     std::optional<QString> m_pendingCookies;
     bool m_writingCookies = false;
 };

@@ -21,7 +21,8 @@ QUrl resolveEndpoint(const QString& overrideText, const QUrl& builtIn, QString* 
     if (url.isValid() && !url.host().isEmpty() && (https || loopbackHttp))
         return url;
     if (notice)
-        *notice = QStringLiteral("LUDORA_ENDPOINT ignored: only https, or http on a loopback host, is accepted.");
+        *notice =
+            QStringLiteral("LUDORA_ENDPOINT ignored: only https, or http on a loopback host, is accepted.");
     return builtIn;
 }
 

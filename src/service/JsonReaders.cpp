@@ -31,7 +31,9 @@ QString numberText(const QJsonValue& value) {
     return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
-bool isNumber(const QJsonValue& value) { return value.isDouble() || value.isBool(); }
+bool isNumber(const QJsonValue& value) {
+    return value.isDouble() || value.isBool();
+}
 
 locale_t cLocale() {
     static const locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));

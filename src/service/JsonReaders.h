@@ -13,8 +13,8 @@ namespace ludora {
 // A key written as a literal ("title") or a QString, looked up without copies.
 class JsonKey {
 public:
-    JsonKey(const char* key) : m_latin1(key) {}                       // NOLINT(google-explicit-constructor)
-    JsonKey(QLatin1StringView key) : m_latin1(key) {}                 // NOLINT(google-explicit-constructor)
+    JsonKey(const char* key) : m_latin1(key) {}                        // NOLINT(google-explicit-constructor)
+    JsonKey(QLatin1StringView key) : m_latin1(key) {}                  // NOLINT(google-explicit-constructor)
     JsonKey(const QString& key) : m_string(&key), m_latin1(nullptr) {} // NOLINT(google-explicit-constructor)
 
     QJsonObject::const_iterator find(const QJsonObject& object) const {

@@ -11,10 +11,11 @@ namespace ludora {
 using Params = QMap<QString, QString>;
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-inline QString toParam(T value) {
+requires(!std::same_as<T, bool>) inline QString toParam(T value) {
     return QString::number(value);
 }
-inline QString toParam(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+inline QString toParam(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 } // namespace ludora

@@ -8,9 +8,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonObject one(const QJsonValue& v) { return QJsonObject{{u"k"_s, v}}; }
+QJsonObject one(const QJsonValue& v) {
+    return QJsonObject{{u"k"_s, v}};
+}
 
-QJsonObject parse(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
+QJsonObject parse(const char* json) {
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
 
 } // namespace
 
@@ -20,15 +24,33 @@ TEST(JsonReaders, IntegerFromEveryKind) {
         qint64 expected;
     };
     const Case cases[] = {
-        {u"+7"_s, 7},     {u"007"_s, 7},      {u" 7"_s, -1},        {u"7 "_s, -1},      {u""_s, -1},
-        {u"1e300"_s, -1}, {u"inf"_s, -1},     {u"nan"_s, -1},       {u"0x10"_s, 16},    {u"12.9"_s, 12},
-        {u"-12.9"_s, -12}, {u"1e3"_s, 1000},  {3.99, 3},            {-3.99, -3},        {true, 1},
-        {false, 0},       {1e300, -1},        {QJsonValue::Null, -1}, {QJsonArray{1}, -1}, {u"x"_s, -1},
-        {u"9223372036854775807"_s, 9223372036854775807LL}, {u"9223372036854775808"_s, -1},
+        {u"+7"_s, 7},
+        {u"007"_s, 7},
+        {u" 7"_s, -1},
+        {u"7 "_s, -1},
+        {u""_s, -1},
+        {u"1e300"_s, -1},
+        {u"inf"_s, -1},
+        {u"nan"_s, -1},
+        {u"0x10"_s, 16},
+        {u"12.9"_s, 12},
+        {u"-12.9"_s, -12},
+        {u"1e3"_s, 1000},
+        {3.99, 3},
+        {-3.99, -3},
+        {true, 1},
+        {false, 0},
+        {1e300, -1},
+        {QJsonValue::Null, -1},
+        {QJsonArray{1}, -1},
+        {u"x"_s, -1},
+        {u"9223372036854775807"_s, 9223372036854775807LL},
+        {u"9223372036854775808"_s, -1},
         {u"٣"_s, -1}, // non-ASCII digits are not strict integer text
     };
     for (const auto& c : cases)
-        EXPECT_EQ(jsonInt(one(c.value), "k", -1), c.expected) << QJsonDocument(one(c.value)).toJson().constData();
+        EXPECT_EQ(jsonInt(one(c.value), "k", -1), c.expected)
+            << QJsonDocument(one(c.value)).toJson().constData();
     EXPECT_EQ(jsonInt(QJsonObject{}, "k", 5), 5);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QtPrinters.h"
+
 #include <QEventLoop>
 #include <QTimer>
 #include <exception>
@@ -13,8 +15,7 @@ namespace ludora::test {
 namespace detail {
 struct Unit {};
 
-template <typename T>
-struct RunState {
+template <typename T> struct RunState {
     using Slot = std::conditional_t<std::is_void_v<T>, Unit, T>;
     bool done = false;
     std::exception_ptr error;
@@ -22,8 +23,7 @@ struct RunState {
     QEventLoop* loop = nullptr;
 };
 
-template <typename T>
-QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<RunState<T>> state) {
+template <typename T> QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<RunState<T>> state) {
     try {
         if constexpr (std::is_void_v<T>) {
             co_await std::move(task);
@@ -42,8 +42,7 @@ QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<RunState<T>> state) {
 
 // Runs a task to its end in a nested event loop and returns its result or
 // rethrows its exception. A task that hangs fails the test instead of the run.
-template <typename T>
-T run(QCoro::Task<T> task, int timeoutMs = 30000) {
+template <typename T> T run(QCoro::Task<T> task, int timeoutMs = 30000) {
     auto state = std::make_shared<detail::RunState<T>>();
     QEventLoop loop;
     state->loop = &loop;

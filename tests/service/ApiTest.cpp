@@ -1,0 +1,340 @@
+// The request frame, error mapping, shared bootstrap and expired-session
+// retry, against the in-process demo service.
+#include "../support/DemoFixture.h"
+#include "../support/TestSupport.h"
+#include "service/ServiceActions.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+using namespace ludora;
+using namespace ludora::test;
+using namespace Qt::StringLiterals;
+using demo::HttpReply;
+
+namespace {
+
+class ApiTest : public DemoFixture {
+protected:
+    void SetUp() override {
+        DemoFixture::SetUp();
+        // Answers with the parameters it received.
+        service->addAction(u"echo"_s, [](demo::ActionContext& ctx) {
+            QJsonObject got;
+            for (auto it = ctx.params.cbegin(); it != ctx.params.cend(); ++it)
+                got.insert(it.key(), it.value());
+            return HttpReply::json({{u"ok"_s, true}, {u"got"_s, got}});
+        });
+    }
+
+    QJsonObject call(const QString& action, const Params& params = {}) {
+        return run(api->call(action, params));
+    }
+
+    ApiError callError(const QString& action, const Params& params = {}) {
+        try {
+            call(action, params);
+        } catch (const ApiError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "no error for " << action.toStdString();
+        return {};
+    }
+
+    static HttpReply raw(int status, const QByteArray& body) {
+        HttpReply r;
+        r.status = status;
+        r.body = body;
+        return r;
+    }
+};
+
+const QString kConnection = u"Connection unavailable. Check your internet and try again."_s;
+const QString kUnavailable = u"The server API is unavailable right now. Try again soon."_s;
+
+} // namespace
+
+TEST_F(ApiTest, FrameCarriesActionTokenAndIntactValues) {
+    const QString tricky = u"a&b=c+d e%20 ünï 漫画 \"q\""_s;
+    const QJsonObject reply =
+        call(u"echo"_s,
+             {{u"value"_s, tricky}, {u"action"_s, u"evil"_s}, {u"csrf"_s, u"forged"_s}, {u"k&x"_s, u"1"_s}});
+    const QJsonObject got = reply.value("got"_L1).toObject();
+    EXPECT_EQ(got.value("value"_L1).toString(), tricky);
+    EXPECT_EQ(got.value("k&x"_L1).toString(), u"1"_s);
+    EXPECT_EQ(got.value("action"_L1).toString(), u"echo"_s);
+    EXPECT_EQ(got.value("csrf"_L1).toString(), api->csrf());
+    EXPECT_FALSE(api->csrf().isEmpty());
+    EXPECT_EQ(got.size(), 4); // nothing injected by "&" or "="
+
+    const auto boot = service->requests(u"bootstrap"_s);
+    ASSERT_EQ(boot.size(), 1);
+    EXPECT_FALSE(boot[0].params.contains(u"csrf"_s));
+    for (const auto& r : service->requests()) {
+        EXPECT_EQ(r.headers.value("content-type"), "application/x-www-form-urlencoded; charset=utf-8");
+        EXPECT_EQ(r.headers.value("accept"), "application/json");
+        EXPECT_TRUE(r.headers.value("user-agent").startsWith("LudoraMac/2.7.0 (Desktop; Linux"));
+    }
+}
+
+TEST_F(ApiTest, ErrorMapping) {
+    call(u"echo"_s); // bootstrapped
+    struct Case {
+        const char* name;
+        HttpReply reply;
+        QString message;
+        int status;
+        QString code;
+    };
+    HttpReply truncated = raw(200, R"({"ok":true,"items":[1,2,3,4,5,6,7,8]})");
+    truncated.truncate = true;
+    HttpReply dropped;
+    dropped.drop = true;
+    HttpReply declaredHuge = raw(200, "{}");
+    declaredHuge.declaredLength = 50'000'000;
+    const Case cases[] = {
+        {"not json", raw(200, "<html>oops</html>"), kUnavailable, 200, {}},
+        {"array", raw(200, "[1,2]"), kUnavailable, 200, {}},
+        {"empty body", raw(200, ""), kUnavailable, 200, {}},
+        {"404 plain", raw(404, "{}"), u"Request failed (404)."_s, 404, {}},
+        {"200 error text", raw(200, R"({"error":"Nope."})"), u"Nope."_s, 200, {}},
+        {"200 error null", raw(200, R"({"error":null})"), u"Request failed (200)."_s, 200, {}},
+        {"error number", raw(500, R"({"error":42,"code":7})"), u"42"_s, 500, u"7"_s},
+        {"error object", raw(503, R"({"error":{"x":1},"code":"DOWN"})"), u"Request failed (503)."_s, 503,
+         u"DOWN"_s},
+        {"500 html", raw(500, "Internal error"), kUnavailable, 500, {}},
+        {"wording",
+         raw(400, R"({"error":"Source popularity for this source rating; Unknown source."})"),
+         u"Trending comic for this rating; Unknown catalog."_s,
+         400,
+         {}},
+        {"truncated", truncated, kConnection, 0, {}},
+        {"dropped", dropped, kConnection, 0, {}},
+        {"declared too large", declaredHuge, u"Response was too large."_s, 200, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Qt sends a request again when the connection closes before any
+        // answer, so a drop must hold for the retries too.
+        for (int i = 0; i < (c.reply.drop ? 3 : 1); ++i)
+            service->script(u"echo"_s, c.reply);
+        const ApiError e = callError(u"echo"_s);
+        EXPECT_EQ(e.message, c.message) << c.name;
+        EXPECT_EQ(e.status, c.status) << c.name;
+        EXPECT_EQ(e.code, c.code) << c.name;
+        service->clearScripts();
+    }
+}
+
+TEST(ApiErrorText, Replacements) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Source popularity for this source rating", "Trending comic for this rating"},
+        {"Unknown source.", "Unknown catalog."},
+        {"Sources are down", "Sources are down"},
+        {"Source down", "Source down"},
+        {"resource source-code", "resource catalog-code"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(Api::errorMessage(QJsonObject{{u"error"_s, QString::fromUtf8(in)}}, 400),
+                  QString::fromUtf8(out));
+}
+
+TEST_F(ApiTest, SizeCapWhileReading) {
+    call(u"echo"_s);
+    auto bodyOfSize = [](qint64 size) -> QByteArray {
+        QByteArray body = R"({"pad":")";
+        const QByteArray tail = R"("})";
+        body += QByteArray(size - body.size() - tail.size(), 'x');
+        return body + tail;
+    };
+    service->script(u"echo"_s, raw(200, bodyOfSize(Api::kMaxReplyBytes)));
+    EXPECT_EQ(call(u"echo"_s).value("pad"_L1).toString().size(), Api::kMaxReplyBytes - 10);
+
+    // One byte over, status kept.
+    service->script(u"echo"_s, raw(500, bodyOfSize(Api::kMaxReplyBytes + 1)));
+    const ApiError e = callError(u"echo"_s);
+    EXPECT_EQ(e.message, u"Response was too large."_s);
+    EXPECT_EQ(e.status, 500);
+}
+
+TEST_F(ApiTest, UserAndFlagsFollowReplies) {
+    run(api->login(service->demoEmail(), service->demoPassword()));
+    ASSERT_TRUE(api->user());
+    EXPECT_EQ(api->user()->value("email"_L1).toString(), service->demoEmail());
+
+    QSignalSpy userSpy(api.get(), &Api::userChanged);
+    QSignalSpy flagSpy(api.get(), &Api::flagsChanged);
+    service->script(u"echo"_s, HttpReply::json({{u"user"_s, *api->user()}, {u"flags"_s, service->flags()}}));
+    call(u"echo"_s);
+    service->script(u"echo"_s, HttpReply::json({{u"ok"_s, 1}})); // no "user": kept
+    call(u"echo"_s);
+    EXPECT_EQ(userSpy.count(), 0);
+    EXPECT_EQ(flagSpy.count(), 0);
+    EXPECT_TRUE(api->user());
+
+    service->script(u"echo"_s, HttpReply::json({{u"flags"_s, QJsonObject{{u"community"_s, false}}}}));
+    call(u"echo"_s);
+    EXPECT_EQ(flagSpy.count(), 1);
+    EXPECT_FALSE(api->flags().value("community"_L1).toBool(true));
+    service->script(u"echo"_s, HttpReply::json({{u"flags"_s, 3}})); // ignored, never cleared
+    call(u"echo"_s);
+    EXPECT_EQ(api->flags().size(), 1);
+
+    // 401 without JSON keeps the user; 401 with JSON clears it.
+    service->script(u"echo"_s, raw(401, "denied"));
+    EXPECT_EQ(callError(u"echo"_s).message, kUnavailable);
+    EXPECT_TRUE(api->user());
+    service->script(u"echo"_s, raw(401, R"({"error":"Sign in again."})"));
+    EXPECT_EQ(callError(u"echo"_s).status, 401);
+    EXPECT_FALSE(api->user());
+
+    run(api->login(service->demoEmail(), service->demoPassword()));
+    service->script(u"echo"_s, HttpReply::json({{u"user"_s, QJsonValue::Null}}));
+    call(u"echo"_s);
+    EXPECT_FALSE(api->user());
+}
+
+TEST_F(ApiTest, ConcurrentCallersShareOneBootstrap) {
+    HttpReply slowBoot = HttpReply::json({{u"csrf"_s, u"tok"_s}});
+    slowBoot.delayMs = 200;
+    service->script(u"bootstrap"_s, slowBoot);
+    service->addAction(
+        u"echo"_s,
+        [](demo::ActionContext&) {
+            return HttpReply::json({{u"ok"_s, true}});
+        },
+        false);
+    std::vector<QCoro::Task<QJsonObject>> calls;
+    for (int i = 0; i < 10; ++i)
+        calls.push_back(api->call(u"echo"_s));
+    for (auto& c : calls)
+        EXPECT_TRUE(run(std::move(c)).value("ok"_L1).toBool());
+    EXPECT_EQ(service->requests(u"bootstrap"_s).size(), 1);
+    EXPECT_EQ(api->csrf(), u"tok"_s);
+    for (const auto& r : service->requests(u"echo"_s))
+        EXPECT_EQ(r.params.value(u"csrf"_s), u"tok"_s);
+}
+
+TEST_F(ApiTest, BootstrapWithoutTokenRunsAgainAndFailuresAreShared) {
+    service->script(u"bootstrap"_s, HttpReply::json({{u"ok"_s, true}}));
+    run(api->bootstrap());
+    EXPECT_TRUE(api->ready());
+    EXPECT_TRUE(api->csrf().isEmpty());
+    call(u"echo"_s);
+    EXPECT_EQ(service->requests(u"bootstrap"_s).size(), 2);
+    EXPECT_FALSE(api->csrf().isEmpty());
+
+    auto fresh = makeApi();
+    HttpReply down = HttpReply::error(503, u"Down for maintenance."_s);
+    down.delayMs = 100;
+    service->script(u"bootstrap"_s, down);
+    service->clearRequests();
+    auto first = fresh->call(u"echo"_s);
+    auto second = fresh->call(u"echo"_s);
+    for (auto* t : {&first, &second}) {
+        try {
+            run(std::move(*t));
+            ADD_FAILURE() << "expected the bootstrap failure";
+        } catch (const ApiError& e) {
+            EXPECT_EQ(e, ApiError(u"Down for maintenance."_s, 503));
+        }
+    }
+    EXPECT_EQ(service->requests(u"bootstrap"_s).size(), 1);
+    EXPECT_TRUE(service->requests(u"echo"_s).isEmpty());
+    EXPECT_FALSE(fresh->ready());
+}
+
+TEST_F(ApiTest, ExpiredSessionIsRetriedOnce) {
+    call(u"echo"_s);
+    const QString oldToken = api->csrf();
+    service->expireTokens();
+    EXPECT_TRUE(call(u"echo"_s).value("ok"_L1).toBool());
+    EXPECT_NE(api->csrf(), oldToken);
+    EXPECT_EQ(service->requests(u"bootstrap"_s).size(), 2);
+
+    const HttpReply expired = HttpReply::error(403, u"Expired."_s, u"SESSION_EXPIRED"_s);
+    service->script(u"echo"_s, expired);
+    service->script(u"echo"_s, expired);
+    service->clearRequests();
+    const ApiError e = callError(u"echo"_s);
+    EXPECT_EQ(e.code, u"SESSION_EXPIRED"_s);
+    EXPECT_EQ(service->requests(u"echo"_s).size(), 2);
+    EXPECT_EQ(service->requests(u"bootstrap"_s).size(), 1);
+}
+
+TEST_F(ApiTest, UnreachableServiceAndTimeout) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    QUrl url = service->endpoint();
+    url.setPort(closed.serverPort());
+    closed.close();
+    Api nowhere(Api::Options{url, secrets, cache.path()});
+    try {
+        run(nowhere.call(u"echo"_s));
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e, ApiError(kConnection, 0));
+    }
+
+    Api impatient(Api::Options{service->endpoint(), secrets, cache.path(), 5000, 300});
+    run(impatient.call(u"echo"_s));
+    HttpReply slow = HttpReply::json({{u"ok"_s, true}});
+    slow.delayMs = 3000;
+    service->script(u"echo"_s, slow);
+    try {
+        run(impatient.call(u"echo"_s));
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.status, 0);
+        EXPECT_EQ(e.message, kConnection);
+    }
+}
+
+TEST_F(ApiTest, AccountCalls) {
+    run(api->registerAccount(u"  Bob\t"_s, u" bob@example.org\n"_s, u" pass word "_s));
+    const auto reg = service->requests(u"register"_s);
+    ASSERT_EQ(reg.size(), 1);
+    EXPECT_EQ(reg[0].params.value(u"name"_s), u"Bob"_s);
+    EXPECT_EQ(reg[0].params.value(u"email"_s), u"bob@example.org\n"_s);
+    EXPECT_EQ(reg[0].params.value(u"password"_s), u" pass word "_s);
+    ASSERT_TRUE(api->user());
+
+    run(api->logout());
+    EXPECT_FALSE(api->user());
+
+    try {
+        run(api->login(service->demoEmail(), u"wrong"_s));
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.message, u"Wrong e-mail or password."_s);
+    }
+
+    run(api->login(service->demoEmail(), service->demoPassword()));
+    HttpReply down;
+    down.drop = true;
+    for (int i = 0; i < 3; ++i) // Qt resends once after a silent close
+        service->script(u"logout"_s, down);
+    try {
+        run(api->logout());
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.message, kConnection);
+    }
+    service->clearScripts();
+    EXPECT_FALSE(api->user());
+    // The session the service never heard end is not kept either.
+    run(api->cookieWritesIdle());
+    auto restarted = makeApi();
+    run(restarted->bootstrap());
+    EXPECT_FALSE(restarted->user());
+}
+
+TEST_F(ApiTest, PageUrlAndUserAgent) {
+    EXPECT_EQ(api->pageURL(u"comic.php?id=42"_s)->toString(),
+              service->baseUrl().toString() + u"/vantrel/comic.php?id=42"_s);
+    EXPECT_EQ(api->pageURL(QString())->toString(), service->baseUrl().toString() + u"/vantrel/"_s);
+    EXPECT_EQ(Api::userAgent(u"3.1"_s, u"6.1.0-18-amd64"_s), u"LudoraMac/3.1 (Desktop; Linux 6.1)"_s);
+    EXPECT_EQ(Api::userAgent(u"2.7.0"_s, u"weird"_s), u"LudoraMac/2.7.0 (Desktop; Linux)"_s);
+}
