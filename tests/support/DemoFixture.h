@@ -5,6 +5,7 @@
 #include "service/Api.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -43,6 +44,7 @@ public:
 class DemoFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        QSettings().clear(); // each case starts from a first start
         service = std::make_unique<demo::DemoService>();
         ASSERT_NE(service->listenLoopback(), 0);
         secrets = std::make_shared<MemorySecretStore>();

@@ -1,0 +1,108 @@
+// The session cookies' round trip through the keyring layer.
+#include "../support/DemoFixture.h"
+#include "../support/TestSupport.h"
+#include "service/CookieJar.h"
+#include "service/HexString.h"
+
+#include <QNetworkCookie>
+#include <QSettings>
+
+using namespace ludora;
+using namespace ludora::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList pairs(const QList<QNetworkCookie>& cookies) {
+    QStringList out;
+    for (const auto& c : cookies)
+        out << QString::fromUtf8(c.name() + '=' + c.value());
+    return out;
+}
+
+using SessionCookiesTest = DemoFixture;
+
+} // namespace
+
+TEST(SessionCookieText, RestoreParsing) {
+    const QUrl endpoint(u"https://example.org/vantrel/mobile_api.php"_s);
+    const std::pair<QString, QStringList> cases[] = {
+        {u"a=1; b=x=y"_s, {u"a=1"_s, u"b=x=y"_s}},
+        {u"c=; novalue; =v; d=2"_s, {u"d=2"_s}},
+        {u"==e=3;;  \tf=4\t "_s, {u"e=3"_s, u"f=4"_s}},
+        {u""_s, {}},
+        {u";;;"_s, {}},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(pairs(Api::parseCookieText(text, endpoint)), expected) << text.toStdString();
+
+    const auto restored = Api::parseCookieText(u"sid=abc"_s, endpoint);
+    ASSERT_EQ(restored.size(), 1);
+    EXPECT_EQ(restored[0].domain(), u"example.org"_s);
+    EXPECT_EQ(restored[0].path(), u"/"_s);
+    EXPECT_TRUE(restored[0].isSecure());
+    EXPECT_FALSE(Api::parseCookieText(u"sid=abc"_s, QUrl(u"http://127.0.0.1:9/x"_s))[0].isSecure());
+    EXPECT_TRUE(Api::parseCookieText(u"sid=abc"_s, QUrl(u"file:///x"_s)).isEmpty());
+}
+
+TEST_F(SessionCookiesTest, UnchangedCookiesAreWrittenOnce) {
+    run(api->bootstrap());
+    run(api->cookieWritesIdle());
+    EXPECT_EQ(secrets->writes, 1);
+    const QString text = QString::fromUtf8(secrets->items.value(u"session"_s));
+    EXPECT_TRUE(text.startsWith(u"vsid="_s));
+    EXPECT_EQ(QSettings().value(u"cookie_digest"_s).toString(), sha256Hex(text.toUtf8()));
+
+    service->addAction(u"ping"_s, [](demo::ActionContext&) {
+        return demo::HttpReply::json({{u"ok"_s, true}});
+    });
+    run(api->call(u"ping"_s));
+    run(api->call(u"ping"_s));
+    run(api->cookieWritesIdle());
+    EXPECT_EQ(secrets->writes, 1);
+}
+
+TEST_F(SessionCookiesTest, RestartKeepsTheSignedInSession) {
+    run(api->login(service->demoEmail(), service->demoPassword()));
+    run(api->cookieWritesIdle());
+    api.reset();
+
+    auto restarted = makeApi();
+    run(restarted->bootstrap());
+    ASSERT_TRUE(restarted->user());
+    EXPECT_EQ(restarted->user()->value("email"_L1).toString(), service->demoEmail());
+    // The service's own cookie replaces the restored one: never two of a name.
+    run(restarted->call(u"logout"_s));
+    run(restarted->cookieWritesIdle());
+    const QString text = QString::fromUtf8(secrets->items.value(u"session"_s));
+    EXPECT_EQ(text.count(u"vsid="_s), 1) << text.toStdString();
+}
+
+TEST_F(SessionCookiesTest, MissingOrRefusingKeyringChangesNothingElse) {
+    secrets->unavailable = true;
+    auto noKeyring = makeApi();
+    run(noKeyring->login(service->demoEmail(), service->demoPassword()));
+    run(noKeyring->cookieWritesIdle());
+    EXPECT_TRUE(noKeyring->user());
+    EXPECT_TRUE(QSettings().value(u"cookie_digest"_s).toString().isEmpty());
+
+    // Once the keyring answers again, the next reply stores the session.
+    secrets->unavailable = false;
+    run(noKeyring->call(u"logout"_s));
+    run(noKeyring->cookieWritesIdle());
+    EXPECT_TRUE(secrets->items.contains(u"session"_s)) << secrets->writes;
+}
+
+TEST_F(SessionCookiesTest, FailedRequestWritesNothing) {
+    run(api->bootstrap());
+    run(api->cookieWritesIdle());
+    const int writes = secrets->writes;
+    service->expireTokens();
+    demo::HttpReply drop;
+    drop.drop = true;
+    for (int i = 0; i < 3; ++i)
+        service->script(u"ping"_s, drop);
+    EXPECT_THROW(run(api->call(u"ping"_s)), ApiError);
+    run(api->cookieWritesIdle());
+    EXPECT_EQ(secrets->writes, writes);
+}
