@@ -21,3 +21,18 @@ TEST(Keychain, WriteReadRemove) {
     EXPECT_TRUE(test::run(store->remove(u"k"_s)));
     EXPECT_EQ(test::run(store->read(u"k"_s)).status, SecretStore::ReadStatus::Missing);
 }
+
+TEST(Keychain, SessionSurvivesARestart) {
+    demo::DemoService service;
+    ASSERT_NE(service.listenLoopback(), 0);
+    QTemporaryDir cache;
+    {
+        Api api(Api::Options{service.endpoint(), nullptr, cache.path()});
+        test::run(api.login(service.demoEmail(), service.demoPassword()));
+        test::run(api.cookieWritesIdle());
+    }
+    Api restarted(Api::Options{service.endpoint(), nullptr, cache.path()});
+    test::run(restarted.bootstrap());
+    ASSERT_TRUE(restarted.user());
+    EXPECT_EQ(restarted.user()->value("email"_L1).toString(), service.demoEmail());
+}
