@@ -1,16 +1,71 @@
 #pragma once
 
+#include "service/Api.h"
+#include "service/ChapterPages.h"
+#include "service/Comic.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace ludora {
 
-class Api;
-
+// The reading kept on this computer, apart for each account (keys start with
+// Prefs::userPrefix): the comics last opened with their position, the issues
+// read to the end per comic, and the positions not yet sent to the service.
+// Nothing is held in memory; every call reads or writes the store at once.
 namespace LocalHistory {
 
-// Sends the reading positions queued while the service was unreachable.
-// Never throws.
+inline constexpr int kMaxEntries = 60;
+inline constexpr int kMaxReadIssues = 2000;
+
+// One comic of the history; stored as JSON with the field names as keys.
+struct Entry {
+    qint64 id = 0;
+    QString title;
+    QString cover;
+    qint64 chapterId = 0;
+    QString issueLabel;
+    qint64 pageNo = 0;
+    qint64 pageCount = 0;
+    double updatedAt = 0; // milliseconds since 1970, UTC
+    std::optional<double> rating;
+    std::optional<qint64> votes;
+
+    QJsonObject toJson() const;
+    // None when a required key is missing or of the wrong kind.
+    static std::optional<Entry> fromJson(const QJsonValue& value);
+
+    friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+// The stored list, entry by entry: one entry that does not decode is skipped,
+// so it cannot take the rest of the history with it.
+QList<Entry> decodeEntries(const QByteArray& json);
+QByteArray encodeEntries(const QList<Entry>& entries);
+
+QList<Entry> load(const Api& api = Api::shared());
+void save(const QList<Entry>& entries, const Api& api = Api::shared());
+std::optional<Entry> entry(qint64 comicId, const Api& api = Api::shared());
+QSet<qint64> readIssues(qint64 comicId, const Api& api = Api::shared());
+
+// Saves the reader's position and sends it on.
+void recordProgress(const ChapterPages& issue, qint64 page, Api& api = Api::shared());
+
+// Sends one position while someone is signed in; an unreachable service or a
+// server error keeps it queued, a refusal drops it. Never throws.
+QCoro::Task<> sendProgress(qint64 issueId, qint64 page, Api& api);
+// Sends the queued positions one at a time. Never throws.
 QCoro::Task<> flushPending(Api& api);
+
+// The history as comics, for the Library.
+QList<Comic> comics(const Api& api = Api::shared());
+
+// Removes the current user's history, read sets and queue.
+void clearLocal(const Api& api = Api::shared());
 
 } // namespace LocalHistory
 } // namespace ludora

@@ -1,0 +1,156 @@
+#include "service/TextFunctions.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// The offset of a zone suffix right after the seconds: optional fractions,
+// then "Z", "+hh", "+hhmm" or "+hh:mm". None when there is no such suffix.
+std::optional<int> zoneOffsetSeconds(QStringView rest) {
+    qsizetype i = 0;
+    if (i < rest.size() && rest[i] == u'.') {
+        ++i;
+        while (i < rest.size() && isDigit(rest[i]))
+            ++i;
+    }
+    rest = rest.mid(i);
+    if (rest == u"Z" || rest == u"z")
+        return 0;
+    if (rest.size() < 3 || (rest[0] != u'+' && rest[0] != u'-'))
+        return std::nullopt;
+    QString digits = rest.mid(1).toString();
+    if (digits.size() == 5 && digits[2] == u':')
+        digits.remove(2, 1);
+    if (digits.size() != 2 && digits.size() != 4)
+        return std::nullopt;
+    for (QChar c : std::as_const(digits)) {
+        if (!isDigit(c))
+            return std::nullopt;
+    }
+    const int hours = digits.left(2).toInt();
+    const int minutes = digits.size() == 4 ? digits.mid(2).toInt() : 0;
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    const int seconds = hours * 3600 + minutes * 60;
+    return rest[0] == u'-' ? -seconds : seconds;
+}
+
+const QRegularExpression& tagPattern() {
+    // A tag starts with a letter, "/", "!" or "?" after "<", as in HTML; a
+    // lone "<" in prose ("a < b > c") is text.
+    static const QRegularExpression re(u"<[A-Za-z/!?][^>]*>"_s);
+    return re;
+}
+
+QString plainTextPass(QString text) {
+    text.replace(tagPattern(), u" "_s);
+    text.replace(u"&amp;"_s, u"&"_s);
+    text.replace(u"&lt;"_s, u"<"_s);
+    text.replace(u"&gt;"_s, u">"_s);
+    text.replace(u"&quot;"_s, u"\""_s);
+    text.replace(u"&#39;"_s, u"'"_s);
+    text.replace(u"&apos;"_s, u"'"_s);
+    text.replace(u"&nbsp;"_s, u" "_s);
+    return text;
+}
+
+bool isBlank(QStringView text) {
+    for (QChar c : text) {
+        if (c != u' ' && c != u'\t')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QDateTime serverDate(QStringView text) {
+    if (text.size() != 19 || text[10] != u' ')
+        return {};
+    const QDate date = QDate::fromString(text.left(10).toString(), u"yyyy-MM-dd"_s);
+    const QTime time = QTime::fromString(text.mid(11).toString(), u"HH:mm:ss"_s);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, QTimeZone::utc());
+}
+
+QString abbreviatedDate(const QDate& date) {
+    // Qt has no medium date style: take the locale's long form without the
+    // weekday and with the short month name.
+    const QLocale locale;
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression weekday(u"d{4}[,.\\s]*"_s);
+    format.remove(weekday);
+    static const QRegularExpression edges(u"^[,\\s]+|[,\\s]+$"_s);
+    format.remove(edges);
+    format.replace(u"MMMM"_s, u"MMM"_s);
+    return locale.toString(date, format);
+}
+
+QString relativeTime(const QString& text) {
+    return relativeTime(text, QDateTime::currentDateTimeUtc());
+}
+
+QString relativeTime(const QString& text, const QDateTime& now) {
+    QString stamp = text.left(19);
+    stamp.replace(u'T', u' ');
+    QDateTime when = serverDate(stamp);
+    if (!when.isValid())
+        return text;
+    // A time that names its own zone is read in that zone; a bare one is UTC.
+    if (const auto offset = zoneOffsetSeconds(QStringView(text).mid(19)))
+        when = when.addSecs(-*offset);
+    const qint64 x = when.secsTo(now);
+    if (x < 60)
+        return u"just now"_s;
+    if (x < 3600)
+        return QString::number(x / 60) + u" min. ago"_s;
+    if (x < 86400)
+        return QString::number(x / 3600) + u" h ago"_s;
+    if (x < 2592000)
+        return QString::number(x / 86400) + u" d ago"_s;
+    return abbreviatedDate(when.toLocalTime().date());
+}
+
+QString plainText(const QString& text) {
+    QString out = plainTextPass(plainTextPass(text));
+    static const QRegularExpression blanks(u"[ \\t]+"_s);
+    out.replace(blanks, u" "_s);
+    return out.trimmed();
+}
+
+bool issueTitleIsInformative(const QString& title, const QString& label, const QString& comicTitle) {
+    QString t = title.toLower();
+    if (isBlank(t))
+        return false;
+    if (!comicTitle.isEmpty())
+        t.replace(comicTitle.toLower(), u" "_s);
+    static const QRegularExpression words(u"\\b(issue|chapter|vol|volume|no)\\b\\.?"_s,
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    t.replace(words, u" "_s);
+    qsizetype zeros = 0;
+    while (zeros < label.size() && label[zeros] == u'0')
+        ++zeros;
+    const QString number = label.mid(zeros).toLower();
+    if (!number.isEmpty()) {
+        const QRegularExpression labelPattern(u"\\b0*"_s + QRegularExpression::escape(number) + u"\\b"_s,
+                                              QRegularExpression::UseUnicodePropertiesOption);
+        t.replace(labelPattern, u" "_s);
+    }
+    static const QRegularExpression rest(u"[\\p{P}\\p{S}\\s#]+"_s,
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    t.remove(rest);
+    return !t.isEmpty();
+}
+
+} // namespace ludora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Small text helpers shared by the catalog models and many screens.
+namespace ludora {
+
+// Reads one of the service's time stamps ("yyyy-MM-dd HH:mm:ss", UTC).
+// Invalid when the text has another form.
+QDateTime serverDate(QStringView text);
+
+// "just now", "5 min. ago", "3 h ago", "12 d ago", or the date alone from 30
+// days on. A text that is not a time stamp comes back unchanged.
+QString relativeTime(const QString& text);
+QString relativeTime(const QString& text, const QDateTime& now);
+
+// The date in the user's locale, abbreviated and without the weekday
+// ("Jan 5, 2024").
+QString abbreviatedDate(const QDate& date);
+
+// HTML to plain text: tags dropped, the common entities decoded, runs of
+// blanks made one, ends trimmed. Line breaks inside stay.
+QString plainText(const QString& text);
+
+// Whether an issue's title says more than "Issue <label>" of this comic.
+bool issueTitleIsInformative(const QString& title, const QString& label, const QString& comicTitle);
+
+} // namespace ludora
