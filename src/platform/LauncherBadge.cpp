@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
-#include <QGuiApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -43,16 +42,6 @@ LauncherBadge::LauncherBadge(QDBusConnection bus, const QString& desktopId, QObj
 LauncherBadge::~LauncherBadge() {
     if (m_registered)
         m_bus.unregisterObject(m_path);
-}
-
-LauncherBadge& LauncherBadge::shared() {
-    static LauncherBadge* instance = [] {
-        QString id = QGuiApplication::desktopFileName();
-        if (id.isEmpty())
-            id = QCoreApplication::applicationName();
-        return new LauncherBadge(QDBusConnection::sessionBus(), id, qApp);
-    }();
-    return *instance;
 }
 
 QVariantMap LauncherBadge::properties() const {

@@ -20,8 +20,6 @@ public:
     LauncherBadge(QDBusConnection bus, const QString& desktopId, QObject* parent = nullptr);
     ~LauncherBadge() override;
 
-    static LauncherBadge& shared();
-
     // Below 1 the badge is hidden. The dock draws the number and caps large
     // ones its own way; the protocol carries only a number.
     void setCount(qint64 count);
