@@ -1,0 +1,210 @@
+#include "components/Icons.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPixmapCache>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+
+struct Mapping {
+    const char* symbol;
+    const char* names; // comma-separated, best first
+};
+
+// Monochrome "actions" icons first: they take a tint cleanly.
+constexpr Mapping kTable[] = {
+    // covers, cards, shelves, rows
+    {"book.closed", "view-readermode,folder-book,bookmarks"},
+    {"book", "view-readermode,folder-book"},
+    {"books.vertical", "bookmarks-organize,view-list-icons"},
+    {"chevron.left", "go-previous,arrow-left"},
+    {"chevron.right", "go-next,arrow-right"},
+    {"chevron.down", "go-down,arrow-down"},
+    {"star.fill", "rating,starred-symbolic,draw-star"},
+    {"star", "draw-star,non-starred-symbolic"},
+    // comments
+    {"flag", "flag"},
+    {"flag.fill", "flag-black,flag"},
+    {"flag.checkered", "flag-green,flag"},
+    {"eye.slash", "view-hidden"},
+    {"hand.raised", "hand"},
+    // toasts, state blocks
+    {"exclamationmark.triangle.fill", "data-warning,dialog-warning-symbolic,dialog-warning"},
+    {"exclamationmark.triangle", "data-warning,dialog-warning-symbolic,dialog-warning"},
+    {"checkmark.circle.fill", "emblem-ok-symbolic,dialog-ok-apply,dialog-ok"},
+    {"checkmark.circle", "dialog-ok-apply,emblem-ok-symbolic"},
+    {"checkmark", "checkmark,dialog-ok"},
+    {"xmark", "window-close,dialog-close"},
+    {"xmark.circle", "dialog-cancel,window-close"},
+    {"xmark.circle.fill", "dialog-cancel,edit-clear"},
+    {"wifi.slash", "network-disconnect,network-offline-symbolic"},
+    {"wifi.exclamationmark", "network-disconnect,network-offline-symbolic"},
+    {"tray.full", "mail-folder-inbox,document-open-folder"},
+    {"magnifyingglass", "search,system-search,edit-find"},
+    {"text.magnifyingglass", "edit-find,search"},
+    // navigation, sidebar, toolbar
+    {"house", "go-home"},
+    {"safari", "compass"},
+    {"person.crop.circle", "user-identity,user"},
+    {"person.crop.circle.badge.checkmark", "user-online,user-identity"},
+    {"person.fill", "user,im-user"},
+    {"person", "user,im-user"},
+    {"person.2", "system-users,group"},
+    {"person.3", "system-users,group"},
+    {"bell", "notifications"},
+    {"bell.badge", "notifications"},
+    {"bookmark", "bookmarks"},
+    {"bookmark.fill", "bookmark-new,bookmarks"},
+    {"bookmark.slash", "bookmark-remove"},
+    {"bookmark.square", "bookmarks"},
+    {"text.badge.plus", "list-add"},
+    {"clock.arrow.circlepath", "document-open-recent,clock"},
+    {"clock", "clock,chronometer"},
+    {"square.grid.2x2", "view-grid,view-list-icons"},
+    {"list.bullet", "view-list-details,format-list-unordered"},
+    {"flame", "games-highscores,draw-star"},
+    {"fire", "games-highscores,draw-star"},
+    {"sparkles", "tag-new,draw-star"},
+    {"dice", "roll"},
+    {"arrow.down.circle", "download,cloud-download"},
+    {"arrow.down.circle.fill", "download,cloud-download"},
+    {"arrow.down.circle.dotted", "download-later,download"},
+    {"arrow.down", "arrow-down,go-down"},
+    {"arrow.up", "arrow-up,go-up"},
+    {"arrow.up.arrow.down", "view-sort,view-sort-ascending"},
+    {"arrow.clockwise", "view-refresh"},
+    {"arrow.counterclockwise", "edit-undo,view-refresh"},
+    {"play.fill", "media-playback-start"},
+    {"play.circle.fill", "media-playback-start"},
+    {"pause.fill", "media-playback-pause"},
+    {"plus", "list-add"},
+    {"minus", "list-remove"},
+    {"minus.circle", "list-remove"},
+    {"ellipsis", "overflow-menu,view-more-symbolic"},
+    {"gearshape", "configure"},
+    {"trash", "edit-delete,delete"},
+    {"folder", "document-open-folder,folder"},
+    {"square.and.arrow.up", "document-share,document-export"},
+    {"square.and.arrow.down", "document-save,download"},
+    {"link", "link,insert-link"},
+    {"globe", "globe,internet-services"},
+    {"envelope.open", "mail-read,mail-mark-read"},
+    {"paperplane.fill", "mail-send,document-send"},
+    {"bubble.left", "edit-comment,dialog-messages"},
+    {"bubble.left.and.bubble.right", "dialog-messages,edit-comment"},
+    {"bubble.left.and.exclamationmark.bubble.right", "tools-report-bug,dialog-messages"},
+    {"text.bubble", "edit-comment,dialog-messages"},
+    {"megaphone", "notifications,dialog-messages"},
+    {"apps.iphone", "smartphone,phone"},
+    {"internaldrive", "drive-harddisk"},
+    {"lock.fill", "lock,object-locked"},
+    {"sun.max", "brightness-high,high-brightness"},
+    {"sun.min", "brightness-low,low-brightness"},
+    {"textformat", "format-text-bold,font"},
+    {"text.panels", "view-split-left-right,view-grid"},
+    {"sidebar.left", "sidebar-show-symbolic,sidebar-expand-left"},
+    {"rectangle.stack", "window-duplicate,view-list-icons"},
+    {"rectangle.bottomthird.inset.filled", "view-split-top-bottom,view-preview"},
+    {"cast", "view-presentation,video-display"},
+    {"speed", "speedometer"},
+    {"photo", "photo,image-x-generic"},
+};
+
+const QHash<QString, QStringList>& table() {
+    static const QHash<QString, QStringList> map = [] {
+        QHash<QString, QStringList> m;
+        for (const Mapping& entry : kTable)
+            m.insert(QString::fromLatin1(entry.symbol), QString::fromLatin1(entry.names).split(u','));
+        return m;
+    }();
+    return map;
+}
+
+} // namespace
+
+QStringList Icons::themeNames(const QString& symbol) {
+    return table().value(symbol);
+}
+
+QStringList Icons::symbols() {
+    QStringList all;
+    for (const Mapping& entry : kTable)
+        all << QString::fromLatin1(entry.symbol);
+    return all;
+}
+
+void Icons::installFallbackTheme() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QIcon::setFallbackThemeName(u"breeze"_s);
+    // Without a desktop theme (bare sessions, offscreen) look in Breeze first.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == u"hicolor")
+        QIcon::setThemeName(u"breeze"_s);
+}
+
+QString Icons::themeName(const QString& symbol) {
+    installFallbackTheme();
+    const QStringList names = themeNames(symbol);
+    for (const QString& name : names) {
+        if (QIcon::hasThemeIcon(name))
+            return name;
+    }
+    return names.value(0);
+}
+
+QIcon Icons::icon(const QString& symbol) {
+    const QString name = themeName(symbol);
+    if (name.isEmpty())
+        return {};
+    return QIcon::fromTheme(name);
+}
+
+QPixmap Icons::pixmap(const QString& symbol, int pixelSize, const QColor& tint, qreal devicePixelRatio) {
+    if (pixelSize <= 0)
+        return {};
+    const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const QString key = u"ludora-icon|"_s % symbol % u'|' % QString::number(pixelSize) % u'|' %
+                        QString::number(tint.rgba(), 16) % u'|' % QString::number(dpr);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+
+    const QIcon source = icon(symbol);
+    const int device = qMax(1, qRound(pixelSize * dpr));
+    QImage image(device, device, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (!source.isNull()) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Render at the device size directly, so an SVG stays sharp.
+        const QPixmap shape = source.pixmap(QSize(device, device), 1.0);
+        p.drawPixmap(QRect(0, 0, device, device), shape);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(image.rect(), tint);
+    }
+    QPixmap result = QPixmap::fromImage(std::move(image));
+    result.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, result);
+    return result;
+}
+
+QIcon Icons::tinted(const QString& symbol, const QColor& tint, const QColor& disabledTint) {
+    QIcon result;
+    for (int size : {16, 22, 32}) {
+        for (qreal dpr : {1.0, 2.0}) {
+            result.addPixmap(pixmap(symbol, size, tint, dpr), QIcon::Normal);
+            if (disabledTint.isValid())
+                result.addPixmap(pixmap(symbol, size, disabledTint, dpr), QIcon::Disabled);
+        }
+    }
+    return result;
+}
+
+} // namespace ludora

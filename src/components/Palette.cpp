@@ -1,0 +1,272 @@
+#include "components/Palette.h"
+
+#include "components/Icons.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+
+struct Variant {
+    int r, g, b;
+    int alpha = 255;
+};
+
+struct Entry {
+    Variant light;
+    Variant dark;
+};
+
+// Light and dark variants; the fixed colours repeat one value.
+constexpr std::array<Entry, Palette::kRoleCount> kTable{{
+    {{247, 244, 239}, {11, 16, 32}},         // background
+    {{255, 255, 255}, {21, 29, 50}},         // surface
+    {{245, 241, 234}, {28, 38, 65}},         // surface2
+    {{234, 228, 218}, {36, 48, 79}},         // surface3
+    {{225, 218, 206}, {42, 53, 83}},         // line
+    {{23, 27, 41}, {243, 245, 251}},         // ink
+    {{79, 87, 109}, {169, 179, 206}},        // ink2
+    {{102, 110, 132}, {138, 149, 180}},      // ink3
+    {{194, 65, 42}, {255, 112, 89}},         // accent
+    {{194, 65, 42, 31}, {255, 112, 89, 31}}, // accentSoft: 12 % in both
+    {{255, 255, 255}, {27, 13, 9}},          // onAccent
+    {{23, 121, 90}, {95, 211, 168}},         // success
+    {{179, 38, 30}, {255, 138, 128}},        // danger
+    {{138, 90, 0}, {245, 199, 106}},         // gold
+    {{251, 227, 220}, {58, 32, 39}},         // notice
+    {{90, 26, 14}, {255, 217, 209}},         // onNotice
+    {{7, 10, 20}, {7, 10, 20}},              // darkBackground
+    {{15, 22, 42}, {15, 22, 42}},            // darkSurface
+    {{42, 53, 83}, {42, 53, 83}},            // darkLine
+    {{21, 29, 50, 230}, {21, 29, 50, 230}},  // darkGlass: 0.9
+    {{243, 245, 251}, {243, 245, 251}},      // darkInk
+    {{169, 179, 206}, {169, 179, 206}},      // darkInk2
+    {{217, 222, 234}, {217, 222, 234}},      // paleInk
+    {{255, 112, 89}, {255, 112, 89}},        // darkAccent
+    {{245, 199, 106}, {245, 199, 106}},      // darkGold
+    {{16, 21, 39, 224}, {16, 21, 39, 224}},  // scrim: 0.88
+    {{255, 255, 255}, {255, 255, 255}},      // heroWhite
+}};
+
+QString& textFamily() {
+    static QString family;
+    return family;
+}
+
+QString chooseFamily() {
+    if (QFontDatabase::families().contains(u"Inter"_s))
+        return QStringLiteral("Inter");
+    return QGuiApplication::font().family();
+}
+
+constexpr auto kPortalService = "org.freedesktop.portal.Desktop";
+constexpr auto kPortalPath = "/org/freedesktop/portal/desktop";
+constexpr auto kPortalInterface = "org.freedesktop.portal.Settings";
+constexpr auto kAppearanceNamespace = "org.freedesktop.appearance";
+constexpr auto kColorSchemeKey = "color-scheme";
+
+// The portal wraps the value in one or two variants, depending on its version.
+std::optional<bool> schemeFromVariant(QVariant value) {
+    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+        value = qvariant_cast<QDBusVariant>(value).variant();
+    bool ok = false;
+    const uint scheme = value.toUInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return scheme == 1; // 1 prefers dark, 2 prefers light, 0 has no preference
+}
+
+} // namespace
+
+// Receives the portal's change signal; string-based D-Bus connections need a
+// named slot.
+class PortalWatcher final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+public Q_SLOTS:
+    void settingChanged(const QString& ns, const QString& key, const QDBusVariant& value) {
+        if (ns != QLatin1String(kAppearanceNamespace) || key != QLatin1String(kColorSchemeKey))
+            return;
+        if (auto dark = schemeFromVariant(value.variant()))
+            Appearance::instance().setSystemDark(*dark);
+    }
+};
+
+QColor Palette::color(Role role, bool dark) {
+    const auto index = static_cast<size_t>(role);
+    if (index >= kTable.size())
+        return {};
+    const Variant& v = dark ? kTable[index].dark : kTable[index].light;
+    return QColor(v.r, v.g, v.b, v.alpha);
+}
+
+bool Palette::isDark() {
+    return Appearance::instance().isDark();
+}
+
+QFont Palette::font(qreal pixelSize, QFont::Weight weight, bool italic) {
+    if (textFamily().isEmpty())
+        textFamily() = chooseFamily();
+    QFont f(textFamily());
+    f.setPixelSize(qMax(1, qRound(pixelSize)));
+    f.setWeight(weight);
+    f.setItalic(italic);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+// Inter has no rounded design; its bold stands in for it.
+QFont Palette::pageTitleFont() {
+    return font(28, QFont::Bold);
+}
+QFont Palette::titleFont() {
+    return font(22, QFont::Bold);
+}
+QFont Palette::headlineFont() {
+    return font(18, QFont::Bold);
+}
+QFont Palette::eyebrowFont() {
+    return font(11, QFont::Bold);
+}
+
+QPalette Palette::qtPalette(bool dark) {
+    auto c = [dark](Role r) { return color(r, dark); };
+    QPalette p;
+    p.setColor(QPalette::Window, c(Role::background));
+    p.setColor(QPalette::WindowText, c(Role::ink));
+    p.setColor(QPalette::Base, c(Role::surface));
+    p.setColor(QPalette::AlternateBase, c(Role::surface2));
+    p.setColor(QPalette::Text, c(Role::ink));
+    p.setColor(QPalette::PlaceholderText, c(Role::ink3));
+    p.setColor(QPalette::Button, c(Role::surface2));
+    p.setColor(QPalette::ButtonText, c(Role::ink));
+    p.setColor(QPalette::BrightText, c(Role::onAccent));
+    p.setColor(QPalette::ToolTipBase, c(Role::surface));
+    p.setColor(QPalette::ToolTipText, c(Role::ink));
+    p.setColor(QPalette::Highlight, c(Role::accent));
+    p.setColor(QPalette::HighlightedText, c(Role::onAccent));
+    p.setColor(QPalette::Link, c(Role::accent));
+    p.setColor(QPalette::LinkVisited, c(Role::accent));
+    // Fusion draws bevels and frames from these.
+    const QColor line = c(Role::line);
+    p.setColor(QPalette::Light, dark ? c(Role::surface3) : QColor(255, 255, 255));
+    p.setColor(QPalette::Midlight, c(Role::surface3));
+    p.setColor(QPalette::Mid, line);
+    p.setColor(QPalette::Dark, line.darker(dark ? 80 : 130));
+    p.setColor(QPalette::Shadow, QColor(0, 0, 0, dark ? 160 : 90));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, c(Role::ink3));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, c(Role::surface3));
+    p.setColor(QPalette::Disabled, QPalette::HighlightedText, c(Role::ink3));
+    return p;
+}
+
+void cardBackground(QPainter& painter, const QRectF& rect, const QColor& fill, qreal radius) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    painter.fillPath(path, fill);
+    QPen pen(Palette::line(), 1);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.restore();
+}
+
+Appearance& Appearance::instance() {
+    static Appearance* appearance = new Appearance; // lives for the process
+    return *appearance;
+}
+
+Appearance::Appearance() = default;
+
+void Appearance::setSystemDark(std::optional<bool> dark) {
+    m_portalRead = true;
+    if (m_systemDark == dark)
+        return;
+    m_systemDark = dark;
+    if (m_theme == u"system")
+        apply(m_theme);
+}
+
+std::optional<bool> Appearance::readPortalScheme() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return std::nullopt;
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QLatin1String(kPortalService), QLatin1String(kPortalPath),
+                                       QLatin1String(kPortalInterface), u"Read"_s);
+    message << QLatin1String(kAppearanceNamespace) << QLatin1String(kColorSchemeKey);
+    const QDBusMessage reply = bus.call(message, QDBus::Block, 400);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return schemeFromVariant(reply.arguments().constFirst());
+}
+
+void Appearance::watchPortal() {
+    if (m_watching)
+        return;
+    m_watching = true;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    auto* watcher = new PortalWatcher(this);
+    bus.connect(QLatin1String(kPortalService), QLatin1String(kPortalPath), QLatin1String(kPortalInterface),
+                u"SettingChanged"_s, watcher, SLOT(settingChanged(QString, QString, QDBusVariant)));
+}
+
+void Appearance::apply(const QString& theme) {
+    m_theme = theme;
+    bool dark = true;
+    if (theme == u"light") {
+        dark = false;
+    } else if (theme == u"system") {
+        if (!m_portalRead) {
+            m_portalRead = true;
+            m_systemDark = readPortalScheme();
+        }
+        watchPortal();
+        dark = m_systemDark.value_or(false);
+    }
+    m_dark = dark;
+
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // Platform styles and desktop themes may override a custom palette.
+        if (!app->style() || app->style()->name().compare(u"fusion"_s, Qt::CaseInsensitive) != 0)
+            QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+        Icons::installFallbackTheme();
+        QApplication::setPalette(Palette::qtPalette(dark));
+        textFamily() = chooseFamily();
+        QApplication::setFont(Palette::font(13));
+        const auto widgets = QApplication::allWidgets();
+        for (QWidget* w : widgets)
+            w->update();
+    }
+    Q_EMIT changed();
+}
+
+void applyAppearance(const QString& theme) {
+    Appearance::instance().apply(theme);
+}
+
+} // namespace ludora
+
+#include "Palette.moc"

@@ -1,0 +1,179 @@
+#include "components/TextLabel.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+namespace ludora {
+
+namespace {
+
+// Lays out `text` in lines of `width`; when more than `maxLines` would be
+// needed the last kept line is elided.
+QStringList layoutLines(const QString& text, const QFont& font, int width, int maxLines, bool* elided) {
+    if (elided)
+        *elided = false;
+    QStringList lines;
+    if (text.isEmpty())
+        return lines;
+    const QFontMetricsF metrics(font);
+    const QStringList paragraphs = text.split(u'\n');
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        const QString& paragraph = paragraphs.at(p);
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        bool any = false;
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            any = true;
+            line.setLineWidth(width);
+            const int start = line.textStart();
+            if (maxLines > 0 && lines.size() == maxLines - 1) {
+                const QString rest = paragraph.mid(start);
+                const bool more =
+                    line.textStart() + line.textLength() < paragraph.size() || p + 1 < paragraphs.size();
+                if (more) {
+                    QString cut = rest;
+                    if (p + 1 < paragraphs.size() && metrics.horizontalAdvance(rest) <= width)
+                        cut = rest + QStringLiteral(" \u2026");
+                    lines << metrics.elidedText(cut, Qt::ElideRight, width);
+                    if (elided)
+                        *elided = true;
+                    layout.endLayout();
+                    return lines;
+                }
+            }
+            lines << paragraph.mid(start, line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (!any)
+            lines << QString();
+        if (maxLines > 0 && lines.size() >= maxLines) {
+            if (p + 1 < paragraphs.size() && elided)
+                *elided = true;
+            break;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+TextLabel::TextLabel(QWidget* parent) : QWidget(parent), m_font(Palette::font(13)) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+TextLabel::TextLabel(const QString& text, const QFont& font, Palette::Role color, QWidget* parent)
+    : TextLabel(parent) {
+    m_text = text;
+    m_font = font;
+    m_role = color;
+}
+
+void TextLabel::setText(const QString& text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void TextLabel::setTextFont(const QFont& font) {
+    m_font = font;
+    updateGeometry();
+    update();
+}
+
+void TextLabel::setColorRole(Palette::Role role) {
+    m_role = role;
+    update();
+}
+
+void TextLabel::setColor(std::optional<QColor> color) {
+    m_color = color;
+    update();
+}
+
+QColor TextLabel::currentColor() const {
+    return m_color.value_or(Palette::color(m_role));
+}
+
+void TextLabel::setMaxLines(int lines) {
+    m_maxLines = qMax(0, lines);
+    updateGeometry();
+    update();
+}
+
+void TextLabel::setAlignment(Qt::Alignment alignment) {
+    m_alignment = alignment;
+    update();
+}
+
+int TextLabel::lineHeight() const {
+    return qCeil(QFontMetricsF(m_font).height());
+}
+
+QStringList TextLabel::linesForWidth(int width) const {
+    return layoutLines(m_text, m_font, qMax(1, width), m_maxLines, nullptr);
+}
+
+bool TextLabel::isElided(int width) const {
+    bool elided = false;
+    layoutLines(m_text, m_font, qMax(1, width), m_maxLines, &elided);
+    return elided;
+}
+
+QSize TextLabel::sizeHint() const {
+    const QFontMetricsF metrics(m_font);
+    qreal widest = 0;
+    const QStringList paragraphs = m_text.split(u'\n');
+    for (const QString& p : paragraphs)
+        widest = qMax(widest, metrics.horizontalAdvance(p));
+    int w = qCeil(widest) + 1;
+    if (m_maxLines != 1)
+        w = qMin(w, 420);
+    if (m_text.isEmpty())
+        return {0, m_maxLines == 1 ? lineHeight() : 0};
+    return {w, heightForWidth(w)};
+}
+
+QSize TextLabel::minimumSizeHint() const {
+    if (m_text.isEmpty())
+        return {0, 0};
+    return {qMin(sizeHint().width(), QFontMetrics(m_font).averageCharWidth() * 4), lineHeight()};
+}
+
+int TextLabel::heightForWidth(int width) const {
+    if (m_text.isEmpty())
+        return m_maxLines == 1 ? lineHeight() : 0;
+    return static_cast<int>(linesForWidth(width).size()) * lineHeight();
+}
+
+void TextLabel::paintEvent(QPaintEvent*) {
+    if (m_text.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(m_font);
+    p.setPen(currentColor());
+    const QStringList lines = linesForWidth(width());
+    const int lh = lineHeight();
+    int y = 0;
+    if (m_alignment & Qt::AlignVCenter)
+        y = (height() - static_cast<int>(lines.size()) * lh) / 2;
+    const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
+    for (const QString& line : lines) {
+        p.drawText(QRect(0, y, width(), lh),
+                   static_cast<int>(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), line);
+        y += lh;
+    }
+}
+
+} // namespace ludora

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "components/Palette.h"
+
+#include <QWidget>
+#include <optional>
+
+namespace ludora {
+
+// A line or a few lines of plain text in a palette colour. Outside text is
+// never read as markup; text beyond `maxLines` is cut with an ellipsis, and
+// the colour follows the appearance.
+class TextLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TextLabel(QWidget* parent = nullptr);
+    TextLabel(const QString& text, const QFont& font, Palette::Role color, QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    void setTextFont(const QFont& font);
+    QFont textFont() const { return m_font; }
+    void setColorRole(Palette::Role role);
+    Palette::Role colorRole() const { return m_role; }
+    // A colour of its own instead of the role (for tinted texts).
+    void setColor(std::optional<QColor> color);
+    QColor currentColor() const;
+    // 0: as many lines as the text needs.
+    void setMaxLines(int lines);
+    int maxLines() const { return m_maxLines; }
+    void setAlignment(Qt::Alignment alignment);
+    // The lines as drawn at a width, the last one elided when cut.
+    QStringList linesForWidth(int width) const;
+    bool isElided(int width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int lineHeight() const;
+
+    QString m_text;
+    QFont m_font;
+    Palette::Role m_role = Palette::Role::ink;
+    std::optional<QColor> m_color;
+    int m_maxLines = 1;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
+};
+
+} // namespace ludora
