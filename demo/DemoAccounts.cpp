@@ -50,7 +50,8 @@ void registerAccountActions(DemoService& service) {
             return HttpReply::error(409, error, u"EMAIL_TAKEN"_s);
         ctx.session.userId = a->id;
         renewSession(ctx);
-        return HttpReply::json({{u"ok"_s, true}, {u"csrf"_s, ctx.session.csrf}, {u"user"_s, ctx.service.userJson(*a)}});
+        return HttpReply::json(
+            {{u"ok"_s, true}, {u"csrf"_s, ctx.session.csrf}, {u"user"_s, ctx.service.userJson(*a)}});
     });
 
     service.addAction(u"login"_s, [](ActionContext& ctx) {
@@ -59,13 +60,15 @@ void registerAccountActions(DemoService& service) {
             return HttpReply::error(401, u"Wrong e-mail or password."_s, u"BAD_LOGIN"_s);
         ctx.session.userId = a->id;
         renewSession(ctx);
-        return HttpReply::json({{u"ok"_s, true}, {u"csrf"_s, ctx.session.csrf}, {u"user"_s, ctx.service.userJson(*a)}});
+        return HttpReply::json(
+            {{u"ok"_s, true}, {u"csrf"_s, ctx.session.csrf}, {u"user"_s, ctx.service.userJson(*a)}});
     });
 
     service.addAction(u"logout"_s, [](ActionContext& ctx) {
         ctx.session.userId = 0;
         renewSession(ctx);
-        return HttpReply::json({{u"ok"_s, true}, {u"csrf"_s, ctx.session.csrf}, {u"user"_s, QJsonValue::Null}});
+        return HttpReply::json(
+            {{u"ok"_s, true}, {u"csrf"_s, ctx.session.csrf}, {u"user"_s, QJsonValue::Null}});
     });
 }
 

@@ -1,5 +1,7 @@
 #include "demo/DemoService.h"
 
+#include "demo/DemoPictures.h"
+
 #include <QHttpServerRequest>
 #include <QJsonDocument>
 #include <QPasswordDigestor>
@@ -18,19 +20,32 @@ constexpr int kHashIterations = 20000;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 409: return "Conflict";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -80,29 +95,95 @@ HttpReply HttpReply::error(int status, const QString& message, const QString& co
     return json(o, status);
 }
 
+Fault Fault::serverError(int status) {
+    Fault f;
+    f.reply = HttpReply::error(status, u"The server had a problem. Try again later."_s);
+    return f;
+}
+
+Fault Fault::dropped() {
+    Fault f;
+    f.drop = true;
+    return f;
+}
+
+Fault Fault::delayed(int ms) {
+    Fault f;
+    f.delayMs = ms;
+    return f;
+}
+
+Fault Fault::truncated() {
+    Fault f;
+    f.truncate = true;
+    return f;
+}
+
+Fault Fault::wrongType(const QByteArray& contentType) {
+    Fault f;
+    f.contentType = contentType;
+    return f;
+}
+
+Fault Fault::hugeSize(qint64 declaredLength) {
+    Fault f;
+    f.declaredLength = declaredLength;
+    return f;
+}
+
+HttpReply Fault::applyTo(HttpReply real) const {
+    HttpReply r = reply ? *reply : std::move(real);
+    r.delayMs += delayMs;
+    r.drop = r.drop || drop;
+    r.truncate = r.truncate || truncate;
+    if (!contentType.isEmpty())
+        r.contentType = contentType;
+    if (declaredLength)
+        r.declaredLength = declaredLength;
+    return r;
+}
+
 qint64 ActionContext::intParam(const QString& key, qint64 fallback) const {
     bool ok = false;
     const qint64 v = params.value(key).toLongLong(&ok);
     return ok ? v : fallback;
 }
 
-const Account* ActionContext::user() const { return session.userId ? service.account(session.userId) : nullptr; }
+const Account* ActionContext::user() const {
+    return session.userId ? service.account(session.userId) : nullptr;
+}
 
-DemoService::DemoService(QObject* parent) : QAbstractHttpServer(parent) {
+DemoService::DemoService(QObject* parent)
+    : QAbstractHttpServer(parent), m_catalog(std::make_shared<const DemoCatalog>()) {
     m_flags = QJsonObject{
         {u"community"_s, true},
         {u"saved_pages"_s, true},
         {u"registration"_s, true},
+        {u"page_text"_s, true},
+        {u"page_reports"_s, true},
+        {u"comments"_s, true},
         {u"features"_s, QJsonObject{{u"recap"_s, true}, {u"quotes"_s, true}, {u"panels"_s, true}}},
     };
     m_demoEmail = u"demo@ludora.test"_s;
     m_demoPassword = randomToken(9);
-    addAccount(u"Demo Reader"_s, m_demoEmail, m_demoPassword);
+    m_demoUserId = addAccount(u"Demo Reader"_s, m_demoEmail, m_demoPassword)->id;
+
+    // Pictures are drawn on first request, never at start.
+    m_pictures.setMaxCost(qsizetype(256) << 20);
+    addAsyncGet(u"/media/"_s, [this](const QString& path, const QUrlQuery&, Responder respond) {
+        servePicture(path, std::move(respond));
+    });
 
     registerAccountActions(*this);
+    registerCatalogActions(*this);
+    registerReaderActions(*this);
+    seedDemoReading(*this, m_demoUserId);
 }
 
-DemoService::~DemoService() = default;
+DemoService::~DemoService() {
+    m_drawing.clear();
+    m_drawing.waitForDone();
+}
 
 QString DemoService::randomToken(int bytes) {
     QByteArray raw(bytes, Qt::Uninitialized);
@@ -117,7 +198,9 @@ quint16 DemoService::listenLoopback(quint16 port) {
     return m_port;
 }
 
-QUrl DemoService::baseUrl() const { return QUrl(u"http://127.0.0.1:"_s + QString::number(m_port)); }
+QUrl DemoService::baseUrl() const {
+    return QUrl(u"http://127.0.0.1:"_s + QString::number(m_port));
+}
 
 QUrl DemoService::endpoint() const {
     QUrl url = baseUrl();
@@ -132,20 +215,86 @@ void DemoService::addAction(const QString& name, ActionHandler handler, bool nee
 }
 
 void DemoService::addGet(const QString& pathPrefix, GetHandler handler) {
-    m_gets.append({pathPrefix, std::move(handler)});
+    m_gets.append({pathPrefix, std::move(handler), {}});
+}
+
+void DemoService::addAsyncGet(const QString& pathPrefix, AsyncGetHandler handler) {
+    m_gets.append({pathPrefix, {}, std::move(handler)});
 }
 
 void DemoService::script(const QString& actionOrPath, HttpReply reply) {
     m_scripts[actionOrPath].enqueue(std::move(reply));
 }
 
-void DemoService::clearScripts() { m_scripts.clear(); }
+void DemoService::clearScripts() {
+    m_scripts.clear();
+}
 
 std::optional<HttpReply> DemoService::takeScript(const QString& key) {
     auto it = m_scripts.find(key);
     if (it == m_scripts.end() || it->isEmpty())
         return std::nullopt;
     return it->dequeue();
+}
+
+void DemoService::fault(const QString& actionOrPathPrefix, Fault fault, int times) {
+    if (times != 0)
+        m_faults.append({actionOrPathPrefix, actionOrPathPrefix.startsWith(u'/'), std::move(fault), times});
+}
+
+void DemoService::fault(const QString& actionOrPathPrefix, HttpReply reply, int times) {
+    Fault f;
+    f.reply = std::move(reply);
+    fault(actionOrPathPrefix, std::move(f), times);
+}
+
+void DemoService::clearFaults() {
+    m_faults.clear();
+}
+
+std::optional<Fault> DemoService::takeFault(const QString& key, bool isPath) {
+    for (qsizetype i = m_faults.size() - 1; i >= 0; --i) {
+        FaultRule& rule = m_faults[i];
+        const bool hit = isPath ? rule.prefix && key.startsWith(rule.key) : !rule.prefix && key == rule.key;
+        if (!hit)
+            continue;
+        Fault f = rule.fault;
+        if (rule.times > 0 && --rule.times == 0)
+            m_faults.removeAt(i);
+        return f;
+    }
+    return std::nullopt;
+}
+
+void DemoService::servePicture(const QString& path, Responder respond) {
+    if (const HttpReply* cached = m_pictures.object(path)) {
+        respond(*cached);
+        return;
+    }
+    auto waiting = m_pictureWaiters.find(path);
+    if (waiting != m_pictureWaiters.end()) {
+        waiting->append(std::move(respond));
+        return;
+    }
+    m_pictureWaiters.insert(path, {std::move(respond)});
+    // Drawn on a worker: a large page takes a while to draw and encode, and
+    // the service must keep answering meanwhile.
+    std::shared_ptr<const DemoCatalog> catalog = m_catalog;
+    m_drawing.start([this, catalog, path] {
+        HttpReply reply = pictures::render(*catalog, path);
+        QMetaObject::invokeMethod(
+            this, [this, path, reply = std::move(reply)] { pictureDrawn(path, reply); },
+            Qt::QueuedConnection);
+    });
+}
+
+void DemoService::pictureDrawn(const QString& path, const HttpReply& reply) {
+    ++m_picturesDrawn;
+    if (reply.status == 200)
+        m_pictures.insert(path, new HttpReply(reply), qMax<qsizetype>(1, reply.body.size()));
+    const QList<Responder> waiters = m_pictureWaiters.take(path);
+    for (const Responder& respond : waiters)
+        respond(reply);
 }
 
 QList<RecordedRequest> DemoService::requests(const QString& action) const {
@@ -207,50 +356,78 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         rec.headers.insert(name.toLower(), value);
     rec.method = request.method() == QHttpServerRequest::Method::Post ? "POST" : "GET";
 
-    QList<QPair<QByteArray, QByteArray>> setCookies;
-    HttpReply reply;
     if (rec.method == "POST" && rec.path == QLatin1StringView(kEndpointPath)) {
         rec.params = decodeForm(rec.body);
         rec.action = rec.params.value(u"action"_s);
         m_requests.append(rec);
-        if (auto scripted = takeScript(rec.action))
-            reply = *scripted;
-        else
-            reply = handleAction(rec, setCookies);
-    } else if (rec.method == "GET") {
-        m_requests.append(rec);
-        if (auto scripted = takeScript(rec.path)) {
-            reply = *scripted;
-        } else {
-            reply = HttpReply::error(404, u"Not found."_s);
-            for (const auto& [prefix, handler] : std::as_const(m_gets)) {
-                if (rec.path.startsWith(prefix)) {
-                    reply = handler(rec.path, QUrlQuery(url));
-                    break;
-                }
-            }
+        if (auto scripted = takeScript(rec.action)) {
+            deliver(socket, *scripted, {});
+            return true;
         }
-    } else {
-        reply = HttpReply::error(405, u"Method not allowed."_s);
+        const std::optional<Fault> fault = takeFault(rec.action, false);
+        if (fault && fault->reply) {
+            deliver(socket, fault->applyTo({}), {});
+            return true;
+        }
+        QList<QPair<QByteArray, QByteArray>> setCookies;
+        HttpReply reply = handleAction(rec, setCookies);
+        deliver(socket, fault ? fault->applyTo(std::move(reply)) : std::move(reply), setCookies);
+        return true;
+    }
+    if (rec.method != "GET") {
+        deliver(socket, HttpReply::error(405, u"Method not allowed."_s), {});
+        return true;
     }
 
+    m_requests.append(rec);
+    if (auto scripted = takeScript(rec.path)) {
+        deliver(socket, *scripted, {});
+        return true;
+    }
+    const std::optional<Fault> fault = takeFault(rec.path, true);
+    if (fault && fault->reply) {
+        deliver(socket, fault->applyTo({}), {});
+        return true;
+    }
+    for (qsizetype i = m_gets.size() - 1; i >= 0; --i) {
+        const Route& route = m_gets[i];
+        if (!rec.path.startsWith(route.prefix))
+            continue;
+        if (route.handler) {
+            HttpReply reply = route.handler(rec.path, QUrlQuery(url));
+            deliver(socket, fault ? fault->applyTo(std::move(reply)) : std::move(reply), {});
+        } else {
+            QPointer<QTcpSocket> guard(socket);
+            route.async(rec.path, QUrlQuery(url), [this, guard, fault](HttpReply reply) {
+                if (guard)
+                    deliver(guard, fault ? fault->applyTo(std::move(reply)) : std::move(reply), {});
+            });
+        }
+        return true;
+    }
+    deliver(socket, HttpReply::error(404, u"Not found."_s), {});
+    return true;
+}
+
+void DemoService::deliver(QTcpSocket* socket, HttpReply reply,
+                          const QList<QPair<QByteArray, QByteArray>>& extra) {
     if (reply.delayMs > 0) {
         QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(reply.delayMs, this, [this, guard, reply, setCookies] {
+        QTimer::singleShot(reply.delayMs, this, [this, guard, reply = std::move(reply), extra] {
             if (guard)
-                send(guard, reply, setCookies);
+                send(guard, reply, extra);
         });
     } else {
-        send(socket, reply, setCookies);
+        send(socket, reply, extra);
     }
-    return true;
 }
 
 void DemoService::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
     send(socket, HttpReply::error(404, u"Not found."_s), {});
 }
 
-HttpReply DemoService::handleAction(const RecordedRequest& req, QList<QPair<QByteArray, QByteArray>>& setCookies) {
+HttpReply DemoService::handleAction(const RecordedRequest& req,
+                                    QList<QPair<QByteArray, QByteArray>>& setCookies) {
     const auto handler = m_actions.constFind(req.action);
     if (handler == m_actions.constEnd())
         return HttpReply::error(400, u"Unknown action."_s, u"UNKNOWN_ACTION"_s);
@@ -260,7 +437,8 @@ HttpReply DemoService::handleAction(const RecordedRequest& req, QList<QPair<QByt
     const bool tokenFree = m_tokenFree.contains(req.action);
     if (session == m_sessions.end()) {
         if (!tokenFree)
-            return HttpReply::error(403, u"Your session has expired. Please try again."_s, u"SESSION_EXPIRED"_s);
+            return HttpReply::error(403, u"Your session has expired. Please try again."_s,
+                                    u"SESSION_EXPIRED"_s);
         Session fresh;
         fresh.id = randomToken();
         session = m_sessions.insert(fresh.id, fresh);
@@ -281,7 +459,8 @@ void DemoService::send(QTcpSocket* socket, const HttpReply& reply,
         socket->abort();
         return;
     }
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
     const qint64 length = reply.declaredLength.value_or(reply.body.size());
     head += "Content-Length: " + QByteArray::number(length) + "\r\n";

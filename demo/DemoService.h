@@ -1,13 +1,19 @@
 #pragma once
 
+#include "demo/DemoCatalog.h"
+#include "demo/DemoReading.h"
+
 #include <QAbstractHttpServer>
+#include <QCache>
 #include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QQueue>
+#include <QThreadPool>
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ludora::demo {
@@ -20,13 +26,34 @@ struct HttpReply {
     QByteArray body;
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers;
-    int delayMs = 0;                     // wait before answering
-    bool drop = false;                   // close the connection without a word
-    bool truncate = false;               // declare the whole body, send half, close
+    int delayMs = 0;                      // wait before answering
+    bool drop = false;                    // close the connection without a word
+    bool truncate = false;                // declare the whole body, send half, close
     std::optional<qint64> declaredLength; // a Content-Length other than the body's
 
     static HttpReply json(const QJsonObject& object, int status = 200);
     static HttpReply error(int status, const QString& message, const QString& code = {});
+};
+
+// A fault laid over every matching request until cleared or used up: either
+// a reply of its own, or changes to the real one (a picture still drawn and
+// sent, but late, cut off or mislabelled).
+struct Fault {
+    std::optional<HttpReply> reply;       // answer this instead
+    int delayMs = 0;                      // added to the reply's own delay
+    bool drop = false;                    // close the connection without a word
+    bool truncate = false;                // declare the whole body, send half, close
+    QByteArray contentType;               // non-empty: send under this type
+    std::optional<qint64> declaredLength; // claim this Content-Length
+
+    static Fault serverError(int status = 500);
+    static Fault dropped();
+    static Fault delayed(int ms);
+    static Fault truncated();
+    static Fault wrongType(const QByteArray& contentType = "text/html; charset=utf-8");
+    static Fault hugeSize(qint64 declaredLength = qint64(8) << 30);
+
+    HttpReply applyTo(HttpReply reply) const;
 };
 
 struct Session {
@@ -72,6 +99,10 @@ class DemoService : public QAbstractHttpServer {
 public:
     using ActionHandler = std::function<HttpReply(ActionContext&)>;
     using GetHandler = std::function<HttpReply(const QString& path, const QUrlQuery& query)>;
+    using Responder = std::function<void(HttpReply)>;
+    // Answers later by calling the responder once, on the service's thread.
+    using AsyncGetHandler =
+        std::function<void(const QString& path, const QUrlQuery& query, Responder respond)>;
 
     static constexpr auto kEndpointPath = "/vantrel/mobile_api.php";
 
@@ -84,11 +115,21 @@ public:
 
     // Actions other than bootstrap need the session's token unless told.
     void addAction(const QString& name, ActionHandler handler, bool needsToken = true);
+    // GET routes by path prefix; the one added last wins, so a test can lay
+    // its own route over the service's.
     void addGet(const QString& pathPrefix, GetHandler handler);
+    void addAsyncGet(const QString& pathPrefix, AsyncGetHandler handler);
 
     // The next replies of an action (or GET path), in order, instead of the handler.
     void script(const QString& actionOrPath, HttpReply reply);
     void clearScripts();
+
+    // A lasting fault on an action (by name) or on GET paths (by prefix), for
+    // `times` requests or until cleared (times < 0). Scripts go first; of
+    // several faults that match, the one added last applies.
+    void fault(const QString& actionOrPathPrefix, Fault fault, int times = -1);
+    void fault(const QString& actionOrPathPrefix, HttpReply reply, int times = -1);
+    void clearFaults();
 
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requests(const QString& action) const;
@@ -108,6 +149,14 @@ public:
 
     QString demoEmail() const { return m_demoEmail; }
     QString demoPassword() const { return m_demoPassword; }
+    int demoUserId() const { return m_demoUserId; }
+
+    const DemoCatalog& catalog() const { return *m_catalog; }
+    DemoReading& reading() { return m_reading; }
+    // Absolute address of one of the service's own paths ("/media/...").
+    QString mediaUrl(const QString& path) const { return baseUrl().toString() + path; }
+    // Pictures drawn so far (each is drawn once, then kept).
+    int picturesDrawn() const { return m_picturesDrawn; }
 
     static QString randomToken(int bytes = 16);
 
@@ -116,25 +165,54 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
+    struct Route {
+        QString prefix;
+        GetHandler handler;
+        AsyncGetHandler async;
+    };
+    struct FaultRule {
+        QString key;
+        bool prefix = false;
+        Fault fault;
+        int times = -1;
+    };
+
     HttpReply handleAction(const RecordedRequest& req, QList<QPair<QByteArray, QByteArray>>& setCookies);
+    void deliver(QTcpSocket* socket, HttpReply reply, const QList<QPair<QByteArray, QByteArray>>& extra);
     void send(QTcpSocket* socket, const HttpReply& reply, const QList<QPair<QByteArray, QByteArray>>& extra);
     std::optional<HttpReply> takeScript(const QString& key);
+    std::optional<Fault> takeFault(const QString& key, bool isPath);
+    void servePicture(const QString& path, Responder respond);
+    void pictureDrawn(const QString& path, const HttpReply& reply);
 
     quint16 m_port = 0;
     QHash<QString, ActionHandler> m_actions;
     QSet<QString> m_tokenFree;
-    QList<QPair<QString, GetHandler>> m_gets;
+    QList<Route> m_gets;
     QHash<QString, QQueue<HttpReply>> m_scripts;
+    QList<FaultRule> m_faults;
     QList<RecordedRequest> m_requests;
     QHash<QString, Session> m_sessions;
     QList<Account> m_accounts;
     QJsonObject m_flags;
     QString m_demoEmail;
     QString m_demoPassword;
+    int m_demoUserId = 0;
+
+    std::shared_ptr<const DemoCatalog> m_catalog;
+    DemoReading m_reading;
+    QCache<QString, HttpReply> m_pictures;             // drawn pictures by path, cost in bytes
+    QHash<QString, QList<Responder>> m_pictureWaiters; // pictures being drawn
+    int m_picturesDrawn = 0;
+    QThreadPool m_drawing; // last member: its threads stop before the rest goes
 };
 
 // Each group of actions registers itself; later groups add a line to the
 // constructor.
 void registerAccountActions(DemoService& service);
+void registerCatalogActions(DemoService& service);
+void registerReaderActions(DemoService& service);
+// Gives the demo account a few followed comics and positions to start from.
+void seedDemoReading(DemoService& service, int userId);
 
 } // namespace ludora::demo

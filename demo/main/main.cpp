@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
     // A GUI application object: the pictures are drawn with QPainter.
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"ludora-demo-service"_s);
 
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(u"A local stand-in for the comic service."_s);
     parser.addHelpOption();
     QCommandLineOption portOption(u"port"_s, u"Loopback port (0: any free port)."_s, u"port"_s, u"0"_s);
-    QCommandLineOption endpointFile(u"endpoint-file"_s, u"Write the endpoint address to this file."_s, u"file"_s);
+    QCommandLineOption endpointFile(u"endpoint-file"_s, u"Write the endpoint address to this file."_s,
+                                    u"file"_s);
     parser.addOption(portOption);
     parser.addOption(endpointFile);
     parser.process(app);

@@ -1,0 +1,51 @@
+#pragma once
+
+// The comics of the demo catalog that exist to reach error paths and edge
+// cases. Comic ids are fixed; an issue is named by its comic and its number
+// (DemoCatalog::issueOf gives its id).
+namespace ludora::demo::cases {
+
+// "The Endless Stair", a vertical-strip comic: every page is 800 x 6000, and
+// its third issue has 120 pages.
+inline constexpr int kStripComic = 12;
+inline constexpr int kLongStripIssue = 3;
+inline constexpr int kLongStripPages = 120;
+
+// "The Cracked Lens": pictures broken on purpose, all in its first issue.
+// Page 3 is a JPEG cut off after half of its bytes (served whole, 200, with a
+// matching Content-Length), page 5 a PNG signature followed by noise, page 7
+// is missing (404). Its cover is a truncated JPEG too; the small cover is fine.
+inline constexpr int kBrokenComic = 13;
+inline constexpr int kBrokenIssue = 1;
+inline constexpr int kTruncatedPage = 3;
+inline constexpr int kCorruptPage = 5;
+inline constexpr int kMissingPage = 7;
+
+// "Copper Crows": 75 issues, so its issue list takes three pages.
+inline constexpr int kManyIssuesComic = 24;
+inline constexpr int kManyIssuesCount = 75;
+
+// "Quiet Hours": no dialogue text (page_text status "none").
+inline constexpr int kNoTextComic = 11;
+
+// "Nightbus to Meridian": the text of its newest issue is still being
+// prepared (page_text status "queued").
+inline constexpr int kQueuedTextComic = 3;
+
+// "Moth Season" and "Static Bloom" have no rating and no votes.
+inline constexpr int kUnratedComic = 5;
+inline constexpr int kUnratedComic2 = 8;
+
+// "Ironwood Academy" sends its rating and votes as text, as some services do.
+inline constexpr int kNumbersAsTextComic = 6;
+
+// "Ninefold Gate" has nine genres.
+inline constexpr int kNineGenresComic = 10;
+
+// "Under the Tin Moon" has no description.
+inline constexpr int kNoDescriptionComic = 9;
+
+// "Velvet Engine" has the status "Unknown".
+inline constexpr int kUnknownStatusComic = 19;
+
+} // namespace ludora::demo::cases
