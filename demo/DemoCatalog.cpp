@@ -336,8 +336,10 @@ void DemoCatalog::build() {
             else if (kind < 17)
                 is.title = c.title + u' ' + is.label;
             is.pageCount = pages[n - 1];
-            if (c.strip || c.id == kBrokenComic)
+            if (c.strip)
                 is.format = PictureFormat::Jpeg;
+            else if (c.id == kBrokenComic && n == kBrokenIssue)
+                is.format = PictureFormat::Webp;
             else
                 is.format = PictureFormat((c.id + n) % 3);
             is.released = released[n - 1];

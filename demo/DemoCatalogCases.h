@@ -11,10 +11,12 @@ inline constexpr int kStripComic = 12;
 inline constexpr int kLongStripIssue = 3;
 inline constexpr int kLongStripPages = 120;
 
-// "The Cracked Lens": pictures broken on purpose, all in its first issue.
-// Page 3 is a JPEG cut off after half of its bytes (served whole, 200, with a
-// matching Content-Length), page 5 a PNG signature followed by noise, page 7
-// is missing (404). Its cover is a truncated JPEG too; the small cover is fine.
+// "The Cracked Lens": pictures broken on purpose. Its first issue's pages
+// are WebP; page 3 is cut off after half of its bytes (served whole, 200,
+// with a matching Content-Length), page 5 is a PNG signature followed by
+// noise, and page 7 is missing (404); decoding fails for 3 and 5. Its cover
+// is a JPEG cut off halfway (JPEG decoders tend to fill in the rest in grey
+// rather than fail; only the missing end marker tells); the small cover is fine.
 inline constexpr int kBrokenComic = 13;
 inline constexpr int kBrokenIssue = 1;
 inline constexpr int kTruncatedPage = 3;
