@@ -28,7 +28,7 @@ QColor PillButtonStyle::stroke() const {
 
 QSize PillButtonStyle::sizeFor(const QString& title) const {
     const QFontMetricsF metrics(font());
-    const int w = qCeil(metrics.horizontalAdvance(title)) + 2 * horizontalPadding();
+    const int w = qCeil(metrics.size(Qt::TextHideMnemonic, title).width()) + 2 * horizontalPadding();
     const int h = qMax(minimumHeight(), qCeil(metrics.height()));
     return {qMax(w, h), h};
 }
@@ -61,7 +61,7 @@ void PillButtonStyle::paint(QPainter& painter, const QRectF& rect, const QString
     }
     painter.setFont(font());
     painter.setPen(foreground());
-    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, title);
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, title);
     painter.restore();
 }
 
@@ -101,10 +101,7 @@ QSize PillButton::sizeHint() const {
 
 void PillButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    // Text set through setText may carry a mnemonic "&"; show it as written.
-    QString title = text();
-    title.replace(u"&&"_s, u"&"_s);
-    m_style.paint(p, QRectF(rect()), title, m_press, isEnabled());
+    m_style.paint(p, QRectF(rect()), text(), m_press, isEnabled());
     if (hasFocus() && focusPolicy() != Qt::NoFocus) {
         p.setRenderHint(QPainter::Antialiasing);
         QPen pen(Palette::accent(), 1.5);

@@ -1,5 +1,7 @@
 #include "components/Icons.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QPixmapCache>
@@ -143,6 +145,25 @@ void Icons::installFallbackTheme() {
     if (done)
         return;
     done = true;
+    // Platforms without a desktop theme (offscreen, minimal) search only the
+    // resources; add the XDG icon folders.
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList wanted;
+    const QString home = QDir::homePath();
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty())
+        dataHome = home + u"/.local/share"_s;
+    wanted << dataHome + u"/icons"_s << home + u"/.icons"_s;
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty())
+        dataDirs = u"/usr/local/share:/usr/share"_s;
+    for (const QString& dir : dataDirs.split(u':', Qt::SkipEmptyParts))
+        wanted << dir + u"/icons"_s;
+    for (const QString& dir : std::as_const(wanted)) {
+        if (!paths.contains(dir) && QFileInfo(dir).isDir())
+            paths << dir;
+    }
+    QIcon::setThemeSearchPaths(paths);
     QIcon::setFallbackThemeName(u"breeze"_s);
     // Without a desktop theme (bare sessions, offscreen) look in Breeze first.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == u"hicolor")

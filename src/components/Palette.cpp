@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
+#include <QtMath>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -123,7 +124,8 @@ QFont Palette::font(qreal pixelSize, QFont::Weight weight, bool italic) {
     if (textFamily().isEmpty())
         textFamily() = chooseFamily();
     QFont f(textFamily());
-    f.setPixelSize(qMax(1, qRound(pixelSize)));
+    // Half sizes (12.5, 11.5) round down, so they stay below the whole size above.
+    f.setPixelSize(qMax(1, qCeil(pixelSize - 0.5)));
     f.setWeight(weight);
     f.setItalic(italic);
     f.setHintingPreference(QFont::PreferNoHinting);

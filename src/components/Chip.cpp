@@ -1,0 +1,191 @@
+#include "components/Chip.h"
+
+#include "components/Icons.h"
+#include "components/Palette.h"
+
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace ludora {
+
+namespace {
+constexpr int kIconSize = 11;
+constexpr int kIconGap = 6;
+constexpr int kPadX = 14;
+constexpr int kPadY = 7;
+
+QFont chipFont() {
+    return Palette::font(13, QFont::Medium);
+}
+} // namespace
+
+Chip::Chip(const QString& title, std::optional<QString> icon, bool on, std::function<void()> action,
+           QWidget* parent)
+    : QAbstractButton(parent), m_title(title), m_icon(std::move(icon)), m_on(on),
+      m_action(std::move(action)) {
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(title);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_action)
+            m_action();
+    });
+    connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+void Chip::setTitle(const QString& title) {
+    m_title = title;
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
+void Chip::setOn(bool on) {
+    if (on == m_on)
+        return;
+    m_on = on;
+    update();
+}
+
+QColor Chip::fillColor() const {
+    if (m_on)
+        return Palette::accentSoft();
+    return m_hover ? Palette::surface2() : Palette::surface();
+}
+
+QColor Chip::strokeColor() const {
+    return m_on ? Palette::accent() : Palette::line();
+}
+QColor Chip::foregroundColor() const {
+    return m_on ? Palette::accent() : Palette::ink();
+}
+
+QSize Chip::sizeHint() const {
+    const QFontMetricsF metrics(chipFont());
+    qreal w = metrics.horizontalAdvance(m_title);
+    if (m_icon)
+        w += kIconSize + kIconGap;
+    const qreal h = qMax<qreal>(metrics.height(), m_icon ? kIconSize : 0);
+    return {qCeil(w) + 2 * kPadX, qCeil(h) + 2 * kPadY};
+}
+
+void Chip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath capsule;
+    capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.fillPath(capsule, fillColor());
+    p.setPen(QPen(strokeColor(), 1));
+    p.drawPath(capsule);
+
+    const QColor fg = foregroundColor();
+    const QFontMetricsF metrics(chipFont());
+    qreal x = kPadX;
+    if (m_icon) {
+        const QPixmap icon = Icons::pixmap(*m_icon, kIconSize, fg, devicePixelRatioF());
+        p.drawPixmap(QPointF(x, (height() - kIconSize) / 2.0), icon);
+        x += kIconSize + kIconGap;
+    }
+    p.setFont(chipFont());
+    p.setPen(fg);
+    const QRectF textRect(x, 0, width() - x - kPadX + 1, height());
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               metrics.elidedText(m_title, Qt::ElideRight, textRect.width()));
+    if (hasFocus()) {
+        p.setPen(QPen(Palette::accent(), 1.5));
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.height() / 2 - 1, r.height() / 2 - 1);
+    }
+}
+
+bool Chip::hitButton(const QPoint& pos) const {
+    QPainterPath capsule;
+    const QRectF r(rect());
+    capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    return capsule.contains(QPointF(pos));
+}
+
+void Chip::enterEvent(QEnterEvent* event) {
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void Chip::leaveEvent(QEvent* event) {
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+ChipScroller::ChipScroller(QWidget* parent)
+    : QScrollArea(parent), m_content(new QWidget), m_row(new QHBoxLayout) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
+    // Room so that the outlines of the first and last chip are not cut off.
+    m_row->setContentsMargins(1, 2, 1, 2);
+    m_row->setSpacing(8);
+    m_row->addStretch(1);
+    m_content->setLayout(m_row);
+    setWidget(m_content);
+}
+
+void ChipScroller::addChip(QWidget* chip) {
+    m_row->insertWidget(m_row->count() - 1, chip, 0, Qt::AlignVCenter);
+    chip->installEventFilter(this);
+    updateGeometry();
+}
+
+void ChipScroller::clear() {
+    while (m_row->count() > 1) {
+        QLayoutItem* item = m_row->takeAt(0);
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    updateGeometry();
+}
+
+QSize ChipScroller::sizeHint() const {
+    const QSize inner = m_content->sizeHint();
+    return {inner.width(), inner.height()};
+}
+
+QSize ChipScroller::minimumSizeHint() const {
+    return {0, m_content->sizeHint().height()};
+}
+
+void ChipScroller::wheelEvent(QWheelEvent* event) {
+    QPoint delta = event->angleDelta();
+    if (event->modifiers() & Qt::ShiftModifier && delta.x() == 0)
+        delta = QPoint(delta.y(), 0);
+    if (delta.x() == 0) {
+        event->ignore(); // vertical motion scrolls the page
+        return;
+    }
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setValue(bar->value() - delta.x() / 2);
+    event->accept();
+}
+
+bool ChipScroller::eventFilter(QObject* watched, QEvent* event) {
+    // A chip reached with Tab scrolls into view.
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* w = qobject_cast<QWidget*>(watched))
+            ensureWidgetVisible(w, 8, 0);
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+} // namespace ludora

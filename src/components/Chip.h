@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QScrollArea>
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+
+namespace ludora {
+
+// A capsule toggle for filters, tags and choices, highlighted while on. It
+// does not toggle itself: its action changes the parent's state, which then
+// sets `on`.
+class Chip final : public QAbstractButton {
+    Q_OBJECT
+public:
+    Chip(const QString& title, std::optional<QString> icon, bool on, std::function<void()> action,
+         QWidget* parent = nullptr);
+
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
+    std::optional<QString> icon() const { return m_icon; }
+    bool isOn() const { return m_on; }
+    void setOn(bool on);
+    bool isHovered() const { return m_hover; }
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+
+    QColor fillColor() const;
+    QColor strokeColor() const;
+    QColor foregroundColor() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QString m_title;
+    std::optional<QString> m_icon;
+    bool m_on = false;
+    bool m_hover = false;
+    std::function<void()> m_action;
+};
+
+// A horizontal scroller for a row of chips, without scroll bars. Sideways
+// wheel and touchpad motion (or Shift with the wheel) scroll it; a plain
+// vertical wheel goes on to the page.
+class ChipScroller final : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit ChipScroller(QWidget* parent = nullptr);
+
+    void addChip(QWidget* chip);
+    void clear();
+    QHBoxLayout* row() const { return m_row; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_content;
+    QHBoxLayout* m_row;
+};
+
+} // namespace ludora

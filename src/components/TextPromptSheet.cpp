@@ -1,0 +1,103 @@
+#include "components/TextPromptSheet.h"
+
+#include "components/ButtonStyles.h"
+#include "components/Palette.h"
+#include "components/TextLabel.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+bool isTrimmedSpace(QChar c) {
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+} // namespace
+
+QString TextPromptSheet::trimmed(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isTrimmedSpace(text.at(start)))
+        ++start;
+    while (end > start && isTrimmedSpace(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+TextPromptSheet::TextPromptSheet(TextPrompt prompt, QWidget* parent)
+    : QDialog(parent), m_prompt(std::move(prompt)),
+      m_message(new TextLabel(m_prompt.message, Palette::font(13), Palette::Role::ink2, this)),
+      m_field(new QLineEdit(this)), m_cancel(new PillButton(u"Cancel"_s, {}, this)),
+      m_ok(new PillButton(m_prompt.ok, PillButtonStyle{true, false}, this)) {
+    setWindowTitle(m_prompt.title);
+    setModal(true);
+    setFixedWidth(400);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(22, 22, 22, 22);
+    stack->setSpacing(14);
+    stack->setSizeConstraint(QLayout::SetFixedSize);
+    auto* title = new TextLabel(m_prompt.title, Palette::font(17, QFont::Bold), Palette::Role::ink, this);
+    title->setMaxLines(0);
+    title->setFixedWidth(400 - 44);
+    stack->addWidget(title);
+    m_message->setMaxLines(0);
+    m_message->setFixedWidth(400 - 44);
+    stack->addWidget(m_message);
+    m_message->setVisible(!m_prompt.message.isEmpty());
+    m_field->setPlaceholderText(m_prompt.placeholder);
+    m_field->setText(m_prompt.initial);
+    m_field->setClearButtonEnabled(false);
+    m_field->setMinimumHeight(28);
+    stack->addWidget(m_field);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_ok);
+    stack->addLayout(buttons);
+
+    connect(m_field, &QLineEdit::textChanged, this, &TextPromptSheet::updateOk);
+    connect(m_field, &QLineEdit::returnPressed, this, &TextPromptSheet::submit);
+    connect(m_ok, &QAbstractButton::clicked, this, &TextPromptSheet::submit);
+    // Esc reaches QDialog::reject, the same as Cancel; done is not called.
+    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    updateOk();
+    m_field->setFocus();
+    m_field->selectAll();
+}
+
+TextPromptSheet* TextPromptSheet::present(TextPrompt prompt, QWidget* parent) {
+    auto* sheet = new TextPromptSheet(std::move(prompt), parent ? parent->window() : nullptr);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    sheet->open();
+    return sheet;
+}
+
+void TextPromptSheet::updateOk() {
+    m_ok->setEnabled(!trimmed(m_field->text()).isEmpty());
+}
+
+void TextPromptSheet::submit() {
+    const QString text = trimmed(m_field->text());
+    if (text.isEmpty() || m_called)
+        return;
+    m_called = true;
+    auto done = m_prompt.done;
+    // Closed first, then told: `done` may open another sheet.
+    accept();
+    if (done)
+        done(text);
+}
+
+void TextPromptSheet::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Palette::surface());
+}
+
+} // namespace ludora

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialog>
+#include <QUuid>
+#include <functional>
+
+class QLineEdit;
+
+namespace ludora {
+
+class PillButton;
+class TextLabel;
+
+// A request for one line of text.
+struct TextPrompt {
+    QUuid id = QUuid::createUuid();
+    QString title;
+    QString placeholder;
+    QString initial;
+    QString message; // empty for none
+    QString ok;      // the confirm button's title, such as "Go"
+    // Takes the trimmed text; called at most once, after the sheet closed.
+    std::function<void(const QString&)> done;
+};
+
+// A small window-modal sheet with a title, an optional message, one text
+// field, Cancel and a confirm button. It never hands on empty text.
+class TextPromptSheet final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TextPromptSheet(TextPrompt prompt, QWidget* parent = nullptr);
+
+    // Shows a prompt over `parent`'s window; the sheet deletes itself when closed.
+    static TextPromptSheet* present(TextPrompt prompt, QWidget* parent);
+
+    // Spaces and tabs (not line breaks) cut from both ends.
+    static QString trimmed(const QString& text);
+
+    const TextPrompt& prompt() const { return m_prompt; }
+    QLineEdit* field() const { return m_field; }
+    PillButton* okButton() const { return m_ok; }
+    PillButton* cancelButton() const { return m_cancel; }
+    TextLabel* messageLabel() const { return m_message; }
+
+    // Return and the confirm button.
+    void submit();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void updateOk();
+
+    TextPrompt m_prompt;
+    TextLabel* m_message;
+    QLineEdit* m_field;
+    PillButton* m_cancel;
+    PillButton* m_ok;
+    bool m_called = false;
+};
+
+} // namespace ludora

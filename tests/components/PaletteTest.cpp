@@ -1,0 +1,162 @@
+#include "components/Palette.h"
+#include "components/ButtonStyles.h"
+#include "components/Icons.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QStyle>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using ludora::Appearance;
+using ludora::Palette;
+using Role = ludora::Palette::Role;
+
+namespace {
+
+QRgb rgb(Role role, bool dark) {
+    return Palette::color(role, dark).rgba();
+}
+
+class AppearanceTest : public ::testing::Test {
+protected:
+    void TearDown() override { ludora::applyAppearance(u"dark"_s); }
+};
+
+} // namespace
+
+TEST(PaletteColors, LightAndDarkVariants) {
+    struct Case {
+        Role role;
+        QRgb light, dark;
+    };
+    const Case cases[] = {
+        {Role::background, qRgb(247, 244, 239), qRgb(11, 16, 32)},
+        {Role::surface, qRgb(255, 255, 255), qRgb(21, 29, 50)},
+        {Role::ink2, qRgb(79, 87, 109), qRgb(169, 179, 206)},
+        {Role::accent, qRgb(194, 65, 42), qRgb(255, 112, 89)},
+        {Role::accentSoft, qRgba(194, 65, 42, 31), qRgba(255, 112, 89, 31)},
+        {Role::onAccent, qRgb(255, 255, 255), qRgb(27, 13, 9)},
+        {Role::onNotice, qRgb(90, 26, 14), qRgb(255, 217, 209)},
+        {Role::darkGlass, qRgba(21, 29, 50, 230), qRgba(21, 29, 50, 230)},
+        {Role::scrim, qRgba(16, 21, 39, 224), qRgba(16, 21, 39, 224)},
+        {Role::heroWhite, qRgb(255, 255, 255), qRgb(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.role));
+        EXPECT_EQ(rgb(c.role, false), c.light);
+        EXPECT_EQ(rgb(c.role, true), c.dark);
+    }
+    // The fixed colours repeat the dark variants.
+    for (auto [fixed, dynamic] : {std::pair{Role::darkInk, Role::ink},
+                                  {Role::darkAccent, Role::accent},
+                                  {Role::darkLine, Role::line},
+                                  {Role::darkGold, Role::gold}}) {
+        EXPECT_EQ(rgb(fixed, false), rgb(dynamic, true));
+        EXPECT_FALSE(Palette::isDynamic(fixed));
+    }
+}
+
+TEST(PaletteColors, AccentSoftOverSurfaceBlendsTwelvePercent) {
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.fill(Palette::color(Role::surface, false));
+    {
+        QPainter p(&image);
+        p.fillRect(image.rect(), Palette::color(Role::accentSoft, false));
+    }
+    const QColor blended = image.pixelColor(0, 0);
+    EXPECT_NEAR(blended.red(), 255 + (194 - 255) * 0.12, 1.5);
+    EXPECT_NEAR(blended.green(), 255 + (65 - 255) * 0.12, 1.5);
+    EXPECT_NEAR(blended.blue(), 255 + (42 - 255) * 0.12, 1.5);
+}
+
+TEST(PaletteFonts, PixelSizesAndWeights) {
+    EXPECT_EQ(Palette::pageTitleFont().pixelSize(), 28);
+    EXPECT_EQ(Palette::titleFont().pixelSize(), 22);
+    EXPECT_EQ(Palette::headlineFont().pixelSize(), 18);
+    EXPECT_EQ(Palette::eyebrowFont().pixelSize(), 11);
+    EXPECT_EQ(Palette::headlineFont().weight(), QFont::Bold);
+    // Half sizes stay below the whole size above them.
+    EXPECT_EQ(Palette::font(12.5).pixelSize(), 12);
+    EXPECT_EQ(Palette::font(13).pixelSize(), 13);
+}
+
+TEST_F(AppearanceTest, ThemeSettingPicksTheAppearance) {
+    struct Case {
+        QString theme;
+        bool dark;
+    };
+    for (const Case& c : {Case{u"light"_s, false}, Case{u"dark"_s, true}, Case{u"Dark"_s, true},
+                          Case{u"sepia"_s, true}, Case{QString(), true}}) {
+        SCOPED_TRACE(c.theme.toStdString());
+        ludora::applyAppearance(c.theme);
+        EXPECT_EQ(Palette::isDark(), c.dark);
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), Palette::color(Role::background, c.dark));
+        EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), Palette::color(Role::accent, c.dark));
+    }
+    EXPECT_EQ(QApplication::style()->name().toLower(), u"fusion"_s);
+}
+
+TEST_F(AppearanceTest, SystemFollowsTheDesktopWithoutRestart) {
+    auto& appearance = Appearance::instance();
+    appearance.setSystemDark(true);
+    ludora::applyAppearance(u"system"_s);
+    EXPECT_TRUE(Palette::isDark());
+    EXPECT_EQ(Palette::background().rgb(), qRgb(11, 16, 32));
+
+    int changes = 0;
+    QObject::connect(&appearance, &Appearance::changed, &appearance, [&] { ++changes; });
+    appearance.setSystemDark(false); // the portal reports light
+    EXPECT_FALSE(Palette::isDark());
+    EXPECT_EQ(Palette::background().rgb(), qRgb(247, 244, 239));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgb(), qRgb(247, 244, 239));
+    EXPECT_GE(changes, 1);
+
+    // No portal: light.
+    appearance.setSystemDark(std::nullopt);
+    EXPECT_FALSE(Palette::isDark());
+
+    // A fixed theme ignores the desktop.
+    ludora::applyAppearance(u"dark"_s);
+    appearance.setSystemDark(false);
+    EXPECT_TRUE(Palette::isDark());
+}
+
+TEST(IconsTable, EverySymbolHasAnInstalledIcon) {
+    const QStringList used = {u"book.closed"_s,
+                              u"chevron.left"_s,
+                              u"chevron.right"_s,
+                              u"flag"_s,
+                              u"flag.fill"_s,
+                              u"eye.slash"_s,
+                              u"exclamationmark.triangle.fill"_s,
+                              u"checkmark.circle.fill"_s,
+                              u"xmark"_s};
+    for (const QString& symbol : used)
+        EXPECT_TRUE(ludora::Icons::isKnown(symbol)) << symbol.toStdString();
+    for (const QString& symbol : ludora::Icons::symbols()) {
+        SCOPED_TRACE(symbol.toStdString());
+        EXPECT_TRUE(QIcon::hasThemeIcon(ludora::Icons::themeName(symbol)));
+    }
+    EXPECT_FALSE(ludora::Icons::isKnown(u"no.such.symbol"_s));
+}
+
+TEST(IconsTable, PixmapsTakeTheTintAndTheDeviceRatio) {
+    const QColor tint(255, 112, 89);
+    const QPixmap pixmap = ludora::Icons::pixmap(u"xmark"_s, 16, tint, 2.0);
+    ASSERT_EQ(pixmap.size(), QSize(32, 32));
+    EXPECT_EQ(pixmap.devicePixelRatio(), 2.0);
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() == 255) {
+                ++opaque;
+                EXPECT_EQ(c.rgb(), tint.rgb());
+            }
+        }
+    }
+    EXPECT_GT(opaque, 10);
+}
