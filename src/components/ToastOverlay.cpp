@@ -84,7 +84,7 @@ ToastOverlay::ToastOverlay(QWidget* host)
     row->addWidget(m_close, 0, Qt::AlignVCenter);
 
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { expire(m_timerId); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { expireToast(m_timerId); });
     connect(m_close, &QAbstractButton::clicked, this, [this] { dismiss(false); });
     connect(m_action, &QAbstractButton::clicked, this, [this] { dismiss(true); });
 
@@ -201,7 +201,7 @@ void ToastOverlay::dismiss(bool runAction) {
         Q_EMIT actionRequested(id);
 }
 
-void ToastOverlay::expire(quint64 id) {
+void ToastOverlay::expireToast(quint64 id) {
     // A toast replaced or closed meanwhile is left alone.
     if (!m_id || *m_id != id)
         return;

@@ -42,6 +42,12 @@ public:
 
     // Shorter durations for tests.
     void setDurations(int plainMs, int withActionMs);
+    // What the timer of toast `id` runs when it wakes: clears that toast only
+    // when it is still the one shown.
+    void expireToast(quint64 id);
+    // The running timer's full length; 0 when none runs.
+    int timerIntervalMs() const { return m_timer.isActive() ? m_timer.interval() : 0; }
+    int timerRemainingMs() const { return m_timer.remainingTime(); }
 
     std::optional<quint64> shownId() const;
     bool isError() const { return m_error; }
@@ -68,7 +74,6 @@ protected:
 private:
     void reposition();
     void dismiss(bool runAction);
-    void expire(quint64 id);
     void animateTo(qreal end);
 
     QPointer<QWidget> m_host;

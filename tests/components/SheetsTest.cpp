@@ -1,0 +1,281 @@
+#include "../support/TestSupport.h"
+#include "components/ButtonStyles.h"
+#include "components/CommentRow.h"
+#include "components/Palette.h"
+#include "components/TextLabel.h"
+#include "components/TextPromptSheet.h"
+#include "components/ToastOverlay.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace ludora;
+
+namespace {
+
+CommentItem comment(bool spoiler, bool ahead, const QString& label = u"4"_s) {
+    CommentItem item;
+    item.id = 7;
+    item.name = u"Mara"_s;
+    item.body = u"That last panel <b>hit</b> hard."_s;
+    item.spoiler = spoiler;
+    item.ahead = ahead;
+    item.issueLabel = label;
+    item.created = u"2024-01-01 10:00:00"_s;
+    return item;
+}
+
+} // namespace
+
+TEST(CommentRowText, InitialsAndCoverTexts) {
+    struct Initial {
+        QString name, initial;
+    };
+    for (const Initial& c :
+         {Initial{u"mara"_s, u"M"_s}, Initial{u"   "_s, u"?"_s}, Initial{QString(), u"?"_s},
+          Initial{u" \u00e9lodie"_s, u"\u00c9"_s}, Initial{u"\te\u0301mile"_s, u"E\u0301"_s}}) {
+        EXPECT_EQ(CommentRow::initial(c.name), c.initial) << c.name.toStdString();
+    }
+
+    EXPECT_EQ(CommentRow::coverText(comment(true, false)), u"Spoiler. Click to reveal."_s);
+    // Ahead wins over the spoiler mark.
+    EXPECT_EQ(CommentRow::coverText(comment(true, true)),
+              u"About issue 4, which you haven\u2019t read yet. Click to show anyway."_s);
+    // An empty label leaves a space before the comma.
+    EXPECT_EQ(CommentRow::coverText(comment(false, true, QString())),
+              u"About issue , which you haven\u2019t read yet. Click to show anyway."_s);
+    // The replacement runs over the whole text, the label too.
+    EXPECT_EQ(CommentRow::coverText(comment(false, true, u"Tap 2"_s)),
+              u"About issue Click 2, which you haven\u2019t read yet. Click to show anyway."_s);
+}
+
+TEST(CommentRowCover, ClickUncoversOnlyThatRow) {
+    CommentRow first(comment(true, false));
+    CommentRow second(comment(false, true));
+    CommentRow plain(comment(false, false));
+    for (CommentRow* row : {&first, &second, &plain})
+        row->show();
+    EXPECT_TRUE(first.isCovered());
+    EXPECT_TRUE(second.isCovered());
+    EXPECT_FALSE(plain.isCovered());
+    EXPECT_FALSE(first.bodyLabel()->isVisible());
+    EXPECT_TRUE(plain.bodyLabel()->isVisible());
+
+    QTest::mouseClick(first.coverButton(), Qt::LeftButton, {}, first.coverButton()->rect().center());
+    EXPECT_FALSE(first.isCovered());
+    EXPECT_TRUE(first.bodyLabel()->isVisible());
+    EXPECT_FALSE(first.coverButton()->isVisible());
+    EXPECT_TRUE(second.isCovered());
+
+    // The body is outside text: shown as it stands, never as markup.
+    EXPECT_EQ(first.bodyLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(first.bodyLabel()->text(), u"That last panel <b>hit</b> hard."_s);
+}
+
+TEST(CommentRowCover, RevealShowsAllAndClearingItCoversAgain) {
+    CommentRow row(comment(true, false), true);
+    CommentRow clicked(comment(true, false), true);
+    EXPECT_FALSE(row.isCovered());
+    clicked.uncover();
+    row.setReveal(false);
+    clicked.setReveal(false);
+    EXPECT_TRUE(row.isCovered());
+    EXPECT_FALSE(clicked.isCovered());
+}
+
+TEST(CommentRowReport, ButtonFollowsTheReportedState) {
+    CommentRow silent(comment(false, false));
+    EXPECT_EQ(silent.reportButton(), nullptr);
+
+    int reports = 0;
+    CommentRow row(
+        comment(false, false), false, [&] { ++reports; }, false);
+    row.show();
+    ASSERT_NE(row.reportButton(), nullptr);
+    EXPECT_EQ(row.reportButton()->symbol(), u"flag"_s);
+    EXPECT_EQ(row.reportButton()->toolTip(), u"Report comment"_s);
+    row.reportButton()->click();
+    EXPECT_EQ(reports, 1);
+
+    row.setReported(true);
+    EXPECT_EQ(row.reportButton()->symbol(), u"flag.fill"_s);
+    EXPECT_EQ(row.reportButton()->toolTip(), u"Reported"_s);
+    EXPECT_FALSE(row.reportButton()->isEnabled());
+    row.reportButton()->click();
+    EXPECT_EQ(reports, 1);
+}
+
+namespace {
+
+struct PromptRun {
+    QStringList received;
+    TextPrompt prompt(const QString& initial, const QString& message = {}) {
+        TextPrompt p;
+        p.title = u"Go to page"_s;
+        p.placeholder = u"Page number"_s;
+        p.initial = initial;
+        p.message = message;
+        p.ok = u"Go"_s;
+        p.done = [this](const QString& text) { received << text; };
+        return p;
+    }
+};
+
+} // namespace
+
+TEST(TextPromptSheetInput, TrimsAndRefusesEmptyText) {
+    struct Case {
+        QString typed;
+        bool enabled;
+        QStringList received;
+    };
+    for (const Case& c :
+         {Case{u"12"_s, true, {u"12"_s}}, Case{u"   "_s, false, {}}, Case{u"  42\t"_s, true, {u"42"_s}},
+          Case{u"\u00a07\u3000"_s, true, {u"7"_s}}, Case{QString(), false, {}}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        PromptRun run;
+        TextPromptSheet sheet(run.prompt(c.typed));
+        sheet.show();
+        EXPECT_EQ(sheet.field()->text(), c.typed);
+        EXPECT_EQ(sheet.okButton()->isEnabled(), c.enabled);
+        QTest::keyClick(sheet.field(), Qt::Key_Return);
+        EXPECT_EQ(run.received, c.received);
+        EXPECT_EQ(sheet.isVisible(), c.received.isEmpty());
+        // Called at most once.
+        sheet.submit();
+        EXPECT_EQ(run.received.size(), c.received.size());
+    }
+}
+
+TEST(TextPromptSheetInput, EscAndCancelCloseWithoutAnswer) {
+    PromptRun run;
+    TextPromptSheet sheet(run.prompt(u"5"_s));
+    sheet.show();
+    QTest::keyClick(sheet.field(), Qt::Key_Escape);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
+
+    TextPromptSheet other(run.prompt(u"5"_s));
+    other.show();
+    other.cancelButton()->click();
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_TRUE(run.received.isEmpty());
+}
+
+TEST(TextPromptSheetInput, EmptyMessageLeavesNoLine) {
+    PromptRun run;
+    TextPromptSheet without(run.prompt({}));
+    TextPromptSheet with(run.prompt({}, u"Pages 1 to 20."_s));
+    without.show();
+    with.show();
+    EXPECT_FALSE(without.messageLabel()->isVisible());
+    EXPECT_TRUE(with.messageLabel()->isVisible());
+    EXPECT_LT(without.sizeHint().height(), with.sizeHint().height());
+    EXPECT_EQ(with.width(), 400);
+}
+
+namespace {
+
+class ToastFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.resize(900, 600);
+        host.show();
+        overlay = new ToastOverlay(&host);
+        overlay->setDurations(120, 300);
+        QObject::connect(overlay, &ToastOverlay::clearRequested, &host,
+                         [this](quint64 id) { cleared << id; });
+        QObject::connect(overlay, &ToastOverlay::actionRequested, &host,
+                         [this](quint64 id) { actions << id; });
+    }
+    QWidget host;
+    ToastOverlay* overlay = nullptr;
+    QList<quint64> cleared;
+    QList<quint64> actions;
+};
+
+} // namespace
+
+TEST_F(ToastFixture, PlainToastsStayThreeAndAHalfSecondsActionToastsSeven) {
+    ToastOverlay defaults(&host);
+    defaults.showToast(1, u"Link copied"_s, std::nullopt, false);
+    EXPECT_EQ(defaults.timerIntervalMs(), 3500);
+    defaults.showToast(2, u"Sign in to bookmark comics."_s, u"Sign In"_s, false);
+    EXPECT_EQ(defaults.timerIntervalMs(), 7000);
+}
+
+TEST_F(ToastFixture, TimerClearsTheToastItWasStartedFor) {
+    overlay->showToast(1, u"Link copied"_s, std::nullopt, false);
+    EXPECT_EQ(overlay->shownId(), 1u);
+    EXPECT_FALSE(overlay->actionButton()->isVisibleTo(overlay));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cleared.isEmpty(); }, 5000));
+    EXPECT_EQ(cleared, QList<quint64>{1});
+    EXPECT_FALSE(overlay->shownId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay->isVisible(); }, 5000));
+}
+
+TEST_F(ToastFixture, ReplacementKeepsItsOwnFullTime) {
+    overlay->setDurations(3500, 7000);
+    overlay->showToast(1, u"First"_s, std::nullopt, false);
+    test::spin(60);
+    overlay->showToast(2, u"Second"_s, std::nullopt, false);
+    EXPECT_EQ(overlay->textLabel()->text(), u"Second"_s);
+    EXPECT_GT(overlay->timerRemainingMs(), 3450); // started anew
+    // The first toast's timer, waking late, changes nothing.
+    overlay->expireToast(1);
+    EXPECT_TRUE(cleared.isEmpty());
+    EXPECT_EQ(overlay->shownId(), 2u);
+    overlay->expireToast(2);
+    EXPECT_EQ(cleared, QList<quint64>{2});
+
+    // The same id again only updates the text; its timer runs on.
+    overlay->showToast(3, u"Third"_s, std::nullopt, false);
+    test::spin(60);
+    overlay->showToast(3, u"Third, edited"_s, std::nullopt, false);
+    EXPECT_LT(overlay->timerRemainingMs(), 3450);
+    EXPECT_EQ(overlay->textLabel()->text(), u"Third, edited"_s);
+}
+
+TEST_F(ToastFixture, CloseAndActionButtons) {
+    overlay->showToast(5, u"Saved"_s, std::nullopt, false);
+    overlay->closeButton()->click();
+    EXPECT_EQ(cleared, QList<quint64>{5});
+    EXPECT_FALSE(overlay->shownId());
+    test::spin(200); // its timer finds nothing to do
+    EXPECT_EQ(cleared, QList<quint64>{5});
+
+    overlay->showToast(6, u"Sign in to bookmark comics."_s, u"Sign In"_s, false);
+    EXPECT_TRUE(overlay->actionButton()->isVisibleTo(overlay));
+    EXPECT_EQ(overlay->actionButton()->text(), u"Sign In"_s);
+    overlay->actionButton()->click();
+    EXPECT_EQ(cleared, (QList<quint64>{5, 6}));
+    EXPECT_EQ(actions, QList<quint64>{6});
+}
+
+TEST_F(ToastFixture, ErrorLookAndPlacement) {
+    applyAppearance(u"light"_s);
+    overlay->setDurations(5000, 5000);
+    overlay->showToast(8, u"The service could not be reached."_s, std::nullopt, true);
+    EXPECT_EQ(overlay->iconSymbol(), u"exclamationmark.triangle.fill"_s);
+    EXPECT_EQ(overlay->iconColor(), Palette::danger());
+    EXPECT_EQ(overlay->borderColor().rgb(), Palette::danger().rgb());
+    EXPECT_NEAR(overlay->borderColor().alphaF(), 0.6, 0.01);
+
+    overlay->showToast(9, u"Bookmarked"_s, std::nullopt, false);
+    EXPECT_EQ(overlay->iconSymbol(), u"checkmark.circle.fill"_s);
+    EXPECT_EQ(overlay->iconColor(), Palette::accent());
+    EXPECT_EQ(overlay->borderColor(), Palette::line());
+    test::spin(260); // let it come in
+    const QRect card = overlay->cardRect();
+    EXPECT_EQ(card.width(), 560);
+    EXPECT_EQ(card.x() + card.width() / 2, host.width() / 2);
+    EXPECT_EQ(card.bottom() + 1, host.height() - 22);
+
+    host.resize(400, 600); // narrow windows keep 20 at the sides
+    EXPECT_EQ(overlay->cardRect().width(), 360);
+    applyAppearance(u"dark"_s);
+}
