@@ -1,0 +1,134 @@
+#include "platform/Notifier.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QDBusReply>
+#include <QPointer>
+#include <QVariantMap>
+#include <qcoro/qcorodbuspendingcall.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+const QString kService = u"org.freedesktop.Notifications"_s;
+const QString kPath = u"/org/freedesktop/Notifications"_s;
+const QString kInterface = u"org.freedesktop.Notifications"_s;
+} // namespace
+
+QString escapeNotificationMarkup(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'&')
+            out += u"&amp;"_s;
+        else if (c == u'<')
+            out += u"&lt;"_s;
+        else if (c == u'>')
+            out += u"&gt;"_s;
+        else
+            out += c;
+    }
+    return out;
+}
+
+DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject* parent)
+    : Notifier(parent), m_bus(std::move(bus)) {
+    // Matched on any sender and checked in the slot: a match on the
+    // well-known name misses a server that starts after us.
+    m_bus.connect(QString(), kPath, kInterface, u"ActionInvoked"_s, this,
+                  SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(QString(), kPath, kInterface, u"NotificationClosed"_s, this, SLOT(onClosed(uint, uint)));
+}
+
+QCoro::Task<bool> DesktopNotifier::allowed() {
+    if (!m_bus.isConnected())
+        co_return false;
+    // Asking the server, not the bus: an activatable server counts too.
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, u"GetServerInformation"_s);
+    const QDBusPendingCall pending = m_bus.asyncCall(call, 5000);
+    const QDBusMessage reply = co_await qCoro(pending).waitForFinished();
+    co_return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+QCoro::Task<QStringList> DesktopNotifier::capabilities() {
+    if (m_capabilities)
+        co_return *m_capabilities;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"GetCapabilities"_s);
+    const QDBusPendingCall pending = m_bus.asyncCall(call, 5000);
+    const QDBusMessage reply = co_await qCoro(pending).waitForFinished();
+    QStringList caps;
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+        caps = reply.arguments().constFirst().toStringList();
+    m_capabilities = caps;
+    co_return caps;
+}
+
+QCoro::Task<bool> DesktopNotifier::post(Notification notification) {
+    QPointer<DesktopNotifier> self(this);
+    if (!m_bus.isConnected())
+        co_return false;
+    const QStringList caps = co_await capabilities();
+    if (!self)
+        co_return false;
+
+    // Titles come from the service: never let a server read them as markup.
+    const QString body =
+        caps.contains(u"body-markup"_s) ? escapeNotificationMarkup(notification.body) : notification.body;
+    QStringList actions;
+    if (caps.contains(u"actions"_s))
+        actions << u"default"_s << u"Open"_s;
+    QVariantMap hints;
+    hints.insert(u"desktop-entry"_s, QString::fromLatin1(kDesktopEntry));
+    hints.insert(u"sound-name"_s, u"message-new-instant"_s);
+    hints.insert(u"category"_s, u"im.received"_s);
+
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"Notify"_s);
+    call << QString::fromLatin1(kAppName) << m_idByIdentifier.value(notification.identifier, 0u)
+         << QString::fromLatin1(kDesktopEntry) << notification.title << body << actions << hints
+         << qint32(-1);
+    const QDBusPendingCall pending = m_bus.asyncCall(call, 5000);
+    const QDBusMessage reply = co_await qCoro(pending).waitForFinished();
+    if (!self || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        co_return false;
+    const uint id = reply.arguments().constFirst().toUInt();
+    m_idByIdentifier.insert(notification.identifier, id);
+    m_openById.insert(id, notification.open);
+    co_return true;
+}
+
+bool DesktopNotifier::fromServer() const {
+    if (!calledFromDBus())
+        return false;
+    const QDBusReply<QString> owner = m_bus.interface()->serviceOwner(kService);
+    return owner.isValid() && owner.value() == message().service();
+}
+
+void DesktopNotifier::onActionInvoked(uint id, const QString& action) {
+    if (!fromServer())
+        return;
+    const auto it = m_openById.constFind(id);
+    if (it == m_openById.constEnd() || action != u"default")
+        return;
+    Q_EMIT activated(*it);
+}
+
+void DesktopNotifier::onClosed(uint id, uint /*reason*/) {
+    if (!fromServer())
+        return;
+    // Kept until closed: a click may come any time before that.
+    const QString open = m_openById.take(id);
+    Q_UNUSED(open);
+    for (auto it = m_idByIdentifier.begin(); it != m_idByIdentifier.end();) {
+        if (it.value() == id)
+            it = m_idByIdentifier.erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace ludora

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace ludora {
+
+struct Notification {
+    QString identifier; // also groups notifications: a new one replaces the last of its identifier
+    QString title;
+    QString body;
+    QString open; // where a click leads, handed back by activated()
+};
+
+// Desktop notifications. Tests replace it with a fake.
+class Notifier : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // True when the desktop shows notifications at all.
+    virtual QCoro::Task<bool> allowed() = 0;
+    // Shows one at once; false when it could not be shown. Never throws.
+    virtual QCoro::Task<bool> post(Notification notification) = 0;
+
+Q_SIGNALS:
+    // The user clicked a notification we posted.
+    void activated(const QString& open);
+};
+
+// org.freedesktop.Notifications on the session bus (or the bus given).
+class DesktopNotifier final : public Notifier, protected QDBusContext {
+    Q_OBJECT
+public:
+    explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+
+    QCoro::Task<bool> allowed() override;
+    QCoro::Task<bool> post(Notification notification) override;
+
+    // The application's icon and desktop entry named in every notification.
+    static constexpr auto kAppName = "Ludora";
+    static constexpr auto kDesktopEntry = "com.pelloran.vantrel";
+
+private Q_SLOTS:
+    void onActionInvoked(uint id, const QString& action);
+    void onClosed(uint id, uint reason);
+
+private:
+    QCoro::Task<QStringList> capabilities();
+    bool fromServer() const;
+
+    QDBusConnection m_bus;
+    QHash<uint, QString> m_openById;
+    QHash<QString, uint> m_idByIdentifier;
+    std::optional<QStringList> m_capabilities;
+};
+
+// Escapes what a markup-reading notification server would treat as markup.
+QString escapeNotificationMarkup(const QString& text);
+
+} // namespace ludora

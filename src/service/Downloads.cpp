@@ -1,0 +1,392 @@
+#include "service/Downloads.h"
+
+#include "service/Api.h"
+#include "service/DownloadsFolder.h"
+#include "service/ImageCache.h"
+#include "service/JsonReaders.h"
+#include "service/ServiceActions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QtConcurrent>
+#include <algorithm>
+#include <chrono>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+
+const QString kManifest = u"manifest.json"_s;
+const QString kCover = u"cover.img"_s;
+
+std::optional<qint64> idFromName(const QString& name) {
+    bool ok = false;
+    const qint64 id = name.toLongLong(&ok);
+    // "05", "+5" and "5.part" are not ours.
+    if (!ok || id <= 0 || QString::number(id) != name)
+        return std::nullopt;
+    return id;
+}
+
+bool isPageFileName(const QString& name) {
+    static const QRegularExpression pattern(u"^[0-9]{4,}\\.img$"_s);
+    return pattern.match(name).hasMatch();
+}
+
+// Replaces a page file in the staging folder by a copy of the cache file.
+// Empty on success, else the file system's message.
+QString copyInto(const QString& source, const QString& target) {
+    QFile::remove(target);
+    QFile file(source);
+    if (!file.copy(target))
+        return file.errorString();
+    return {};
+}
+
+QString writeManifest(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+// Moves the staging folder over the final one. The old copy is set aside
+// first and only deleted once the new one is in place, so a failed move
+// leaves the previous complete issue as it was.
+QString publish(const QString& staging, const QString& final) {
+    const QString aside = final + u".old"_s;
+    QDir(aside).removeRecursively();
+    const bool hadOld = QFileInfo::exists(final);
+    if (hadOld && !QDir().rename(final, aside))
+        return u"The downloaded issue could not replace the stored one."_s;
+    if (!QDir().rename(staging, final)) {
+        if (hadOld)
+            QDir().rename(aside, final);
+        return u"The downloaded issue could not be stored."_s;
+    }
+    QDir(aside).removeRecursively();
+    return {};
+}
+
+struct DeleteStaging {
+    QString path;
+    bool armed = true;
+    ~DeleteStaging() {
+        if (armed)
+            QDir(path).removeRecursively();
+    }
+};
+
+} // namespace
+
+Downloads& Downloads::shared() {
+    static Downloads* instance = new Downloads(Options{}, QCoreApplication::instance());
+    return *instance;
+}
+
+Downloads::Downloads(Options options, QObject* parent)
+    : QObject(parent), m_api(options.api ? options.api : &Api::shared()),
+      m_images(options.images ? options.images : &ImageCache::shared()),
+      m_directory(std::move(options.directory)), m_pausesMs(options.retryPausesMs) {
+    cleanUpLeftovers();
+}
+
+QString Downloads::pageFileName(int number) {
+    return QString::asprintf("%04d.img", number);
+}
+
+QString Downloads::directory() const {
+    if (m_directory.isEmpty())
+        return downloadsFolder();
+    QDir().mkpath(m_directory);
+    return m_directory;
+}
+
+QString Downloads::issueFolder(qint64 id) const {
+    return directory() + u'/' + QString::number(id);
+}
+
+bool Downloads::isDownloaded(qint64 id) const {
+    return id > 0 && QFileInfo::exists(issueFolder(id) + u'/' + kManifest);
+}
+
+int Downloads::count() const {
+    const QString dir = directory();
+    const QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return int(std::count_if(names.cbegin(), names.cend(), [&](const QString& name) {
+        return idFromName(name) && QFileInfo::exists(dir + u'/' + name + u'/' + kManifest);
+    }));
+}
+
+std::optional<ChapterPages> Downloads::chapter(qint64 id) const {
+    if (id <= 0)
+        return std::nullopt;
+    const QString folder = issueFolder(id);
+    QFile file(folder + u'/' + kManifest);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    if (!doc.isObject())
+        return std::nullopt;
+    QJsonObject object = doc.object();
+
+    const QStringList names = jsonStringArray(object, "pages");
+    if (names.isEmpty())
+        return std::nullopt;
+    QJsonArray paths;
+    for (const QString& name : names) {
+        // Only our own page names: a manifest can never point elsewhere.
+        const QString path = folder + u'/' + name;
+        if (!isPageFileName(name) || !QFileInfo(path).isFile())
+            return std::nullopt;
+        paths.append(path);
+    }
+    object.insert("pages"_L1, paths);
+    object.insert("downloaded"_L1, true);
+    object.insert("offline"_L1, true);
+
+    const QString cover = jsonString(object, "cover");
+    if (cover == kCover)
+        object.insert("cover"_L1, QString(folder + u'/' + kCover));
+    else if (!cover.isEmpty() && !cover.startsWith(u"http"_s))
+        object.insert("cover"_L1, QString());
+    return ChapterPages::fromJson(object);
+}
+
+QList<Downloads::Item> Downloads::items() const {
+    const QString dir = directory();
+    QList<Item> out;
+    const QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const auto id = idFromName(name);
+        if (!id)
+            continue;
+        auto pages = chapter(*id);
+        if (!pages)
+            continue;
+        const QString folder = dir + u'/' + name;
+        const QFileInfo manifest(folder + u'/' + kManifest);
+        QDateTime saved = manifest.lastModified();
+        if (!saved.isValid())
+            saved = QDateTime::fromMSecsSinceEpoch(0);
+        out.append(Item{std::move(*pages), folderSize(folder), saved});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Item& a, const Item& b) { return a.savedAt > b.savedAt; });
+    return out;
+}
+
+bool Downloads::isActive(qint64 id) const {
+    return m_active.contains(id) || m_queue.contains(id);
+}
+
+int Downloads::enqueue(const QList<qint64>& ids) {
+    int added = 0;
+    for (qint64 id : ids) {
+        if (id <= 0 || isDownloaded(id) || isActive(id))
+            continue;
+        m_queue.append(id);
+        m_active.insert(id, Progress{});
+        ++added;
+    }
+    if (added) {
+        Q_EMIT activeChanged();
+        Q_EMIT changed();
+    }
+    if (!m_working && !m_queue.isEmpty())
+        runQueue();
+    return added;
+}
+
+QCoro::Task<> Downloads::runQueue() {
+    QPointer<Downloads> self(this);
+    m_working = true;
+    while (self && !m_queue.isEmpty()) {
+        const qint64 id = m_queue.takeFirst();
+        std::optional<ApiError> failure;
+        try {
+            co_await download(id);
+        } catch (const ApiError& e) {
+            failure = e;
+        }
+        if (!self)
+            co_return;
+        m_lastMessage = failure ? Message{id, u"Download failed: "_s + failure->message, false}
+                                : Message{id, u"Issue downloaded — readable offline"_s, true};
+        Q_EMIT lastMessageChanged();
+        finishDownload(id);
+    }
+    if (self)
+        m_working = false;
+}
+
+void Downloads::finishDownload(qint64 id) {
+    if (m_active.remove(id))
+        Q_EMIT activeChanged();
+    bumpVersion();
+}
+
+void Downloads::setProgress(qint64 id, Progress progress) {
+    auto it = m_active.find(id);
+    if (it != m_active.end() && *it == progress)
+        return;
+    m_active.insert(id, progress);
+    Q_EMIT activeChanged();
+    Q_EMIT changed();
+}
+
+void Downloads::bumpVersion() {
+    ++m_version;
+    Q_EMIT versionChanged();
+    Q_EMIT changed();
+}
+
+QCoro::Task<QString> Downloads::fetchPage(QString address, int number) {
+    QPointer<Downloads> self(this);
+    for (int attempt = 1;; ++attempt) {
+        bool failed = false;
+        QString path;
+        try {
+            path = co_await m_images->file(address);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        if (!failed)
+            co_return path;
+        if (attempt == 3 || !self)
+            throw ApiError(u"page "_s + QString::number(number) + u" didn't download"_s, 0);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(m_pausesMs[attempt - 1]));
+        if (!self)
+            throw ApiError(u"page "_s + QString::number(number) + u" didn't download"_s, 0);
+    }
+}
+
+QCoro::Task<> Downloads::download(qint64 id) {
+    QPointer<Downloads> self(this);
+    // Two runs of one issue would share its staging and final folders.
+    if (m_running.contains(id))
+        throw ApiError(u"This issue is already downloading."_s, 0);
+    m_running.insert(id);
+    struct Release {
+        QPointer<Downloads> owner;
+        qint64 id;
+        ~Release() {
+            if (owner)
+                owner->m_running.remove(id);
+        }
+    } release{self, id};
+
+    if (!isDownloaded(id) && count() >= kMaxStored)
+        throw ApiError(u"You can keep up to "_s + QString::number(kMaxStored) +
+                           u" downloaded issues. Remove some in Library → Downloads."_s,
+                       0);
+
+    Params params;
+    params.insert(u"chapter_id"_s, QString::number(id));
+    const QJsonObject reply = co_await m_api->call(Action::chapter, params);
+    if (!self)
+        throw ApiError(u"Download stopped."_s, 0);
+    if (jsonBool(reply, "offline", false))
+        throw ApiError(u"Downloading needs an internet connection."_s, 0);
+    const QStringList pages = jsonStringArray(reply, "pages");
+    if (pages.isEmpty())
+        throw ApiError(
+            u"No pages are available for this issue yet. Try again after the next catalog update."_s, 0);
+
+    const QString final = issueFolder(id);
+    const QString staging = final + u".part"_s;
+    QDir(staging).removeRecursively();
+    if (!QDir().mkpath(staging))
+        throw ApiError(u"The download folder could not be created."_s, 0);
+    DeleteStaging cleanup{staging};
+
+    QJsonArray names;
+    const int total = int(pages.size());
+    for (int n = 1; n <= total; ++n) {
+        const QString source = co_await fetchPage(pages[n - 1], n);
+        if (!self)
+            throw ApiError(u"Download stopped."_s, 0);
+        const QString name = pageFileName(n);
+        const QString error = co_await QtConcurrent::run(copyInto, source, staging + u'/' + name);
+        if (!self)
+            throw ApiError(u"Download stopped."_s, 0);
+        if (!error.isEmpty())
+            throw ApiError(error, 0);
+        names.append(name);
+        setProgress(id, Progress{n, total});
+    }
+
+    QJsonObject manifest = reply;
+    const QString cover = jsonString(reply, "cover");
+    const QUrl coverUrl(cover, QUrl::StrictMode);
+    if (!cover.isEmpty() && coverUrl.isValid() && !coverUrl.scheme().isEmpty()) {
+        std::optional<QString> coverFile;
+        try {
+            coverFile = co_await m_images->file(cover);
+        } catch (const std::exception&) {
+        }
+        if (!self)
+            throw ApiError(u"Download stopped."_s, 0);
+        if (coverFile) {
+            co_await QtConcurrent::run(copyInto, *coverFile, staging + u'/' + kCover);
+            manifest.insert("cover"_L1, kCover);
+        }
+    }
+    manifest.insert("pages"_L1, names);
+    for (const auto key : {"csrf"_L1, "thumbs"_L1, "saved_pages"_L1, "offline"_L1})
+        manifest.remove(key);
+    const QByteArray bytes = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
+    QString error = co_await QtConcurrent::run(writeManifest, staging + u'/' + kManifest, bytes);
+    if (error.isEmpty())
+        error = co_await QtConcurrent::run(publish, staging, final);
+    if (!error.isEmpty())
+        throw ApiError(error, 0);
+    cleanup.armed = false;
+}
+
+void Downloads::remove(qint64 id) {
+    if (id > 0)
+        QDir(issueFolder(id)).removeRecursively();
+    bumpVersion();
+}
+
+void Downloads::removeAll() {
+    const QList<Item> stored = items();
+    for (const Item& item : stored) {
+        if (isActive(item.chapter.id))
+            continue;
+        QDir(issueFolder(item.chapter.id)).removeRecursively();
+    }
+    bumpVersion();
+}
+
+void Downloads::cleanUpLeftovers() const {
+    // A download cut short (the program killed, the power gone) leaves its
+    // staging folder, or a stored copy set aside during the final move.
+    const QString dir = directory();
+    const QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (name.endsWith(u".part"_s) && idFromName(name.chopped(5))) {
+            QDir(dir + u'/' + name).removeRecursively();
+        } else if (name.endsWith(u".old"_s) && idFromName(name.chopped(4))) {
+            const QString final = dir + u'/' + name.chopped(4);
+            if (QFileInfo::exists(final + u'/' + kManifest))
+                QDir(dir + u'/' + name).removeRecursively();
+            else
+                QDir().rename(dir + u'/' + name, final);
+        }
+    }
+}
+
+} // namespace ludora

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "service/ApiError.h"
+#include "service/ChapterPages.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <array>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace ludora {
+
+class Api;
+class ImageCache;
+
+// Whole issues kept on this computer for offline reading. A download stages
+// its files in downloads/<id>.part/ and only a complete issue is moved to
+// downloads/<id>/, so nothing half-written is ever listed or opened.
+class Downloads final : public QObject {
+    Q_OBJECT
+public:
+    struct Progress {
+        int done = 0;
+        int total = 0;
+        bool operator==(const Progress&) const = default;
+    };
+    struct Message {
+        qint64 id = 0;
+        QString text;
+        bool ok = false;
+        bool operator==(const Message&) const = default;
+    };
+    struct Item {
+        ChapterPages chapter;
+        qint64 bytes = 0;
+        QDateTime savedAt;
+    };
+
+    static constexpr int kMaxStored = 60;
+
+    struct Options {
+        Api* api = nullptr;           // null: Api::shared()
+        ImageCache* images = nullptr; // null: ImageCache::shared()
+        QString directory;            // empty: the user's downloads folder
+        std::array<int, 2> retryPausesMs{2000, 4000};
+    };
+
+    static Downloads& shared();
+    explicit Downloads(Options options, QObject* parent = nullptr);
+
+    // The store on disk. These only look at the files and may run on any thread.
+    QString directory() const;
+    QString issueFolder(qint64 id) const;
+    bool isDownloaded(qint64 id) const;
+    int count() const;
+    QList<Item> items() const;
+    std::optional<ChapterPages> chapter(qint64 id) const;
+
+    bool isActive(qint64 id) const;
+    int enqueue(const QList<qint64>& ids);
+    // Downloads one issue now. Throws ApiError.
+    QCoro::Task<> download(qint64 id);
+    void remove(qint64 id);
+    void removeAll();
+    // For downloads run outside the queue: drops the issue's progress and
+    // tells observers the store changed.
+    void finishDownload(qint64 id);
+
+    const QMap<qint64, Progress>& active() const { return m_active; }
+    int version() const { return m_version; }
+    const std::optional<Message>& lastMessage() const { return m_lastMessage; }
+
+    static QString pageFileName(int number);
+
+Q_SIGNALS:
+    void changed();
+    void activeChanged();
+    void versionChanged();
+    void lastMessageChanged();
+
+private:
+    QCoro::Task<> runQueue();
+    QCoro::Task<QString> fetchPage(QString address, int number);
+    void setProgress(qint64 id, Progress progress);
+    void bumpVersion();
+    void cleanUpLeftovers() const;
+
+    Api* m_api;
+    ImageCache* m_images;
+    QString m_directory;
+    std::array<int, 2> m_pausesMs;
+
+    QMap<qint64, Progress> m_active;
+    int m_version = 0;
+    QList<qint64> m_queue;
+    bool m_working = false;
+    std::optional<Message> m_lastMessage;
+    QSet<qint64> m_running; // issues being downloaded right now, by anyone
+};
+
+} // namespace ludora

@@ -1,0 +1,357 @@
+// Offline downloads against the in-process demo service: issues whose pages
+// the test serves itself, with faults where a case needs them.
+#include "service/Downloads.h"
+#include "../support/DemoFixture.h"
+#include "../support/TestSupport.h"
+#include "service/ImageCache.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <csignal>
+
+using namespace ludora;
+using namespace ludora::test;
+using namespace Qt::StringLiterals;
+using demo::HttpReply;
+
+namespace {
+
+QByteArray pngBytes(int shade) {
+    QImage image(40, 60, QImage::Format_RGB32);
+    image.fill(QColor(shade, 255 - shade, 90));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class DownloadsTest : public DemoFixture {
+protected:
+    void SetUp() override {
+        DemoFixture::SetUp();
+        ASSERT_TRUE(store.isValid());
+        images = std::make_unique<ImageCache>(
+            ImageCache::Options{.directory = imageDir.path(), .retryPausesMs = {1, 1}});
+        downloads = makeDownloads();
+
+        // Issue n has n pages (issue 120 has 120), a cover and keys the manifest drops.
+        service->addAction(u"chapter"_s, [this](demo::ActionContext& ctx) {
+            const qint64 id = ctx.intParam(u"chapter_id"_s);
+            if (missing.contains(id))
+                return HttpReply::error(404, u"No such issue."_s, u"NOT_FOUND"_s);
+            if (noPages.contains(id))
+                return HttpReply::json({{u"id"_s, id}, {u"pages"_s, QJsonArray{}}});
+            QJsonArray pages;
+            for (int n = 1; n <= id; ++n)
+                pages.append(pageUrl(id, n));
+            return HttpReply::json({{u"id"_s, id},
+                                    {u"comic_id"_s, 3},
+                                    {u"title"_s, QString(u"Issue "_s + QString::number(id))},
+                                    {u"pages"_s, pages},
+                                    {u"cover"_s, QString(service->baseUrl().toString() + u"/dl/cover.png"_s)},
+                                    {u"thumbs"_s, pages},
+                                    {u"saved_pages"_s, QJsonArray{1}},
+                                    {u"csrf"_s, ctx.session.csrf}});
+        });
+        service->addGet(u"/dl/"_s, [](const QString& path, const QUrlQuery&) {
+            HttpReply r;
+            r.contentType = "image/png";
+            r.body = pngBytes(int(qHash(path) % 255));
+            return r;
+        });
+    }
+
+    std::unique_ptr<Downloads> makeDownloads() {
+        return std::make_unique<Downloads>(Downloads::Options{api.get(), images.get(), store.path(), {1, 1}});
+    }
+
+    QString pageUrl(qint64 id, int n) const {
+        return service->baseUrl().toString() + u"/dl/"_s + QString::number(id) + u'/' + QString::number(n) +
+               u".png"_s;
+    }
+    QString pagePath(qint64 id, int n) const {
+        return u"/dl/"_s + QString::number(id) + u'/' + QString::number(n) + u".png"_s;
+    }
+
+    // As the background job does: a direct download, then the store's own clean-up.
+    void downloadNow(qint64 id) {
+        run(downloads->download(id));
+        downloads->finishDownload(id);
+    }
+
+    void waitIdle() {
+        for (int i = 0; i < 400 && !downloads->active().isEmpty(); ++i)
+            spin(25);
+        ASSERT_TRUE(downloads->active().isEmpty());
+    }
+
+    QStringList storeEntries() const {
+        return QDir(store.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+    void fakeStored(qint64 id) {
+        QDir().mkpath(store.path() + u'/' + QString::number(id));
+        QFile f(store.path() + u'/' + QString::number(id) + u"/manifest.json"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"pages":[]})");
+    }
+
+    QTemporaryDir store;
+    QTemporaryDir imageDir;
+    std::unique_ptr<ImageCache> images;
+    std::unique_ptr<Downloads> downloads;
+    QSet<qint64> noPages;
+    QSet<qint64> missing;
+};
+
+} // namespace
+
+TEST_F(DownloadsTest, FullDownloadWithProgressAndManifest) {
+    QList<Downloads::Progress> seen;
+    QObject::connect(downloads.get(), &Downloads::activeChanged, [&] {
+        if (downloads->active().contains(3))
+            seen.append(downloads->active().value(3));
+    });
+    EXPECT_EQ(downloads->enqueue({3}), 1);
+    waitIdle();
+    EXPECT_EQ(seen, (QList<Downloads::Progress>{{0, 0}, {1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(downloads->lastMessage(),
+              (Downloads::Message{3, u"Issue downloaded — readable offline"_s, true}));
+    EXPECT_EQ(downloads->version(), 1);
+
+    const QString folder = store.path() + u"/3"_s;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{u"0001.img"_s, u"0002.img"_s, u"0003.img"_s, u"cover.img"_s, u"manifest.json"_s}));
+    QFile file(folder + u"/manifest.json"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject manifest = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(manifest.value("pages"_L1).toArray(),
+              (QJsonArray{u"0001.img"_s, u"0002.img"_s, u"0003.img"_s}));
+    EXPECT_EQ(manifest.value("cover"_L1).toString(), u"cover.img"_s);
+    for (const auto key : {"csrf"_L1, "thumbs"_L1, "saved_pages"_L1, "offline"_L1})
+        EXPECT_FALSE(manifest.contains(key)) << key.data();
+    EXPECT_EQ(manifest.value("title"_L1).toString(), u"Issue 3"_s);
+    EXPECT_TRUE(QFile(folder + u"/0002.img"_s).open(QIODevice::ReadOnly));
+    EXPECT_EQ(QImage(folder + u"/0002.img"_s).size(), QSize(40, 60));
+
+    // Read back with the service gone.
+    for (QTcpServer* server : service->servers())
+        server->close();
+    const auto pages = downloads->chapter(3);
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->pages,
+              (QStringList{folder + u"/0001.img"_s, folder + u"/0002.img"_s, folder + u"/0003.img"_s}));
+    EXPECT_EQ(pages->cover, folder + u"/cover.img"_s);
+    EXPECT_TRUE(pages->downloaded);
+    EXPECT_TRUE(pages->raw.value("offline"_L1).toBool());
+    EXPECT_EQ(downloads->count(), 1);
+    ASSERT_EQ(downloads->items().size(), 1);
+    EXPECT_GT(downloads->items()[0].bytes, 0);
+}
+
+TEST_F(DownloadsTest, QueueRulesAndOneIssueAtATime) {
+    EXPECT_EQ(downloads->enqueue({5, 5, 0, -3}), 1);
+    EXPECT_EQ(downloads->enqueue({5}), 0);
+    EXPECT_EQ(downloads->enqueue({2, 4}), 2);
+    EXPECT_TRUE(downloads->isActive(4));
+    waitIdle();
+    EXPECT_EQ(downloads->enqueue({2}), 0); // stored
+    EXPECT_EQ(downloads->version(), 3);
+
+    // Each issue's pages all come before the next issue is asked for.
+    QStringList order;
+    for (const auto& r : service->requests()) {
+        if (r.action == u"chapter")
+            order << u"chapter "_s + r.params.value(u"chapter_id"_s);
+        else if (r.path.startsWith(u"/dl/"_s) && !r.path.contains(u"cover"_s))
+            order << r.path.section(u'/', 2, 2);
+    }
+    EXPECT_EQ(order, (QStringList{u"chapter 5"_s, u"5"_s, u"5"_s, u"5"_s, u"5"_s, u"5"_s, u"chapter 2"_s,
+                                  u"2"_s, u"2"_s, u"chapter 4"_s, u"4"_s, u"4"_s, u"4"_s, u"4"_s}));
+}
+
+TEST_F(DownloadsTest, FailuresLeaveNothingBehind) {
+    // Page 2 of issue 4 never loads, issue 6 has no pages, issue 7 is unknown.
+    service->addGet(pagePath(4, 2),
+                    [](const QString&, const QUrlQuery&) { return HttpReply::error(500, u"x"_s); });
+    noPages.insert(6);
+    missing.insert(7);
+    QList<Downloads::Message> messages;
+    QObject::connect(downloads.get(), &Downloads::lastMessageChanged,
+                     [&] { messages.append(*downloads->lastMessage()); });
+    downloads->enqueue({4, 6, 7, 1});
+    waitIdle();
+    ASSERT_EQ(messages.size(), 4);
+    EXPECT_EQ(messages[0], (Downloads::Message{4, u"Download failed: page 2 didn't download"_s, false}));
+    EXPECT_EQ(
+        messages[1].text,
+        u"Download failed: No pages are available for this issue yet. Try again after the next catalog update."_s);
+    EXPECT_EQ(messages[2].text, u"Download failed: No such issue."_s);
+    EXPECT_TRUE(messages[3].ok);
+    EXPECT_EQ(downloads->version(), 4);
+    EXPECT_EQ(storeEntries(), QStringList{u"1"_s});
+    // Three tries of the page, each with the picture cache's own attempts.
+}
+
+TEST_F(DownloadsTest, LimitOfSixtyAndOfflineReplies) {
+    for (qint64 id = 100; id < 160; ++id)
+        fakeStored(id);
+    ASSERT_EQ(downloads->count(), 60);
+    try {
+        downloadNow(2);
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.message,
+                  u"You can keep up to 60 downloaded issues. Remove some in Library → Downloads."_s);
+    }
+    EXPECT_TRUE(service->requests(u"chapter"_s).isEmpty());
+    // One of the sixty may be fetched again; it replaces its folder.
+    service->script(u"chapter"_s,
+                    HttpReply::json({{u"id"_s, 100}, {u"pages"_s, QJsonArray{pageUrl(100, 1)}}}));
+    downloadNow(100);
+    EXPECT_TRUE(downloads->chapter(100));
+    downloads->remove(159);
+    EXPECT_EQ(downloads->count(), 59);
+    downloadNow(2);
+
+    // A copy served from the offline cache cannot be downloaded.
+    service->script(u"chapter"_s, HttpReply::json({{u"offline"_s, true}, {u"pages"_s, QJsonArray{u"x"_s}}}));
+    try {
+        downloadNow(100);
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.message, u"Downloading needs an internet connection."_s);
+    }
+}
+
+TEST_F(DownloadsTest, StoredIssuesAreReadSafely) {
+    downloadNow(2);
+    const QString folder = store.path() + u"/2"_s;
+    auto rewrite = [&](const QJsonObject& manifest) {
+        QFile f(folder + u"/manifest.json"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(manifest).toJson());
+    };
+    const QJsonArray pages{u"0001.img"_s, u"0002.img"_s};
+    rewrite({{u"pages"_s, pages}, {u"cover"_s, u"https://example.org/c.jpg"_s}});
+    EXPECT_EQ(downloads->chapter(2)->cover, u"https://example.org/c.jpg"_s);
+    // Names that would lead out of the issue's folder are refused.
+    rewrite({{u"pages"_s, pages}, {u"cover"_s, u"../../../.ssh/id_rsa"_s}});
+    EXPECT_EQ(downloads->chapter(2)->cover, QString());
+    rewrite({{u"pages"_s, QJsonArray{u"../1/0001.img"_s}}});
+    EXPECT_FALSE(downloads->chapter(2));
+    rewrite({{u"pages"_s, pages}});
+    QFile::remove(folder + u"/0002.img"_s);
+    EXPECT_FALSE(downloads->chapter(2));
+    EXPECT_TRUE(downloads->items().isEmpty());
+    EXPECT_EQ(downloads->count(), 1);
+    EXPECT_TRUE(downloads->isDownloaded(2));
+}
+
+TEST_F(DownloadsTest, ListingNewestFirstAndRemoval) {
+    downloadNow(1);
+    downloadNow(2);
+    QFile m1(store.path() + u"/1/manifest.json"_s);
+    ASSERT_TRUE(m1.open(QIODevice::ReadWrite));
+    m1.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
+    m1.close();
+    const auto listed = downloads->items();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].chapter.id, 1);
+
+    // removeAll leaves an issue that is downloading alone.
+    HttpReply slow = HttpReply::json({{u"id"_s, 3}, {u"pages"_s, QJsonArray{pageUrl(3, 1)}}});
+    slow.delayMs = 300;
+    service->script(u"chapter"_s, slow);
+    const int before = downloads->version();
+    downloads->enqueue({3});
+    downloads->removeAll();
+    EXPECT_EQ(downloads->version(), before + 1);
+    EXPECT_FALSE(downloads->isDownloaded(1));
+    EXPECT_FALSE(downloads->isDownloaded(2));
+    waitIdle();
+    EXPECT_TRUE(downloads->isDownloaded(3));
+    downloads->remove(3);
+    EXPECT_TRUE(storeEntries().isEmpty());
+}
+
+TEST_F(DownloadsTest, SameIssueNeverTwiceAtOnce) {
+    auto first = downloads->download(3);
+    try {
+        downloadNow(3);
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.message, u"This issue is already downloading."_s);
+    }
+    run(std::move(first));
+    EXPECT_TRUE(downloads->isDownloaded(3));
+}
+
+// The child half of the kill test: downloads issue 10 into the given store
+// until the parent kills it.
+TEST_F(DownloadsTest, ChildDownloadUntilKilled) {
+    const QString target = qEnvironmentVariable("LUDORA_KILL_TEST_STORE");
+    if (target.isEmpty())
+        GTEST_SKIP() << "run by KilledMidwayLosesNothing";
+    Api childApi(
+        Api::Options{QUrl(qEnvironmentVariable("LUDORA_KILL_TEST_ENDPOINT")), secrets, cache.path()});
+    Downloads child(Downloads::Options{&childApi, images.get(), target, {1, 1}});
+    run(child.download(10), 120000);
+    ADD_FAILURE() << "the parent should have killed us";
+}
+
+TEST_F(DownloadsTest, KilledMidwayLosesNothing) {
+    downloadNow(2);
+    ASSERT_TRUE(downloads->chapter(2));
+    // Page 5 of issue 10 takes far longer than the parent waits.
+    HttpReply stall;
+    stall.delayMs = 60000;
+    service->script(pagePath(10, 5), stall);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LUDORA_KILL_TEST_STORE"_s, store.path());
+    env.insert(u"LUDORA_KILL_TEST_ENDPOINT"_s, service->endpoint().toString());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {u"--gtest_filter=DownloadsTest.ChildDownloadUntilKilled"_s});
+    ASSERT_TRUE(child.waitForStarted());
+    const QString staged = store.path() + u"/10.part/0004.img"_s;
+    for (int i = 0; i < 600 && !QFile::exists(staged); ++i)
+        spin(50);
+    ASSERT_TRUE(QFile::exists(staged)) << child.readAllStandardError().toStdString();
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+
+    auto restarted = makeDownloads();
+    EXPECT_FALSE(QFileInfo::exists(store.path() + u"/10.part"_s));
+    EXPECT_FALSE(restarted->isDownloaded(10));
+    EXPECT_FALSE(restarted->chapter(10));
+    ASSERT_EQ(restarted->items().size(), 1);
+    EXPECT_EQ(restarted->chapter(2)->pages.size(), 2);
+}
+
+TEST(DownloadsPublish, AnInterruptedMoveKeepsThePreviousCopy) {
+    QTemporaryDir store;
+    const QString old = store.path() + u"/8.old"_s;
+    QDir().mkpath(old);
+    QFile f(old + u"/manifest.json"_s);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QDir().mkpath(store.path() + u"/8.part"_s);
+    Api api(Api::Options{QUrl(u"http://127.0.0.1:9/x"_s), std::make_shared<test::MemorySecretStore>(),
+                         store.path()});
+    ImageCache images(ImageCache::Options{.directory = store.path() + u"/img"_s});
+    Downloads downloads(Downloads::Options{&api, &images, store.path()});
+    EXPECT_TRUE(downloads.isDownloaded(8));
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_FALSE(QFileInfo::exists(store.path() + u"/8.part"_s));
+}
