@@ -1,0 +1,358 @@
+// The local reading history: per-user keys, the caps, read sets, and the
+// queue of unsent positions against the in-process demo service.
+#include "service/LocalHistory.h"
+#include "../support/DemoFixture.h"
+#include "../support/TestSupport.h"
+#include "StoredSettings.h"
+#include "service/Prefs.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace ludora;
+using namespace ludora::test;
+using namespace Qt::StringLiterals;
+using demo::HttpReply;
+
+namespace {
+
+ChapterPages issue(qint64 comicId, qint64 issueId, int pages, const QJsonObject& extra = {}) {
+    QJsonObject o{{u"id"_s, issueId},
+                  {u"comic_id"_s, comicId},
+                  {u"comic_title"_s, QString(u"Comic "_s + QString::number(comicId))},
+                  {u"cover"_s, QString(u"https://x/c"_s + QString::number(comicId) + u".jpg"_s)},
+                  {u"number_label"_s, QString::number(issueId)}};
+    QJsonArray list;
+    for (int i = 1; i <= pages; ++i)
+        list.append(QString(u"https://x/p"_s + QString::number(i) + u".jpg"_s));
+    o.insert(u"pages"_s, list);
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        o.insert(it.key(), it.value());
+    return ChapterPages::fromJson(o);
+}
+
+QVariantMap pending(const QString& prefix) {
+    return QSettings().value(prefix + u"_pending"_s).toMap();
+}
+
+class LocalHistoryTest : public DemoFixture {
+protected:
+    void SetUp() override {
+        QSettings().clear();
+        DemoFixture::SetUp();
+        // Answers every position, or closes the connection without a word
+        // while the service is "down" (also for Qt's own resend); tests
+        // script other failures in front of it.
+        service->addAction(u"progress"_s, [this](demo::ActionContext&) {
+            HttpReply reply = HttpReply::json({{u"ok"_s, true}});
+            reply.drop = serviceDown;
+            return reply;
+        });
+    }
+    void TearDown() override { QSettings().clear(); }
+
+    // Signs in a fresh demo account; returns its key prefix.
+    QString signIn(const QString& email = u"reader@example.test"_s) {
+        if (!service->checkPassword(email, u"secret-pass"_s))
+            service->addAccount(u"Reader"_s, email, u"secret-pass"_s);
+        run(api->login(email, u"secret-pass"_s));
+        EXPECT_TRUE(api->user().has_value());
+        return Prefs::userPrefix(*api);
+    }
+
+    QList<demo::RecordedRequest> progressSent() const { return service->requests(u"progress"_s); }
+
+    bool serviceDown = false;
+};
+
+} // namespace
+
+TEST_F(LocalHistoryTest, KeysBelongToTheSignedInUser) {
+    EXPECT_EQ(Prefs::userPrefix(*api), u"reading_guest"_s);
+    LocalHistory::recordProgress(issue(1, 10, 20), 3, *api);
+    EXPECT_TRUE(QSettings().contains(u"reading_guest_recent"_s));
+    EXPECT_EQ(LocalHistory::load(*api).size(), 1);
+    EXPECT_TRUE(progressSent().isEmpty()); // signed out: nothing sent
+
+    api->setUser(QJsonObject{{u"id"_s, 42}});
+    EXPECT_EQ(Prefs::userPrefix(*api), u"reading_42"_s);
+    EXPECT_TRUE(LocalHistory::load(*api).isEmpty());
+    LocalHistory::save({LocalHistory::Entry{.id = 2, .title = u"Other"_s}}, *api);
+    EXPECT_EQ(LocalHistory::load(*api).size(), 1);
+
+    api->setUser(std::nullopt);
+    ASSERT_EQ(LocalHistory::load(*api).size(), 1);
+    EXPECT_EQ(LocalHistory::load(*api).first().id, 1);
+
+    api->setUser(QJsonObject{{u"name"_s, u"no id"_s}});
+    EXPECT_EQ(Prefs::userPrefix(*api), u"reading_0"_s);
+    api->setUser(QJsonObject{{u"id"_s, u"42"_s}});
+    EXPECT_EQ(LocalHistory::load(*api).first().id, 2);
+}
+
+TEST_F(LocalHistoryTest, NewestFirstOneEntryPerComicAtMostSixty) {
+    for (int comic = 1; comic <= 61; ++comic)
+        LocalHistory::recordProgress(issue(comic, comic * 100, 10), 1, *api);
+    QList<LocalHistory::Entry> entries = LocalHistory::load(*api);
+    ASSERT_EQ(entries.size(), 60);
+    EXPECT_EQ(entries.first().id, 61);
+    EXPECT_EQ(entries.last().id, 2); // the oldest went
+
+    LocalHistory::recordProgress(issue(30, 3001, 12), 7, *api);
+    entries = LocalHistory::load(*api);
+    ASSERT_EQ(entries.size(), 60);
+    EXPECT_EQ(entries.first().id, 30);
+    EXPECT_EQ(entries.first().chapterId, 3001);
+    EXPECT_EQ(entries.first().pageNo, 7);
+    EXPECT_EQ(entries.first().pageCount, 12);
+    EXPECT_EQ(entries.first().title, u"Comic 30"_s);
+    EXPECT_EQ(entries.first().issueLabel, u"3001"_s);
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.id == 30; }), 1);
+    EXPECT_NEAR(entries.first().updatedAt, double(QDateTime::currentMSecsSinceEpoch()), 60'000);
+    EXPECT_EQ(LocalHistory::entry(30, *api)->chapterId, 3001);
+    EXPECT_EQ(LocalHistory::entry(1, *api), std::nullopt);
+
+    reloadSettingsFromDisk();
+    EXPECT_EQ(LocalHistory::load(*api), entries);
+}
+
+TEST_F(LocalHistoryTest, RatingFromTheReplyVotesOnlyFromBefore) {
+    LocalHistory::Entry before{.id = 5, .title = u"t"_s, .rating = 3.5, .votes = 99};
+    LocalHistory::save({before}, *api);
+
+    LocalHistory::recordProgress(issue(5, 50, 10, {{u"rating"_s, 4.2}, {u"votes"_s, 7}}), 2, *api);
+    EXPECT_EQ(LocalHistory::entry(5, *api)->rating, 4.2);
+    EXPECT_EQ(LocalHistory::entry(5, *api)->votes, 99);
+
+    LocalHistory::recordProgress(issue(5, 51, 10, {{u"rating"_s, u"n/a"_s}}), 2, *api);
+    EXPECT_EQ(LocalHistory::entry(5, *api)->rating, 4.2);
+
+    LocalHistory::recordProgress(issue(6, 60, 10, {{u"votes"_s, 7}}), 1, *api);
+    EXPECT_EQ(LocalHistory::entry(6, *api)->rating, std::nullopt);
+    EXPECT_EQ(LocalHistory::entry(6, *api)->votes, std::nullopt);
+    const QJsonArray stored =
+        QJsonDocument::fromJson(QSettings().value(u"reading_guest_recent"_s).toByteArray()).array();
+    EXPECT_FALSE(stored.first().toObject().contains(u"rating"_s)); // left out, not null
+    EXPECT_FALSE(stored.first().toObject().contains(u"votes"_s));
+}
+
+TEST_F(LocalHistoryTest, LastPageMarksTheIssueRead) {
+    LocalHistory::recordProgress(issue(7, 70, 20), 19, *api);
+    EXPECT_TRUE(LocalHistory::readIssues(7, *api).isEmpty());
+    LocalHistory::recordProgress(issue(7, 70, 20), 20, *api);
+    LocalHistory::recordProgress(issue(7, 71, 20), 25, *api);
+    LocalHistory::recordProgress(issue(7, 72, 0), 1, *api); // no pages: never read
+    EXPECT_EQ(LocalHistory::readIssues(7, *api), (QSet<qint64>{70, 71}));
+    LocalHistory::recordProgress(issue(7, 70, 20), 20, *api);
+    EXPECT_EQ(QSettings().value(u"reading_guest_read_7"_s).toString().split(u',').size(), 2);
+
+    QSettings().setValue(u"reading_guest_read_8"_s, u"5,,7,x,9,+3,7"_s);
+    EXPECT_EQ(LocalHistory::readIssues(8, *api), (QSet<qint64>{5, 7, 9, 3}));
+    QSettings().setValue(u"reading_guest_read_9"_s, QVariantMap{{u"a"_s, 1}});
+    EXPECT_TRUE(LocalHistory::readIssues(9, *api).isEmpty());
+
+    reloadSettingsFromDisk();
+    EXPECT_EQ(LocalHistory::readIssues(7, *api), (QSet<qint64>{70, 71}));
+}
+
+TEST_F(LocalHistoryTest, FullReadSetKeepsTheIssueJustFinished) {
+    QStringList ids;
+    for (int i = 1; i <= 2000; ++i)
+        ids.append(QString::number(i));
+    QSettings().setValue(u"reading_guest_read_3"_s, ids.join(u','));
+    LocalHistory::recordProgress(issue(3, 5000, 4), 4, *api);
+    const QSet<qint64> read = LocalHistory::readIssues(3, *api);
+    EXPECT_EQ(read.size(), 2000);
+    EXPECT_TRUE(read.contains(5000));
+    EXPECT_FALSE(read.contains(1)); // the oldest made room
+    EXPECT_TRUE(read.contains(2));
+}
+
+TEST_F(LocalHistoryTest, OneBadStoredEntryDoesNotEraseTheRest) {
+    QSettings().setValue(
+        u"reading_guest_recent"_s,
+        QByteArray(R"([{"id": 1, "title": "a", "cover": "", "chapterId": 10, "issueLabel": "1",
+                                         "pageNo": 2, "pageCount": 20, "updatedAt": 1.5, "extra": true},
+                                        {"id": 2, "title": "b", "cover": "", "chapterId": 20, "issueLabel": "1",
+                                         "pageNo": 2, "updatedAt": 1},
+                                        {"id": 3, "title": "c", "cover": "", "chapterId": 30, "issueLabel": "1",
+                                         "pageNo": "2", "pageCount": 20, "updatedAt": 1},
+                                        {"id": 4, "title": "d", "cover": "", "chapterId": 40, "issueLabel": "1",
+                                         "pageNo": 2, "pageCount": 20, "updatedAt": 1, "rating": "4"},
+                                        {"id": 5.5, "title": "e", "cover": "", "chapterId": 50, "issueLabel": "1",
+                                         "pageNo": 2, "pageCount": 20, "updatedAt": 1},
+                                        "junk",
+                                        {"id": 6, "title": "f", "cover": "", "chapterId": 60, "issueLabel": "1",
+                                         "pageNo": 2, "pageCount": 20, "updatedAt": 1, "rating": null, "votes": 3}])"));
+    QList<LocalHistory::Entry> entries = LocalHistory::load(*api);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].id, 1);
+    EXPECT_EQ(entries[0].updatedAt, 1.5);
+    EXPECT_EQ(entries[1].id, 6);
+    EXPECT_EQ(entries[1].rating, std::nullopt);
+    EXPECT_EQ(entries[1].votes, 3);
+
+    LocalHistory::recordProgress(issue(9, 90, 5), 1, *api);
+    entries = LocalHistory::load(*api);
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[1].id, 1);
+
+    for (const QVariant& wrong : {QVariant(u"[not json"_s), QVariant(QVariantMap{{u"a"_s, 1}}), QVariant(7),
+                                  QVariant(QByteArray(R"({"id": 1})"))}) {
+        QSettings().setValue(u"reading_guest_recent"_s, wrong);
+        EXPECT_TRUE(LocalHistory::load(*api).isEmpty());
+    }
+}
+
+TEST_F(LocalHistoryTest, HistoryAsComicsAndClearing) {
+    LocalHistory::save({LocalHistory::Entry{.id = 4,
+                                            .title = u"T"_s,
+                                            .cover = u"c"_s,
+                                            .chapterId = 40,
+                                            .issueLabel = u"2"_s,
+                                            .pageNo = 3,
+                                            .pageCount = 9,
+                                            .updatedAt = 5,
+                                            .rating = 4.5,
+                                            .votes = 10}},
+                       *api);
+    const QList<Comic> comics = LocalHistory::comics(*api);
+    ASSERT_EQ(comics.size(), 1);
+    EXPECT_EQ(comics[0].id, 4);
+    EXPECT_EQ(comics[0].title, u"T"_s);
+    EXPECT_EQ(comics[0].cover, u"c"_s);
+    EXPECT_EQ(comics[0].chapterId, 40);
+    EXPECT_EQ(comics[0].issueLabel, u"2"_s);
+    EXPECT_EQ(comics[0].pageNo, 3);
+    EXPECT_EQ(comics[0].pageCount, 9);
+    EXPECT_EQ(comics[0].rating, 4.5);
+    EXPECT_EQ(comics[0].votes, 10);
+    EXPECT_EQ(comics[0].progressText(), u"Issue 2 · Page 3 of 9"_s);
+
+    QSettings s;
+    for (const char* key : {"reading_4_recent", "reading_4_read_1", "reading_4_pending", "reading_42_recent",
+                            "reading_guest_recent", "reading_4", "paged_4", "goals"})
+        s.setValue(QString::fromLatin1(key), 1);
+    api->setUser(QJsonObject{{u"id"_s, 4}});
+    LocalHistory::clearLocal(*api);
+    QStringList left = QSettings().allKeys();
+    left.sort();
+    EXPECT_EQ(left, (QStringList{u"goals"_s, u"paged_4"_s, u"reading_4"_s, u"reading_42_recent"_s,
+                                 u"reading_guest_recent"_s}));
+}
+
+TEST_F(LocalHistoryTest, QueueKeepsWhatCouldNotBeSent) {
+    const QString prefix = signIn();
+    serviceDown = true;
+    run(LocalHistory::sendProgress(12, 5, *api));
+    serviceDown = false;
+    EXPECT_EQ(pending(prefix), (QVariantMap{{u"12"_s, 5}}));
+
+    service->script(u"progress"_s, HttpReply::error(503, u"Busy."_s));
+    run(LocalHistory::sendProgress(12, 6, *api)); // one page per issue: the newer
+    EXPECT_EQ(pending(prefix).value(u"12"_s).toLongLong(), 6);
+
+    service->script(u"progress"_s, HttpReply::error(404, u"No such issue."_s));
+    run(LocalHistory::sendProgress(12, 7, *api));
+    service->script(u"progress"_s, HttpReply::error(400, u"Bad page."_s));
+    run(LocalHistory::sendProgress(13, 1, *api));
+    EXPECT_EQ(pending(prefix), (QVariantMap{{u"12"_s, 6}})); // refusals change nothing
+
+    reloadSettingsFromDisk();
+    EXPECT_EQ(pending(prefix).value(u"12"_s).toLongLong(), 6);
+
+    service->clearRequests();
+    run(LocalHistory::sendProgress(12, 8, *api));
+    EXPECT_TRUE(pending(prefix).isEmpty());
+    const auto sent = progressSent();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.last().params.value(u"chapter_id"_s), u"12"_s);
+    EXPECT_EQ(sent.last().params.value(u"page_no"_s), u"8"_s);
+}
+
+TEST_F(LocalHistoryTest, SignedOutSendsAndQueuesNothing) {
+    run(LocalHistory::sendProgress(12, 5, *api));
+    run(LocalHistory::flushPending(*api));
+    EXPECT_TRUE(service->requests().isEmpty());
+    EXPECT_TRUE(pending(u"reading_guest"_s).isEmpty());
+}
+
+TEST_F(LocalHistoryTest, FlushSendsEachQueuedPosition) {
+    const QString prefix = signIn();
+    QSettings().setValue(prefix + u"_pending"_s,
+                         QVariantMap{{u"12"_s, 5}, {u"x"_s, 3}, {u"14"_s, 2}, {u"15"_s, u"y"_s}});
+    service->script(u"progress"_s, HttpReply::error(500, u"Oops."_s)); // the first fails, the loop goes on
+    run(LocalHistory::flushPending(*api));
+    const auto sent = progressSent();
+    ASSERT_EQ(sent.size(), 2);
+    QSet<QString> pairs;
+    for (const auto& r : sent)
+        pairs.insert(r.params.value(u"chapter_id"_s) + u"@"_s + r.params.value(u"page_no"_s));
+    EXPECT_EQ(pairs, (QSet<QString>{u"12@5"_s, u"14@2"_s}));
+    const QVariantMap left = pending(prefix);
+    EXPECT_TRUE(left.contains(u"x"_s));
+    EXPECT_TRUE(left.contains(u"15"_s));
+    EXPECT_EQ(left.size(), 3); // plus the one that met the server error
+}
+
+TEST_F(LocalHistoryTest, QueueIsResentAfterSignIn) {
+    const QString prefix = signIn();
+    run(api->logout());
+    QSettings().setValue(prefix + u"_pending"_s, QVariantMap{{u"21"_s, 4}});
+    service->clearRequests();
+    signIn();
+    ASSERT_EQ(progressSent().size(), 1);
+    EXPECT_EQ(progressSent().first().params.value(u"chapter_id"_s), u"21"_s);
+    EXPECT_TRUE(pending(prefix).isEmpty());
+}
+
+TEST_F(LocalHistoryTest, QueueSurvivesARestartAndIsResentAfterBootstrap) {
+    const QString prefix = signIn();
+    serviceDown = true;
+    LocalHistory::recordProgress(issue(2, 31, 10), 9, *api);
+    spin(300);
+    serviceDown = false;
+    EXPECT_EQ(pending(prefix), (QVariantMap{{u"31"_s, 9}}));
+    run(api->cookieWritesIdle());
+
+    // A new start: the session comes back from the keyring, and the first
+    // bootstrap sends what is queued.
+    api.reset();
+    reloadSettingsFromDisk();
+    service->clearRequests();
+    api = makeApi();
+    run(api->bootstrap());
+    EXPECT_EQ(Prefs::userPrefix(*api), prefix);
+    const auto sent = progressSent();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().params.value(u"page_no"_s), u"9"_s);
+    EXPECT_TRUE(pending(prefix).isEmpty());
+    EXPECT_EQ(LocalHistory::entry(2, *api)->pageNo, 9);
+}
+
+TEST_F(LocalHistoryTest, AnAccountSwitchDuringASendLeavesTheQueuesAlone) {
+    const QString first = signIn();
+    HttpReply slow = HttpReply::error(500, u"Oops."_s);
+    slow.delayMs = 400;
+    service->script(u"progress"_s, slow);
+    QTimer::singleShot(100, api.get(), [this] { api->setUser(QJsonObject{{u"id"_s, 99}}); });
+    run(LocalHistory::sendProgress(12, 5, *api));
+    EXPECT_TRUE(pending(first).isEmpty());
+    EXPECT_TRUE(pending(u"reading_99"_s).isEmpty());
+
+    // A flush stops at the switch: the rest of the first account's queue is
+    // not sent in the second one's session.
+    api->setUser(QJsonObject{{u"id"_s, first.mid(8).toLongLong()}});
+    QSettings().setValue(first + u"_pending"_s, QVariantMap{{u"1"_s, 1}, {u"2"_s, 2}, {u"3"_s, 3}});
+    HttpReply slowOk = HttpReply::json({{u"ok"_s, true}});
+    slowOk.delayMs = 400;
+    service->script(u"progress"_s, slowOk);
+    service->clearRequests();
+    QTimer::singleShot(100, api.get(), [this] { api->setUser(std::nullopt); });
+    run(LocalHistory::flushPending(*api));
+    EXPECT_EQ(progressSent().size(), 1);
+    EXPECT_EQ(pending(first).size(), 3);
+}
