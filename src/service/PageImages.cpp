@@ -1,0 +1,275 @@
+#include "service/PageImages.h"
+
+#include "service/ImageCache.h"
+#include "service/WebpDecoding.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cmath>
+#include <qcoro/qcorofuture.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora::PageImages {
+
+namespace {
+
+enum class Failure { None, Unreadable, Refused, Corrupt };
+
+bool onGuiThread() {
+    const auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Never enlarges: at most the source's own size, the longer side at most m.
+QSize fitted(QSize source, int m) {
+    const int longer = std::max(source.width(), source.height());
+    if (longer <= m)
+        return source;
+    const double s = double(m) / longer;
+    return {std::max(1, int(std::lround(source.width() * s))),
+            std::max(1, int(std::lround(source.height() * s)))};
+}
+
+QImage normalised(QImage image) {
+    if (image.isNull())
+        return image;
+    const QImage::Format want = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    if (image.format() != want)
+        image.convertTo(want);
+    return image;
+}
+
+// libjpeg fills a cut-off file with grey and reports success; a complete file
+// ends with the end-of-image marker (some writers add a few bytes after it).
+bool jpegLooksComplete(QFile& file) {
+    const qint64 size = file.size();
+    constexpr qint64 kTail = 4096;
+    if (!file.seek(std::max<qint64>(0, size - kTail)))
+        return false;
+    const QByteArray tail = file.read(kTail);
+    return tail.contains("\xFF\xD9");
+}
+
+QImage decodeWebp(QFile& file, int target, Failure* why) {
+    const qint64 size = file.size();
+    QByteArray bytes;
+    const uchar* data = file.map(0, size);
+    if (!data) {
+        bytes = file.readAll();
+        data = reinterpret_cast<const uchar*>(bytes.constData());
+    }
+    const std::optional<QSize> full = Webp::stillPictureSize(data, size);
+    if (!full) {
+        *why = Failure::Corrupt;
+        return {};
+    }
+    if (!withinDecodeBounds(*full)) {
+        *why = Failure::Refused;
+        return {};
+    }
+    QImage image = Webp::decode(data, size, fitted(*full, maxPixelSize(*full, target)));
+    if (image.isNull())
+        *why = Failure::Corrupt;
+    return image;
+}
+
+QImage decodeFile(const QString& path, int target, Failure* why) {
+    *why = Failure::None;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = Failure::Unreadable;
+        return {};
+    }
+    const QByteArray head = file.peek(16);
+    const bool webp = Webp::isWebp(reinterpret_cast<const uchar*>(head.constData()), head.size());
+    if (webp) {
+        const QByteArray chunk = file.peek(64);
+        // Animated pictures go to Qt's handler below, which gives the first frame.
+        if (Webp::stillPictureSize(reinterpret_cast<const uchar*>(chunk.constData()), chunk.size()) ||
+            file.size() <= chunk.size())
+            return decodeWebp(file, target, why);
+    }
+
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(kAllocationLimitMb);
+    const QSize stored = reader.size();
+    if (stored.isValid() && !withinDecodeBounds(stored)) {
+        *why = Failure::Refused;
+        return {};
+    }
+    if (!reader.canRead()) {
+        *why = Failure::Corrupt;
+        return {};
+    }
+    // Sizes are worked out on the picture as shown; the reader scales before it turns.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize shown = turned ? stored.transposed() : stored;
+    const int width = stored.isValid() ? shown.width() : target;
+    const int height = stored.isValid() ? shown.height() : target;
+    const int m = maxPixelSize(QSize(width, height), target);
+    if (stored.isValid()) {
+        const QSize out = fitted(shown, m);
+        if (out != shown)
+            reader.setScaledSize(turned ? out.transposed() : out);
+    }
+    const bool jpeg = reader.format() == "jpeg";
+    QImage image = reader.read();
+    if (image.isNull() || (jpeg && !jpegLooksComplete(file))) {
+        *why = Failure::Corrupt;
+        return {};
+    }
+    if (!stored.isValid() && std::max(image.width(), image.height()) > m)
+        image = image.scaled(fitted(image.size(), m), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return normalised(std::move(image));
+}
+
+// A picture-cache file that turns out corrupt is removed, so the next request
+// downloads it again instead of failing for good.
+QImage decodeOrForget(const QString& path, int target) {
+    Failure why = Failure::None;
+    QImage image = decodeFile(path, target, &why);
+    if (why == Failure::Corrupt && ImageCache::isDefaultCacheFile(path))
+        QFile::remove(path);
+    return image;
+}
+
+// The smallest whole-pixel rectangle holding the box, inside the picture.
+QRect cutRect(QSize size, const Box& box) {
+    const QRectF exact(size.width() * box.l, size.height() * box.t, size.width() * (box.r - box.l),
+                       size.height() * (box.b - box.t));
+    return exact.toAlignedRect().intersected(QRect(QPoint(0, 0), size));
+}
+
+// A view of part of a 32-bit picture without copying it; valid while `image` lives.
+QImage region(const QImage& image, const QRect& rect) {
+    if (rect == image.rect())
+        return image;
+    return QImage(image.constScanLine(rect.y()) + qsizetype(rect.x()) * 4, rect.width(), rect.height(),
+                  image.bytesPerLine(), image.format());
+}
+
+// The look over `source`; a copy of it when there is no look (or it failed),
+// so the result owns its pixels.
+QImage finished(const QImage& source, int look) {
+    QImage out = look >= 1 ? PageLooks::apply(source, look) : QImage();
+    if (out.isNull())
+        out = source.copy();
+    if (out.hasAlphaChannel())
+        out.convertTo(QImage::Format_ARGB32_Premultiplied); // the form QPainter draws fastest
+    return out;
+}
+
+double aspectOf(const QImage& image) {
+    return double(image.height()) / std::max(image.width(), 1);
+}
+
+} // namespace
+
+QString cacheKey(const QString& file, int width, int look, bool trim) {
+    return file + u'|' + QString::number(width) + u'|' + QString::number(look) + u'|' +
+           (trim ? u"true"_s : u"false"_s);
+}
+
+QCache<QString, Entry>& cache() {
+    static QCache<QString, Entry> entries(kCacheCostLimit);
+    return entries;
+}
+
+std::optional<Result> cached(const QString& file, int width, int look, bool trim) {
+    if (!onGuiThread())
+        return std::nullopt;
+    const Entry* entry = cache().object(cacheKey(file, width, look, trim));
+    if (!entry)
+        return std::nullopt;
+    return Result{entry->image, aspectOf(entry->image), entry->crop};
+}
+
+QCoro::Task<std::optional<Result>> load(QString file, int width, int look, bool trim) {
+    const bool gui = onGuiThread();
+    if (gui) {
+        if (auto hit = cached(file, width, look, trim))
+            co_return hit;
+    }
+    std::optional<Result> result = co_await QtConcurrent::run(&render, file, width, look, trim);
+    if (result && gui) {
+        // QCache drops an entry dearer than its whole limit at once: nothing
+        // here touches the entry after handing it over.
+        const qint64 cost = qint64(result->image.width()) * result->image.height() * 4;
+        cache().insert(cacheKey(file, width, look, trim), new Entry{result->image, result->crop}, cost);
+    }
+    co_return result;
+}
+
+std::optional<Result> render(const QString& file, int width, int look, bool trim) {
+    const QImage decoded = decodeOrForget(file, std::max(width, kMinLoadWidth));
+    if (decoded.isNull())
+        return std::nullopt;
+    Box crop = Box::wholePage();
+    QRect rect = decoded.rect();
+    if (trim) {
+        crop = ludora::detectMargins(decoded);
+        if (crop != Box::wholePage()) {
+            rect = cutRect(decoded.size(), crop);
+            if (rect.isEmpty()) { // not expected: the box lies inside the page
+                rect = decoded.rect();
+                crop = Box::wholePage();
+            }
+        }
+    }
+    const bool recolour = PageLooks::matrix(look).has_value();
+    QImage image = rect == decoded.rect() && !recolour ? decoded : finished(region(decoded, rect), look);
+    if (image.hasAlphaChannel() && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return std::nullopt;
+    return Result{image, aspectOf(image), crop};
+}
+
+QImage decode(const QString& file, int target) {
+    return decodeOrForget(file, target);
+}
+
+int maxPixelSize(QSize source, int target) {
+    const int w = source.width(), h = source.height();
+    double m = 0;
+    if (w < h)
+        m = std::min(double(h) * target / std::max(w, 1), double(h)); // portrait: target pixels wide
+    else
+        m = std::min(double(target), double(w));
+    return int(std::clamp(m, double(kMinPixelSize), double(kMaxPixelSize)));
+}
+
+bool withinDecodeBounds(QSize source) {
+    return source.width() >= 1 && source.height() >= 1 && source.width() <= kMaxSourceSide &&
+           source.height() <= kMaxSourceSide && qint64(source.width()) * source.height() <= kMaxSourcePixels;
+}
+
+QImage renderCropBox(const QString& file, Box box, int width, int look) {
+    if (!std::isfinite(box.l) || !std::isfinite(box.t) || !std::isfinite(box.r) || !std::isfinite(box.b))
+        return {};
+    box = Box{std::clamp(box.l, 0.0, 1.0), std::clamp(box.t, 0.0, 1.0), std::clamp(box.r, 0.0, 1.0),
+              std::clamp(box.b, 0.0, 1.0)};
+    if (box.r <= box.l || box.b <= box.t)
+        return {};
+    const double target =
+        std::min(double(std::max(width, 1)) / std::max(box.r - box.l, kMinCropSpan), double(kMaxCropTarget));
+    const QImage decoded = decodeOrForget(file, int(target));
+    if (decoded.isNull())
+        return {};
+    const QRect rect = cutRect(decoded.size(), box);
+    if (rect.isEmpty())
+        return {};
+    return finished(region(decoded, rect), look);
+}
+
+QCoro::Task<QImage> cropBox(QString file, Box box, int width, int look) {
+    co_return co_await QtConcurrent::run(&renderCropBox, file, box, width, look);
+}
+
+} // namespace ludora::PageImages

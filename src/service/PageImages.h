@@ -1,0 +1,91 @@
+#pragma once
+
+#include "service/Box.h"
+#include "service/MarginDetection.h"
+#include "service/PageLooks.h"
+
+#include <QCache>
+#include <QImage>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// Turns a local picture file into a picture ready to draw: decoded at the size
+// it is shown at (never at full resolution, never enlarged), optionally with
+// its blank margins trimmed and one of the page looks applied, and kept in a
+// memory cache. Decoding runs on the thread pool; the cache lives on the GUI
+// thread.
+namespace ludora::PageImages {
+
+struct Result {
+    QImage image;      // RGB32, or premultiplied ARGB32 for pictures with alpha
+    double aspect = 1; // height / width, the width taken as at least 1
+    Box crop;          // the part of the source picture the image shows
+};
+
+struct Entry {
+    QImage image;
+    Box crop;
+};
+
+inline constexpr int kMinLoadWidth = 200;
+inline constexpr int kMinPixelSize = 64;
+inline constexpr int kMaxPixelSize = 16000;
+// Pictures from outside are refused from their header beyond these bounds,
+// and no decode may allocate more than the limit.
+inline constexpr int kMaxSourceSide = 65535;
+inline constexpr qint64 kMaxSourcePixels = 100'000'000;
+inline constexpr int kAllocationLimitMb = 512;
+inline constexpr qint64 kCacheCostLimit = 167'772'160; // 160 MiB at four bytes per pixel
+inline constexpr int kMaxCropTarget = 6000;
+inline constexpr double kMinCropSpan = 0.05;
+
+// "<path>|<width>|<look>|<true or false>": views build the same key to find a
+// picture without waiting.
+QString cacheKey(const QString& file, int width, int look, bool trim);
+
+// The decoded pictures, cost-limited. GUI thread only; the storage actions
+// that clear the picture cache empty it.
+QCache<QString, Entry>& cache();
+
+// A picture already decoded, answered at once (GUI thread).
+std::optional<Result> cached(const QString& file, int width, int look, bool trim);
+
+// Decodes at `width` (at least 200), trims, recolours and caches. None when
+// the file cannot be decoded; a corrupt file of the picture cache is removed
+// so that the next request fetches it again. Never throws.
+QCoro::Task<std::optional<Result>> load(QString file, int width, int look, bool trim);
+
+// What load does off the GUI thread, without the memory cache. Any thread.
+std::optional<Result> render(const QString& file, int width, int look, bool trim);
+
+// Decodes so the picture comes out `target` pixels wide, within the bounds;
+// RGB32, or non-premultiplied ARGB32 for pictures with alpha; null on failure.
+// Any thread.
+QImage decode(const QString& file, int target);
+
+// The bound on the longer side of a decode of a picture of `source` pixels
+// (as shown, after its orientation) for a target width.
+int maxPixelSize(QSize source, int target);
+bool withinDecodeBounds(QSize source);
+
+inline Box detectMargins(const QImage& image) {
+    return ludora::detectMargins(image);
+}
+
+// The picture recoloured with a look; null when the look has no matrix.
+inline QImage colourFilter(const QImage& image, int look) {
+    return PageLooks::apply(image, look);
+}
+
+// One region of a page as a picture of its own, decoded for `width` pixels
+// across the region. Not cached, not trimmed. Null for a box that is not
+// finite or empty, or a file that cannot be decoded. Never throws.
+QCoro::Task<QImage> cropBox(QString file, Box box, int width, int look);
+QImage renderCropBox(const QString& file, Box box, int width, int look);
+
+inline const QStringList& lookNames() {
+    return PageLooks::names();
+}
+
+} // namespace ludora::PageImages
