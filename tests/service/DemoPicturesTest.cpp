@@ -321,3 +321,19 @@ TEST_F(DemoPicturesTest, ActionFaultsByName) {
     service->fault(u"genres"_s, Fault::delayed(50), 1);
     EXPECT_FALSE(run(api->call(u"genres"_s)).value("genres"_L1).toArray().isEmpty());
 }
+
+// Closing the service while a picture is still being drawn leaves nothing
+// behind that could call into it.
+TEST_F(DemoPicturesTest, ServiceGoesAwayWhileDrawing) {
+    const demo::DemoIssue* strip = catalog().issueOf(cases::kStripComic, cases::kLongStripIssue);
+    std::unique_ptr<QNetworkReply> reply(
+        nam.get(QNetworkRequest(QUrl(service->mediaUrl(catalog().pagePath(*strip, 50))))));
+    for (int i = 0; i < 500 && service->requests().isEmpty(); ++i)
+        spin(10);
+    ASSERT_FALSE(service->requests().isEmpty());
+    service.reset();
+    for (int i = 0; i < 500 && !reply->isFinished(); ++i)
+        spin(10);
+    EXPECT_TRUE(reply->isFinished());
+    EXPECT_NE(reply->error(), QNetworkReply::NoError);
+}
