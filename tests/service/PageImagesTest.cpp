@@ -413,7 +413,7 @@ TEST_F(PageImagesTest, APictureDearerThanTheWholeCacheIsStillHandedBack) {
 }
 
 // The demo catalog's covers and pages, fetched and decoded as the program does.
-class DemoPicturesTest : public DemoFixture {
+class CatalogPicturesTest : public DemoFixture {
 protected:
     void SetUp() override {
         DemoFixture::SetUp();
@@ -428,7 +428,7 @@ protected:
     std::unique_ptr<ImageCache> images;
 };
 
-TEST_F(DemoPicturesTest, CoversAndPagesDecodeAtDisplaySizeTrimmedAndInEveryLook) {
+TEST_F(CatalogPicturesTest, CoversAndPagesDecodeAtDisplaySizeTrimmedAndInEveryLook) {
     const demo::DemoCatalog& catalog = service->catalog();
     int trimmedPages = 0;
     for (const demo::DemoComic& comic : catalog.comics()) {
@@ -456,7 +456,7 @@ TEST_F(DemoPicturesTest, CoversAndPagesDecodeAtDisplaySizeTrimmedAndInEveryLook)
     EXPECT_GT(trimmedPages, 0); // some pages have white margins
 }
 
-TEST_F(DemoPicturesTest, BrokenPicturesGiveNoneAndAreFetchedAgain) {
+TEST_F(CatalogPicturesTest, BrokenPicturesGiveNoneAndAreFetchedAgain) {
     using namespace demo::cases;
     const demo::DemoCatalog& catalog = service->catalog();
     const demo::DemoIssue* issue = catalog.issueOf(kBrokenComic, kBrokenIssue);
