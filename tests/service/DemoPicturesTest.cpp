@@ -123,6 +123,7 @@ TEST_F(DemoPicturesTest, PicturesDecodeAtTheirDeclaredSizeAndFormat) {
     const demo::DemoIssue* webp = issueIn(demo::PictureFormat::Webp);
     const demo::DemoIssue* strip = catalog().issueOf(cases::kStripComic, cases::kLongStripIssue);
     ASSERT_TRUE(jpg && png && webp && strip);
+    EXPECT_EQ(service->picturesDrawn(), 0); // nothing is drawn before it is asked for
     const struct {
         QString path;
         QByteArray format;
