@@ -317,7 +317,10 @@ QCoro::Task<> Api::bootstrap(bool force) {
     m_bootstrapRound = round;
     std::optional<ApiError> failure;
     try {
-        co_await request(Action::bootstrap, {});
+        // Named values: GCC 12 mishandles temporaries inside co_await.
+        const QString action = Action::bootstrap;
+        const Params none;
+        co_await request(action, none);
     } catch (const ApiError& e) {
         failure = e;
     }
@@ -381,7 +384,8 @@ QCoro::Task<> Api::registerAccount(QString name, QString email, QString password
     params.insert(u"name"_s, trimSpacesAndTabs(name));
     params.insert(u"email"_s, trimSpacesAndTabs(email));
     params.insert(u"password"_s, password);
-    co_await call(Action::registerAccount, params);
+    const QString action = Action::registerAccount;
+    co_await call(action, params);
     co_await LocalHistory::flushPending(*this);
 }
 
@@ -389,7 +393,8 @@ QCoro::Task<> Api::login(QString email, QString password) {
     Params params;
     params.insert(u"email"_s, trimSpacesAndTabs(email));
     params.insert(u"password"_s, password);
-    co_await call(Action::login, params);
+    const QString action = Action::login;
+    co_await call(action, params);
     co_await LocalHistory::flushPending(*this);
 }
 
@@ -397,7 +402,9 @@ QCoro::Task<> Api::logout() {
     QPointer<Api> self(this);
     std::optional<ApiError> failure;
     try {
-        co_await call(Action::logout, {});
+        const QString action = Action::logout;
+        const Params none;
+        co_await call(action, none);
     } catch (const ApiError& e) {
         failure = e;
     }

@@ -294,7 +294,8 @@ QCoro::Task<> Downloads::download(qint64 id) {
 
     Params params;
     params.insert(u"chapter_id"_s, QString::number(id));
-    const QJsonObject reply = co_await m_api->call(Action::chapter, params);
+    const QString action = Action::chapter;
+    const QJsonObject reply = co_await m_api->call(action, params);
     if (!self)
         throw ApiError(u"Download stopped."_s, 0);
     if (jsonBool(reply, "offline", false))
@@ -318,7 +319,8 @@ QCoro::Task<> Downloads::download(qint64 id) {
         if (!self)
             throw ApiError(u"Download stopped."_s, 0);
         const QString name = pageFileName(n);
-        const QString error = co_await QtConcurrent::run(copyInto, source, staging + u'/' + name);
+        const QString target = staging + u'/' + name;
+        const QString error = co_await QtConcurrent::run(copyInto, source, target);
         if (!self)
             throw ApiError(u"Download stopped."_s, 0);
         if (!error.isEmpty())
@@ -339,7 +341,8 @@ QCoro::Task<> Downloads::download(qint64 id) {
         if (!self)
             throw ApiError(u"Download stopped."_s, 0);
         if (coverFile) {
-            co_await QtConcurrent::run(copyInto, *coverFile, staging + u'/' + kCover);
+            const QString target = staging + u'/' + kCover;
+            co_await QtConcurrent::run(copyInto, *coverFile, target);
             manifest.insert("cover"_L1, kCover);
         }
     }
@@ -347,7 +350,8 @@ QCoro::Task<> Downloads::download(qint64 id) {
     for (const auto key : {"csrf"_L1, "thumbs"_L1, "saved_pages"_L1, "offline"_L1})
         manifest.remove(key);
     const QByteArray bytes = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
-    QString error = co_await QtConcurrent::run(writeManifest, staging + u'/' + kManifest, bytes);
+    const QString manifestPath = staging + u'/' + kManifest;
+    QString error = co_await QtConcurrent::run(writeManifest, manifestPath, bytes);
     if (error.isEmpty())
         error = co_await QtConcurrent::run(publish, staging, final);
     if (!error.isEmpty())
