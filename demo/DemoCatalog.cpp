@@ -489,8 +489,11 @@ DemoPage DemoCatalog::page(const DemoIssue& issue, int pageNo) const {
         for (int f = 0; f < figures; ++f) {
             DemoFigure fig;
             fig.character = rng.below(int(c->cast.size()) + 1) - 1;
-            const int w = std::max(20, int(p.box.width() * rng.range(0.12, 0.2)));
-            const int h = std::max(20, int(p.box.height() * rng.range(0.42, 0.6)));
+            int w = std::max(20, int(p.box.width() * rng.range(0.12, 0.2)));
+            // Between 1.8 and 2.6 times as tall as wide, whatever the panel's shape.
+            const double tallest = w * double(W) / H * 2.6;
+            const int h = std::max(20, int(std::min(p.box.height() * rng.range(0.42, 0.6), tallest)));
+            w = std::max(10, std::min(w, int(h * double(H) / W / 1.8)));
             const int span = std::max(1, p.box.width() - w - 8);
             const int x = p.box.x() + 4 + (span * (2 * f + 1)) / (2 * figures) - w / 2 + rng.range(-8, 8);
             const int fy = p.box.y() + p.box.height() - h - int(p.box.height() * 0.06);

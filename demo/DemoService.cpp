@@ -177,6 +177,7 @@ DemoService::DemoService(QObject* parent)
     registerAccountActions(*this);
     registerCatalogActions(*this);
     registerReaderActions(*this);
+    registerShellActions(*this);
     seedDemoReading(*this, m_demoUserId);
 }
 
