@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QMenuBar;
+
+namespace ludora {
+
+class AppState;
+
+// The menu bar: File (settings, the account item, close, quit), View
+// (refresh, theme, full screen), Go (the sections and navigation) and Help
+// (the service's website). Titles and enabled states follow AppState and
+// the signed-in user.
+class AppCommands final : public QObject {
+    Q_OBJECT
+public:
+    AppCommands(AppState& state, QMenuBar* menuBar, QObject* parent = nullptr);
+
+    QAction* accountAction() const { return m_account; }
+    QAction* backAction() const { return m_back; }
+    QAction* action(const QString& objectName) const;
+    QList<QAction*> themeActions() const;
+
+    // Stores the theme and applies it to every window at once.
+    static void setTheme(const QString& theme);
+    static QString storedTheme();
+
+private:
+    void refresh();
+
+    AppState& m_state;
+    QMenuBar* m_menuBar;
+    QAction* m_account = nullptr;
+    QAction* m_back = nullptr;
+    QActionGroup* m_themes = nullptr;
+};
+
+} // namespace ludora

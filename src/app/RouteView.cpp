@@ -1,0 +1,54 @@
+#include "app/RouteView.h"
+
+#include "app/PlaceholderScreen.h"
+
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+QString RouteView::screenName(const Route& route) {
+    switch (route.kind()) {
+    case Route::Kind::comic:
+        return u"Comic"_s;
+    case Route::Kind::comments:
+        return u"Discussion"_s;
+    case Route::Kind::category:
+        return u"Category"_s;
+    case Route::Kind::collection:
+        return u"Collection"_s;
+    case Route::Kind::club:
+        return u"Reading club"_s;
+    case Route::Kind::quotes:
+        return u"Quotes"_s;
+    }
+    return {};
+}
+
+QString RouteView::screenDetail(const Route& route) {
+    if (const auto* p = route.get<Route::ComicPage>())
+        return p->comic.title.isEmpty() ? u"Comic %1"_s.arg(p->comic.id) : p->comic.title;
+    if (const auto* p = route.get<Route::Comments>())
+        return p->title + u" · comic "_s + QString::number(p->comicId);
+    if (const auto* p = route.get<Route::Category>())
+        return p->name;
+    if (const auto* p = route.get<Route::Collection>())
+        return p->title + u" · collection "_s + QString::number(p->id);
+    if (const auto* p = route.get<Route::Club>())
+        return u"Club "_s + QString::number(p->id);
+    if (const auto* p = route.get<Route::Quotes>())
+        return p->text;
+    return {};
+}
+
+RouteView::RouteView(const Route& route, QWidget* parent) : QWidget(parent), m_route(route) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Each route's own screen takes this place as it is built; until then a
+    // page that names it.
+    m_screen = new PlaceholderScreen(screenName(route), screenDetail(route));
+    layout->addWidget(m_screen);
+}
+
+} // namespace ludora

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/Route.h"
+
+#include <QWidget>
+
+namespace ludora {
+
+// The screen a route names, filling the page it is given. The only place
+// that knows which screen belongs to which route.
+class RouteView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit RouteView(const Route& route, QWidget* parent = nullptr);
+
+    const Route& route() const { return m_route; }
+    QWidget* screen() const { return m_screen; }
+
+    // The screen's name, as its stand-in shows it.
+    static QString screenName(const Route& route);
+    static QString screenDetail(const Route& route);
+
+private:
+    Route m_route;
+    QWidget* m_screen = nullptr;
+};
+
+} // namespace ludora

@@ -1,0 +1,35 @@
+#include "app/SettingsWindow.h"
+
+#include "app/PlaceholderScreen.h"
+#include "components/Palette.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+SettingsWindow::SettingsWindow(AppState&, QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(u"settings"_s);
+    setWindowTitle(u"Settings"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new PlaceholderScreen(u"Settings"_s, u"General, reader and storage"_s));
+    resize(620, 460);
+}
+
+void SettingsWindow::present() {
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void SettingsWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Palette::background());
+}
+
+} // namespace ludora

@@ -1,0 +1,147 @@
+#include "app/ToolbarSearch.h"
+
+#include "app/AppState.h"
+#include "components/Icons.h"
+#include "components/Palette.h"
+#include "service/Prefs.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCompleter>
+#include <QEvent>
+#include <QStandardItemModel>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+
+QString trimSpacesAndTabs(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+ToolbarSearch::ToolbarSearch(AppState& state, QWidget* parent)
+    : QLineEdit(parent), m_state(state), m_completer(new QCompleter(this)),
+      m_model(new QStandardItemModel(this)) {
+    setObjectName(u"toolbarSearch"_s);
+    setPlaceholderText(u"Search comics"_s);
+    setClearButtonEnabled(true);
+    setAccessibleName(u"Search comics"_s);
+    setFixedWidth(260);
+    setMinimumHeight(30);
+    addAction(Icons::tinted(u"magnifyingglass"_s, Palette::ink2()), QLineEdit::LeadingPosition);
+
+    // We filter ourselves; the completer only shows the list.
+    m_completer->setModel(m_model);
+    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_completer->setMaxVisibleItems(kMaxSuggestions);
+    setCompleter(m_completer);
+    connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& text) {
+                setText(text);
+                m_state.setSearchText(text);
+                // A recent search is chosen to be searched again.
+                QTimer::singleShot(0, this, &ToolbarSearch::submit);
+            });
+
+    setText(m_state.searchText());
+    connect(this, &QLineEdit::textEdited, this, &ToolbarSearch::onEdited);
+    connect(this, &QLineEdit::returnPressed, this, &ToolbarSearch::submit);
+    connect(&m_state, &AppState::searchTextChanged, this, &ToolbarSearch::onStateText);
+    connect(&Appearance::instance(), &Appearance::changed, this, &ToolbarSearch::applyLook);
+    applyLook();
+}
+
+QStringList ToolbarSearch::suggestions(const QString& text, const QStringList& recent) {
+    const QString needle = trimSpacesAndTabs(text).toLower();
+    QStringList kept;
+    for (const QString& entry : recent) {
+        if (needle.isEmpty() || entry.toLower().contains(needle))
+            kept.append(entry);
+    }
+    if (kept.size() > kMaxSuggestions)
+        kept = kept.mid(0, kMaxSuggestions);
+    return kept;
+}
+
+void ToolbarSearch::focusField() {
+    setFocus(Qt::ShortcutFocusReason);
+    selectAll();
+}
+
+void ToolbarSearch::submit() {
+    if (m_completer->popup() && m_completer->popup()->isVisible())
+        m_completer->popup()->hide();
+    m_state.setSearchText(text());
+    m_state.closeReaderIfOpen();
+    m_state.search(m_state.searchText());
+}
+
+void ToolbarSearch::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    refreshSuggestions(true);
+}
+
+void ToolbarSearch::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyLook();
+}
+
+void ToolbarSearch::onEdited(const QString& text) {
+    m_state.setSearchText(text);
+    refreshSuggestions(true);
+}
+
+void ToolbarSearch::onStateText() {
+    if (text() != m_state.searchText())
+        setText(m_state.searchText());
+}
+
+void ToolbarSearch::refreshSuggestions(bool show) {
+    m_offered = suggestions(text(), Prefs::recentSearches());
+    m_model->clear();
+    const QIcon icon = Icons::tinted(u"clock.arrow.circlepath"_s, Palette::ink2());
+    for (const QString& entry : std::as_const(m_offered)) {
+        auto* item = new QStandardItem(icon, entry);
+        item->setEditable(false);
+        m_model->appendRow(item);
+    }
+    if (!show || !isVisible() || !hasFocus())
+        return;
+    if (m_offered.isEmpty()) {
+        if (m_completer->popup())
+            m_completer->popup()->hide();
+        return;
+    }
+    m_completer->setCompletionPrefix(QString());
+    m_completer->complete();
+}
+
+void ToolbarSearch::applyLook() {
+    // A soft capsule that reads as a search field in both appearances.
+    const QString sheet = u"QLineEdit#toolbarSearch { background: %1; color: %2; border: 1px solid %3;"
+                          " border-radius: 8px; padding: 3px 6px; selection-background-color: %4; }"
+                          "QLineEdit#toolbarSearch:focus { border: 1px solid %4; }"_s.arg(
+                              Palette::surface2().name(), Palette::ink().name(), Palette::line().name(),
+                              Palette::accent().name());
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
+    const auto actions = this->actions();
+    if (!actions.isEmpty())
+        actions.first()->setIcon(Icons::tinted(u"magnifyingglass"_s, Palette::ink2()));
+}
+
+} // namespace ludora

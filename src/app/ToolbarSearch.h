@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QStringList>
+
+class QCompleter;
+class QStandardItemModel;
+
+namespace ludora {
+
+class AppState;
+
+// The main window's one search field. Its text is AppState::searchText; it
+// offers the recent searches while edited and searches Discover on Return.
+class ToolbarSearch final : public QLineEdit {
+    Q_OBJECT
+public:
+    static constexpr int kMaxSuggestions = 6;
+
+    explicit ToolbarSearch(AppState& state, QWidget* parent = nullptr);
+
+    // The recent searches that contain the field's text (spaces and tabs at
+    // the ends do not count, nor does letter case), in stored order; at most
+    // six.
+    static QStringList suggestions(const QString& text, const QStringList& recent);
+    // What the completion list offers now.
+    QStringList currentSuggestions() const { return m_offered; }
+
+    void focusField();
+    void submit();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void onEdited(const QString& text);
+    void onStateText();
+    void refreshSuggestions(bool show);
+    void applyLook();
+
+    AppState& m_state;
+    QCompleter* m_completer;
+    QStandardItemModel* m_model;
+    QStringList m_offered;
+};
+
+} // namespace ludora
