@@ -76,6 +76,11 @@ const QStringList& names() {
 }
 
 // Integer lanes only and no branches, so the compiler vectorises the loop.
+// Baseline x86-64 has no 32-bit lane multiply, so an AVX2 copy is made too and
+// picked at load time where the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void applyRow(const quint32* src, quint32* dst, qsizetype count, const Matrix& m) {
     const Fixed f = toFixed(m);
     const int rr = f.k[0][0], rg = f.k[0][1], rb = f.k[0][2], r0 = f.bias[0];

@@ -37,6 +37,7 @@ QImage decode(const uchar* data, qsizetype size, QSize outSize) {
     config.output.u.RGBA.rgba = image.bits();
     config.output.u.RGBA.stride = int(image.bytesPerLine());
     config.output.u.RGBA.size = size_t(image.sizeInBytes());
+    config.options.use_threads = 1;
     if (outSize != full) {
         config.options.use_scaling = 1;
         config.options.scaled_width = outSize.width();
