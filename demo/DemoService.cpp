@@ -132,7 +132,7 @@ Fault Fault::hugeSize(qint64 declaredLength) {
 }
 
 HttpReply Fault::applyTo(HttpReply real) const {
-    HttpReply r = reply ? *reply : std::move(real);
+    HttpReply r = reply ? *reply : HttpReply(std::move(real));
     r.delayMs += delayMs;
     r.drop = r.drop || drop;
     r.truncate = r.truncate || truncate;
@@ -156,13 +156,9 @@ const Account* ActionContext::user() const {
 DemoService::DemoService(QObject* parent)
     : QAbstractHttpServer(parent), m_catalog(std::make_shared<const DemoCatalog>()) {
     m_flags = QJsonObject{
-        {u"community"_s, true},
-        {u"saved_pages"_s, true},
-        {u"registration"_s, true},
-        {u"page_text"_s, true},
-        {u"page_reports"_s, true},
-        {u"comments"_s, true},
-        {u"features"_s, QJsonObject{{u"recap"_s, true}, {u"quotes"_s, true}, {u"panels"_s, true}}},
+        {u"community"_s, true}, {u"saved_pages"_s, true},  {u"registration"_s, true},
+        {u"page_text"_s, true}, {u"page_reports"_s, true}, {u"comments"_s, true},
+        {u"features"_s, true}, // reading lists and their counts, marking issues read
     };
     m_demoEmail = u"demo@ludora.test"_s;
     m_demoPassword = randomToken(9);
@@ -216,15 +212,15 @@ void DemoService::addAction(const QString& name, ActionHandler handler, bool nee
 }
 
 void DemoService::addGet(const QString& pathPrefix, GetHandler handler) {
-    m_gets.append({pathPrefix, std::move(handler), {}});
+    m_gets.append(Route{pathPrefix, std::move(handler), {}});
 }
 
 void DemoService::addAsyncGet(const QString& pathPrefix, AsyncGetHandler handler) {
-    m_gets.append({pathPrefix, {}, std::move(handler)});
+    m_gets.append(Route{pathPrefix, {}, std::move(handler)});
 }
 
 void DemoService::script(const QString& actionOrPath, HttpReply reply) {
-    m_scripts[actionOrPath].enqueue(std::move(reply));
+    m_scripts[actionOrPath].append(std::move(reply));
 }
 
 void DemoService::clearScripts() {
@@ -414,7 +410,8 @@ void DemoService::deliver(QTcpSocket* socket, HttpReply reply,
                           const QList<QPair<QByteArray, QByteArray>>& extra) {
     if (reply.delayMs > 0) {
         QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(reply.delayMs, this, [this, guard, reply = std::move(reply), extra] {
+        const int delay = reply.delayMs;
+        QTimer::singleShot(delay, this, [this, guard, reply = std::move(reply), extra] {
             if (guard)
                 send(guard, reply, extra);
         });
