@@ -532,14 +532,14 @@ DemoPage DemoCatalog::page(const DemoIssue& issue, int pageNo) const {
                 b.raw = QString::fromUtf16(line.raw).replace(u"{name}"_s, name);
                 b.text = QString::fromUtf16(line.text).replace(u"{name}"_s, name);
                 const double maxW = std::min(ppx.width() * 0.62, strip ? 520.0 : 620.0);
-                wpx = std::clamp(b.text.size() * charW + 2 * pad, 220.0, std::max(220.0, maxW));
-                const int lines = int(std::ceil(b.text.size() * charW * 1.2 / (wpx - 2 * pad)));
+                wpx = std::clamp(double(b.text.size()) * charW + 2 * pad, 220.0, std::max(220.0, maxW));
+                const int lines = int(std::ceil(double(b.text.size()) * charW * 1.2 / (wpx - 2 * pad)));
                 hpx = lines * fontPx * 1.3 + 1.6 * pad;
             } else {
                 b.sfx = true;
                 b.raw = b.text = rng.pick(kSoundEffects);
                 const double big = fontPx * 2.2;
-                wpx = b.text.size() * big * 0.8 + pad;
+                wpx = double(b.text.size()) * big * 0.8 + pad;
                 hpx = big * 1.4;
             }
             const int wu = toUnitsX(wpx);

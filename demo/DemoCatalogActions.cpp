@@ -14,7 +14,7 @@ namespace {
 constexpr int kCatalogPageSize = 24;
 constexpr int kChaptersPageSize = 30;
 constexpr int kUpdatesPageSize = 20;
-constexpr qint64 kNewIssueWindow = 14 * 86400; // an issue counts as new for two weeks
+constexpr qint64 kNewIssueWindow = qint64(14) * 86400; // an issue counts as new for two weeks
 
 HttpReply home(ActionContext& ctx) {
     DemoService& s = ctx.service;

@@ -81,9 +81,10 @@ void drawScene(QPainter& p, const QRect& r, const DemoPanel& panel, DemoRandom& 
             p.setBrush(mid.darker(130));
             p.drawRect(QRectF(x, horizon - h, w - 2, h + 1));
             p.setBrush(QColor(255, 214, 120));
-            for (double wy = horizon - h + 10; wy < horizon - 16; wy += 26)
+            const int windows = std::max(0, int(std::ceil((h - 26) / 26.0)));
+            for (int k = 0; k < windows; ++k)
                 if (rng.chance(0.5))
-                    p.drawRect(QRectF(x + w * 0.3, wy, w * 0.25, 10));
+                    p.drawRect(QRectF(x + w * 0.3, horizon - h + 10 + 26 * k, w * 0.25, 10));
             x += w;
         }
         break;
@@ -95,8 +96,10 @@ void drawScene(QPainter& p, const QRect& r, const DemoPanel& panel, DemoRandom& 
             QPainterPath wave;
             const double y = horizon - r.height() * (0.05 + row * 0.06);
             wave.moveTo(r.left(), y);
-            for (double x = r.left(); x <= r.right(); x += r.width() / 24.0)
+            for (int k = 0; k <= 24; ++k) {
+                const double x = r.left() + k * r.width() / 24.0;
                 wave.lineTo(x, y + std::sin(x / r.width() * 18 + row) * r.height() * 0.015);
+            }
             p.drawPath(wave);
         }
         p.setPen(Qt::NoPen);
