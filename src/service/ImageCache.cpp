@@ -161,15 +161,9 @@ private:
             return;
         m_tooLarge = true;
         m_body.clear();
-        // Aborted from the event loop: Qt objects to an abort inside its own
-        // metaDataChanged/readyRead emission.
-        QMetaObject::invokeMethod(
-            m_reply,
-            [reply = QPointer<QNetworkReply>(m_reply)] {
-                if (reply && reply->isRunning() && reply->error() == QNetworkReply::NoError)
-                    reply->abort();
-            },
-            Qt::QueuedConnection);
+        // At once, or Qt would send the request again when the server closes.
+        if (m_reply->isRunning())
+            m_reply->abort();
     }
 
     QNetworkReply* m_reply;
