@@ -23,7 +23,7 @@ ChapterPages ChapterPages::fromJson(const QJsonObject& o) {
     const QJsonArray thumbs = jsonArray(o, "thumbs");
     if (thumbs.size() == c.pages.size()) {
         c.thumbs.reserve(thumbs.size());
-        for (const QJsonValue& v : thumbs)
+        for (const auto& v : thumbs)
             c.thumbs.append(v.isString() ? v.toString() : QString());
     }
     c.savedPages = jsonIntArray(o, "saved_pages");

@@ -63,7 +63,7 @@ QList<Comic> parseComics(const QJsonValue& value) {
         return out;
     const QJsonArray list = value.toArray();
     out.reserve(list.size());
-    for (const QJsonValue& v : list) {
+    for (const auto& v : list) {
         if (!v.isObject())
             continue;
         Comic c = Comic::fromJson(v.toObject());

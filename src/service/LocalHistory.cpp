@@ -121,7 +121,7 @@ QList<Entry> decodeEntries(const QByteArray& json) {
     if (error.error != QJsonParseError::NoError || !doc.isArray())
         return out;
     const QJsonArray list = doc.array();
-    for (const QJsonValue& v : list) {
+    for (const auto& v : list) {
         if (auto e = Entry::fromJson(v))
             out.append(std::move(*e));
     }
@@ -154,7 +154,7 @@ std::optional<Entry> entry(qint64 comicId, const Api& api) {
 
 QSet<qint64> readIssues(qint64 comicId, const Api& api) {
     const QList<qint64> ids = readList(QSettings(), readKey(Prefs::userPrefix(api), comicId));
-    return QSet<qint64>(ids.cbegin(), ids.cend());
+    return {ids.cbegin(), ids.cend()};
 }
 
 void recordProgress(const ChapterPages& issue, qint64 page, Api& api) {

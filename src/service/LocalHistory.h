@@ -11,13 +11,11 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace ludora {
-
 // The reading kept on this computer, apart for each account (keys start with
 // Prefs::userPrefix): the comics last opened with their position, the issues
 // read to the end per comic, and the positions not yet sent to the service.
 // Nothing is held in memory; every call reads or writes the store at once.
-namespace LocalHistory {
+namespace ludora::LocalHistory {
 
 inline constexpr int kMaxEntries = 60;
 inline constexpr int kMaxReadIssues = 2000;
@@ -67,5 +65,4 @@ QList<Comic> comics(const Api& api = Api::shared());
 // Removes the current user's history, read sets and queue.
 void clearLocal(const Api& api = Api::shared());
 
-} // namespace LocalHistory
-} // namespace ludora
+} // namespace ludora::LocalHistory

@@ -17,7 +17,7 @@ PageText PageText::fromJson(const QJsonObject& reply) {
     for (const auto& [page, value] : pages) {
         QList<Bubble> bubbles;
         const QJsonArray list = value.toArray(); // anything else: empty
-        for (const QJsonValue& element : list) {
+        for (const auto& element : list) {
             if (!element.isObject())
                 continue;
             const QJsonObject o = element.toObject();
@@ -35,7 +35,7 @@ PageText PageText::fromJson(const QJsonObject& reply) {
     for (const auto& [page, value] : panels) {
         QList<Box> boxes;
         const QJsonArray list = value.toArray();
-        for (const QJsonValue& element : list) {
+        for (const auto& element : list) {
             if (const auto box = Box::fromJson(element))
                 boxes.append(*box);
         }

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
+#include <locale.h> // NOLINT(modernize-deprecated-headers): newlocale and strtod_l are POSIX
 
 using namespace Qt::StringLiterals;
 

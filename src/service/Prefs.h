@@ -8,12 +8,10 @@
 #include <QString>
 #include <QStringList>
 
-namespace ludora {
-
 // Typed access to the stored settings and the small reading statistics. No
 // state of its own: every call reads or writes the store at once, with its
 // own QSettings, so any thread may call.
-namespace Prefs {
+namespace ludora::Prefs {
 
 // A comic to be read to its end by a day ("yyyy-MM-dd").
 struct Goal {
@@ -70,5 +68,4 @@ QStringList recentSearches();
 // local reading history.
 QString userPrefix(const Api& api = Api::shared());
 
-} // namespace Prefs
-} // namespace ludora
+} // namespace ludora::Prefs

@@ -28,7 +28,7 @@ ReaderExtras ReaderExtras::fromJson(const QJsonObject& reply) {
     for (const auto& [page, value] : cast) {
         QList<Tag> tags;
         const QJsonArray list = value.toArray();
-        for (const QJsonValue& element : list) {
+        for (const auto& element : list) {
             if (!element.isObject())
                 continue;
             const QJsonObject o = element.toObject();

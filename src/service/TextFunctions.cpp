@@ -81,7 +81,7 @@ QDateTime serverDate(QStringView text) {
     const QTime time = QTime::fromString(text.mid(11).toString(), u"HH:mm:ss"_s);
     if (!date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time, QTimeZone::utc());
+    return {date, time, QTimeZone::utc()};
 }
 
 QString abbreviatedDate(const QDate& date) {
