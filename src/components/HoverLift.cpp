@@ -79,4 +79,58 @@ bool HoverLift::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+HoverLiftSet::HoverLiftSet(QObject* parent) : QObject(parent) {
+    m_timer.setInterval(16);
+    connect(&m_timer, &QTimer::timeout, this, &HoverLiftSet::step);
+    m_clock.start();
+}
+
+void HoverLiftSet::setHovered(int index) {
+    if (index == m_hovered)
+        return;
+    m_hovered = index;
+    if (index >= 0 && !m_linear.contains(index))
+        m_linear.insert(index, 0.0);
+    if (!m_timer.isActive()) {
+        m_last = m_clock.elapsed();
+        m_timer.start();
+    }
+    Q_EMIT changed();
+}
+
+qreal HoverLiftSet::progress(int index) const {
+    const qreal t = m_linear.value(index, 0.0);
+    return 1.0 - (1.0 - t) * (1.0 - t) * (1.0 - t);
+}
+
+void HoverLiftSet::reset() {
+    m_linear.clear();
+    m_hovered = -1;
+    m_timer.stop();
+    Q_EMIT changed();
+}
+
+void HoverLiftSet::step() {
+    const qint64 now = m_clock.elapsed();
+    const qreal delta = qreal(now - m_last) / HoverLift::kDurationMs;
+    m_last = now;
+    bool moving = false;
+    for (auto it = m_linear.begin(); it != m_linear.end();) {
+        const bool up = it.key() == m_hovered;
+        qreal v = it.value() + (up ? delta : -delta);
+        if (v <= 0 && !up) {
+            it = m_linear.erase(it);
+            continue;
+        }
+        v = std::clamp(v, 0.0, 1.0);
+        if (v < 1.0)
+            moving = true;
+        it.value() = v;
+        ++it;
+    }
+    if (!moving)
+        m_timer.stop();
+    Q_EMIT changed();
+}
+
 } // namespace ludora

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QRectF>
+#include <QTimer>
 #include <QTransform>
 #include <QVariantAnimation>
 
@@ -46,6 +49,39 @@ private:
     bool m_hover = false;
     qreal m_progress = 0;
     QVariantAnimation m_animation;
+};
+
+} // namespace ludora
+
+namespace ludora {
+
+// The lift of items a view paints itself: the hovered item rises while the
+// one left behind settles, each over the lift's duration.
+class HoverLiftSet final : public QObject {
+    Q_OBJECT
+public:
+    explicit HoverLiftSet(QObject* parent = nullptr);
+
+    // -1: none.
+    void setHovered(int index);
+    int hovered() const { return m_hovered; }
+    // Eased progress of an item, 0..1.
+    qreal progress(int index) const;
+    bool isAnimating() const { return !m_linear.isEmpty() && m_timer.isActive(); }
+    // Drops every lift at once (the items changed).
+    void reset();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void step();
+
+    int m_hovered = -1;
+    QHash<int, qreal> m_linear; // items moving or raised, with linear progress
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
 };
 
 } // namespace ludora

@@ -7,11 +7,7 @@
 
 namespace ludora {
 
-namespace {
-
-// Lays out `text` in lines of `width`; when more than `maxLines` would be
-// needed the last kept line is elided.
-QStringList layoutLines(const QString& text, const QFont& font, int width, int maxLines, bool* elided) {
+QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines, bool* elided) {
     if (elided)
         *elided = false;
     QStringList lines;
@@ -62,8 +58,6 @@ QStringList layoutLines(const QString& text, const QFont& font, int width, int m
     }
     return lines;
 }
-
-} // namespace
 
 TextLabel::TextLabel(QWidget* parent) : QWidget(parent), m_font(Palette::font(13)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -121,12 +115,12 @@ int TextLabel::lineHeight() const {
 }
 
 QStringList TextLabel::linesForWidth(int width) const {
-    return layoutLines(m_text, m_font, qMax(1, width), m_maxLines, nullptr);
+    return elidedLines(m_text, m_font, qMax(1, width), m_maxLines, nullptr);
 }
 
 bool TextLabel::isElided(int width) const {
     bool elided = false;
-    layoutLines(m_text, m_font, qMax(1, width), m_maxLines, &elided);
+    elidedLines(m_text, m_font, qMax(1, width), m_maxLines, &elided);
     return elided;
 }
 

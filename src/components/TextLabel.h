@@ -7,6 +7,11 @@
 
 namespace ludora {
 
+// `text` laid out in lines of `width`; beyond `maxLines` (0: no limit) the
+// last kept line is cut with an ellipsis. Paragraphs break at "\n".
+QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines,
+                        bool* elided = nullptr);
+
 // A line or a few lines of plain text in a palette colour. Outside text is
 // never read as markup; text beyond `maxLines` is cut with an ellipsis, and
 // the colour follows the appearance.

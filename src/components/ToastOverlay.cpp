@@ -84,6 +84,7 @@ ToastOverlay::ToastOverlay(QWidget* host)
     row->addWidget(m_close, 0, Qt::AlignVCenter);
 
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { expireToast(m_timerId); });
     connect(m_close, &QAbstractButton::clicked, this, [this] { dismiss(false); });
     connect(m_action, &QAbstractButton::clicked, this, [this] { dismiss(true); });

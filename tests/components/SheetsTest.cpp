@@ -234,9 +234,9 @@ TEST_F(ToastFixture, ReplacementKeepsItsOwnFullTime) {
 
     // The same id again only updates the text; its timer runs on.
     overlay->showToast(3, u"Third"_s, std::nullopt, false);
-    test::spin(60);
+    test::spin(150);
     overlay->showToast(3, u"Third, edited"_s, std::nullopt, false);
-    EXPECT_LT(overlay->timerRemainingMs(), 3450);
+    EXPECT_LT(overlay->timerRemainingMs(), 3400);
     EXPECT_EQ(overlay->textLabel()->text(), u"Third, edited"_s);
 }
 

@@ -1,0 +1,90 @@
+#include "components/CardButton.h"
+
+#include "components/ComicActions.h"
+#include "components/ComicMenu.h"
+#include "components/CoverImage.h"
+#include "components/HoverLift.h"
+#include "components/Palette.h"
+#include "components/RemoteImage.h"
+
+#include <QContextMenuEvent>
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+QString plainToolTip(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    return u"<qt>"_s + text.toHtmlEscaped() + u"</qt>"_s;
+}
+
+CardButton::CardButton(Comic comic, qreal width, std::optional<QString> line,
+                       std::function<void(const Comic&)> tap, QWidget* parent, ImageCache* cache)
+    : QAbstractButton(parent), m_card{std::move(comic), width, std::move(line)}, m_tap(std::move(tap)),
+      m_lift(new HoverLift(this)), m_loader(new RemoteImage(this, cache)) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setToolTip(plainToolTip(m_card.comic.title));
+    setAccessibleName(m_card.comic.title);
+    connect(this, &QAbstractButton::clicked, this, &CardButton::activate);
+    connect(m_loader, &RemoteImage::imageChanged, this, [this] {
+        m_scaled = {};
+        update();
+    });
+    connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
+    connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
+    connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+void CardButton::setComic(Comic comic) {
+    m_card.comic = std::move(comic);
+    setToolTip(plainToolTip(m_card.comic.title));
+    setAccessibleName(m_card.comic.title);
+    if (isVisible())
+        m_loader->load(ComicCard::coverUrl(m_card.comic), qCeil(m_card.width * devicePixelRatioF()));
+    update();
+}
+
+QSize CardButton::sizeHint() const {
+    return {qCeil(m_card.width), m_card.height()};
+}
+
+void CardButton::showEvent(QShowEvent* event) {
+    m_loader->load(ComicCard::coverUrl(m_card.comic), qCeil(m_card.width * devicePixelRatioF()));
+    QAbstractButton::showEvent(event);
+}
+
+void CardButton::activate() {
+    if (m_tap) {
+        m_tap(m_card.comic);
+        return;
+    }
+    if (const auto& open = ComicActions::shared().open)
+        open(m_card.comic);
+}
+
+void CardButton::contextMenuEvent(QContextMenuEvent* event) {
+    ComicMenu::popup(m_card.comic, event->globalPos(), this);
+    event->accept();
+}
+
+void CardButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    const QRectF cover = m_card.coverRect({0, 0});
+    if (m_loader->hasImage() && m_scaled.isNull())
+        m_scaled =
+            CoverImage::fillCropped(m_loader->image(), cover.size().toSize(), ComicCard::kCoverRadius, dpr);
+    ComicCard::Look look;
+    look.cover = m_scaled;
+    look.lift = m_lift->progress();
+    look.pressed = isDown();
+    look.focused = hasFocus();
+    look.devicePixelRatio = dpr;
+    m_card.paint(p, {0, 0}, look);
+}
+
+} // namespace ludora

@@ -1,0 +1,526 @@
+#include "components/ComicGrid.h"
+
+#include "components/CardButton.h"
+#include "components/ComicActions.h"
+#include "components/ComicCard.h"
+#include "components/ComicMenu.h"
+#include "components/ComicRow.h"
+#include "components/CoverLoader.h"
+#include "components/HoverLift.h"
+#include "components/Palette.h"
+
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolTip>
+#include <cmath>
+
+namespace ludora {
+
+ComicGrid::Columns ComicGrid::columns(qreal width) {
+    const qreal available = std::max(width - 2 * kSidePadding, 300.0);
+    int n = static_cast<int>((available + kColumnGap) / 178.0);
+    if (n < 3)
+        n = 2;
+    n = std::min(n, 10);
+    const int w = static_cast<int>(std::floor((available - (n - 1) * kColumnGap) / n));
+    return {n, w};
+}
+
+ComicGrid::ComicGrid(QWidget* parent, ImageCache* cache)
+    : QAbstractScrollArea(parent), m_model(new ComicGridModel(this, cache)),
+      m_delegate(new ComicGridDelegate(this)), m_lifts(new HoverLiftSet(this)) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(40);
+
+    connect(m_lifts, &HoverLiftSet::changed, viewport(), qOverload<>(&QWidget::update));
+    connect(m_model, &QAbstractItemModel::dataChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        relayout();
+        schedulePagingCheck();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_lifts->reset();
+        m_hover = m_pressed = -1;
+        m_current = std::min(m_current, m_model->count() - 1);
+        m_seen = {0, -1}; // every item on screen now comes into view
+        relayout();
+        schedulePagingCheck();
+    });
+    connect(&Appearance::instance(), &Appearance::changed, viewport(), qOverload<>(&QWidget::update));
+    relayout();
+}
+
+ComicGrid::~ComicGrid() = default;
+
+void ComicGrid::setItems(QList<Comic> items) {
+    m_model->setItems(std::move(items));
+}
+
+void ComicGrid::setListMode(bool list) {
+    if (list == m_list)
+        return;
+    m_list = list;
+    m_lifts->reset();
+    m_seen = {0, -1};
+    relayout();
+    schedulePagingCheck();
+}
+
+void ComicGrid::setLine(ComicGridModel::LineFunction line) {
+    m_model->setLine(std::move(line));
+}
+
+void ComicGrid::setHeader(QWidget* header) {
+    if (m_header == header)
+        return;
+    if (m_header)
+        m_header->deleteLater();
+    m_header = header;
+    if (header) {
+        header->setParent(viewport());
+        header->installEventFilter(this);
+        header->show();
+    }
+    relayout();
+}
+
+void ComicGrid::setFooter(QWidget* footer) {
+    if (m_footer == footer)
+        return;
+    if (m_footer)
+        m_footer->deleteLater();
+    m_footer = footer;
+    if (footer) {
+        footer->setParent(viewport());
+        footer->installEventFilter(this);
+        footer->show();
+    }
+    relayout();
+}
+
+int ComicGrid::widgetHeight(QWidget* widget, int width) const {
+    if (!widget || widget->isHidden())
+        return 0;
+    if (widget->hasHeightForWidth())
+        return std::max(widget->heightForWidth(width), widget->minimumSizeHint().height());
+    return widget->sizeHint().height();
+}
+
+int ComicGrid::itemHeight() const {
+    return m_list ? ComicRow::kHeight : m_cardHeight;
+}
+int ComicGrid::stride() const {
+    return itemHeight() + (m_list ? kListSpacing : kRowGap);
+}
+
+void ComicGrid::relayout() {
+    const int w = viewport()->width();
+    m_columns = columns(w);
+    m_delegate->setMode(m_list ? ComicGridDelegate::Mode::Row : ComicGridDelegate::Mode::Card);
+    m_delegate->setCardWidth(m_columns.width);
+    m_cardHeight = ComicCard{{}, qreal(m_columns.width), std::nullopt}.height();
+
+    const int inner = std::max(0, w - 2 * kSidePadding);
+    const int c = m_model->count();
+    int y = kTopPadding; // the anchor, 0 high
+    m_headerHeight = widgetHeight(m_header, inner);
+    if (m_header && !m_header->isHidden()) {
+        y += kSpacing;
+        m_headerTop = y;
+        y += m_headerHeight;
+    } else {
+        m_headerTop = y;
+    }
+    y += kSpacing;
+    m_itemsTop = y;
+    if (c == 0) {
+        m_itemsHeight = 0;
+    } else if (m_list) {
+        m_itemsHeight = c * ComicRow::kHeight + (c - 1) * kListSpacing;
+    } else {
+        const int rows = (c + m_columns.count - 1) / m_columns.count;
+        m_itemsHeight = rows * m_cardHeight + (rows - 1) * kRowGap;
+    }
+    y += m_itemsHeight;
+    m_footerHeight = widgetHeight(m_footer, inner);
+    if (m_footer && !m_footer->isHidden()) {
+        y += kSpacing;
+        m_footerTop = y;
+        y += m_footerHeight;
+    } else {
+        m_footerTop = y;
+    }
+    m_contentHeight = y + kBottomPadding;
+
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
+    positionWidgets();
+    viewport()->update();
+}
+
+void ComicGrid::positionWidgets() {
+    const int offset = verticalScrollBar()->value();
+    const int inner = std::max(0, viewport()->width() - 2 * kSidePadding);
+    if (m_header)
+        m_header->setGeometry(kSidePadding, m_headerTop - offset, inner, m_headerHeight);
+    if (m_footer)
+        m_footer->setGeometry(kSidePadding, m_footerTop - offset, inner, m_footerHeight);
+}
+
+QRect ComicGrid::headerRect() const {
+    return {kSidePadding, m_headerTop, viewport()->width() - 2 * kSidePadding, m_headerHeight};
+}
+QRect ComicGrid::footerRect() const {
+    return {kSidePadding, m_footerTop, viewport()->width() - 2 * kSidePadding, m_footerHeight};
+}
+
+QRect ComicGrid::itemRect(int index) const {
+    if (index < 0 || index >= m_model->count())
+        return {};
+    if (m_list) {
+        return {kSidePadding, m_itemsTop + index * (ComicRow::kHeight + kListSpacing),
+                std::max(0, viewport()->width() - 2 * kSidePadding), ComicRow::kHeight};
+    }
+    const int row = index / m_columns.count;
+    const int col = index % m_columns.count;
+    return {kSidePadding + col * (m_columns.width + kColumnGap), m_itemsTop + row * (m_cardHeight + kRowGap),
+            m_columns.width, m_cardHeight};
+}
+
+std::pair<int, int> ComicGrid::visibleRange() const {
+    const int c = m_model->count();
+    if (c == 0 || viewport()->height() <= 0)
+        return {0, -1};
+    const int top = verticalScrollBar()->value() - m_itemsTop;
+    const int bottom = top + viewport()->height();
+    if (bottom <= 0 || top >= m_itemsHeight)
+        return {0, -1};
+    const int s = stride();
+    const int firstLine = std::max(0, top / s);
+    const int lastLine = std::max(0, (bottom - 1) / s);
+    const int perLine = m_list ? 1 : m_columns.count;
+    const int first = firstLine * perLine;
+    const int last = std::min(c - 1, (lastLine + 1) * perLine - 1);
+    if (first > last)
+        return {0, -1};
+    return {first, last};
+}
+
+int ComicGrid::indexAt(const QPoint& pos) const {
+    const QPoint content(pos.x(), pos.y() + verticalScrollBar()->value());
+    const int c = m_model->count();
+    if (c == 0 || content.y() < m_itemsTop || content.y() >= m_itemsTop + m_itemsHeight)
+        return -1;
+    const int s = stride();
+    const int line = (content.y() - m_itemsTop) / s;
+    int index = line;
+    if (!m_list) {
+        const int x = content.x() - kSidePadding;
+        if (x < 0)
+            return -1;
+        const int col = x / (m_columns.width + kColumnGap);
+        if (col >= m_columns.count)
+            return -1;
+        index = line * m_columns.count + col;
+    }
+    if (index < 0 || index >= c)
+        return -1;
+    return itemRect(index).contains(content) ? index : -1;
+}
+
+void ComicGrid::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    relayout();
+    schedulePagingCheck();
+}
+
+void ComicGrid::hideEvent(QHideEvent* event) {
+    m_seen = {0, -1};
+    QAbstractScrollArea::hideEvent(event);
+}
+
+void ComicGrid::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+    schedulePagingCheck();
+}
+
+void ComicGrid::scrollContentsBy(int, int) {
+    positionWidgets();
+    viewport()->update();
+    // The item under a still pointer changes as the content moves.
+    setHoverIndex(indexAt(viewport()->mapFromGlobal(QCursor::pos())));
+    schedulePagingCheck();
+}
+
+bool ComicGrid::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == m_header || watched == m_footer) &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show ||
+         event->type() == QEvent::Hide)) {
+        QTimer::singleShot(0, this, [this] { relayout(); });
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void ComicGrid::schedulePagingCheck() {
+    if (m_checkQueued)
+        return;
+    m_checkQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_checkQueued = false;
+        checkPaging();
+    });
+}
+
+void ComicGrid::checkPaging() {
+    if (!isVisible()) {
+        m_seen = {0, -1}; // nothing is on screen
+        return;
+    }
+    const auto [lo, hi] = visibleRange();
+    const auto [seenLo, seenHi] = m_seen;
+    m_seen = {lo, hi};
+    if (lo > hi)
+        return;
+    // The highest item that has just come on screen.
+    int newest = -1;
+    if (seenLo > seenHi || hi > seenHi || lo > seenHi || hi < seenLo)
+        newest = hi;
+    else if (lo < seenLo)
+        newest = std::min(hi, seenLo - 1);
+    if (newest < 0)
+        return;
+    const int c = m_model->count();
+    const int threshold = m_list ? c - 6 : c - 2 * m_columns.count;
+    if (newest >= threshold && m_reachedEnd)
+        m_reachedEnd();
+}
+
+void ComicGrid::paintEvent(QPaintEvent* event) {
+    QPainter p(viewport());
+    const auto [lo, hi] = visibleRange();
+    const int offset = verticalScrollBar()->value();
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const QRect exposed = event->rect();
+    for (int i = lo; i <= hi; ++i) {
+        const QRect r = itemRect(i).translated(0, -offset);
+        // Lifted cards and their shadows reach a little beyond their cells.
+        if (!r.adjusted(-24, -24, 24, 24).intersects(exposed))
+            continue;
+        ComicGridDelegate::ItemState state;
+        state.lift = m_list ? 0 : m_lifts->progress(i);
+        state.hover = m_list && i == m_hover;
+        state.pressed = i == m_pressed && i == m_hover;
+        state.focused = hasFocus() && m_keyboardFocus && i == m_current;
+        m_delegate->paintItem(&p, QRectF(r), *m_model, i, state, dpr);
+    }
+    // Covers that arrived late fade in over a few frames.
+    if (m_model->loader()->isFading())
+        QTimer::singleShot(16, viewport(), qOverload<>(&QWidget::update));
+}
+
+void ComicGrid::setHoverIndex(int index) {
+    if (!underMouse() && !viewport()->underMouse())
+        index = -1;
+    if (index == m_hover)
+        return;
+    m_hover = index;
+    if (!m_list)
+        m_lifts->setHovered(index);
+    viewport()->setCursor(index >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    viewport()->update();
+}
+
+bool ComicGrid::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Leave:
+        m_hover = -1;
+        m_lifts->setHovered(-1);
+        viewport()->unsetCursor();
+        viewport()->update();
+        break;
+    case QEvent::ToolTip: {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int index = indexAt(help->pos());
+        if (index >= 0 && !m_list) {
+            const QRect r = itemRect(index).translated(0, -verticalScrollBar()->value());
+            QToolTip::showText(help->globalPos(), plainToolTip(m_model->comic(index).title), viewport(), r);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void ComicGrid::mouseMoveEvent(QMouseEvent* event) {
+    setHoverIndex(indexAt(event->position().toPoint()));
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void ComicGrid::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = indexAt(event->position().toPoint());
+        m_keyboardFocus = false;
+        if (m_pressed >= 0)
+            m_current = m_pressed;
+        viewport()->update();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void ComicGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_pressed >= 0) {
+        const int pressed = std::exchange(m_pressed, -1);
+        viewport()->update();
+        if (indexAt(event->position().toPoint()) == pressed)
+            activate(pressed);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void ComicGrid::activate(int index) {
+    if (index < 0 || index >= m_model->count())
+        return;
+    // A copy: the call-back may replace the items.
+    const Comic comic = m_model->comic(index);
+    if (m_tap) {
+        m_tap(comic);
+        return;
+    }
+    if (const auto& open = ComicActions::shared().open)
+        open(comic);
+}
+
+void ComicGrid::contextMenuEvent(QContextMenuEvent* event) {
+    int index = -1;
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        index = indexAt(event->pos());
+    } else if (m_current >= 0) {
+        index = m_current;
+    }
+    if (index < 0) {
+        event->ignore();
+        return;
+    }
+    QPoint at = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        const QRect r = itemRect(index).translated(0, -verticalScrollBar()->value());
+        at = viewport()->mapToGlobal(r.center());
+    }
+    ComicMenu::popup(m_model->comic(index), at, this);
+    event->accept();
+}
+
+void ComicGrid::setCurrent(int index) {
+    const int c = m_model->count();
+    if (c == 0)
+        return;
+    m_current = std::clamp(index, 0, c - 1);
+    m_keyboardFocus = true;
+    ensureVisible(m_current);
+    viewport()->update();
+}
+
+void ComicGrid::ensureVisible(int index) {
+    const QRect r = itemRect(index);
+    QScrollBar* bar = verticalScrollBar();
+    if (r.top() - 8 < bar->value())
+        bar->setValue(r.top() - 8);
+    else if (r.bottom() + 8 > bar->value() + viewport()->height())
+        bar->setValue(r.bottom() + 8 - viewport()->height());
+}
+
+void ComicGrid::keyPressEvent(QKeyEvent* event) {
+    const int c = m_model->count();
+    const int perLine = m_list ? 1 : m_columns.count;
+    const int current = m_current < 0 ? 0 : m_current;
+    switch (event->key()) {
+    case Qt::Key_Right:
+        if (!m_list) {
+            setCurrent(m_current < 0 ? 0 : current + 1);
+            return;
+        }
+        break;
+    case Qt::Key_Left:
+        if (!m_list) {
+            setCurrent(m_current < 0 ? 0 : current - 1);
+            return;
+        }
+        break;
+    case Qt::Key_Down:
+        if (c > 0) {
+            setCurrent(m_current < 0 ? 0 : current + perLine);
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+        if (c > 0 && m_current > 0) {
+            setCurrent(current - perLine);
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_current >= 0) {
+            activate(m_current);
+            return;
+        }
+        break;
+    case Qt::Key_Home:
+        if (event->modifiers() & Qt::ControlModifier) {
+            setCurrent(0);
+            return;
+        }
+        break;
+    case Qt::Key_End:
+        if (event->modifiers() & Qt::ControlModifier) {
+            setCurrent(c - 1);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void ComicGrid::focusOutEvent(QFocusEvent* event) {
+    viewport()->update();
+    QAbstractScrollArea::focusOutEvent(event);
+}
+
+void ComicGrid::scrollToTop() {
+    QScrollBar* bar = verticalScrollBar();
+    const int target = std::min(kTopPadding, bar->maximum());
+    if (!m_scrollAnimation) {
+        m_scrollAnimation = new QPropertyAnimation(bar, "value", this);
+        m_scrollAnimation->setDuration(300);
+        m_scrollAnimation->setEasingCurve(QEasingCurve::InOutCubic);
+    }
+    m_scrollAnimation->stop();
+    m_scrollAnimation->setStartValue(bar->value());
+    m_scrollAnimation->setEndValue(target);
+    m_scrollAnimation->start();
+}
+
+} // namespace ludora

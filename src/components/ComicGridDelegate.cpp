@@ -1,0 +1,69 @@
+#include "components/ComicGridDelegate.h"
+
+#include "components/ComicCard.h"
+#include "components/ComicGridModel.h"
+#include "components/ComicRow.h"
+#include "components/CoverLoader.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace ludora {
+
+ComicGridDelegate::ComicGridDelegate(QObject* parent) : QAbstractItemDelegate(parent) {}
+
+void ComicGridDelegate::paintItem(QPainter* painter, const QRectF& rect, const ComicGridModel& model, int row,
+                                  const ItemState& state, qreal dpr) const {
+    if (row < 0 || row >= model.count())
+        return;
+    const Comic& comic = model.comic(row);
+    const QString url = ComicCard::coverUrl(comic);
+    CoverLoader* loader = model.loader();
+    if (m_mode == Mode::Card) {
+        const ComicCard card{comic, m_cardWidth, model.line(row)};
+        ComicCard::Look look;
+        const QSize coverSize(qRound(m_cardWidth), ComicCard::coverHeight(m_cardWidth));
+        look.cover = loader->cover(url, coverSize, ComicCard::kCoverRadius, dpr);
+        look.coverOpacity = loader->opacity(url);
+        look.lift = state.lift;
+        look.pressed = state.pressed;
+        look.focused = state.focused;
+        look.devicePixelRatio = dpr;
+        look.maxHeight = state.maxHeight;
+        card.paint(*painter, rect.topLeft(), look);
+    } else {
+        const ComicRow comicRow{comic, model.line(row)};
+        ComicRow::Look look;
+        look.cover = loader->cover(url, ComicRow::kCoverSize, ComicRow::kCoverRadius, dpr);
+        look.coverOpacity = loader->opacity(url);
+        look.hover = state.hover;
+        look.pressed = state.pressed;
+        look.focused = state.focused;
+        look.devicePixelRatio = dpr;
+        comicRow.paint(*painter, rect, look);
+    }
+}
+
+void ComicGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const auto* model = qobject_cast<const ComicGridModel*>(index.model());
+    if (!model)
+        return;
+    ItemState state;
+    state.hover = option.state & QStyle::State_MouseOver;
+    state.lift = state.hover ? 1.0 : 0.0;
+    state.pressed = option.state & QStyle::State_Sunken;
+    state.focused = option.state & QStyle::State_HasFocus;
+    const qreal dpr = option.widget ? option.widget->devicePixelRatioF() : 1.0;
+    paintItem(painter, QRectF(option.rect), *model, index.row(), state, dpr);
+}
+
+QSize ComicGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    if (m_mode == Mode::Card) {
+        const ComicCard card{{}, m_cardWidth, std::nullopt};
+        return {qCeil(m_cardWidth), card.height()};
+    }
+    return {option.rect.width() > 0 ? option.rect.width() : 420, ComicRow::kHeight};
+}
+
+} // namespace ludora

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractItemDelegate>
+
+namespace ludora {
+
+class ComicGridModel;
+
+// Paints the items of a ComicGridModel as cards or as rows, with their
+// covers from the model's loader.
+class ComicGridDelegate final : public QAbstractItemDelegate {
+    Q_OBJECT
+public:
+    enum class Mode { Card, Row };
+
+    struct ItemState {
+        qreal lift = 0; // cards
+        bool hover = false;
+        bool pressed = false;
+        bool focused = false;
+        qreal maxHeight = 0; // cards: room below which lines are dropped
+    };
+
+    explicit ComicGridDelegate(QObject* parent = nullptr);
+
+    void setMode(Mode mode) { m_mode = mode; }
+    Mode mode() const { return m_mode; }
+    void setCardWidth(qreal width) { m_cardWidth = width; }
+    qreal cardWidth() const { return m_cardWidth; }
+
+    // The painting views call, with their own hover and press state.
+    void paintItem(QPainter* painter, const QRectF& rect, const ComicGridModel& model, int row,
+                   const ItemState& state, qreal devicePixelRatio) const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    Mode m_mode = Mode::Card;
+    qreal m_cardWidth = 160;
+};
+
+} // namespace ludora

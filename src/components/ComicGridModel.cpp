@@ -1,0 +1,84 @@
+#include "components/ComicGridModel.h"
+
+#include "components/CardButton.h"
+#include "components/ComicCard.h"
+#include "components/CoverLoader.h"
+
+namespace ludora {
+
+ComicGridModel::ComicGridModel(QObject* parent, ImageCache* cache)
+    : QAbstractListModel(parent), m_loader(new CoverLoader(this, cache)) {
+    connect(m_loader, &CoverLoader::coverReady, this, &ComicGridModel::coverReady);
+}
+
+void ComicGridModel::setItems(QList<Comic> items) {
+    const qsizetype old = m_items.size();
+    bool extends = items.size() > old && old > 0;
+    for (qsizetype i = 0; extends && i < old; ++i) {
+        const Comic& a = m_items.at(i);
+        const Comic& b = items.at(i);
+        extends = a == b && a.title == b.title && a.cover == b.cover && a.coverSmall == b.coverSmall;
+    }
+    if (extends) {
+        beginInsertRows({}, int(old), int(items.size()) - 1);
+        m_items = std::move(items);
+        indexUrls();
+        endInsertRows();
+        return;
+    }
+    beginResetModel();
+    m_items = std::move(items);
+    indexUrls();
+    endResetModel();
+}
+
+void ComicGridModel::setLine(LineFunction line) {
+    m_line = std::move(line);
+    if (!m_items.isEmpty())
+        Q_EMIT dataChanged(index(0), index(count() - 1), {LineRole});
+}
+
+std::optional<QString> ComicGridModel::line(int row) const {
+    if (!m_line || row < 0 || row >= count())
+        return std::nullopt;
+    return m_line(m_items.at(row));
+}
+
+void ComicGridModel::indexUrls() {
+    m_rowsByUrl.clear();
+    for (int i = 0; i < count(); ++i)
+        m_rowsByUrl[ComicCard::coverUrl(m_items.at(i))].append(i);
+}
+
+void ComicGridModel::coverReady(const QString& url) {
+    const QList<int> rows = m_rowsByUrl.value(url);
+    for (int row : rows)
+        Q_EMIT dataChanged(index(row), index(row), {Qt::DecorationRole});
+}
+
+int ComicGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant ComicGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const Comic& c = m_items.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return c.title;
+    case Qt::ToolTipRole:
+        return plainToolTip(c.title);
+    case CoverUrlRole:
+        return ComicCard::coverUrl(c);
+    case LineRole: {
+        const auto l = line(index.row());
+        return l ? QVariant(*l) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace ludora

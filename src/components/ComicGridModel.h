@@ -1,0 +1,51 @@
+#pragma once
+
+#include "service/Comic.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <functional>
+#include <optional>
+
+namespace ludora {
+
+class CoverLoader;
+class ImageCache;
+
+// The comics of a grid, list or shelf, identified by their position, with
+// the screen's line for each and the covers the view has asked to draw.
+class ComicGridModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Roles { CoverUrlRole = Qt::UserRole + 1, LineRole };
+    using LineFunction = std::function<QString(const Comic&)>;
+
+    explicit ComicGridModel(QObject* parent = nullptr, ImageCache* cache = nullptr);
+
+    // A list that extends the current one is inserted at the end (the items
+    // on screen stay as they are); any other list replaces it.
+    void setItems(QList<Comic> items);
+    const QList<Comic>& items() const { return m_items; }
+    const Comic& comic(int row) const { return m_items.at(row); }
+    int count() const { return static_cast<int>(m_items.size()); }
+
+    // None: every card and row picks its own line.
+    void setLine(LineFunction line);
+    std::optional<QString> line(int row) const;
+
+    CoverLoader* loader() const { return m_loader; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    void coverReady(const QString& url);
+    void indexUrls();
+
+    QList<Comic> m_items;
+    LineFunction m_line;
+    CoverLoader* m_loader;
+    QHash<QString, QList<int>> m_rowsByUrl;
+};
+
+} // namespace ludora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPixmap>
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace ludora {
+
+class ImageCache;
+class RemoteImage;
+
+// A cover or small picture: a placeholder (the closed-book symbol on
+// surface3) until the picture is ready, then the picture filling the frame,
+// cropped rather than letterboxed, faded in.
+class CoverImage final : public QWidget {
+    Q_OBJECT
+public:
+    // `width`: the width the caller draws at, in device-independent pixels.
+    CoverImage(const QString& url, int width, QWidget* parent = nullptr, ImageCache* cache = nullptr);
+
+    void setUrl(const QString& url);
+    QString url() const { return m_url; }
+    // A new width loads nothing by itself.
+    void setDrawWidth(int width) { m_width = width; }
+    void setCornerRadius(qreal radius);
+    RemoteImage* loader() const { return m_loader; }
+    bool showsPlaceholder() const;
+
+    // The picture scaled to fill `size` (cropped to its centre), with rounded
+    // corners when `radius` > 0, for a device pixel ratio.
+    static QPixmap fillCropped(const QImage& image, QSize size, qreal radius, qreal devicePixelRatio);
+    // The placeholder: surface3 with the closed-book symbol in ink3.
+    static void paintPlaceholder(QPainter& painter, const QRectF& rect, qreal radius, qreal devicePixelRatio);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void startLoad();
+    void pictureChanged();
+
+    RemoteImage* m_loader;
+    QString m_url;
+    int m_width;
+    qreal m_radius = 0;
+    bool m_loading = false; // inside load(): an answer now needs no fade
+    QPixmap m_scaled;
+    qreal m_fade = 1;
+    QVariantAnimation m_animation;
+};
+
+} // namespace ludora
