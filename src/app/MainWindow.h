@@ -1,29 +1,29 @@
 #pragma once
 
 #include <QMainWindow>
-#include <qcoro/qcorotask.h>
-
-class QLabel;
 
 namespace ludora {
 
-// The bare main window: it bootstraps a session with the service and says
-// how that went. The real shell replaces its content.
-class MainWindow : public QMainWindow {
+class AppCommands;
+class AppState;
+class RootView;
+
+// The main window: the menu bar and the root view. Closing it only hides it;
+// the program goes on in the background until Quit.
+class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    static constexpr QSize kDefaultSize{1320, 860};
+    static constexpr QSize kMinimumSize{960, 620};
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    explicit MainWindow(AppState& state, QWidget* parent = nullptr);
+
+    RootView* rootView() const { return m_root; }
+    AppCommands* commands() const { return m_commands; }
 
 private:
-    QCoro::Task<> startSession();
-    void updateStatus();
-
-    QLabel* m_status = nullptr;
-    QString m_error;
-    bool m_started = false;
+    RootView* m_root;
+    AppCommands* m_commands;
 };
 
 } // namespace ludora

@@ -1,12 +1,34 @@
 #include "app/AppIdentity.h"
-#include "app/MainWindow.h"
+#include "app/AppState.h"
+#include "app/LudoraApp.h"
+#include "platform/SingleInstance.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <qcoro/qcorotask.h>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ludora::setApplicationIdentity();
-    ludora::MainWindow window;
-    window.show();
-    return app.exec();
+    // The program lives on with its window closed; Quit ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QStringList links;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    for (const QString& argument : arguments) {
+        if (ludora::SingleInstance::isValidLinkArgument(argument))
+            links.append(argument);
+    }
+
+    // One process per user: a later launch hands its links to the first.
+    ludora::SingleInstance instance(QDBusConnection::sessionBus(),
+                                    QString::fromLatin1(ludora::kApplicationId));
+    const auto role = QCoro::waitFor(instance.start(links));
+    if (role == ludora::SingleInstance::Role::HandedOver)
+        return 0;
+
+    ludora::LudoraApp ludora(ludora::AppState::shared(),
+                             role == ludora::SingleInstance::Role::Primary ? &instance : nullptr);
+    ludora.start(links);
+    return QApplication::exec();
 }

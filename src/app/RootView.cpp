@@ -1,0 +1,484 @@
+#include "app/RootView.h"
+
+#include "app/AppState.h"
+#include "app/DeepLink.h"
+#include "app/KeyHandler.h"
+#include "app/MainToolbar.h"
+#include "app/PlaceholderScreen.h"
+#include "app/ReaderStandIn.h"
+#include "app/RouteView.h"
+#include "app/SheetHost.h"
+#include "app/Sidebar.h"
+#include "app/WindowActions.h"
+#include "components/Palette.h"
+#include "components/ToastOverlay.h"
+#include "service/Api.h"
+#include "service/LocalHistory.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+
+constexpr int kPageAnimationMs = 160;
+constexpr int kReaderAnimationMs = 180;
+constexpr int kPageSlide = 24;
+constexpr int kFocusDelayMs = 150;
+
+// The detail column's page area: every page fills it, over `background`.
+class DetailHost final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Palette::background());
+    }
+    void resizeEvent(QResizeEvent*) override {
+        const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* child : children) {
+            if (!child->property("ludoraTransient").toBool())
+                child->setGeometry(rect());
+        }
+    }
+};
+
+// The Discover and Library stand-ins show what they were opened with.
+QString discoverDetail(const AppState& state) {
+    const DiscoverFilters& f = state.filters();
+    QStringList parts;
+    if (!f.query.isEmpty())
+        parts.append(u"“"_s + f.query + u"”"_s);
+    parts.append(u"sorted by "_s + f.sort);
+    if (!f.genre.isEmpty())
+        parts.append(f.genre);
+    if (!f.status.isEmpty())
+        parts.append(f.status);
+    if (f.minimum > 0)
+        parts.append(u"rated "_s + QString::number(f.minimum) + u"+"_s);
+    return parts.join(u" · "_s);
+}
+
+QCoro::Task<> refreshAfterActivation(AppState* state) {
+    QPointer<AppState> self(state);
+    Api& api = state->api();
+    co_await LocalHistory::flushPending(api);
+    if (self)
+        co_await self->refreshUpdates();
+}
+
+QString escapeTitle(QString title) {
+    // "[*]" is Qt's placeholder for the modified mark.
+    return title.replace(u"[*]"_s, u"[*][*]"_s);
+}
+
+} // namespace
+
+RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(state) {
+    setObjectName(u"rootView"_s);
+    setMinimumSize(960, 620);
+
+    m_split = new QWidget(this);
+    auto* splitLayout = new QVBoxLayout(m_split);
+    splitLayout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(1);
+    splitLayout->addWidget(m_splitter);
+
+    m_sidebar = new Sidebar(state);
+    m_splitter->addWidget(m_sidebar);
+
+    m_column = new QWidget;
+    auto* column = new QVBoxLayout(m_column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_toolbar = new MainToolbar(state);
+    column->addWidget(m_toolbar);
+    m_detail = new DetailHost;
+    m_detail->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    column->addWidget(m_detail, 1);
+    m_splitter->addWidget(m_column);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({Sidebar::kIdealWidth, 1320 - Sidebar::kIdealWidth});
+
+    m_toast = new ToastOverlay(this);
+    connect(m_toast, &ToastOverlay::clearRequested, this, [this](quint64 id) {
+        if (m_state.toast() && m_state.toast()->id == id)
+            m_state.setToast(std::nullopt);
+    });
+    connect(m_toast, &ToastOverlay::actionRequested, this, [this](quint64) {
+        if (const auto action = m_state.toastAction())
+            action();
+    });
+
+    m_keys = new KeyHandler(state, this, this);
+
+    m_visited.insert(Tab::home);
+    m_visited.insert(state.tab());
+    connect(&m_state, &AppState::tabChanged, this, [this] {
+        m_visited.insert(m_state.tab());
+        syncPages();
+        updateTitle();
+    });
+    connect(&m_state, &AppState::stacksChanged, this, [this] {
+        syncPages();
+        updateTitle();
+    });
+    connect(&m_state, &AppState::readerChanged, this, &RootView::syncReader);
+    connect(&m_state, &AppState::showAuthChanged, this, &RootView::syncSheets);
+    connect(&m_state, &AppState::showCategoriesChanged, this, &RootView::syncSheets);
+    connect(&m_state, &AppState::toastChanged, this, &RootView::syncToast);
+    connect(&m_state, &AppState::focusSearchChanged, this, &RootView::onFocusSearch);
+    connect(&m_state.api(), &Api::userChanged, this, &RootView::onUserChanged);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive && m_started)
+            ludora::refreshAfterActivation(&m_state);
+    });
+    connect(&Appearance::instance(), &Appearance::changed, this, [this] {
+        m_splitter->setStyleSheet(u"QSplitter::handle { background: %1; }"_s.arg(Palette::line().name()));
+    });
+    m_splitter->setStyleSheet(u"QSplitter::handle { background: %1; }"_s.arg(Palette::line().name()));
+
+    syncPages();
+    syncReader();
+    syncSheets();
+    syncToast();
+}
+
+RootView::~RootView() = default;
+
+QWidget* RootView::tabRoot(Tab tab, AppState& state) {
+    // Each tab's own screen takes this place as it is built.
+    auto* screen = new PlaceholderScreen(tabTitle(tab), QString());
+    if (tab == Tab::discover) {
+        screen->setDetail(discoverDetail(state));
+        connect(&state, &AppState::filtersChanged, screen,
+                [screen, &state] { screen->setDetail(discoverDetail(state)); });
+    } else if (tab == Tab::library) {
+        screen->setDetail(state.librarySection());
+        connect(&state, &AppState::librarySectionChanged, screen,
+                [screen, &state] { screen->setDetail(state.librarySection()); });
+    }
+    return screen;
+}
+
+QString RootView::windowTitle(const AppState& state) {
+    const QList<PageEntry> stack = state.currentStack();
+    if (stack.isEmpty())
+        return tabTitle(state.tab());
+    const Route& route = stack.last().route;
+    if (const auto* p = route.get<Route::ComicPage>())
+        return p->comic.title.isEmpty() ? u"Comic"_s : p->comic.title;
+    if (const auto* p = route.get<Route::Comments>())
+        return u"Discussion · "_s + p->title;
+    if (const auto* p = route.get<Route::Category>())
+        return p->name;
+    if (const auto* p = route.get<Route::Collection>())
+        return p->title;
+    if (route.get<Route::Club>())
+        return u"Reading club"_s;
+    return u"Quotes"_s;
+}
+
+void RootView::openLink(const QString& link) {
+    const auto target = DeepLink::parse(link);
+    if (!target)
+        return;
+    if (target->kind == DeepLink::Kind::reader) {
+        m_state.openReader(target->chapter, target->page, -1);
+        return;
+    }
+    m_state.closeReaderIfOpen();
+    m_state.push(Route::comic(Comic(target->id, QString(), QString())));
+}
+
+void RootView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateTitle();
+    if (!m_started) {
+        m_started = true;
+        startUp();
+    }
+}
+
+void RootView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_split->setGeometry(rect());
+    if (m_reader)
+        m_reader->setGeometry(rect());
+}
+
+QCoro::Task<> RootView::startUp() {
+    QPointer<RootView> self(this);
+    Api& api = m_state.api();
+    try {
+        co_await api.bootstrap(false);
+    } catch (const ApiError& error) {
+        if (self)
+            m_state.showToast(error.localizedDescription(), true);
+    }
+    if (!self)
+        co_return;
+    m_lastUser = signedInUserId(api);
+    co_await m_state.refreshUpdates();
+    if (!self)
+        co_return;
+    m_startUpDone = true;
+    Q_EMIT startUpDone();
+}
+
+void RootView::onUserChanged() {
+    const qint64 user = signedInUserId(m_state.api());
+    if (m_lastUser < 0 || user == m_lastUser)
+        return;
+    m_lastUser = user;
+    m_state.setStacks({});
+    m_state.bumpRefreshTick();
+    m_state.refreshUpdates();
+}
+
+void RootView::syncPages() {
+    for (Tab tab : kAllTabs) {
+        if (m_visited.contains(tab) && !m_roots.contains(tab)) {
+            QWidget* root = tabRoot(tab, m_state);
+            root->setParent(m_detail);
+            root->setGeometry(m_detail->rect());
+            root->hide();
+            m_roots.insert(tab, root);
+        }
+    }
+
+    QSet<quint64> alive;
+    QSet<quint64> created;
+    for (Tab tab : kAllTabs) {
+        const QList<PageEntry> entries = m_state.stack(tab);
+        for (const PageEntry& entry : entries) {
+            alive.insert(entry.id);
+            if (m_pages.contains(entry.id))
+                continue;
+            auto* page = new RouteView(entry.route, m_detail);
+            page->setGeometry(m_detail->rect());
+            page->hide();
+            m_pages.insert(entry.id, page);
+            created.insert(entry.id);
+        }
+    }
+    for (auto it = m_pages.begin(); it != m_pages.end();) {
+        if (alive.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        RouteView* gone = it.value();
+        if (gone == m_visible)
+            fadeOut(gone);
+        delete gone;
+        it = m_pages.erase(it);
+    }
+
+    const QList<PageEntry> current = m_state.currentStack();
+    QWidget* target = current.isEmpty() ? m_roots.value(m_state.tab()) : m_pages.value(current.last().id);
+    for (QWidget* root : std::as_const(m_roots)) {
+        if (root != target)
+            root->hide();
+    }
+    for (RouteView* page : std::as_const(m_pages)) {
+        if (page != target)
+            page->hide();
+    }
+    if (!target)
+        return;
+    const bool pushed = !current.isEmpty() && created.contains(current.last().id);
+    const bool changed = target != m_visible;
+    m_visible = target;
+    target->setGeometry(m_detail->rect());
+    target->show();
+    if (changed && pushed && isVisible())
+        animateIn(target);
+}
+
+void RootView::animateIn(QWidget* page) {
+    auto* effect = new QGraphicsOpacityEffect(page);
+    effect->setOpacity(0);
+    page->setGraphicsEffect(effect);
+    auto* animation = new QVariantAnimation(page);
+    animation->setDuration(kPageAnimationMs);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    QPointer<QWidget> guard(page);
+    connect(animation, &QVariantAnimation::valueChanged, page, [guard, effect](const QVariant& value) {
+        if (!guard)
+            return;
+        const qreal t = value.toReal();
+        effect->setOpacity(t);
+        guard->move(qRound(kPageSlide * (1 - t)), 0);
+    });
+    connect(animation, &QVariantAnimation::finished, page, [guard] {
+        if (!guard)
+            return;
+        guard->move(0, 0);
+        guard->setGraphicsEffect(nullptr);
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void RootView::fadeOut(QWidget* page) {
+    if (!isVisible() || !page->isVisible())
+        return;
+    // The page goes now; a picture of it fades out in its place.
+    auto* ghost = new QLabel(m_detail);
+    ghost->setProperty("ludoraTransient", true);
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ghost->setPixmap(page->grab());
+    ghost->setGeometry(page->geometry());
+    ghost->show();
+    ghost->raise();
+    auto* effect = new QGraphicsOpacityEffect(ghost);
+    ghost->setGraphicsEffect(effect);
+    auto* animation = new QVariantAnimation(ghost);
+    animation->setDuration(kPageAnimationMs);
+    animation->setStartValue(1.0);
+    animation->setEndValue(0.0);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant& value) { effect->setOpacity(value.toReal()); });
+    connect(animation, &QVariantAnimation::finished, ghost, &QObject::deleteLater);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void RootView::syncReader() {
+    const std::optional<ReaderRequest>& request = m_state.reader();
+    if (request && m_reader && request->id == m_readerId)
+        return;
+    if (!request && !m_reader)
+        return;
+
+    QWidget* old = m_reader;
+    m_reader = nullptr;
+    m_readerId = 0;
+    if (!request) {
+        // Back to the split view, with the reader fading out over it.
+        m_split->show();
+        if (old) {
+            if (old->hasFocus() || old->isAncestorOf(QApplication::focusWidget()))
+                m_split->setFocus();
+            auto* effect = new QGraphicsOpacityEffect(old);
+            old->setGraphicsEffect(effect);
+            old->setAttribute(Qt::WA_TransparentForMouseEvents);
+            auto* animation = new QVariantAnimation(old);
+            animation->setDuration(isVisible() ? kReaderAnimationMs : 0);
+            animation->setStartValue(1.0);
+            animation->setEndValue(0.0);
+            animation->setEasingCurve(QEasingCurve::OutCubic);
+            connect(animation, &QVariantAnimation::valueChanged, effect,
+                    [effect](const QVariant& value) { effect->setOpacity(value.toReal()); });
+            connect(animation, &QVariantAnimation::finished, old, &QObject::deleteLater);
+            animation->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+        m_toast->raiseAboveSiblings();
+        return;
+    }
+
+    // A new request replaces the reader entirely.
+    delete old;
+    auto* reader = new ReaderStandIn(m_state, *request, this);
+    m_reader = reader;
+    m_readerId = request->id;
+    reader->setGeometry(rect());
+    reader->show();
+    reader->raise();
+    reader->setFocus();
+    m_toast->raiseAboveSiblings();
+    if (!isVisible()) {
+        m_split->hide();
+        return;
+    }
+    auto* effect = new QGraphicsOpacityEffect(reader);
+    effect->setOpacity(0);
+    reader->setGraphicsEffect(effect);
+    auto* animation = new QVariantAnimation(reader);
+    animation->setDuration(kReaderAnimationMs);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    QPointer<QWidget> guard(reader);
+    connect(animation, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant& value) { effect->setOpacity(value.toReal()); });
+    connect(animation, &QVariantAnimation::finished, reader, [this, guard] {
+        if (!guard)
+            return;
+        guard->setGraphicsEffect(nullptr);
+        if (m_reader == guard)
+            m_split->hide();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void RootView::syncSheets() {
+    QWidget* host = window();
+    if (m_state.showAuth() && !m_authSheet) {
+        auto* content =
+            new PlaceholderScreen(u"Sign in"_s, u"Sign in, create an account or reset a password"_s);
+        m_authSheet = new SheetHost(host, u"Sign in"_s, content, [this] {
+            SheetHost* sheet = m_authSheet;
+            m_authSheet = nullptr;
+            m_state.setShowAuth(false);
+            if (sheet)
+                sheet->deleteLater();
+        });
+        m_authSheet->open();
+    } else if (!m_state.showAuth() && m_authSheet) {
+        m_authSheet->reject();
+    }
+    if (m_state.showCategories() && !m_categoriesSheet) {
+        auto* content = new PlaceholderScreen(u"Categories"_s, QString());
+        m_categoriesSheet = new SheetHost(host, u"Categories"_s, content, [this] {
+            SheetHost* sheet = m_categoriesSheet;
+            m_categoriesSheet = nullptr;
+            m_state.setShowCategories(false);
+            if (sheet)
+                sheet->deleteLater();
+        });
+        m_categoriesSheet->open();
+    } else if (!m_state.showCategories() && m_categoriesSheet) {
+        m_categoriesSheet->reject();
+    }
+}
+
+void RootView::syncToast() {
+    m_toast->setToast(m_state.toast());
+    m_toast->raiseAboveSiblings();
+}
+
+void RootView::updateTitle() {
+    QWidget* host = window();
+    if (host)
+        host->setWindowTitle(escapeTitle(windowTitle(m_state)));
+}
+
+void RootView::onFocusSearch() {
+    if (!m_state.focusSearch() || m_focusPending)
+        return;
+    m_focusPending = true;
+    QTimer::singleShot(kFocusDelayMs, this, [this] {
+        m_focusPending = false;
+        focusToolbarSearch();
+        m_state.setFocusSearch(false);
+    });
+}
+
+} // namespace ludora

@@ -1,0 +1,350 @@
+// The main window's content: which screens exist and which one shows, the
+// reader layer, the title, start-up, a change of user and links.
+#include "app/RootView.h"
+#include "ShellFixture.h"
+#include "app/AppCommands.h"
+#include "app/LudoraApp.h"
+#include "app/MainToolbar.h"
+#include "app/MainWindow.h"
+#include "app/PlaceholderScreen.h"
+#include "app/RouteView.h"
+#include "app/ToolbarSearch.h"
+#include "components/ButtonStyles.h"
+#include "components/ToastOverlay.h"
+#include "service/JsonReaders.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QTest>
+
+using namespace ludora;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RootViewTest : public test::ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        window = std::make_unique<MainWindow>(*state);
+        root = window->rootView();
+    }
+    void TearDown() override {
+        window.reset();
+        ShellFixture::TearDown();
+    }
+    void showAndStart() {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        for (int i = 0; i < 250 && !root->startUpFinished(); ++i)
+            test::spin(20);
+        ASSERT_TRUE(root->startUpFinished());
+    }
+    QWidget* shown() const { return root->visiblePage(); }
+
+    std::unique_ptr<MainWindow> window;
+    RootView* root = nullptr;
+};
+
+Comic bare(qint64 id, const QString& title = {}) {
+    return Comic(id, title, {});
+}
+
+} // namespace
+
+TEST_F(RootViewTest, WindowSizes) {
+    EXPECT_EQ(window->size(), QSize(1320, 860));
+    EXPECT_EQ(window->minimumSize(), QSize(960, 620));
+}
+
+TEST_F(RootViewTest, TabRootsAreBuiltOnFirstSelectionAndKept) {
+    showAndStart();
+    EXPECT_EQ(root->visited(), QSet<Tab>{Tab::home});
+    QWidget* home = root->rootScreen(Tab::home);
+    ASSERT_TRUE(home);
+    EXPECT_EQ(shown(), home);
+    EXPECT_FALSE(root->rootScreen(Tab::discover));
+
+    state->selectTab(Tab::discover);
+    ASSERT_TRUE(root->rootScreen(Tab::discover));
+    EXPECT_EQ(shown(), root->rootScreen(Tab::discover));
+    EXPECT_FALSE(home->isVisible());
+    state->selectTab(Tab::home);
+    EXPECT_EQ(shown(), home); // the same screen, not a new one
+    EXPECT_TRUE(home->isVisible());
+    EXPECT_FALSE(root->rootScreen(Tab::library));
+}
+
+TEST_F(RootViewTest, OnlyTheTopPageShowsAndHiddenOnesStay) {
+    showAndStart();
+    state->selectTab(Tab::library);
+    state->push(Route::club(1));
+    const quint64 first = state->currentStack()[0].id;
+    RouteView* firstPage = root->page(first);
+    ASSERT_TRUE(firstPage);
+    state->push(Route::collection(3, u"Cats"_s));
+    const quint64 second = state->currentStack()[1].id;
+    EXPECT_EQ(shown(), root->page(second));
+    EXPECT_FALSE(firstPage->isVisible());
+    EXPECT_FALSE(root->rootScreen(Tab::library)->isVisible());
+
+    state->goBack();
+    EXPECT_FALSE(root->page(second)); // gone with its entry
+    EXPECT_EQ(shown(), firstPage);    // the same page as it was left
+    EXPECT_TRUE(firstPage->isVisible());
+
+    // Other tabs' pages stay built while their stacks hold them.
+    state->selectTab(Tab::home);
+    EXPECT_EQ(root->page(first), firstPage);
+    EXPECT_FALSE(firstPage->isVisible());
+}
+
+TEST_F(RootViewTest, EachRouteGetsItsScreen) {
+    const std::pair<Route, const char*> cases[] = {
+        {Route::comic(bare(5, u"Spring"_s)), "Comic"},
+        {Route::comments(5, u"Spring"_s), "Discussion"},
+        {Route::category(u"Horror"_s), "Category"},
+        {Route::collection(2, u"Cats"_s), "Collection"},
+        {Route::club(9), "Reading club"},
+        {Route::quotes(u"hello"_s), "Quotes"},
+    };
+    for (const auto& [route, name] : cases) {
+        RouteView view(route);
+        auto* screen = qobject_cast<PlaceholderScreen*>(view.screen());
+        ASSERT_TRUE(screen) << name;
+        EXPECT_EQ(screen->screen(), QString::fromLatin1(name));
+        EXPECT_EQ(view.route(), route);
+    }
+    RouteView comments(Route::comments(5, u"Spring"_s));
+    EXPECT_TRUE(static_cast<PlaceholderScreen*>(comments.screen())->detail().contains(u"5"_s));
+}
+
+TEST_F(RootViewTest, WindowTitle) {
+    struct Case {
+        Route route;
+        const char* title;
+    };
+    const Case cases[] = {
+        {Route::comic(bare(5)), "Comic"},
+        {Route::comic(bare(5, u"Moon [*] Rise"_s)), "Moon [*] Rise"},
+        {Route::comments(5, u"Spring"_s), "Discussion · Spring"},
+        {Route::category(u"Horror"_s), "Horror"},
+        {Route::collection(2, u"Cats"_s), "Cats"},
+        {Route::club(9), "Reading club"},
+        {Route::quotes(u"hello"_s), "Quotes"},
+    };
+    showAndStart();
+    EXPECT_EQ(window->windowTitle(), u"Home"_s);
+    for (const Case& c : cases) {
+        state->push(c.route);
+        EXPECT_EQ(RootView::windowTitle(*state), QString::fromUtf8(c.title));
+        state->goBack();
+    }
+    state->push(Route::comic(bare(5, u"Moon [*] Rise"_s)));
+    // Qt's modified mark must not eat the title's own text.
+    EXPECT_EQ(window->windowTitle(), u"Moon [*][*] Rise"_s);
+    state->selectTab(Tab::profile);
+    EXPECT_EQ(window->windowTitle(), u"Profile"_s);
+}
+
+TEST_F(RootViewTest, ReaderCoversTheWindow) {
+    showAndStart();
+    state->openReader(12, 3, -1);
+    ASSERT_TRUE(root->readerLayer());
+    EXPECT_EQ(root->readerLayer()->geometry(), root->rect());
+    for (int i = 0; i < 50 && root->splitView()->isVisible(); ++i)
+        test::spin(20);
+    EXPECT_FALSE(root->splitView()->isVisible());
+    EXPECT_FALSE(root->toolbar()->isVisible());
+    // The toast stays above the reader.
+    state->showToast(u"Saved"_s, false);
+    EXPECT_EQ(root->toastOverlay()->shownId(), state->toast()->id);
+    EXPECT_TRUE(root->toastOverlay()->isVisible());
+
+    QWidget* first = root->readerLayer();
+    QPointer<QWidget> guard(first);
+    state->openReader(12, 3, -1); // a new request replaces the reader
+    EXPECT_NE(root->readerLayer(), first);
+    EXPECT_FALSE(guard);
+
+    state->closeReader();
+    EXPECT_FALSE(root->readerLayer());
+    EXPECT_TRUE(root->splitView()->isVisible());
+    EXPECT_TRUE(root->toolbar()->isVisible());
+}
+
+TEST_F(RootViewTest, ToastButtonsClearTheStateAndRunTheAction) {
+    showAndStart();
+    state->needsSignIn(u"Sign in to follow."_s);
+    ToastOverlay* overlay = root->toastOverlay();
+    ASSERT_EQ(overlay->shownId(), state->toast()->id);
+    QTest::mouseClick(overlay->actionButton(), Qt::LeftButton);
+    EXPECT_FALSE(state->toast());
+    EXPECT_TRUE(state->showAuth());
+    ASSERT_TRUE(root->authSheet());
+    root->authSheet()->reject();
+    EXPECT_FALSE(state->showAuth());
+
+    state->showToast(u"Plain"_s, false);
+    QTest::mouseClick(overlay->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(state->toast());
+}
+
+TEST_F(RootViewTest, SheetsFollowTheirFlags) {
+    showAndStart();
+    state->setShowCategories(true);
+    ASSERT_TRUE(root->categoriesSheet());
+    EXPECT_TRUE(root->categoriesSheet()->isVisible());
+    root->categoriesSheet()->reject(); // however it is closed, the flag goes back
+    EXPECT_FALSE(state->showCategories());
+    test::spin(10);
+    state->setShowCategories(true); // and it opens again
+    ASSERT_TRUE(root->categoriesSheet());
+    state->setShowCategories(false);
+    EXPECT_FALSE(root->categoriesSheet());
+}
+
+TEST_F(RootViewTest, StartUpBootstrapsAndCountsUnreadIssues) {
+    signIn(); // the session is there before the window starts
+    showAndStart();
+    EXPECT_GT(root->lastUser(), 0);
+    EXPECT_GT(state->unreadUpdates(), 0); // the demo account follows comics with new issues
+    EXPECT_FALSE(state->toast());
+}
+
+TEST_F(RootViewTest, AFailedBootstrapIsOneErrorToast) {
+    service->script(u"bootstrap"_s, demo::HttpReply::error(503, u"Down for maintenance."_s));
+    showAndStart();
+    ASSERT_TRUE(state->toast());
+    EXPECT_TRUE(state->toast()->isError);
+    EXPECT_EQ(state->toast()->text, u"Down for maintenance."_s);
+    EXPECT_EQ(root->lastUser(), 0); // recorded all the same
+    state->push(Route::club(1));    // and the window still works
+    EXPECT_TRUE(root->page(state->currentStack()[0].id));
+}
+
+TEST_F(RootViewTest, AChangeOfUserEmptiesEveryStackOnce) {
+    showAndStart();
+    state->push(Route::club(1));
+    state->selectTab(Tab::library);
+    state->push(Route::club(2));
+    const qint64 tick = state->refreshTick();
+    signIn();
+    EXPECT_TRUE(state->stacks().isEmpty() || state->stack(Tab::library).isEmpty());
+    EXPECT_TRUE(state->stack(Tab::home).isEmpty());
+    EXPECT_EQ(state->tab(), Tab::library); // the selected tab stays
+    EXPECT_EQ(state->refreshTick(), tick + 1);
+    EXPECT_EQ(root->lastUser(), jsonInt(*api->user(), "id"));
+
+    // The same user again changes nothing.
+    state->push(Route::club(3));
+    api->setUser(api->user());
+    EXPECT_EQ(state->currentStack().size(), 1);
+    EXPECT_EQ(state->refreshTick(), tick + 1);
+}
+
+TEST_F(RootViewTest, LinksOpenTheReaderOrAComic) {
+    showAndStart();
+    root->openLink(u"ludora://open?chapter=12&id=5"_s);
+    ASSERT_TRUE(state->reader());
+    EXPECT_EQ(state->reader()->chapter, 12);
+    EXPECT_EQ(state->reader()->page, 1);
+
+    root->openLink(u"ludora://open?id=5"_s); // closes the reader, then the comic's page
+    EXPECT_FALSE(state->reader());
+    ASSERT_EQ(state->currentStack().size(), 1);
+    EXPECT_EQ(state->currentStack()[0].route, Route::comic(bare(5)));
+    root->openLink(u"ludora://open?id=5"_s); // equal to the top: nothing new
+    EXPECT_EQ(state->currentStack().size(), 1);
+
+    const auto before = state->stacks();
+    for (const char* bad : {"ludora://open", "ludora://open?chapter=0", "ludora://open?id=abc",
+                            "file:///tmp/x?id=4", "ludora://open?id=99999999999999999999"})
+        root->openLink(QString::fromLatin1(bad));
+    EXPECT_EQ(state->stacks(), before);
+    EXPECT_FALSE(state->reader());
+}
+
+TEST_F(RootViewTest, SearchFocusRequest) {
+    showAndStart();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    state->setFocusSearch(true);
+    EXPECT_FALSE(root->toolbar()->searchField()->hasFocus()); // not at once
+    for (int i = 0; i < 50 && state->focusSearch(); ++i)
+        test::spin(10);
+    EXPECT_FALSE(state->focusSearch());
+    EXPECT_TRUE(root->toolbar()->searchField()->hasFocus());
+}
+
+TEST_F(RootViewTest, MenuCommands) {
+    showAndStart();
+    AppCommands* commands = window->commands();
+    QAction* back = commands->backAction();
+    EXPECT_FALSE(back->isEnabled());
+    state->openReader(3, 1, -1);
+    EXPECT_TRUE(back->isEnabled()); // the reader alone is enough
+    commands->action(u"tab-discover"_s)->trigger();
+    EXPECT_FALSE(state->reader());
+    EXPECT_EQ(state->tab(), Tab::discover);
+
+    state->push(Route::club(1));
+    commands->action(u"tab-discover"_s)->trigger(); // the selected tab: back to its root
+    EXPECT_TRUE(state->currentStack().isEmpty());
+
+    state->openReader(3, 1, -1);
+    commands->action(u"newIssues"_s)->trigger();
+    EXPECT_FALSE(state->reader());
+    EXPECT_EQ(state->librarySection(), u"updates"_s);
+    commands->action(u"downloads"_s)->trigger();
+    EXPECT_EQ(state->librarySection(), u"downloads"_s);
+
+    const qint64 tick = state->refreshTick();
+    commands->action(u"refresh"_s)->trigger();
+    EXPECT_EQ(state->refreshTick(), tick + 1);
+
+    EXPECT_EQ(commands->accountAction()->text(), u"Sign In…"_s);
+    service->clearRequests();
+    commands->accountAction()->trigger();
+    EXPECT_TRUE(state->showAuth());
+    EXPECT_TRUE(service->requests().isEmpty()); // opening the sheet sends nothing
+    state->setShowAuth(false);
+    signIn();
+    EXPECT_EQ(commands->accountAction()->text(), u"Sign Out"_s);
+
+    commands->action(u"theme-light"_s)->trigger();
+    EXPECT_EQ(QSettings().value(u"theme"_s).toString(), u"light"_s);
+    EXPECT_TRUE(commands->action(u"theme-light"_s)->isChecked());
+    commands->action(u"theme-dark"_s)->trigger();
+    EXPECT_EQ(AppCommands::storedTheme(), u"dark"_s);
+}
+
+TEST_F(RootViewTest, ShortcutsFollowTheLinuxForm) {
+    AppCommands* commands = window->commands();
+    const std::pair<const char*, const char*> cases[] = {
+        {"tab-home", "Ctrl+1"},      {"tab-profile", "Ctrl+4"},  {"back", "Ctrl+["},
+        {"search", "Ctrl+F"},        {"continue", "Ctrl+L"},     {"newIssues", "Ctrl+Shift+U"},
+        {"downloads", "Ctrl+Alt+J"}, {"random", "Ctrl+Shift+S"}, {"refresh", "Ctrl+R"},
+        {"settings", "Ctrl+,"},      {"quit", "Ctrl+Q"},
+    };
+    for (const auto& [name, keys] : cases) {
+        QAction* action = commands->action(QString::fromLatin1(name));
+        ASSERT_TRUE(action) << name;
+        EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(keys)) << name;
+    }
+    EXPECT_TRUE(commands->backAction()->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_Left)));
+}
+
+TEST_F(RootViewTest, NotificationClicks) {
+    state->openReader(5, 1, -1);
+    routeNotificationClick(*state, u"updates"_s);
+    EXPECT_EQ(state->tab(), Tab::library);
+    EXPECT_EQ(state->librarySection(), u"updates"_s);
+    EXPECT_TRUE(state->reader()); // the Library opens behind the reader
+
+    for (const char* open : {"home", "", "7"}) {
+        state->selectTab(Tab::discover);
+        routeNotificationClick(*state, QString::fromLatin1(open));
+        EXPECT_EQ(state->tab(), Tab::home) << open;
+    }
+}
