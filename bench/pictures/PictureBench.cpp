@@ -281,7 +281,7 @@ void diskCache(const QString& folder) {
             const QString path = dir + u'/' + sha256Hex(QByteArray::number(i));
             QFile f(path);
             if (!f.exists() && f.open(QIODevice::WriteOnly))
-                f.resize(100 * 1024);
+                f.resize(qint64(100) * 1024);
             const timespec times[2] = {{now - 20'000 + i, 0}, {now - 20'000 + i, 0}};
             ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
         }

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 namespace ludora {
 
 QString downloadsFolder() {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/downloads"_s;
+    QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/downloads"_s;
     QDir().mkpath(path);
     return path;
 }

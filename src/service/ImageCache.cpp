@@ -97,12 +97,13 @@ bool looksLikePicture(const QByteArray& body) {
     const auto starts = [&](const char* magic, qsizetype length, qsizetype at = 0) {
         return body.size() >= at + length && std::equal(magic, magic + length, body.constData() + at);
     };
-    return starts("\xFF\xD8\xFF", 3) ||                   // JPEG
-           starts("\x89PNG\r\n\x1A\n", 8) ||              // PNG
-           (starts("RIFF", 4) && starts("WEBP", 4, 8)) || // WebP
-           starts("GIF87a", 6) || starts("GIF89a", 6) ||  // GIF
-           starts("BM", 2) ||                             // BMP
-           starts("II*\0", 4) || starts("MM\0*", 4);      // TIFF
+    return starts("\xFF\xD8\xFF", 3) ||                                   // JPEG
+           starts("\x89PNG\r\n\x1A\n", 8) ||                              // PNG
+           (starts("RIFF", 4) && starts("WEBP", 4, 8)) ||                 // WebP
+           starts("GIF87a", 6) || starts("GIF89a", 6) ||                  // GIF
+           starts("BM", 2) ||                                             // BMP
+           (body.size() >= 4 && ((starts("II*", 3) && body[3] == '\0') || // TIFF
+                                 (starts("MM", 2) && body[2] == '\0' && body[3] == '*')));
 }
 
 // Reads a picture reply as it arrives and stops it once it passes the cap,
@@ -243,6 +244,13 @@ qint64 monotonicMs() {
 struct ImageCache::Attempt {
     std::optional<ApiError> error;
     bool retry = true;
+
+    static Attempt failed(QString message, int status, bool retry = true) {
+        Attempt a;
+        a.error.emplace(std::move(message), status);
+        a.retry = retry;
+        return a;
+    }
 };
 
 // Waits for one of the transfer slots; waiters are served first come, first served.
@@ -310,7 +318,7 @@ ImageCache& ImageCache::shared() {
 }
 
 QString ImageCache::defaultDirectory() {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images"_s;
+    QString path = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images"_s;
     QDir().mkpath(path);
     return path;
 }
@@ -483,7 +491,7 @@ QCoro::Task<ImageCache::Attempt> ImageCache::attempt(QUrl url, QString target) {
     QPointer<ImageCache> self(this);
     co_await acquire();
     if (!self)
-        co_return Attempt{ApiError(kStopped, 0), false};
+        co_return Attempt::failed(kStopped, 0, false);
     SlotGuard slot(this);
 
     QNetworkRequest request(url);
@@ -501,25 +509,25 @@ QCoro::Task<ImageCache::Attempt> ImageCache::attempt(QUrl url, QString target) {
     // The slot is held only while bytes move, not while the file is written.
     slot.release();
     if (!self || !holder.reply)
-        co_return Attempt{ApiError(kStopped, 0), false};
+        co_return Attempt::failed(kStopped, 0, false);
     reader->finish();
 
     const int status = reader->status();
     if (reader->tooLarge())
-        co_return Attempt{ApiError(kTooLarge, status), false}; // the same bytes would come again
+        co_return Attempt::failed(kTooLarge, status, false); // the same bytes would come again
     if (status == 0 || isTransportError(reply->error()))
-        co_return Attempt{ApiError(reply->errorString(), 0)};
+        co_return Attempt::failed(reply->errorString(), 0);
     const QString scheme = reply->url().scheme();
     if (scheme != "http"_L1 && scheme != "https"_L1)
-        co_return Attempt{ApiError(kNoAddress, 0), false};
+        co_return Attempt::failed(kNoAddress, 0, false);
     if (status >= 400)
-        co_return Attempt{ApiError(didNotDownload(status), status)};
+        co_return Attempt::failed(didNotDownload(status), status);
     const auto declared = reader->declaredLength();
     const bool truncated = declared && reader->received() < *declared;
     QByteArray body = reader->takeBody();
     reader.reset();
     if (body.isEmpty() || truncated || !looksLikePicture(body))
-        co_return Attempt{ApiError(didNotDownload(status), status)};
+        co_return Attempt::failed(didNotDownload(status), status);
 
     const std::optional<ApiError> written = co_await QtConcurrent::run(&writeAtomically, target, body);
     if (written)

@@ -150,8 +150,8 @@ QRect cutRect(QSize size, const Box& box) {
 QImage region(const QImage& image, const QRect& rect) {
     if (rect == image.rect())
         return image;
-    return QImage(image.constScanLine(rect.y()) + qsizetype(rect.x()) * 4, rect.width(), rect.height(),
-                  image.bytesPerLine(), image.format());
+    return {image.constScanLine(rect.y()) + qsizetype(rect.x()) * 4, rect.width(), rect.height(),
+            image.bytesPerLine(), image.format()};
 }
 
 // The look over `source`; a copy of it when there is no look (or it failed),

@@ -5,12 +5,10 @@
 #include <array>
 #include <optional>
 
-namespace ludora {
-
 // The ten page looks: colour matrices over 8-bit sRGB values as they are
 // stored (not linear light), so a look maps known pixel values exactly as its
 // table says. Alpha passes through.
-namespace PageLooks {
+namespace ludora::PageLooks {
 
 inline constexpr int kCount = 10;
 
@@ -34,5 +32,4 @@ QImage apply(const QImage& image, int look);
 // same buffer. Exposed for the benchmark.
 void applyRow(const quint32* src, quint32* dst, qsizetype count, const Matrix& matrix);
 
-} // namespace PageLooks
-} // namespace ludora
+} // namespace ludora::PageLooks

@@ -4,11 +4,9 @@
 #include <QSize>
 #include <optional>
 
-namespace ludora {
-
 // WebP through libwebp, which scales while it decodes (Qt's handler decodes
 // at full size first).
-namespace Webp {
+namespace ludora::Webp {
 
 bool isWebp(const uchar* data, qsizetype size);
 // The canvas size from the header, or none when it is not a still WebP
@@ -18,5 +16,4 @@ std::optional<QSize> stillPictureSize(const uchar* data, qsizetype size);
 // non-premultiplied ARGB32 when the picture has alpha. Null on failure.
 QImage decode(const uchar* data, qsizetype size, QSize outSize);
 
-} // namespace Webp
-} // namespace ludora
+} // namespace ludora::Webp

@@ -452,7 +452,7 @@ TEST_F(ImageCacheTest, TrimKeepsTheMostRecentlyUsedFiles) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize((100ll << 20) - 4096));
         f.close();
-        setModified(f.fileName(), base.addSecs(3600 * (i == 2 ? 100 : i))); // file 2 used recently
+        setModified(f.fileName(), base.addSecs(qint64(3600) * (i == 2 ? 100 : i))); // file 2 used recently
     }
     QFile temp(options.directory + u"/"_s + names[0] + u".a1b2c3"_s);
     ASSERT_TRUE(temp.open(QIODevice::WriteOnly));

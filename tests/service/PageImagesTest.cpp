@@ -98,7 +98,7 @@ protected:
     void SetUp() override { PageImages::cache().clear(); }
 
     QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.path() + u'/' + name;
+        QString path = dir.path() + u'/' + name;
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
