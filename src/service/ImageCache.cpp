@@ -20,6 +20,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -481,7 +482,12 @@ QCoro::Task<> ImageCache::download(QUrl url, QString target) {
         // The pause holds no transfer slot.
         const int pause =
             m_options.retryPausesMs[std::min<size_t>(n - 1, m_options.retryPausesMs.size() - 1)];
-        co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
+        // Precise: a coarse timer may end a pause up to 5 % early.
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setSingleShot(true);
+        timer.start(pause);
+        co_await &timer;
         if (!self)
             throw ApiError(kStopped, 0);
     }
