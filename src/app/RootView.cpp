@@ -285,7 +285,9 @@ void RootView::syncPages() {
         RouteView* gone = it.value();
         if (gone == m_visible)
             fadeOut(gone);
-        delete gone;
+        // Later, not now: the page may be the one whose button asked to go back.
+        gone->hide();
+        gone->deleteLater();
         it = m_pages.erase(it);
     }
 
@@ -393,8 +395,12 @@ void RootView::syncReader() {
         return;
     }
 
-    // A new request replaces the reader entirely.
-    delete old;
+    // A new request replaces the reader entirely (later, as the old reader
+    // may be what asked for the new one).
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
     auto* reader = new ReaderStandIn(m_state, *request, this);
     m_reader = reader;
     m_readerId = request->id;

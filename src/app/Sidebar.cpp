@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/MenuText.h"
 #include "app/UniqueId.h"
+#include "components/CoverImage.h"
 #include "components/Icons.h"
 #include "components/Palette.h"
 #include "service/Api.h"
@@ -264,7 +265,11 @@ void SidebarRow::paintEvent(QPaintEvent*) {
 
 // ---- SidebarContinueCard
 
-SidebarContinueCard::SidebarContinueCard(QWidget* parent) : QAbstractButton(parent) {
+SidebarContinueCard::SidebarContinueCard(QWidget* parent)
+    : QAbstractButton(parent), m_cover(new CoverImage(QString(), 40, this)) {
+    m_cover->setGeometry(8, 8, 36, 54);
+    m_cover->setCornerRadius(6);
+    m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -278,16 +283,11 @@ QSize SidebarContinueCard::sizeHint() const {
 void SidebarContinueCard::setEntry(const LocalHistory::Entry& entry) {
     if (entry == m_entry)
         return;
-    if (entry.cover != m_entry.cover)
-        m_cover = QPixmap();
+    if (entry.cover != m_cover->url())
+        m_cover->setUrl(entry.cover);
     m_entry = entry;
     setToolTip(toolTipText(u"Continue "_s + entry.title + u" (Ctrl+L)"_s));
     setAccessibleName(u"Continue "_s + entry.title);
-    update();
-}
-
-void SidebarContinueCard::setCover(const QPixmap& cover) {
-    m_cover = cover;
     update();
 }
 
@@ -328,21 +328,7 @@ void SidebarContinueCard::paintEvent(QPaintEvent*) {
     p.setBrush(m_hover ? Palette::surface2() : Palette::surface());
     p.drawRoundedRect(card, 12, 12);
 
-    const QRectF cover(8, 8, 36, 54);
-    QPainterPath clip;
-    clip.addRoundedRect(cover, 6, 6);
-    p.save();
-    p.setClipPath(clip);
-    if (m_cover.isNull()) {
-        p.fillRect(cover, Palette::surface3());
-    } else {
-        const QSizeF size =
-            m_cover.deviceIndependentSize().scaled(cover.size(), Qt::KeepAspectRatioByExpanding);
-        p.drawPixmap(QRectF(cover.center().x() - size.width() / 2, cover.center().y() - size.height() / 2,
-                            size.width(), size.height()),
-                     m_cover, QRectF(QPointF(0, 0), m_cover.size()));
-    }
-    p.restore();
+    const QRectF cover(8, 8, 36, 54); // the cover picture is a child widget there
 
     const int play = 11;
     const qreal playX = width() - 8 - play;

@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace ludora {
 
 class AppState;
+class CoverImage;
 class SidebarContinueCard;
 
 // The capsule count of a sidebar row: the number, "99+" from 100; the accent
@@ -155,7 +156,7 @@ public:
     // Where the reader opens: the entry's page, 1 when below 2.
     static qint64 openPage(const LocalHistory::Entry& entry);
     bool isHovered() const { return m_hover; }
-    void setCover(const QPixmap& cover);
+    CoverImage* cover() const { return m_cover; }
 
     QSize sizeHint() const override;
 
@@ -166,7 +167,7 @@ protected:
 
 private:
     LocalHistory::Entry m_entry;
-    QPixmap m_cover;
+    CoverImage* m_cover;
     bool m_hover = false;
 };
 

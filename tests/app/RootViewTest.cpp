@@ -88,9 +88,12 @@ TEST_F(RootViewTest, OnlyTheTopPageShowsAndHiddenOnesStay) {
     EXPECT_FALSE(firstPage->isVisible());
     EXPECT_FALSE(root->rootScreen(Tab::library)->isVisible());
 
+    QPointer<RouteView> secondPage = root->page(second);
     state->goBack();
     EXPECT_FALSE(root->page(second)); // gone with its entry
-    EXPECT_EQ(shown(), firstPage);    // the same page as it was left
+    test::spin(10);
+    EXPECT_FALSE(secondPage);
+    EXPECT_EQ(shown(), firstPage); // the same page as it was left
     EXPECT_TRUE(firstPage->isVisible());
 
     // Other tabs' pages stay built while their stacks hold them.
@@ -165,6 +168,7 @@ TEST_F(RootViewTest, ReaderCoversTheWindow) {
     QPointer<QWidget> guard(first);
     state->openReader(12, 3, -1); // a new request replaces the reader
     EXPECT_NE(root->readerLayer(), first);
+    test::spin(10);
     EXPECT_FALSE(guard);
 
     state->closeReader();
