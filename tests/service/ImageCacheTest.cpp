@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 
 using namespace ludora;
@@ -428,6 +431,42 @@ TEST_F(ImageCacheTest, RefusesPicturesOverTheSizeCap) {
     handler = [&](const QString&) { return picture(pngBytes(Qt::red, {300, 300}) + QByteArray(2000, 'x')); };
     EXPECT_EQ(fileError(url(u"big.png"_s)).message, u"The picture is too large."_s);
     EXPECT_FALSE(QFile::exists(cache().cacheFile(url(u"big.png"_s))));
+}
+
+TEST_F(ImageCacheTest, AnEndlessBodyWithoutLengthIsCutAtTheCap) {
+    // A server that declares nothing and never stops sending.
+    QTcpServer endless;
+    ASSERT_TRUE(endless.listen(QHostAddress::LocalHost));
+    qint64 sent = 0;
+    QObject::connect(&endless, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = endless.nextPendingConnection();
+        socket->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n\x89PNG\r\n\x1A\n");
+        auto* pump = new QTimer(socket);
+        QObject::connect(pump, &QTimer::timeout, socket, [socket, &sent] {
+            if (socket->bytesToWrite() < (1 << 16)) {
+                socket->write(QByteArray(1 << 14, 'x'));
+                sent += 1 << 14;
+            }
+        });
+        pump->start(1);
+    });
+    options.maxPictureBytes = 1 << 20;
+    const QString address = u"http://127.0.0.1:%1/stream.png"_s.arg(endless.serverPort());
+    EXPECT_EQ(fileError(address).message, u"The picture is too large."_s);
+    EXPECT_LT(sent, 16 << 20); // stopped soon after the cap, not at the end of the run
+    EXPECT_FALSE(QFile::exists(cache().cacheFile(address)));
+}
+
+TEST_F(ImageCacheTest, RedirectsNeverLeadOutsideTheWeb) {
+    handler = [](const QString&) {
+        HttpReply r = status(302);
+        r.headers.append(qMakePair(QByteArray("Location"), QByteArray("file:///etc/passwd")));
+        return r;
+    };
+    const ApiError e = fileError(url(u"moved.png"_s));
+    EXPECT_FALSE(e.message.isEmpty());
+    EXPECT_FALSE(QFile::exists(cache().cacheFile(url(u"moved.png"_s))));
 }
 
 TEST_F(ImageCacheTest, PausesBetweenAttemptsAreOneAndAHalfThenFourSeconds) {
