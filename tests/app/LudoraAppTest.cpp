@@ -1,0 +1,73 @@
+// The running program's window rules: reopening, notification clicks,
+// links from later launches and the settings window.
+#include "app/LudoraApp.h"
+#include "ShellFixture.h"
+#include "app/MainWindow.h"
+#include "app/SettingsWindow.h"
+#include "app/WindowActions.h"
+
+#include <QTest>
+
+using namespace ludora;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class LudoraAppTest : public test::ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        app = std::make_unique<LudoraApp>(*state, nullptr);
+        app->start({u"ludora://open?id=8"_s});
+    }
+    void TearDown() override {
+        app.reset();
+        ShellFixture::TearDown();
+    }
+    std::unique_ptr<LudoraApp> app;
+};
+
+} // namespace
+
+TEST_F(LudoraAppTest, StartsWithTheMainWindowAndItsLinks) {
+    ASSERT_TRUE(app->mainWindow()->isVisible());
+    ASSERT_EQ(state->currentStack().size(), 1);
+    EXPECT_EQ(state->currentStack()[0].route, Route::comic(Comic(8, {}, {})));
+    EXPECT_EQ(mainWindow(), app->mainWindow());
+}
+
+TEST_F(LudoraAppTest, ReopenBringsAClosedWindowBack) {
+    app->mainWindow()->close();
+    EXPECT_FALSE(app->mainWindow()->isVisible());
+    EXPECT_FALSE(mainWindow());
+    app->reopen();
+    EXPECT_TRUE(app->mainWindow()->isVisible());
+    EXPECT_EQ(state->currentStack().size(), 1); // the same window, as it was
+}
+
+TEST_F(LudoraAppTest, NotificationClickShowsTheWindow) {
+    app->mainWindow()->close();
+    app->openFromNotification(u"updates"_s);
+    EXPECT_TRUE(app->mainWindow()->isVisible());
+    EXPECT_EQ(state->tab(), Tab::library);
+    EXPECT_EQ(state->librarySection(), u"updates"_s);
+}
+
+TEST_F(LudoraAppTest, LinksFromLaterLaunches) {
+    app->openLinks({u"ludora://open?chapter=4&page=2"_s, u"mailto:x@example.com?id=3"_s});
+    ASSERT_TRUE(state->reader());
+    EXPECT_EQ(state->reader()->chapter, 4);
+    EXPECT_EQ(state->reader()->page, 2);
+    EXPECT_EQ(state->currentStack().size(), 1);
+}
+
+TEST_F(LudoraAppTest, OneSettingsWindow) {
+    openSettingsWindow();
+    SettingsWindow* settings = app->settingsWindow();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible());
+    settings->close();
+    openSettingsWindow();
+    EXPECT_EQ(app->settingsWindow(), settings);
+    EXPECT_TRUE(settings->isVisible());
+}
