@@ -2,7 +2,9 @@
 
 #include "components/Icons.h"
 
+#include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +13,39 @@
 using namespace Qt::StringLiterals;
 
 namespace ludora {
+
+namespace {
+
+constexpr auto kKeyboardFocus = "ludoraKeyboardFocus";
+
+class KeyboardFocusFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            watched->setProperty(kKeyboardFocus, reason == Qt::TabFocusReason ||
+                                                     reason == Qt::BacktabFocusReason ||
+                                                     reason == Qt::ShortcutFocusReason);
+        } else if (event->type() == QEvent::FocusOut) {
+            watched->setProperty(kKeyboardFocus, false);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void trackKeyboardFocus(QWidget* widget) {
+    static auto* filter = new KeyboardFocusFilter(QCoreApplication::instance());
+    widget->installEventFilter(filter);
+}
+
+bool showsFocusRing(const QWidget* widget) {
+    return widget->hasFocus() && widget->property(kKeyboardFocus).toBool();
+}
 
 QFont PillButtonStyle::font() const {
     return Palette::font(compact ? 12 : 13, QFont::DemiBold);
@@ -71,6 +106,7 @@ PillButton::PillButton(const QString& title, PillButtonStyle style, QWidget* par
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
+    trackKeyboardFocus(this);
     m_animation.setDuration(120);
     m_animation.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -102,7 +138,7 @@ QSize PillButton::sizeHint() const {
 void PillButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     m_style.paint(p, QRectF(rect()), text(), m_press, isEnabled());
-    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+    if (showsFocusRing(this)) {
         p.setRenderHint(QPainter::Antialiasing);
         QPen pen(Palette::accent(), 1.5);
         p.setPen(pen);
@@ -129,6 +165,7 @@ GhostButton::GhostButton(const QString& symbol, GhostButtonStyle style, QWidget*
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
+    trackKeyboardFocus(this);
     setAttribute(Qt::WA_Hover);
     connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
@@ -187,7 +224,7 @@ void GhostButton::paintEvent(QPaintEvent*) {
         p.setPen(tint);
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text());
     }
-    if (hasFocus()) {
+    if (showsFocusRing(this)) {
         p.setOpacity(1);
         p.setPen(QPen(Palette::accent(), 1.5));
         p.setBrush(Qt::NoBrush);

@@ -7,6 +7,11 @@
 
 namespace ludora {
 
+// Focus rings show only when focus came from the keyboard (Tab, a shortcut),
+// not after a click or when a window opens.
+void trackKeyboardFocus(QWidget* widget);
+bool showsFocusRing(const QWidget* widget);
+
 // The capsule button of text actions: accent fill when prominent, a quiet
 // fill with a hairline otherwise; compact is the smaller size.
 struct PillButtonStyle {

@@ -1,4 +1,5 @@
 #include "components/CardButton.h"
+#include "components/ButtonStyles.h"
 
 #include "components/ComicActions.h"
 #include "components/ComicMenu.h"
@@ -26,6 +27,7 @@ CardButton::CardButton(Comic comic, qreal width, std::optional<QString> line,
       m_lift(new HoverLift(this)), m_loader(new RemoteImage(this, cache)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    trackKeyboardFocus(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(plainToolTip(m_card.comic.title));
     setAccessibleName(m_card.comic.title);
@@ -82,7 +84,7 @@ void CardButton::paintEvent(QPaintEvent*) {
     look.cover = m_scaled;
     look.lift = m_lift->progress();
     look.pressed = isDown();
-    look.focused = hasFocus();
+    look.focused = showsFocusRing(this);
     look.devicePixelRatio = dpr;
     m_card.paint(p, {0, 0}, look);
 }

@@ -1,4 +1,5 @@
 #include "components/Chip.h"
+#include "components/ButtonStyles.h"
 
 #include "components/Icons.h"
 #include "components/Palette.h"
@@ -32,6 +33,7 @@ Chip::Chip(const QString& title, std::optional<QString> icon, bool on, std::func
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
+    trackKeyboardFocus(this);
     setAccessibleName(title);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_action)
@@ -99,7 +101,7 @@ void Chip::paintEvent(QPaintEvent*) {
     const QRectF textRect(x, 0, width() - x - kPadX + 1, height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                metrics.elidedText(m_title, Qt::ElideRight, textRect.width()));
-    if (hasFocus()) {
+    if (showsFocusRing(this)) {
         p.setPen(QPen(Palette::accent(), 1.5));
         p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.height() / 2 - 1, r.height() / 2 - 1);
     }
@@ -139,6 +141,9 @@ ChipScroller::ChipScroller(QWidget* parent)
     m_row->addStretch(1);
     m_content->setLayout(m_row);
     setWidget(m_content);
+    // setWidget paints the content's background; the chips sit on the page.
+    m_content->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
 }
 
 void ChipScroller::addChip(QWidget* chip) {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -50,7 +51,10 @@ int ComicCard::coverHeight(qreal width) {
 QString ComicCard::ratingText(const Comic& comic) {
     if (!comic.rating)
         return {};
-    return u"\u2605 "_s + QString::asprintf("%.1f", *comic.rating);
+    // The C library's "%.1f" rounds exact halves to even (4.25 gives 4.2).
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", *comic.rating);
+    return u"\u2605 "_s + QString::fromLatin1(buffer);
 }
 
 std::optional<qreal> ComicCard::progress(const Comic& comic) {

@@ -41,6 +41,14 @@ private:
     QString m_initial;
 };
 
+// The comment's text: selectable, wrapped; its minimum is one line, so the
+// layout sizes it by its height for the actual width.
+class BodyLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {60, fontMetrics().height()}; }
+};
+
 // The muted bar over a covered comment; a click uncovers it.
 class CoverButton final : public QAbstractButton {
 public:
@@ -117,12 +125,11 @@ CommentRow::CommentRow(CommentItem item, bool reveal, std::function<void()> onRe
     : QWidget(parent), m_item(std::move(item)), m_reveal(reveal), m_onReport(std::move(onReport)),
       m_reported(reported),
       m_name(new TextLabel(m_item.name, Palette::font(13, QFont::DemiBold), Palette::Role::ink)),
-      m_meta(new TextLabel(m_item.timeAgo(), Palette::font(11.5), Palette::Role::ink2)), m_body(new QLabel),
-      m_cover(new CoverButton(coverText(m_item), nullptr)) {
+      m_meta(new TextLabel(m_item.timeAgo(), Palette::font(11.5), Palette::Role::ink2)),
+      m_body(new BodyLabel), m_cover(new CoverButton(coverText(m_item), nullptr)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(12);
-    row->setAlignment(Qt::AlignTop);
     row->addWidget(new Avatar(initial(m_item.name), this), 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
@@ -149,9 +156,12 @@ CommentRow::CommentRow(CommentItem item, bool reveal, std::function<void()> onRe
     m_body->setTextFormat(Qt::PlainText);
     m_body->setText(m_item.body);
     m_body->setWordWrap(true);
+    m_body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_body->setFont(Palette::font(13));
-    m_body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true); // a new policy would drop the word wrap's flag
+    m_body->setSizePolicy(policy);
     column->addWidget(m_body);
     column->addWidget(m_cover);
     connect(static_cast<QAbstractButton*>(m_cover), &QAbstractButton::clicked, this, &CommentRow::uncover);

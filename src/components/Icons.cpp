@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmapCache>
 #include <utility>
 
@@ -38,10 +39,10 @@ constexpr Mapping kTable[] = {
     // toasts, state blocks
     {"exclamationmark.triangle.fill", "data-warning,dialog-warning-symbolic,dialog-warning"},
     {"exclamationmark.triangle", "data-warning,dialog-warning-symbolic,dialog-warning"},
-    {"checkmark.circle.fill", "emblem-ok-symbolic,dialog-ok-apply,dialog-ok"},
+    {"checkmark.circle.fill", "emblem-ok-symbolic,dialog-ok-apply"},
     {"checkmark.circle", "dialog-ok-apply,emblem-ok-symbolic"},
-    {"checkmark", "checkmark,dialog-ok"},
-    {"xmark", "window-close,dialog-close"},
+    {"checkmark", "object-select-symbolic,dialog-ok-apply"},
+    {"xmark", "edit-delete-remove,window-close"},
     {"xmark.circle", "dialog-cancel,window-close"},
     {"xmark.circle.fill", "dialog-cancel,edit-clear"},
     {"wifi.slash", "network-disconnect,network-offline-symbolic"},
@@ -56,8 +57,8 @@ constexpr Mapping kTable[] = {
     {"person.crop.circle.badge.checkmark", "user-online,user-identity"},
     {"person.fill", "user,im-user"},
     {"person", "user,im-user"},
-    {"person.2", "system-users,group"},
-    {"person.3", "system-users,group"},
+    {"person.2", "group,system-users"},
+    {"person.3", "group,system-users"},
     {"bell", "notifications"},
     {"bell.badge", "notifications"},
     {"bookmark", "bookmarks"},
@@ -81,6 +82,7 @@ constexpr Mapping kTable[] = {
     {"arrow.up.arrow.down", "view-sort,view-sort-ascending"},
     {"arrow.clockwise", "view-refresh"},
     {"arrow.counterclockwise", "edit-undo,view-refresh"},
+    {"play", "media-playback-start"},
     {"play.fill", "media-playback-start"},
     {"play.circle.fill", "media-playback-start"},
     {"pause.fill", "media-playback-pause"},
@@ -102,15 +104,15 @@ constexpr Mapping kTable[] = {
     {"bubble.left.and.exclamationmark.bubble.right", "tools-report-bug,dialog-messages"},
     {"text.bubble", "edit-comment,dialog-messages"},
     {"megaphone", "notifications,dialog-messages"},
-    {"apps.iphone", "smartphone,phone"},
-    {"internaldrive", "drive-harddisk"},
+    {"apps.iphone", "phone-symbolic,smartphone"},
+    {"internaldrive", "drive-harddisk-symbolic,drive-harddisk"},
     {"lock.fill", "lock,object-locked"},
     {"sun.max", "brightness-high,high-brightness"},
     {"sun.min", "brightness-low,low-brightness"},
     {"textformat", "format-text-bold,font"},
     {"text.panels", "view-split-left-right,view-grid"},
     {"sidebar.left", "sidebar-show-symbolic,sidebar-expand-left"},
-    {"rectangle.stack", "window-duplicate,view-list-icons"},
+    {"rectangle.stack", "edit-copy,window-duplicate"},
     {"rectangle.bottomthird.inset.filled", "view-split-top-bottom,view-preview"},
     {"cast", "view-presentation,video-display"},
     {"speed", "speedometer"},
@@ -125,6 +127,80 @@ const QHash<QString, QStringList>& table() {
         return m;
     }();
     return map;
+}
+
+// Filled symbols that a tint would flatten into a blot are drawn here: a
+// disk or triangle with the inner glyph cut out, and the filled ribbon.
+bool drawComposite(QPainter& p, const QString& symbol, qreal side, const QColor& tint, qreal dpr) {
+    const auto knockOut = [&](const QString& glyph, qreal scale) {
+        const int inner = qMax(4, qRound(side * scale));
+        const QPixmap cut = Icons::pixmap(glyph, inner, Qt::black, dpr);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        p.drawPixmap(QPointF((side - inner) / 2.0, (side - inner) / 2.0), cut);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    };
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tint);
+    if (symbol.endsWith(u".circle.fill")) {
+        const QString glyph = symbol.chopped(int(sizeof(".circle.fill")) - 1);
+        if (!table().contains(glyph))
+            return false;
+        p.drawEllipse(QRectF(0.5, 0.5, side - 1, side - 1));
+        knockOut(glyph, glyph == u"checkmark" || glyph == u"xmark" ? 0.55 : 0.6);
+        return true;
+    }
+    if (symbol == u"xmark.circle") {
+        p.setPen(QPen(tint, qMax(1.0, side * 0.08)));
+        p.setBrush(Qt::NoBrush);
+        const qreal inset = side * 0.06;
+        p.drawEllipse(QRectF(inset, inset, side - 2 * inset, side - 2 * inset));
+        const int inner = qRound(side * 0.5);
+        p.drawPixmap(QPointF((side - inner) / 2.0, (side - inner) / 2.0),
+                     Icons::pixmap(u"xmark"_s, inner, tint, dpr));
+        return true;
+    }
+    if (symbol.startsWith(u"exclamationmark.triangle")) {
+        QPainterPath triangle;
+        triangle.moveTo(side * 0.5, side * 0.07);
+        triangle.lineTo(side * 0.97, side * 0.9);
+        triangle.lineTo(side * 0.03, side * 0.9);
+        triangle.closeSubpath();
+        QPainterPath mark;
+        mark.addRoundedRect(QRectF(side * 0.445, side * 0.35, side * 0.11, side * 0.3), side * 0.05,
+                            side * 0.05);
+        mark.addEllipse(QPointF(side * 0.5, side * 0.76), side * 0.065, side * 0.065);
+        if (symbol.endsWith(u".fill")) {
+            QPen round(tint, side * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            p.setPen(round);
+            p.drawPath(triangle);
+            p.setPen(Qt::NoPen);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            p.setBrush(Qt::black);
+            p.drawPath(mark);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        } else {
+            p.setPen(QPen(tint, qMax(1.0, side * 0.08), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(triangle);
+            p.setPen(Qt::NoPen);
+            p.setBrush(tint);
+            p.drawPath(mark);
+        }
+        return true;
+    }
+    if (symbol == u"bookmark.fill") {
+        QPainterPath ribbon;
+        ribbon.moveTo(side * 0.24, side * 0.1);
+        ribbon.lineTo(side * 0.76, side * 0.1);
+        ribbon.lineTo(side * 0.76, side * 0.92);
+        ribbon.lineTo(side * 0.5, side * 0.7);
+        ribbon.lineTo(side * 0.24, side * 0.92);
+        ribbon.closeSubpath();
+        p.drawPath(ribbon);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -201,7 +277,13 @@ QPixmap Icons::pixmap(const QString& symbol, int pixelSize, const QColor& tint, 
     const int device = qMax(1, qRound(pixelSize * dpr));
     QImage image(device, device, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    if (!source.isNull()) {
+    bool drawn = false;
+    {
+        QPainter p(&image);
+        p.scale(dpr, dpr);
+        drawn = drawComposite(p, symbol, pixelSize, tint, dpr);
+    }
+    if (!drawn && !source.isNull()) {
         QPainter p(&image);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         // Render at the device size directly, so an SVG stays sharp.

@@ -1,4 +1,5 @@
 #include "components/RowButton.h"
+#include "components/ButtonStyles.h"
 
 #include "components/ComicActions.h"
 #include "components/ComicCard.h"
@@ -18,6 +19,7 @@ RowButton::RowButton(Comic comic, std::optional<QString> line, std::function<voi
       m_loader(new RemoteImage(this, cache)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    trackKeyboardFocus(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(m_row.comic.title);
     connect(this, &QAbstractButton::clicked, this, &RowButton::activate);
@@ -71,7 +73,7 @@ void RowButton::paintEvent(QPaintEvent*) {
     look.cover = m_scaled;
     look.hover = m_hover;
     look.pressed = isDown();
-    look.focused = hasFocus();
+    look.focused = showsFocusRing(this);
     look.devicePixelRatio = dpr;
     m_row.paint(p, QRectF(rect()), look);
 }

@@ -1,4 +1,5 @@
 #include "components/Shelf.h"
+#include "components/ButtonStyles.h"
 
 #include "components/CardButton.h"
 #include "components/ComicActions.h"
@@ -39,6 +40,7 @@ public:
         setText(u"See all  \u203a"_s);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        trackKeyboardFocus(this);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
         connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
@@ -58,7 +60,7 @@ protected:
             c.setAlphaF(0.7);
         p.setPen(c);
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
-        if (hasFocus()) {
+        if (showsFocusRing(this)) {
             p.setPen(QPen(c, 1));
             p.drawLine(0, height() - 1, width(), height() - 1);
         }
@@ -264,7 +266,9 @@ void ShelfStrip::noteAppeared() {
         lowest = lo;
     else if (hi > seenHi)
         lowest = seenHi + 1;
-    if (lowest < 0)
+    // The arrows' own scroll passes cards between the old and the new first:
+    // only cards the user brings on screen count.
+    if (lowest < 0 || m_scroll->state() == QAbstractAnimation::Running)
         return;
     // A card coming on screen from the left pulls `first` back; `first`
     // never grows by itself.

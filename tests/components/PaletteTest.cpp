@@ -106,7 +106,8 @@ TEST_F(AppearanceTest, SystemFollowsTheDesktopWithoutRestart) {
     EXPECT_EQ(Palette::background().rgb(), qRgb(11, 16, 32));
 
     int changes = 0;
-    QObject::connect(&appearance, &Appearance::changed, &appearance, [&] { ++changes; });
+    QObject listener;
+    QObject::connect(&appearance, &Appearance::changed, &listener, [&] { ++changes; });
     appearance.setSystemDark(false); // the portal reports light
     EXPECT_FALSE(Palette::isDark());
     EXPECT_EQ(Palette::background().rgb(), qRgb(247, 244, 239));
