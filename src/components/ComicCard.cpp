@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <cmath>
 #include <cstdio>
 
@@ -27,6 +28,31 @@ QFont badgeFont() {
 }
 int lineHeight(const QFont& font) {
     return qCeil(QFontMetricsF(font).height());
+}
+
+// The cover's hairline: an antialiased stroke is the dearest thing a card
+// draws, so it is drawn once per size into a pixmap.
+QPixmap coverFrame(QSizeF size, qreal radius, qreal dpr) {
+    const QString key =
+        u"ludora-card-frame|%1x%2|%3|%4"_s.arg(size.width()).arg(size.height()).arg(radius).arg(dpr);
+    QPixmap frame;
+    if (QPixmapCache::find(key, &frame))
+        return frame;
+    QImage image(qCeil(size.width() * dpr), qCeil(size.height() * dpr), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        p.setPen(QPen(QColor(255, 255, 255, 15), 1)); // white at 0.06
+        p.drawPath(path);
+    }
+    frame = QPixmap::fromImage(std::move(image));
+    frame.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, frame);
+    return frame;
 }
 } // namespace
 
@@ -117,11 +143,7 @@ void ComicCard::paint(QPainter& painter, QPointF origin, const Look& look) const
         painter.drawPixmap(cover, look.cover, QRectF(QPointF(0, 0), QSizeF(look.cover.size())));
         painter.restore();
     }
-    QPainterPath frame;
-    frame.addRoundedRect(cover.adjusted(0.5, 0.5, -0.5, -0.5), kCoverRadius, kCoverRadius);
-    painter.setPen(QPen(QColor(255, 255, 255, 15), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(frame);
+    painter.drawPixmap(cover.topLeft(), coverFrame(cover.size(), kCoverRadius, look.devicePixelRatio));
 
     if (const QRectF badge = badgeRect(origin); !badge.isEmpty()) {
         QPainterPath capsule;

@@ -20,7 +20,7 @@ class ImageCache;
 class CoverLoader final : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 kDefaultCostBytes = 64ll << 20;
+    static constexpr qint64 kDefaultCostBytes = 32ll << 20; // a few screens of covers
     static constexpr int kFadeMs = 200;
 
     explicit CoverLoader(QObject* parent = nullptr, ImageCache* cache = nullptr);

@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -123,12 +124,25 @@ bool Palette::isDark() {
 QFont Palette::font(qreal pixelSize, QFont::Weight weight, bool italic) {
     if (textFamily().isEmpty())
         textFamily() = chooseFamily();
-    QFont f(textFamily());
+    // Painters ask for the same few fonts on every frame: keep them made.
+    static QHash<quint64, QFont> made;
+    static QString madeFor;
+    if (madeFor != textFamily()) {
+        made.clear();
+        madeFor = textFamily();
+    }
     // Half sizes (12.5, 11.5) round down, so they stay below the whole size above.
-    f.setPixelSize(qMax(1, qCeil(pixelSize - 0.5)));
+    const int pixels = qMax(1, qCeil(pixelSize - 0.5));
+    const quint64 key = (quint64(pixels) << 32) | (quint64(weight) << 1) | quint64(italic);
+    auto it = made.constFind(key);
+    if (it != made.constEnd())
+        return *it;
+    QFont f(textFamily());
+    f.setPixelSize(pixels);
     f.setWeight(weight);
     f.setItalic(italic);
     f.setHintingPreference(QFont::PreferNoHinting);
+    made.insert(key, f);
     return f;
 }
 

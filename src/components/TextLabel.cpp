@@ -1,18 +1,26 @@
 #include "components/TextLabel.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <QThread>
 #include <cmath>
 
 namespace ludora {
 
-QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines, bool* elided) {
-    if (elided)
-        *elided = false;
+namespace {
+
+struct Laid {
     QStringList lines;
-    if (text.isEmpty())
-        return lines;
+    bool elided = false;
+};
+
+Laid layOut(const QString& text, const QFont& font, int width, int maxLines) {
+    Laid laid;
+    bool* elided = &laid.elided;
+    QStringList& lines = laid.lines;
     const QFontMetricsF metrics(font);
     const QStringList paragraphs = text.split(u'\n');
     for (qsizetype p = 0; p < paragraphs.size(); ++p) {
@@ -42,7 +50,7 @@ QStringList elidedLines(const QString& text, const QFont& font, int width, int m
                     if (elided)
                         *elided = true;
                     layout.endLayout();
-                    return lines;
+                    return laid;
                 }
             }
             lines << paragraph.mid(start, line.textLength()).trimmed();
@@ -56,6 +64,36 @@ QStringList elidedLines(const QString& text, const QFont& font, int width, int m
             break;
         }
     }
+    return laid;
+}
+
+} // namespace
+
+QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines, bool* elided) {
+    if (elided)
+        *elided = false;
+    if (text.isEmpty())
+        return {};
+    // Painted lists lay out the same few texts on every frame; the GUI
+    // thread keeps the last few thousand.
+    static QCache<QString, Laid> recent(4000);
+    const bool gui = QThread::currentThread() == QCoreApplication::instance()->thread();
+    const QString key =
+        gui ? font.key() % u'|' % QString::number(width) % u'|' % QString::number(maxLines) % u'|' % text
+            : QString();
+    if (gui) {
+        if (const Laid* hit = recent.object(key)) {
+            if (elided)
+                *elided = hit->elided;
+            return hit->lines;
+        }
+    }
+    Laid laid = layOut(text, font, width, maxLines);
+    if (elided)
+        *elided = laid.elided;
+    QStringList lines = laid.lines;
+    if (gui)
+        recent.insert(key, new Laid(std::move(laid)));
     return lines;
 }
 
