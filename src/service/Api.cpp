@@ -1,6 +1,7 @@
 #include "service/Api.h"
 
 #include "platform/SecretStore.h"
+#include "service/BoundedReader.h"
 #include "service/CookieJar.h"
 #include "service/Endpoint.h"
 #include "service/JsonReaders.h"
@@ -39,68 +40,6 @@ public:
             return {QNetworkProxy(QNetworkProxy::NoProxy)};
         return systemProxyForQuery(query);
     }
-};
-
-// Reads a reply as it arrives and stops it once it passes the size cap, so a
-// huge or endless body never sits in memory.
-class BoundedReader {
-public:
-    BoundedReader(QNetworkReply* reply, qint64 cap) : m_reply(reply), m_cap(cap) {
-        m_metaConnection =
-            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { onMeta(); });
-        m_dataConnection = QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { onData(); });
-    }
-    ~BoundedReader() {
-        QObject::disconnect(m_metaConnection);
-        QObject::disconnect(m_dataConnection);
-    }
-    BoundedReader(const BoundedReader&) = delete;
-    BoundedReader& operator=(const BoundedReader&) = delete;
-
-    void finish() {
-        onMeta();
-        if (!m_tooLarge)
-            onData();
-    }
-    bool tooLarge() const { return m_tooLarge; }
-    int status() const { return m_status; }
-    const QByteArray& body() const { return m_body; }
-
-private:
-    void onMeta() {
-        const QVariant s = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (s.isValid())
-            m_status = s.toInt();
-        bool ok = false;
-        const qint64 declared = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-        if (ok && declared > m_cap)
-            stop();
-    }
-    void onData() {
-        if (m_tooLarge)
-            return;
-        if (m_body.size() + m_reply->bytesAvailable() > m_cap) {
-            stop();
-            return;
-        }
-        m_body += m_reply->readAll();
-    }
-    void stop() {
-        if (m_tooLarge)
-            return;
-        m_tooLarge = true;
-        m_body.clear();
-        if (m_reply->isRunning())
-            m_reply->abort();
-    }
-
-    QNetworkReply* m_reply;
-    qint64 m_cap;
-    QByteArray m_body;
-    int m_status = 0;
-    bool m_tooLarge = false;
-    QMetaObject::Connection m_metaConnection;
-    QMetaObject::Connection m_dataConnection;
 };
 
 // A transport failure, as opposed to an HTTP status Qt also reports as an error.

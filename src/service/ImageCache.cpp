@@ -1,6 +1,7 @@
 #include "service/ImageCache.h"
 
 #include "service/ApiError.h"
+#include "service/BoundedReader.h"
 #include "service/DownloadsFolder.h"
 #include "service/HexString.h"
 #include "service/SharedOutcome.h"
@@ -106,77 +107,6 @@ bool looksLikePicture(const QByteArray& body) {
            (body.size() >= 4 && ((starts("II*", 3) && body[3] == '\0') || // TIFF
                                  (starts("MM", 2) && body[2] == '\0' && body[3] == '*')));
 }
-
-// Reads a picture reply as it arrives and stops it once it passes the cap,
-// so a huge or endless body never fills memory.
-class PictureReader {
-public:
-    PictureReader(QNetworkReply* reply, qint64 cap) : m_reply(reply), m_cap(cap) {
-        m_meta = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { onMeta(); });
-        m_data = QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { onData(); });
-    }
-    ~PictureReader() {
-        QObject::disconnect(m_meta);
-        QObject::disconnect(m_data);
-    }
-    PictureReader(const PictureReader&) = delete;
-    PictureReader& operator=(const PictureReader&) = delete;
-
-    void finish() {
-        onMeta();
-        onData();
-    }
-    bool tooLarge() const { return m_tooLarge; }
-    int status() const { return m_status; }
-    std::optional<qint64> declaredLength() const { return m_declared; }
-    QByteArray takeBody() { return std::exchange(m_body, {}); }
-    qint64 received() const { return m_body.size(); }
-
-private:
-    void onMeta() {
-        const QVariant s = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (s.isValid())
-            m_status = s.toInt();
-        bool ok = false;
-        const qint64 declared = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-        if (ok) {
-            m_declared = declared;
-            if (declared > m_cap)
-                stop();
-        }
-    }
-    void onData() {
-        if (m_tooLarge)
-            return;
-        if (m_status >= 400) {
-            m_reply->readAll(); // an error page is not kept
-            return;
-        }
-        if (m_body.size() + m_reply->bytesAvailable() > m_cap) {
-            stop();
-            return;
-        }
-        m_body += m_reply->readAll();
-    }
-    void stop() {
-        if (m_tooLarge)
-            return;
-        m_tooLarge = true;
-        m_body.clear();
-        // At once, or Qt would send the request again when the server closes.
-        if (m_reply->isRunning())
-            m_reply->abort();
-    }
-
-    QNetworkReply* m_reply;
-    qint64 m_cap;
-    QByteArray m_body;
-    int m_status = 0;
-    std::optional<qint64> m_declared;
-    bool m_tooLarge = false;
-    QMetaObject::Connection m_meta;
-    QMetaObject::Connection m_data;
-};
 
 // The reply is deleted later, and never twice: its manager may go first.
 struct ReplyHolder {
@@ -510,7 +440,8 @@ QCoro::Task<ImageCache::Attempt> ImageCache::attempt(QUrl url, QString target) {
 
     ReplyHolder holder{m_network->get(request)};
     QNetworkReply* reply = holder.reply;
-    std::optional<PictureReader> reader(std::in_place, reply, m_options.maxPictureBytes);
+    std::optional<BoundedReader> reader(std::in_place, reply, m_options.maxPictureBytes,
+                                        BoundedReader::ErrorBodies::Drop); // an error page is not kept
     co_await qCoro(reply).waitForFinished();
     // The slot is held only while bytes move, not while the file is written.
     slot.release();
