@@ -8,6 +8,7 @@
 #include "service/LocalHistory.h"
 #include "service/ServiceActions.h"
 #include "service/SharedOutcome.h"
+#include "service/TextFunctions.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -52,16 +53,6 @@ bool isTransportError(QNetworkReply::NetworkError error) {
     if (error >= E::InternalServerError && error <= E::UnknownServerError)
         return false; // 5xx
     return error != E::ProtocolInvalidOperationError;
-}
-
-QString trimSpacesAndTabs(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
 }
 
 struct DeleteLater {

@@ -5,6 +5,7 @@
 #include "service/CookieJar.h"
 #include "service/HexString.h"
 #include "service/SharedOutcome.h"
+#include "service/TextFunctions.h"
 
 #include <QNetworkCookie>
 #include <QPointer>
@@ -19,13 +20,6 @@ namespace {
 const QString kKeychainKey = u"session"_s;
 const QString kDigestKey = u"cookie_digest"_s;
 
-QString trimSpacesAndTabs(QStringView text) {
-    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
-        text = text.mid(1);
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-        text.chop(1);
-    return text.toString();
-}
 } // namespace
 
 QString Api::cookieText(const QList<QNetworkCookie>& cookies) {

@@ -153,4 +153,13 @@ bool issueTitleIsInformative(const QString& title, const QString& label, const Q
     return !t.isEmpty();
 }
 
+QString trimSpacesAndTabs(QStringView text) {
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (!text.isEmpty() && blank(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && blank(text.back()))
+        text.chop(1);
+    return text.toString();
+}
+
 } // namespace ludora

@@ -26,4 +26,7 @@ QString plainText(const QString& text);
 // Whether an issue's title says more than "Issue <label>" of this comic.
 bool issueTitleIsInformative(const QString& title, const QString& label, const QString& comicTitle);
 
+// Spaces and tabs removed at both ends; line breaks stay.
+QString trimSpacesAndTabs(QStringView text);
+
 } // namespace ludora
