@@ -86,7 +86,8 @@ AppCommands::AppCommands(AppState& state, QMenuBar* menuBar, QObject* parent)
         action->setCheckable(true);
         action->setData(value);
         m_themes->addAction(action);
-        connect(action, &QAction::triggered, this, [value] { setTheme(value); });
+        const QString stored = value;
+        connect(action, &QAction::triggered, this, [stored] { setTheme(stored); });
     }
     view->addSeparator();
     connect(add(view, u"fullScreen"_s, u"Full Screen"_s, {QKeySequence::FullScreen}), &QAction::triggered,

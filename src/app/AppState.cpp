@@ -39,7 +39,7 @@ qint64 signedInUserId(const Api& api) {
 }
 
 AppState& AppState::shared() {
-    static AppState* instance = new AppState(Api::shared());
+    static auto* instance = new AppState(Api::shared());
     return *instance;
 }
 

@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace ludora {
 
-MainWindow::MainWindow(AppState& state, QWidget* parent)
-    : QMainWindow(parent), m_root(new RootView(state)), m_commands(nullptr) {
+MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), m_root(new RootView(state)) {
     setObjectName(u"main"_s);
     setWindowTitle(u"Ludora"_s);
     setMinimumSize(kMinimumSize);

@@ -23,7 +23,7 @@ public:
 
 private:
     RootView* m_root;
-    AppCommands* m_commands;
+    AppCommands* m_commands = nullptr;
 };
 
 } // namespace ludora

@@ -57,7 +57,8 @@ private:
 
 class SectionHeader final : public QWidget {
 public:
-    SectionHeader(const QString& title, QWidget* parent = nullptr) : QWidget(parent), m_title(title) {
+    explicit SectionHeader(QString title, QWidget* parent = nullptr)
+        : QWidget(parent), m_title(std::move(title)) {
         setFixedHeight(30);
     }
 
@@ -105,9 +106,8 @@ void CountBadge::paint(QPainter& painter, const QRectF& rect, qint64 n, bool sof
 
 // ---- SidebarRow
 
-SidebarRow::SidebarRow(Kind kind, const QString& key, const QString& title, const QString& symbol,
-                       QWidget* parent)
-    : QAbstractButton(parent), m_kind(kind), m_key(key), m_symbol(symbol) {
+SidebarRow::SidebarRow(Kind kind, QString key, const QString& title, QString symbol, QWidget* parent)
+    : QAbstractButton(parent), m_kind(kind), m_key(std::move(key)), m_symbol(std::move(symbol)) {
     setText(title);
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);

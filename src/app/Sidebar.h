@@ -33,8 +33,7 @@ class SidebarRow final : public QAbstractButton {
 public:
     enum class Kind { tab, libraryItem, browse };
 
-    SidebarRow(Kind kind, const QString& key, const QString& title, const QString& symbol,
-               QWidget* parent = nullptr);
+    SidebarRow(Kind kind, QString key, const QString& title, QString symbol, QWidget* parent = nullptr);
 
     Kind kind() const { return m_kind; }
     QString key() const { return m_key; }

@@ -47,7 +47,7 @@ protected:
 };
 
 Comic bare(qint64 id, const QString& title = {}) {
-    return Comic(id, title, {});
+    return {id, title, {}};
 }
 
 } // namespace

@@ -80,7 +80,7 @@ TEST(LauncherBadge, AnswersADockThatStartsLater) {
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     ASSERT_EQ(reply.arguments().size(), 2);
     EXPECT_EQ(reply.arguments().at(0).toString(), badge.appUri());
-    const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().at(1));
+    const auto properties = qdbus_cast<QVariantMap>(reply.arguments().at(1));
     EXPECT_EQ(properties.value(u"count"_s).toLongLong(), 7);
     EXPECT_TRUE(properties.value(u"count-visible"_s).toBool());
 }
