@@ -109,6 +109,8 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     column->addWidget(m_toolbar);
     m_detail = new DetailHost;
     m_detail->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The window starts with the focus on the page, not in the search field.
+    m_detail->setFocusPolicy(Qt::ClickFocus);
     column->addWidget(m_detail, 1);
     m_splitter->addWidget(m_column);
     m_splitter->setStretchFactor(0, 0);
@@ -211,6 +213,8 @@ void RootView::showEvent(QShowEvent* event) {
     updateTitle();
     if (!m_started) {
         m_started = true;
+        if (!window()->focusWidget())
+            m_detail->setFocus(Qt::OtherFocusReason);
         startUp();
     }
 }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCompleter>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -91,7 +92,11 @@ void ToolbarSearch::submit() {
 
 void ToolbarSearch::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    refreshSuggestions(true);
+    // Offered when the user comes to the field, not when the window merely
+    // becomes active again with the focus here.
+    const Qt::FocusReason reason = event->reason();
+    refreshSuggestions(reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason ||
+                       reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
 }
 
 void ToolbarSearch::changeEvent(QEvent* event) {
