@@ -8,6 +8,7 @@
 #include "components/ComicGrid.h"
 #include "components/ComicMenu.h"
 #include "components/ComicRow.h"
+#include "components/HoverLift.h"
 #include "components/RowButton.h"
 #include "components/Shelf.h"
 #include "components/TextLabel.h"
@@ -507,4 +508,66 @@ TEST(ShelfPaging, HandScrollingLeftPullsFirstBack) {
     EXPECT_EQ(strip->first(), 6);
     strip->horizontalScrollBar()->setValue(strip->offsetFor(4));
     EXPECT_EQ(strip->first(), 4);
+}
+
+namespace {
+
+QMenu* openMenu() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(SharePicker, OffersWebAddressesOnlyToTheBrowser) {
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    showSharePicker({QVariant(u"Night Market"_s), QVariant(QUrl(u"https://example.com/comic.php?id=7"_s))},
+                    &window);
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuTexts(*menu), (QStringList{u"Copy Link"_s, u"Open in Browser"_s, u"Send by E-mail"_s}));
+    menuAction(*menu, u"Copy Link"_s)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"Night Market\nhttps://example.com/comic.php?id=7"_s);
+    menu->close();
+    test::spin(5);
+
+    // Another scheme is never handed to the desktop to open.
+    showSharePicker({QVariant(QUrl(u"file:///etc/passwd"_s))}, &window);
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuAction(*menu, u"Open in Browser"_s), nullptr);
+    menu->close();
+    test::spin(5);
+
+    QImage page(20, 30, QImage::Format_RGB32);
+    page.fill(Qt::red);
+    showSharePicker({QVariant(page)}, &window);
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuTexts(*menu), (QStringList{u"Copy Picture"_s, u"Save Picture\u2026"_s}));
+    menu->close();
+    test::spin(5);
+}
+
+TEST(SharePicker, NothingWithoutAWindow) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->hide();
+    showSharePicker({QVariant(u"text"_s)});
+    EXPECT_EQ(openMenu(), nullptr);
+}
+
+TEST(HoverLiftGeometry, CardsGrowUpwardFromTheirBottomEdge) {
+    const QRectF cover(10, 20, 160, 240);
+    const QTransform lifted = HoverLift::transform(cover, 1.0);
+    const QPointF bottomCentre(cover.center().x(), cover.bottom());
+    EXPECT_EQ(lifted.map(bottomCentre), bottomCentre);
+    const QRectF grown = lifted.mapRect(cover);
+    EXPECT_NEAR(grown.width(), 160 * 1.025, 1e-9);
+    EXPECT_NEAR(grown.bottom(), cover.bottom(), 1e-9);
+    EXPECT_LT(grown.top(), cover.top());
+    EXPECT_TRUE(HoverLift::transform(cover, 0.0).isIdentity());
 }
