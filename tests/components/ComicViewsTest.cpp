@@ -432,9 +432,9 @@ void hoverStrip(ShelfStrip* strip) {
     QApplication::sendEvent(strip, &enter);
 }
 
-// Waits out the 0.3 s scroll.
-void settle() {
-    test::spin(380);
+// Waits out the 0.3 s scroll to card `index`.
+bool settle(ShelfStrip* strip, int index) {
+    return QTest::qWaitFor([&] { return strip->horizontalScrollBar()->value() == strip->offsetFor(index); }, 5000);
 }
 
 } // namespace
@@ -458,14 +458,13 @@ TEST(ShelfPaging, ArrowsPageByTheStep) {
     EXPECT_EQ(strip->first(), 3);
     EXPECT_FALSE(strip->showsRightArrow()); // 6 < 4 is false
     EXPECT_TRUE(strip->showsLeftArrow());
-    settle();
-    EXPECT_EQ(strip->horizontalScrollBar()->value(), strip->offsetFor(3));
+    ASSERT_TRUE(settle(strip, 3));
+    test::spin(50); // the animation's last frame
     EXPECT_EQ(strip->first(), 3); // cards coming in from the right leave it alone
 
     strip->leftArrow()->click();
     EXPECT_EQ(strip->first(), 0);
-    settle();
-    EXPECT_EQ(strip->horizontalScrollBar()->value(), 0);
+    ASSERT_TRUE(settle(strip, 0));
 }
 
 TEST(ShelfPaging, LongShelfStopsBeforeTheEnd) {
@@ -501,7 +500,7 @@ TEST(ShelfPaging, HandScrollingLeftPullsFirstBack) {
     hoverStrip(strip);
     strip->pageRight();
     strip->pageRight();
-    settle();
+    ASSERT_TRUE(settle(strip, 6));
     EXPECT_EQ(strip->first(), 6);
     // Scrolling right by hand leaves it; cards 4 and 5 coming back on the left set it.
     strip->horizontalScrollBar()->setValue(strip->offsetFor(8));
