@@ -279,7 +279,9 @@ QCoro::Task<> AppState::refreshUpdates() {
     params.insert(u"page"_s, u"1"_s);
     QJsonObject reply;
     try {
-        reply = co_await m_api->call(QString(Action::updates), params);
+        // A named value: GCC 12 mishandles temporaries inside co_await.
+        const QString action = Action::updates;
+        reply = co_await m_api->call(action, params);
     } catch (const ApiError&) {
         co_return; // the count and the badge keep their values
     }
@@ -308,7 +310,9 @@ QCoro::Task<> openRandomComic(AppState* state) {
     Api& api = state->api();
     QJsonObject reply;
     try {
-        reply = co_await api.call(QString(Action::random), Params());
+        const QString action = Action::random;
+        const Params none;
+        reply = co_await api.call(action, none);
     } catch (const ApiError& error) {
         if (self)
             self->showToast(error.localizedDescription(), true);

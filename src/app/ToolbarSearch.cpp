@@ -4,6 +4,7 @@
 #include "components/Icons.h"
 #include "components/Palette.h"
 #include "service/Prefs.h"
+#include "service/TextFunctions.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -16,21 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace ludora {
-
-namespace {
-
-QString trimSpacesAndTabs(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 ToolbarSearch::ToolbarSearch(AppState& state, QWidget* parent)
     : QLineEdit(parent), m_state(state), m_completer(new QCompleter(this)),
