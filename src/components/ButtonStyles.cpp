@@ -86,7 +86,7 @@ void PillButtonStyle::paint(QPainter& painter, const QRectF& rect, const QString
     QPainterPath capsule;
     capsule.addRoundedRect(r, radius, radius);
     QColor f = fill();
-    f.setAlphaF(f.alphaF() * (1.0 - 0.2 * press));
+    f.setAlphaF(float(f.alphaF() * (1.0 - 0.2 * press)));
     painter.fillPath(capsule, f);
     if (!prominent) {
         QPen pen(stroke(), 1);
@@ -160,8 +160,8 @@ void PillButton::changeEvent(QEvent* event) {
     QAbstractButton::changeEvent(event);
 }
 
-GhostButton::GhostButton(const QString& symbol, GhostButtonStyle style, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(symbol), m_style(style) {
+GhostButton::GhostButton(QString symbol, GhostButtonStyle style, QWidget* parent)
+    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_style(style) {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
@@ -207,7 +207,7 @@ void GhostButton::paintEvent(QPaintEvent*) {
     const QRectF circle(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
     if (opacity > 0) {
         QColor fill = Palette::surface3();
-        fill.setAlphaF(fill.alphaF() * opacity);
+        fill.setAlphaF(float(fill.alphaF() * opacity));
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawEllipse(circle);

@@ -69,7 +69,7 @@ struct GhostButtonStyle {
 class GhostButton final : public QAbstractButton {
     Q_OBJECT
 public:
-    GhostButton(const QString& symbol, GhostButtonStyle style, QWidget* parent = nullptr);
+    GhostButton(QString symbol, GhostButtonStyle style, QWidget* parent = nullptr);
 
     void setSymbol(const QString& symbol);
     QString symbol() const { return m_symbol; }

@@ -61,7 +61,7 @@ QString ComicCard::detailLine(const Comic& comic, const std::optional<QString>& 
         return *line;
     if (!comic.note.isEmpty())
         return comic.note;
-    const QString progress = comic.progressText();
+    QString progress = comic.progressText();
     if (!progress.isEmpty())
         return progress;
     QString text = comic.genres.isEmpty() ? u"Comic"_s : comic.genres.first();

@@ -31,7 +31,6 @@ int lineHeight(const QFont& font) {
 }
 
 constexpr int kPadX = 10;
-constexpr int kPadY = 8;
 constexpr int kGap = 14;
 constexpr int kBarHeight = 5;
 
@@ -57,7 +56,7 @@ QString ComicRow::lineText(const Comic& comic, const std::optional<QString>& lin
         return *line;
     if (!comic.note.isEmpty())
         return comic.note;
-    const QString progress = comic.progressText();
+    QString progress = comic.progressText();
     if (!progress.isEmpty())
         return progress;
     QString text = comic.votesText();

@@ -12,8 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace ludora {
 
-CoverImage::CoverImage(const QString& url, int width, QWidget* parent, ImageCache* cache)
-    : QWidget(parent), m_loader(new RemoteImage(this, cache)), m_url(url), m_width(width) {
+CoverImage::CoverImage(QString url, int width, QWidget* parent, ImageCache* cache)
+    : QWidget(parent), m_loader(new RemoteImage(this, cache)), m_url(std::move(url)), m_width(width) {
     m_animation.setDuration(200);
     m_animation.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {

@@ -16,7 +16,7 @@ class CoverImage final : public QWidget {
     Q_OBJECT
 public:
     // `width`: the width the caller draws at, in device-independent pixels.
-    CoverImage(const QString& url, int width, QWidget* parent = nullptr, ImageCache* cache = nullptr);
+    CoverImage(QString url, int width, QWidget* parent = nullptr, ImageCache* cache = nullptr);
 
     void setUrl(const QString& url);
     QString url() const { return m_url; }

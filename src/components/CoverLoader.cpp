@@ -35,7 +35,7 @@ QString CoverLoader::cacheFile(const QString& url) {
     auto it = m_files.constFind(url);
     if (it != m_files.constEnd())
         return *it;
-    const QString file = cache().cacheFile(url);
+    QString file = cache().cacheFile(url);
     m_files.insert(url, file);
     return file;
 }

@@ -114,7 +114,7 @@ QColor Palette::color(Role role, bool dark) {
     if (index >= kTable.size())
         return {};
     const Variant& v = dark ? kTable[index].dark : kTable[index].light;
-    return QColor(v.r, v.g, v.b, v.alpha);
+    return {v.r, v.g, v.b, v.alpha};
 }
 
 bool Palette::isDark() {
@@ -208,7 +208,7 @@ void cardBackground(QPainter& painter, const QRectF& rect, const QColor& fill, q
 }
 
 Appearance& Appearance::instance() {
-    static Appearance* appearance = new Appearance; // lives for the process
+    static auto* appearance = new Appearance; // lives for the process
     return *appearance;
 }
 

@@ -27,7 +27,7 @@ void boxBlurAlpha(QImage& image, int radius, bool horizontal) {
         auto pixel = [&](int i) -> uchar* {
             const int x = horizontal ? i : line;
             const int y = horizontal ? line : i;
-            return image.scanLine(y) + x * 4 + 3; // alpha of ARGB32 on little-endian
+            return image.scanLine(y) + ptrdiff_t(x) * 4 + 3; // alpha of ARGB32 on little-endian
         };
         for (int i = 0; i < length; ++i)
             source[static_cast<size_t>(i)] = *pixel(i);

@@ -44,7 +44,7 @@ private:
 // the window.
 class ToastShadow final : public QWidget {
 public:
-    ToastShadow(ToastOverlay* overlay, QWidget* host) : QWidget(host), m_overlay(overlay) {
+    explicit ToastShadow(QWidget* host) : QWidget(host) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground);
     }
@@ -57,15 +57,12 @@ protected:
         const QRectF card(kShadowPad, kShadowPad, width() - 2 * kShadowPad, height() - 2 * kShadowPad);
         drawDropShadow(p, card, 12, QColor(0, 0, 0, 64), 16, QPointF(0, 6), devicePixelRatioF());
     }
-
-private:
-    ToastOverlay* m_overlay;
 };
 
 } // namespace
 
 ToastOverlay::ToastOverlay(QWidget* host)
-    : QWidget(host), m_host(host), m_shadow(new ToastShadow(this, host)), m_icon(new ToastIcon(this, this)),
+    : QWidget(host), m_host(host), m_shadow(new ToastShadow(host)), m_icon(new ToastIcon(this, this)),
       m_text(new TextLabel({}, Palette::font(13), Palette::Role::ink, this)),
       m_action(new PillButton({}, PillButtonStyle{false, true}, this)),
       m_close(new GhostButton(u"xmark"_s, GhostButtonStyle{22, Palette::Role::ink2}, this)) {
