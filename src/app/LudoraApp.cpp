@@ -9,6 +9,7 @@
 #include "app/Sidebar.h"
 #include "app/UpdateChecks.h"
 #include "app/WindowActions.h"
+#include "components/ComicActions.h"
 #include "components/Palette.h"
 #include "platform/LauncherBadge.h"
 #include "platform/Notifier.h"
@@ -35,6 +36,17 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
       m_badge(std::make_unique<LauncherBadge>(QDBusConnection::sessionBus(),
                                               QString::fromLatin1(kApplicationId))) {
     applyAppearance(AppCommands::storedTheme());
+    // What comic cards, rows and menus do outside themselves.
+    ComicActions& actions = ComicActions::shared();
+    actions.open = [&state](const Comic& comic) {
+        state.closeReaderIfOpen();
+        state.push(Route::comic(comic));
+    };
+    actions.openReader = [&state](qint64 chapter, qint64 page, qint64 bubble) {
+        state.openReader(chapter, page, bubble);
+    };
+    actions.needsSignIn = [&state](const QString& message) { return state.needsSignIn(message); };
+    actions.showToast = [&state](const QString& text, bool isError) { state.showToast(text, isError); };
     m_main = new MainWindow(state);
     m_main->setAttribute(Qt::WA_DeleteOnClose, false);
     registerMainWindow(m_main);
@@ -57,6 +69,7 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
 }
 
 LudoraApp::~LudoraApp() {
+    ComicActions::shared() = ComicActions{};
     setDockBadgeHandler(nullptr);
     setSettingsWindowOpener(nullptr);
     delete m_settings;
