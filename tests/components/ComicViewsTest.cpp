@@ -434,7 +434,8 @@ void hoverStrip(ShelfStrip* strip) {
 
 // Waits out the 0.3 s scroll to card `index`.
 bool settle(ShelfStrip* strip, int index) {
-    return QTest::qWaitFor([&] { return strip->horizontalScrollBar()->value() == strip->offsetFor(index); }, 5000);
+    return QTest::qWaitFor([&] { return strip->horizontalScrollBar()->value() == strip->offsetFor(index); },
+                           5000);
 }
 
 } // namespace
@@ -459,7 +460,7 @@ TEST(ShelfPaging, ArrowsPageByTheStep) {
     EXPECT_FALSE(strip->showsRightArrow()); // 6 < 4 is false
     EXPECT_TRUE(strip->showsLeftArrow());
     ASSERT_TRUE(settle(strip, 3));
-    test::spin(50); // the animation's last frame
+    test::spin(50);               // the animation's last frame
     EXPECT_EQ(strip->first(), 3); // cards coming in from the right leave it alone
 
     strip->leftArrow()->click();
