@@ -60,12 +60,7 @@ void CardButton::showEvent(QShowEvent* event) {
 }
 
 void CardButton::activate() {
-    if (m_tap) {
-        m_tap(m_card.comic);
-        return;
-    }
-    if (const auto& open = ComicActions::shared().open)
-        open(m_card.comic);
+    openComic(m_tap, m_card.comic);
 }
 
 void CardButton::contextMenuEvent(QContextMenuEvent* event) {

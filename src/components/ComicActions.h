@@ -26,4 +26,8 @@ struct ComicActions {
     Api& client() const;
 };
 
+// What a click on a comic does: `tap` when given, else the shared `open`.
+// The comic is a copy, as the call-back may replace the items it came from.
+void openComic(const std::function<void(const Comic&)>& tap, Comic comic);
+
 } // namespace ludora

@@ -400,14 +400,7 @@ void ComicGrid::mouseReleaseEvent(QMouseEvent* event) {
 void ComicGrid::activate(int index) {
     if (index < 0 || index >= m_model->count())
         return;
-    // A copy: the call-back may replace the items.
-    const Comic comic = m_model->comic(index);
-    if (m_tap) {
-        m_tap(comic);
-        return;
-    }
-    if (const auto& open = ComicActions::shared().open)
-        open(comic);
+    openComic(m_tap, m_model->comic(index));
 }
 
 void ComicGrid::contextMenuEvent(QContextMenuEvent* event) {

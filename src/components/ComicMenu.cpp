@@ -30,6 +30,15 @@ Api& ComicActions::client() const {
     return api ? *api : Api::shared();
 }
 
+void openComic(const std::function<void(const Comic&)>& tap, Comic comic) {
+    if (tap) {
+        tap(comic);
+        return;
+    }
+    if (const auto& open = ComicActions::shared().open)
+        open(comic);
+}
+
 namespace {
 
 const ComicActions& resolve(const ComicActions* actions) {

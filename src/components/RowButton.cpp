@@ -38,12 +38,7 @@ void RowButton::showEvent(QShowEvent* event) {
 }
 
 void RowButton::activate() {
-    if (m_tap) {
-        m_tap(m_row.comic);
-        return;
-    }
-    if (const auto& open = ComicActions::shared().open)
-        open(m_row.comic);
+    openComic(m_tap, m_row.comic);
 }
 
 void RowButton::enterEvent(QEnterEvent* event) {

@@ -417,13 +417,8 @@ void ShelfStrip::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && m_pressed >= 0) {
         const int pressed = std::exchange(m_pressed, -1);
         viewport()->update();
-        if (indexAt(event->position().toPoint()) == pressed && pressed < m_model->count()) {
-            const Comic comic = m_model->comic(pressed);
-            if (m_tap)
-                m_tap(comic);
-            else if (const auto& open = ComicActions::shared().open)
-                open(comic);
-        }
+        if (indexAt(event->position().toPoint()) == pressed && pressed < m_model->count())
+            openComic(m_tap, m_model->comic(pressed));
         event->accept();
         return;
     }
