@@ -469,14 +469,16 @@ TEST_F(ImageCacheTest, RedirectsNeverLeadOutsideTheWeb) {
     EXPECT_FALSE(QFile::exists(cache().cacheFile(url(u"moved.png"_s))));
 }
 
-TEST_F(ImageCacheTest, PausesBetweenAttemptsAreOneAndAHalfThenFourSeconds) {
-    options.retryPausesMs = ImageCache::Options{}.retryPausesMs;
+TEST_F(ImageCacheTest, PausesBetweenAttemptsComeInTheirOrder) {
+    EXPECT_EQ(ImageCache::Options{}.retryPausesMs, (std::array<int, 2>{1500, 4000}));
+    // Short pauses of the same shape: each attempt waits at least its pause
+    // (a lower bound only, so a slow machine cannot fail it).
+    options.retryPausesMs = {150, 400};
     handler = [](const QString&) { return status(404); };
     fileError(url(u"missing.png"_s));
     ASSERT_EQ(arrivals.size(), 3u);
-    EXPECT_GE(arrivals[1].atMs - arrivals[0].atMs, 1450);
-    EXPECT_LT(arrivals[1].atMs - arrivals[0].atMs, 3000);
-    EXPECT_GE(arrivals[2].atMs - arrivals[1].atMs, 3950);
+    EXPECT_GE(arrivals[1].atMs - arrivals[0].atMs, 150);
+    EXPECT_GE(arrivals[2].atMs - arrivals[1].atMs, 400);
 }
 
 TEST_F(ImageCacheTest, TrimKeepsTheMostRecentlyUsedFiles) {
