@@ -26,9 +26,6 @@ QFont detailFont() {
 QFont badgeFont() {
     return Palette::font(11, QFont::Bold);
 }
-int lineHeight(const QFont& font) {
-    return qCeil(QFontMetricsF(font).height());
-}
 
 // The cover's hairline: an antialiased stroke is the dearest thing a card
 // draws, so it is drawn once per size into a pixmap.
@@ -56,7 +53,7 @@ QPixmap coverFrame(QSizeF size, qreal radius, qreal dpr) {
 }
 } // namespace
 
-QString ComicCard::detailLine(const Comic& comic, const std::optional<QString>& line) {
+std::optional<QString> ComicCard::contextLine(const Comic& comic, const std::optional<QString>& line) {
     if (line)
         return *line;
     if (!comic.note.isEmpty())
@@ -64,6 +61,12 @@ QString ComicCard::detailLine(const Comic& comic, const std::optional<QString>& 
     QString progress = comic.progressText();
     if (!progress.isEmpty())
         return progress;
+    return std::nullopt;
+}
+
+QString ComicCard::detailLine(const Comic& comic, const std::optional<QString>& line) {
+    if (auto context = contextLine(comic, line))
+        return *std::move(context);
     QString text = comic.genres.isEmpty() ? u"Comic"_s : comic.genres.first();
     if (!comic.status.isEmpty() && comic.status != u"Unknown")
         text += u" \u00b7 "_s + comic.status;
@@ -98,7 +101,7 @@ QString ComicCard::coverUrl(const Comic& comic) {
 }
 
 int ComicCard::textHeight() {
-    return kSpacing + 4 + 2 * lineHeight(titleFont()) + kSpacing + 2 * lineHeight(detailFont());
+    return kSpacing + 4 + 2 * textLineHeight(titleFont()) + kSpacing + 2 * textLineHeight(detailFont());
 }
 
 QRectF ComicCard::coverRect(QPointF origin) const {
@@ -135,14 +138,8 @@ void ComicCard::paint(QPainter& painter, QPointF origin, const Look& look) const
     painter.save();
     if (look.lift > 0)
         painter.setTransform(HoverLift::transform(cover, look.lift), true);
-    if (look.cover.isNull() || look.coverOpacity < 1)
-        CoverImage::paintPlaceholder(painter, cover, kCoverRadius, look.devicePixelRatio);
-    if (!look.cover.isNull()) {
-        painter.save();
-        painter.setOpacity(painter.opacity() * look.coverOpacity);
-        painter.drawPixmap(cover, look.cover, QRectF(QPointF(0, 0), QSizeF(look.cover.size())));
-        painter.restore();
-    }
+    CoverImage::paintOverPlaceholder(painter, cover, look.cover, look.coverOpacity, kCoverRadius,
+                                     look.devicePixelRatio);
     painter.drawPixmap(cover.topLeft(), coverFrame(cover.size(), kCoverRadius, look.devicePixelRatio));
 
     if (const QRectF badge = badgeRect(origin); !badge.isEmpty()) {
@@ -175,7 +172,7 @@ void ComicCard::paint(QPainter& painter, QPointF origin, const Look& look) const
     qreal y = cover.bottom() + kSpacing + 4;
     const int textWidth = qMax(1, qRound(width) - 4);
     auto drawLines = [&](const QString& text, const QFont& font, const QColor& color) {
-        const int lh = lineHeight(font);
+        const int lh = textLineHeight(font);
         const QStringList lines = elidedLines(text, font, textWidth, 2);
         painter.setFont(font);
         painter.setPen(color);

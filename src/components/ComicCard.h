@@ -25,6 +25,9 @@ struct ComicCard {
     // The detail line: `line` when given (even empty), else the note, else
     // the reading progress, else the first genre (or "Comic") and the status.
     static QString detailLine(const Comic& comic, const std::optional<QString>& line);
+    // What cards and rows alike show first: `line` when given (even empty),
+    // else the note, else the reading progress; none when all are missing.
+    static std::optional<QString> contextLine(const Comic& comic, const std::optional<QString>& line);
     // round(width × 1.5), halves away from zero.
     static int coverHeight(qreal width);
     // "★ 4.5", or empty without a rating.

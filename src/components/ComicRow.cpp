@@ -1,5 +1,6 @@
 #include "components/ComicRow.h"
 
+#include "components/ComicCard.h"
 #include "components/CoverImage.h"
 #include "components/Palette.h"
 #include "components/TextLabel.h"
@@ -26,9 +27,6 @@ QFont titleFont() {
 QFont lineFont() {
     return Palette::font(12.5);
 }
-int lineHeight(const QFont& font) {
-    return qCeil(QFontMetricsF(font).height());
-}
 
 constexpr int kPadX = 10;
 constexpr int kGap = 14;
@@ -40,10 +38,11 @@ struct Column {
 
 Column columnFor(const QString& line, bool bar, int width) {
     Column c{};
-    c.eyebrow = lineHeight(eyebrowFont());
-    c.title = lineHeight(titleFont());
-    c.lines = line.isEmpty() ? lineHeight(lineFont())
-                             : int(elidedLines(line, lineFont(), width, 2).size()) * lineHeight(lineFont());
+    c.eyebrow = textLineHeight(eyebrowFont());
+    c.title = textLineHeight(titleFont());
+    c.lines = line.isEmpty()
+                  ? textLineHeight(lineFont())
+                  : int(elidedLines(line, lineFont(), width, 2).size()) * textLineHeight(lineFont());
     c.bar = bar ? 4 + kBarHeight : 0;
     c.height = c.eyebrow + 3 + c.title + 3 + c.lines + (bar ? 3 + c.bar : 0);
     return c;
@@ -52,13 +51,8 @@ Column columnFor(const QString& line, bool bar, int width) {
 } // namespace
 
 QString ComicRow::lineText(const Comic& comic, const std::optional<QString>& line) {
-    if (line)
-        return *line;
-    if (!comic.note.isEmpty())
-        return comic.note;
-    QString progress = comic.progressText();
-    if (!progress.isEmpty())
-        return progress;
+    if (auto context = ComicCard::contextLine(comic, line))
+        return *std::move(context);
     QString text = comic.votesText();
     if (!comic.status.isEmpty())
         text += u" \u00b7 "_s + comic.status;
@@ -70,9 +64,7 @@ QString ComicRow::eyebrow(const Comic& comic) {
 }
 
 std::optional<qreal> ComicRow::progress(const Comic& comic) {
-    if (comic.chapterId < 1 || comic.pageCount < 1)
-        return std::nullopt;
-    return std::clamp(qreal(comic.pageNo) / qreal(comic.pageCount), 0.0, 1.0);
+    return ComicCard::progress(comic);
 }
 
 QRectF ComicRow::coverRect(const QRectF& row) {
@@ -107,14 +99,8 @@ void ComicRow::paint(QPainter& painter, const QRectF& row, const Look& look) con
         painter.setOpacity(painter.opacity() * 0.8);
 
     const QRectF cover = coverRect(row);
-    if (look.cover.isNull() || look.coverOpacity < 1)
-        CoverImage::paintPlaceholder(painter, cover, kCoverRadius, look.devicePixelRatio);
-    if (!look.cover.isNull()) {
-        painter.save();
-        painter.setOpacity(painter.opacity() * look.coverOpacity);
-        painter.drawPixmap(cover, look.cover, QRectF(QPointF(0, 0), QSizeF(look.cover.size())));
-        painter.restore();
-    }
+    CoverImage::paintOverPlaceholder(painter, cover, look.cover, look.coverOpacity, kCoverRadius,
+                                     look.devicePixelRatio);
 
     const qreal x = cover.right() + kGap;
     const int width = qMax(1, int(row.right() - kPadX - x));
@@ -139,7 +125,7 @@ void ComicRow::paint(QPainter& painter, const QRectF& row, const Look& look) con
 
     painter.setFont(lineFont());
     painter.setPen(Palette::ink2());
-    const int lh = lineHeight(lineFont());
+    const int lh = textLineHeight(lineFont());
     for (const QString& l : elidedLines(text, lineFont(), width, 2)) {
         painter.drawText(QRectF(x, y, width, lh), flags, l);
         y += lh;

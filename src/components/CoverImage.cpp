@@ -119,6 +119,18 @@ void CoverImage::paintPlaceholder(QPainter& painter, const QRectF& rect, qreal r
     painter.restore();
 }
 
+void CoverImage::paintOverPlaceholder(QPainter& painter, const QRectF& rect, const QPixmap& cover,
+                                      qreal opacity, qreal radius, qreal devicePixelRatio) {
+    if (cover.isNull() || opacity < 1)
+        paintPlaceholder(painter, rect, radius, devicePixelRatio);
+    if (!cover.isNull()) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * opacity);
+        painter.drawPixmap(rect, cover, QRectF(QPointF(0, 0), QSizeF(cover.size())));
+        painter.restore();
+    }
+}
+
 void CoverImage::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRectF r(rect());

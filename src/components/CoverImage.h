@@ -31,6 +31,10 @@ public:
     static QPixmap fillCropped(const QImage& image, QSize size, qreal radius, qreal devicePixelRatio);
     // The placeholder: surface3 with the closed-book symbol in ink3.
     static void paintPlaceholder(QPainter& painter, const QRectF& rect, qreal radius, qreal devicePixelRatio);
+    // A scaled cover at `opacity` over the placeholder, which shows while
+    // there is no cover or it is still fading in.
+    static void paintOverPlaceholder(QPainter& painter, const QRectF& rect, const QPixmap& cover,
+                                     qreal opacity, qreal radius, qreal devicePixelRatio);
 
     QSize sizeHint() const override;
 

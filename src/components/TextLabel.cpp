@@ -148,8 +148,12 @@ void TextLabel::setAlignment(Qt::Alignment alignment) {
     update();
 }
 
+int textLineHeight(const QFont& font) {
+    return qCeil(QFontMetricsF(font).height());
+}
+
 int TextLabel::lineHeight() const {
-    return qCeil(QFontMetricsF(m_font).height());
+    return textLineHeight(m_font);
 }
 
 QStringList TextLabel::linesForWidth(int width) const {

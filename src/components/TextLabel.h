@@ -11,6 +11,8 @@ namespace ludora {
 // last kept line is cut with an ellipsis. Paragraphs break at "\n".
 QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines,
                         bool* elided = nullptr);
+// The height of one line of `font`, in whole pixels.
+int textLineHeight(const QFont& font);
 
 // A line or a few lines of plain text in a palette colour. Outside text is
 // never read as markup; text beyond `maxLines` is cut with an ellipsis, and
