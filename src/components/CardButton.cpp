@@ -3,9 +3,9 @@
 
 #include "components/ComicActions.h"
 #include "components/ComicMenu.h"
+#include "components/ComicViews.h"
 #include "components/CoverImage.h"
 #include "components/HoverLift.h"
-#include "components/Palette.h"
 #include "components/RemoteImage.h"
 
 #include <QContextMenuEvent>
@@ -25,9 +25,7 @@ CardButton::CardButton(Comic comic, qreal width, std::optional<QString> line,
                        std::function<void(const Comic&)> tap, QWidget* parent, ImageCache* cache)
     : QAbstractButton(parent), m_card{std::move(comic), width, std::move(line)}, m_tap(std::move(tap)),
       m_lift(new HoverLift(this)), m_loader(new RemoteImage(this, cache)) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    trackKeyboardFocus(this);
+    setUpComicButton(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(plainToolTip(m_card.comic.title));
     setAccessibleName(m_card.comic.title);
@@ -36,9 +34,6 @@ CardButton::CardButton(Comic comic, qreal width, std::optional<QString> line,
         m_scaled = {};
         update();
     });
-    connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
-    connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
-    connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
 void CardButton::setComic(Comic comic) {

@@ -1,13 +1,11 @@
 #include "components/ComicGrid.h"
 
-#include "components/CardButton.h"
 #include "components/ComicActions.h"
 #include "components/ComicCard.h"
 #include "components/ComicMenu.h"
 #include "components/ComicRow.h"
-#include "components/CoverLoader.h"
+#include "components/ComicViews.h"
 #include "components/HoverLift.h"
-#include "components/Palette.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -16,7 +14,6 @@
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
-#include <QToolTip>
 #include <cmath>
 
 namespace ludora {
@@ -34,16 +31,11 @@ ComicGrid::Columns ComicGrid::columns(qreal width) {
 ComicGrid::ComicGrid(QWidget* parent, ImageCache* cache)
     : QAbstractScrollArea(parent), m_model(new ComicGridModel(this, cache)),
       m_delegate(new ComicGridDelegate(this)), m_lifts(new HoverLiftSet(this)) {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUpComicViewport(this, m_model, m_lifts);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
-    viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(40);
 
-    connect(m_lifts, &HoverLiftSet::changed, viewport(), qOverload<>(&QWidget::update));
-    connect(m_model, &QAbstractItemModel::dataChanged, viewport(), qOverload<>(&QWidget::update));
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
         relayout();
         schedulePagingCheck();
@@ -56,7 +48,6 @@ ComicGrid::ComicGrid(QWidget* parent, ImageCache* cache)
         relayout();
         schedulePagingCheck();
     });
-    connect(&Appearance::instance(), &Appearance::changed, viewport(), qOverload<>(&QWidget::update));
     relayout();
 }
 
@@ -325,9 +316,7 @@ void ComicGrid::paintEvent(QPaintEvent* event) {
         state.focused = hasFocus() && m_keyboardFocus && i == m_current;
         m_delegate->paintItem(&p, QRectF(r), *m_model, i, state, dpr);
     }
-    // Covers that arrived late fade in over a few frames.
-    if (m_model->loader()->isFading())
-        QTimer::singleShot(16, viewport(), qOverload<>(&QWidget::update));
+    repaintWhileFading(*m_model, viewport());
 }
 
 void ComicGrid::setHoverIndex(int index) {
@@ -351,14 +340,10 @@ bool ComicGrid::viewportEvent(QEvent* event) {
         viewport()->update();
         break;
     case QEvent::ToolTip: {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const int index = indexAt(help->pos());
-        if (index >= 0 && !m_list) {
-            const QRect r = itemRect(index).translated(0, -verticalScrollBar()->value());
-            QToolTip::showText(help->globalPos(), plainToolTip(m_model->comic(index).title), viewport(), r);
-        } else {
-            QToolTip::hideText();
-        }
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int index = m_list ? -1 : indexAt(help->pos());
+        showComicToolTip(*help, viewport(), *m_model, index,
+                         itemRect(index).translated(0, -verticalScrollBar()->value()));
         return true;
     }
     default:

@@ -4,8 +4,8 @@
 #include "components/ComicActions.h"
 #include "components/ComicCard.h"
 #include "components/ComicMenu.h"
+#include "components/ComicViews.h"
 #include "components/CoverImage.h"
-#include "components/Palette.h"
 #include "components/RemoteImage.h"
 
 #include <QContextMenuEvent>
@@ -17,9 +17,7 @@ RowButton::RowButton(Comic comic, std::optional<QString> line, std::function<voi
                      QWidget* parent, ImageCache* cache)
     : QAbstractButton(parent), m_row{std::move(comic), std::move(line)}, m_tap(std::move(tap)),
       m_loader(new RemoteImage(this, cache)) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    trackKeyboardFocus(this);
+    setUpComicButton(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(m_row.comic.title);
     connect(this, &QAbstractButton::clicked, this, &RowButton::activate);
@@ -27,9 +25,6 @@ RowButton::RowButton(Comic comic, std::optional<QString> line, std::function<voi
         m_scaled = {};
         update();
     });
-    connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
-    connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
-    connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
 void RowButton::showEvent(QShowEvent* event) {

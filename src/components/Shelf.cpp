@@ -1,12 +1,11 @@
 #include "components/Shelf.h"
 #include "components/ButtonStyles.h"
 
-#include "components/CardButton.h"
 #include "components/ComicActions.h"
 #include "components/ComicCard.h"
 #include "components/ComicGridDelegate.h"
 #include "components/ComicMenu.h"
-#include "components/CoverLoader.h"
+#include "components/ComicViews.h"
 #include "components/HoverLift.h"
 #include "components/Icons.h"
 #include "components/Palette.h"
@@ -21,8 +20,6 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QScrollBar>
-#include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
@@ -158,13 +155,10 @@ ShelfStrip::ShelfStrip(ComicGridModel* model, QWidget* parent)
       m_lifts(new HoverLiftSet(this)), m_left(new ShelfArrow(false, this)),
       m_right(new ShelfArrow(true, this)),
       m_scroll(new QPropertyAnimation(horizontalScrollBar(), "value", this)) {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUpComicViewport(this, m_model, m_lifts);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
-    viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
     m_delegate->setMode(ComicGridDelegate::Mode::Card);
     m_scroll->setDuration(300);
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
@@ -176,15 +170,12 @@ ShelfStrip::ShelfStrip(ComicGridModel* model, QWidget* parent)
     });
     connect(m_left, &QAbstractButton::clicked, this, &ShelfStrip::pageLeft);
     connect(m_right, &QAbstractButton::clicked, this, &ShelfStrip::pageRight);
-    connect(m_lifts, &HoverLiftSet::changed, viewport(), qOverload<>(&QWidget::update));
-    connect(m_model, &QAbstractItemModel::dataChanged, viewport(), qOverload<>(&QWidget::update));
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_lifts->reset();
         m_hoverIndex = m_pressed = -1;
         relayout();
     });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &ShelfStrip::relayout);
-    connect(&Appearance::instance(), &Appearance::changed, viewport(), qOverload<>(&QWidget::update));
     m_left->hide();
     m_right->hide();
     setCardWidth(160);
@@ -360,14 +351,10 @@ bool ShelfStrip::viewportEvent(QEvent* event) {
         viewport()->unsetCursor();
         break;
     case QEvent::ToolTip: {
-        auto* help = static_cast<QHelpEvent*>(event);
+        const auto* help = static_cast<QHelpEvent*>(event);
         const int index = indexAt(help->pos());
-        if (index >= 0) {
-            const QRect r = cardRect(index).translated(-horizontalScrollBar()->value(), 0);
-            QToolTip::showText(help->globalPos(), plainToolTip(m_model->comic(index).title), viewport(), r);
-        } else {
-            QToolTip::hideText();
-        }
+        showComicToolTip(*help, viewport(), *m_model, index,
+                         cardRect(index).translated(-horizontalScrollBar()->value(), 0));
         return true;
     }
     default:
@@ -389,8 +376,7 @@ void ShelfStrip::paintEvent(QPaintEvent*) {
         state.maxHeight = r.height();
         m_delegate->paintItem(&p, QRectF(r), *m_model, i, state, dpr);
     }
-    if (m_model->loader()->isFading())
-        QTimer::singleShot(16, viewport(), qOverload<>(&QWidget::update));
+    repaintWhileFading(*m_model, viewport());
 }
 
 void ShelfStrip::mouseMoveEvent(QMouseEvent* event) {
