@@ -72,29 +72,23 @@ void ComicGrid::setLine(ComicGridModel::LineFunction line) {
 }
 
 void ComicGrid::setHeader(QWidget* header) {
-    if (m_header == header)
-        return;
-    if (m_header)
-        m_header->deleteLater();
-    m_header = header;
-    if (header) {
-        header->setParent(viewport());
-        header->installEventFilter(this);
-        header->show();
-    }
-    relayout();
+    replaceEdge(m_header, header);
 }
 
 void ComicGrid::setFooter(QWidget* footer) {
-    if (m_footer == footer)
+    replaceEdge(m_footer, footer);
+}
+
+void ComicGrid::replaceEdge(QPointer<QWidget>& edge, QWidget* widget) {
+    if (edge == widget)
         return;
-    if (m_footer)
-        m_footer->deleteLater();
-    m_footer = footer;
-    if (footer) {
-        footer->setParent(viewport());
-        footer->installEventFilter(this);
-        footer->show();
+    if (edge)
+        edge->deleteLater();
+    edge = widget;
+    if (widget) {
+        widget->setParent(viewport());
+        widget->installEventFilter(this);
+        widget->show();
     }
     relayout();
 }

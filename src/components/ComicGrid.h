@@ -89,6 +89,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Puts `widget` in the header's or footer's place, dropping the old one.
+    void replaceEdge(QPointer<QWidget>& edge, QWidget* widget);
     void relayout();
     void positionWidgets();
     void schedulePagingCheck();
