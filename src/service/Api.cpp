@@ -200,7 +200,9 @@ QCoro::Task<QJsonObject> Api::request(QString action, Params params) {
         throw ApiError(kConnectionUnavailable, 0);
     reader.finish();
 
-    const bool noResponse = reader.status() == 0 || (!reader.tooLarge() && isTransportError(reply->error()));
+    // Qt does not always report a connection that ends mid-body as an error.
+    const bool noResponse = reader.status() == 0 ||
+                            (!reader.tooLarge() && (isTransportError(reply->error()) || reader.cutShort()));
     if (noResponse)
         throw ApiError(kConnectionUnavailable, 0);
     const int status = reader.status();

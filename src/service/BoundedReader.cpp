@@ -27,7 +27,11 @@ void BoundedReader::onMeta() {
     bool ok = false;
     const qint64 declared = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
     if (ok) {
-        m_declared = declared;
+        // A compressed body's length says nothing about what we read after
+        // Qt unpacks it, so only a plain one can show that bytes are missing.
+        const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (encoding.isEmpty() || encoding == "identity")
+            m_declared = declared;
         if (declared > m_cap)
             stop();
     }

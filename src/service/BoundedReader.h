@@ -26,7 +26,10 @@ public:
 
     bool tooLarge() const { return m_tooLarge; }
     int status() const { return m_status; } // 0 until a status arrived
+    // The declared length of a body sent as is; none for a compressed one.
     std::optional<qint64> declaredLength() const { return m_declared; }
+    // Fewer bytes came than the reply declared: the connection ended early.
+    bool cutShort() const { return !m_tooLarge && m_declared && m_body.size() < *m_declared; }
     const QByteArray& body() const { return m_body; }
     QByteArray takeBody() { return std::exchange(m_body, {}); }
     qint64 received() const { return m_body.size(); }

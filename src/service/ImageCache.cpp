@@ -459,8 +459,7 @@ QCoro::Task<ImageCache::Attempt> ImageCache::attempt(QUrl url, QString target) {
         co_return Attempt::failed(kNoAddress, 0, false);
     if (status >= 400)
         co_return Attempt::failed(didNotDownload(status), status);
-    const auto declared = reader->declaredLength();
-    const bool truncated = declared && reader->received() < *declared;
+    const bool truncated = reader->cutShort();
     QByteArray body = reader->takeBody();
     reader.reset();
     if (body.isEmpty() || truncated || !looksLikePicture(body))
