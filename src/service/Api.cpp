@@ -276,14 +276,16 @@ QCoro::Task<QJsonObject> Api::call(QString action, Params params) {
     QPointer<Api> self(this);
     std::optional<ApiError> failure;
     QJsonObject reply;
+    bool sent = false; // a failed first bootstrap is not retried
     try {
         if (m_csrf.isEmpty() && action != Action::bootstrap)
             co_await bootstrap(false);
+        sent = true;
         reply = co_await request(action, params);
     } catch (const ApiError& e) {
         failure = e;
     }
-    if (failure && failure->code == u"SESSION_EXPIRED" && self) {
+    if (failure && sent && failure->code == u"SESSION_EXPIRED" && self) {
         failure.reset();
         try {
             co_await bootstrap(true);
