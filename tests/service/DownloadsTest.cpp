@@ -355,3 +355,40 @@ TEST(DownloadsPublish, AnInterruptedMoveKeepsThePreviousCopy) {
     EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_FALSE(QFileInfo::exists(store.path() + u"/8.part"_s));
 }
+
+// An issue of the demo catalog, end to end: stored, listed, read with the
+// service gone, removed.
+TEST_F(DemoFixture, DemoCatalogIssueDownloadsAndOpensOffline) {
+    // The user's own downloads folder (under the test's home): the picture
+    // cache hands out local pages from there only.
+    QTemporaryDir imageDir;
+    ImageCache images(ImageCache::Options{.directory = imageDir.path()});
+    Downloads downloads(Downloads::Options{api.get(), &images});
+    Params params;
+    params.insert(u"id"_s, u"1"_s);
+    params.insert(u"page"_s, u"1"_s);
+    const QJsonObject issues = run(api->call(u"chapters"_s, params));
+    const QJsonArray items = issues.value("items"_L1).toArray();
+    ASSERT_FALSE(items.isEmpty());
+    const qint64 id = items.first().toObject().value("id"_L1).toInteger();
+
+    EXPECT_EQ(downloads.enqueue({id}), 1);
+    for (int i = 0; i < 600 && !downloads.active().isEmpty(); ++i)
+        spin(50);
+    ASSERT_TRUE(downloads.lastMessage());
+    EXPECT_TRUE(downloads.lastMessage()->ok) << downloads.lastMessage()->text.toStdString();
+    ASSERT_EQ(downloads.items().size(), 1);
+
+    for (QTcpServer* server : service->servers())
+        server->close();
+    const auto stored = downloads.chapter(id);
+    ASSERT_TRUE(stored);
+    ASSERT_FALSE(stored->pages.isEmpty());
+    for (const QString& page : stored->pages)
+        EXPECT_FALSE(QImage(page).isNull()) << page.toStdString();
+    EXPECT_EQ(run(images.file(stored->pages.first())), QFileInfo(stored->pages.first()).canonicalFilePath());
+
+    downloads.remove(id);
+    EXPECT_FALSE(downloads.isDownloaded(id));
+    EXPECT_TRUE(downloads.items().isEmpty());
+}
