@@ -8,12 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace ludora {
 
-bool DeepLink::isKnownScheme(const QString& scheme) {
-    // Our own scheme, and the web addresses of the service's pages. Any other
-    // scheme is not ours to open.
-    return scheme == "ludora"_L1 || scheme == "https"_L1 || scheme == "http"_L1;
-}
-
 qint64 DeepLink::queryInt(const QUrlQuery& query, const QString& name) {
     const auto items = query.queryItems(QUrl::FullyDecoded);
     for (const auto& [key, value] : items) {
@@ -25,7 +19,7 @@ qint64 DeepLink::queryInt(const QUrlQuery& query, const QString& name) {
 
 std::optional<DeepLink> DeepLink::parse(const QString& text) {
     const QUrl url(text);
-    if (!url.isValid() || !isKnownScheme(url.scheme().toLower()) || !url.hasQuery())
+    if (!url.isValid() || !url.hasQuery())
         return std::nullopt;
     const QUrlQuery query(url);
     const qint64 chapter = queryInt(query, u"chapter"_s);

@@ -7,7 +7,8 @@
 namespace ludora {
 
 // A link handed to the program (ludora://open?chapter=12&page=3, or a web
-// address of the same shape), read by its query alone.
+// address of the same shape), read by its query alone, whatever its scheme
+// and host.
 struct DeepLink {
     enum class Kind { reader, comic };
     Kind kind = Kind::comic;
@@ -15,15 +16,13 @@ struct DeepLink {
     qint64 page = 1;    // reader: from 1
     qint64 id = 0;      // comic: its page
 
-    // None for a link of another scheme, one that does not parse, or one
-    // without a positive "chapter" or "id".
+    // None for a link that does not parse, has no query, or has no positive
+    // "chapter" or "id".
     static std::optional<DeepLink> parse(const QString& text);
 
     // The value of the first item named `name` as a decimal integer (an
     // optional sign, 64 bits); 0 when missing, empty or anything else.
     static qint64 queryInt(const QUrlQuery& query, const QString& name);
-
-    static bool isKnownScheme(const QString& scheme);
 
     friend bool operator==(const DeepLink&, const DeepLink&) = default;
 };

@@ -36,8 +36,10 @@ TEST(DeepLink, ReadsTheQuery) {
         {"ludora://open?id=%2012", std::nullopt},
         {"ludora://open?chapter=99999999999999999999", std::nullopt}, // beyond 64 bits
         {"ludora://open?Chapter=3", std::nullopt},                    // names match exactly
-        {"file:///etc/passwd?id=5", std::nullopt},
-        {"javascript:x?id=5", std::nullopt},
+        // Only the query counts: any scheme and host, or none.
+        {"vantrel://comic?chapter=3&page=2", DeepLink{K::reader, 3, 2, 0}},
+        {"file:///tmp/x?id=5", DeepLink{K::comic, 0, 1, 5}},
+        {"?id=6", DeepLink{K::comic, 0, 1, 6}},
         {"not a link", std::nullopt},
         {"", std::nullopt},
     };
