@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QLocale>
+#include <charconv>
 
 using namespace Qt::StringLiterals;
 
@@ -41,7 +42,13 @@ Comic Comic::fromJson(const QJsonObject& o) {
 QString Comic::votesText() const {
     if (!rating)
         return u"Not rated"_s;
-    QString text = QString::number(*rating, 'f', 1) + u" / 5"_s;
+    // As printf's "%.1f" in the C locale: an exact tie such as 4.25 rounds to
+    // even ("4.2"), where Qt's own formatting would round it up.
+    // Room for the largest double written out in full.
+    char digits[400];
+    const auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, *rating, std::chars_format::fixed, 1);
+    QString text = (error == std::errc() ? QString::fromLatin1(digits, end - digits) : QString()) + u" / 5"_s;
     if (votes)
         text += u" · "_s + QLocale().toString(*votes) + u" votes"_s;
     return text;

@@ -156,6 +156,7 @@ TEST_F(EnglishLocale, VotesText) {
         {5.0, 0, u"5.0 / 5 · 0 votes"_s},
         {3.24, 1234567, u"3.2 / 5 · 1,234,567 votes"_s},
         {0.04, 999, u"0.0 / 5 · 999 votes"_s},
+        {4.25, std::nullopt, u"4.2 / 5"_s}, // an exact tie rounds to even, as "%.1f" does
     };
     for (const Case& c : cases) {
         Comic comic;
@@ -163,6 +164,11 @@ TEST_F(EnglishLocale, VotesText) {
         comic.votes = c.votes;
         EXPECT_EQ(comic.votesText(), c.expected);
     }
+    // The largest rating a reply can give is written out in full.
+    Comic huge;
+    huge.rating = -std::numeric_limits<double>::max();
+    EXPECT_TRUE(huge.votesText().startsWith(u"-17976931348623157"_s));
+    EXPECT_TRUE(huge.votesText().endsWith(u"368.0 / 5"_s));
     // The decimal point stays "." in a locale that writes ",".
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     Comic comic;
