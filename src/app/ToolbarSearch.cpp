@@ -94,6 +94,14 @@ void ToolbarSearch::changeEvent(QEvent* event) {
 void ToolbarSearch::onEdited(const QString& text) {
     m_state.setSearchText(text);
     refreshSuggestions(true);
+    // The line edit hides the list once its text is empty, right after this
+    // signal; an empty field offers every recent search.
+    if (text.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            if (this->text().isEmpty())
+                refreshSuggestions(true);
+        });
+    }
 }
 
 void ToolbarSearch::onStateText() {

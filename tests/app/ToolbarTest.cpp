@@ -8,7 +8,9 @@
 #include "components/ButtonStyles.h"
 #include "service/Prefs.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
@@ -153,4 +155,21 @@ TEST_F(ToolbarTest, SearchFieldEditsTheStateAndSearchesOnReturn) {
 
     state->setSearchText(u"from elsewhere"_s);
     EXPECT_EQ(field->text(), u"from elsewhere"_s);
+}
+
+TEST_F(ToolbarTest, ClearingTheFieldOffersEveryRecentSearch) {
+    Prefs::addRecentSearch(u"Black Cat"_s);
+    Prefs::addRecentSearch(u"Dog"_s);
+    ToolbarSearch* field = toolbar->searchField();
+    toolbar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(toolbar.get()));
+    field->setFocus();
+    QTest::keyClicks(field, u"c"_s);
+    QAbstractItemView* popup = field->completer()->popup();
+    EXPECT_TRUE(popup->isVisible());
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->currentSuggestions(), (QStringList{u"Dog"_s, u"Black Cat"_s}));
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->model()->rowCount(), 2);
 }
