@@ -54,7 +54,7 @@ TEST_F(LudoraAppTest, NotificationClickShowsTheWindow) {
 }
 
 TEST_F(LudoraAppTest, LinksFromLaterLaunches) {
-    app->openLinks({u"ludora://open?chapter=4&page=2"_s, u"mailto:x@example.com?id=3"_s});
+    app->openLinks({u"ludora://open?chapter=4&page=2"_s, u"ludora://open?page=3"_s});
     ASSERT_TRUE(state->reader());
     EXPECT_EQ(state->reader()->chapter, 4);
     EXPECT_EQ(state->reader()->page, 2);

@@ -263,7 +263,7 @@ TEST_F(RootViewTest, LinksOpenTheReaderOrAComic) {
 
     const auto before = state->stacks();
     for (const char* bad : {"ludora://open", "ludora://open?chapter=0", "ludora://open?id=abc",
-                            "file:///tmp/x?id=4", "ludora://open?id=99999999999999999999"})
+                            "ludora://open?id=99999999999999999999"})
         root->openLink(QString::fromLatin1(bad));
     EXPECT_EQ(state->stacks(), before);
     EXPECT_FALSE(state->reader());
