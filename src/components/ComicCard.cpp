@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -80,10 +80,14 @@ int ComicCard::coverHeight(qreal width) {
 QString ComicCard::ratingText(const Comic& comic) {
     if (!comic.rating)
         return {};
-    // The C library's "%.1f" rounds exact halves to even (4.25 gives 4.2).
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f", *comic.rating);
-    return u"\u2605 "_s + QString::fromLatin1(buffer);
+    // As "%.1f" in the C locale, exact halves to even (4.25 gives 4.2); the
+    // application's own locale would write a decimal comma.
+    char buffer[400];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, *comic.rating, std::chars_format::fixed, 1);
+    if (error != std::errc())
+        return {};
+    return u"\u2605 "_s + QString::fromLatin1(buffer, end - buffer);
 }
 
 std::optional<qreal> ComicCard::progress(const Comic& comic) {

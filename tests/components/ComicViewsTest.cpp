@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <clocale>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -142,6 +143,24 @@ TEST(ComicCardText, BadgeProgressAndCover) {
     EXPECT_DOUBLE_EQ(badge.right(), 153);
     EXPECT_DOUBLE_EQ(badge.top(), 7);
     EXPECT_TRUE(card.badgeRect({0, 0}).isEmpty());
+}
+
+// The application takes the user's locale for the C library too; the badge
+// keeps its decimal point under a locale that writes a comma.
+TEST(ComicCardText, BadgeIgnoresTheNumericLocale) {
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    const char* comma = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        if (std::setlocale(LC_NUMERIC, name)) {
+            comma = name;
+            break;
+        }
+    }
+    if (!comma)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const QString text = ComicCard::ratingText(comic({[](Comic& c) { c.rating = 4.5; }}));
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(text, u"\u2605 4.5"_s);
 }
 
 TEST(ComicRowText, LineEyebrowAndBar) {
