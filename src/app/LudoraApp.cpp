@@ -106,8 +106,9 @@ void LudoraApp::reopen() {
     QWidget* target = anyVisible ? ludora::mainWindow() : m_main.data();
     if (!target)
         return;
+    // Out of the minimized state only: showNormal would also undo maximized.
     if (target->isMinimized())
-        target->showNormal();
+        target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
     target->show();
     target->raise();
     target->activateWindow();

@@ -21,7 +21,7 @@ SettingsWindow::SettingsWindow(AppState&, QWidget* parent) : QWidget(parent, Qt:
 
 void SettingsWindow::present() {
     if (isMinimized())
-        showNormal();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

@@ -45,6 +45,19 @@ TEST_F(LudoraAppTest, ReopenBringsAClosedWindowBack) {
     EXPECT_EQ(state->currentStack().size(), 1); // the same window, as it was
 }
 
+TEST_F(LudoraAppTest, ReopenKeepsAMaximizedWindowMaximized) {
+    MainWindow* window = app->mainWindow();
+    window->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+    app->reopen();
+    EXPECT_EQ(window->windowState(), Qt::WindowMaximized);
+    openSettingsWindow();
+    SettingsWindow* settings = app->settingsWindow();
+    ASSERT_TRUE(settings);
+    settings->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+    openSettingsWindow();
+    EXPECT_EQ(settings->windowState(), Qt::WindowMaximized);
+}
+
 TEST_F(LudoraAppTest, NotificationClickShowsTheWindow) {
     app->mainWindow()->close();
     app->openFromNotification(u"updates"_s);
