@@ -92,8 +92,9 @@ AppCommands::AppCommands(AppState& state, QMenuBar* menuBar, QObject* parent)
     view->addSeparator();
     connect(add(view, u"fullScreen"_s, u"Full Screen"_s, {QKeySequence::FullScreen}), &QAction::triggered,
             this, [] {
+                // Toggled alone, so leaving full screen gives back a maximized window.
                 if (QWidget* window = mainWindow())
-                    window->isFullScreen() ? window->showNormal() : window->showFullScreen();
+                    window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
             });
 
     // Go

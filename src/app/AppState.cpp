@@ -229,8 +229,9 @@ void AppState::continueReading(const Comic& comic) {
 
 void AppState::closeReader() {
     if (m_readerFullScreen) {
+        // Only the full-screen flag: showNormal would also undo maximized.
         if (QWidget* window = mainWindow(); window && window->isFullScreen())
-            window->showNormal();
+            window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
     }
     setReaderFullScreen(false);
     setReader(std::nullopt);

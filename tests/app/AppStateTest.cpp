@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QWidget>
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
@@ -366,4 +367,22 @@ TEST_F(AppStateTest, SignOutSaysSoEvenOffline) {
     ASSERT_TRUE(state->toast());
     EXPECT_EQ(state->toast()->text, u"Signed out"_s);
     EXPECT_FALSE(state->toast()->isError);
+}
+
+TEST_F(AppStateTest, ClosingTheReaderUndoesOnlyItsOwnFullScreen) {
+    QWidget window;
+    registerMainWindow(&window);
+    window.show();
+    // The user's full screen stays when the reader did not make it.
+    window.setWindowState(Qt::WindowMaximized | Qt::WindowFullScreen);
+    state->openReader(3, 1, -1);
+    state->closeReader();
+    EXPECT_EQ(window.windowState(), Qt::WindowMaximized | Qt::WindowFullScreen);
+    // The reader's own: the window goes back to how it was, maximized here.
+    state->openReader(3, 1, -1);
+    state->setReaderFullScreen(true);
+    state->closeReader();
+    EXPECT_EQ(window.windowState(), Qt::WindowMaximized);
+    EXPECT_FALSE(state->readerFullScreen());
+    registerMainWindow(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "app/PlaceholderScreen.h"
 #include "app/RouteView.h"
 #include "app/ToolbarSearch.h"
+#include "app/WindowActions.h"
 #include "components/ButtonStyles.h"
 #include "components/ToastOverlay.h"
 #include "service/JsonReaders.h"
@@ -321,6 +322,18 @@ TEST_F(RootViewTest, MenuCommands) {
     EXPECT_TRUE(commands->action(u"theme-light"_s)->isChecked());
     commands->action(u"theme-dark"_s)->trigger();
     EXPECT_EQ(AppCommands::storedTheme(), u"dark"_s);
+}
+
+TEST_F(RootViewTest, FullScreenCommandGivesBackAMaximizedWindow) {
+    registerMainWindow(window.get());
+    window->show();
+    window->setWindowState(Qt::WindowMaximized);
+    QAction* fullScreen = window->commands()->action(u"fullScreen"_s);
+    fullScreen->trigger();
+    EXPECT_EQ(window->windowState(), Qt::WindowMaximized | Qt::WindowFullScreen);
+    fullScreen->trigger();
+    EXPECT_EQ(window->windowState(), Qt::WindowMaximized);
+    registerMainWindow(nullptr);
 }
 
 TEST_F(RootViewTest, ShortcutsFollowTheLinuxForm) {
