@@ -11,6 +11,8 @@
 #include <QCompleter>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -35,6 +37,8 @@ ToolbarSearch::ToolbarSearch(AppState& state, QWidget* parent)
     m_completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_completer->setMaxVisibleItems(kMaxSuggestions);
     setCompleter(m_completer);
+    // Ahead of the completer's own filter: Return searches what was typed.
+    m_completer->popup()->installEventFilter(this);
     connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
             [this](const QString& text) {
                 setText(text);
@@ -89,6 +93,20 @@ void ToolbarSearch::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyLook();
+}
+
+bool ToolbarSearch::eventFilter(QObject* watched, QEvent* event) {
+    // The list marks the first entry that begins with the text; Return would
+    // take it. Only an entry the user chose with the arrow keys is taken.
+    if (watched == m_completer->popup() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            !m_completer->popup()->selectionModel()->hasSelection()) {
+            submit();
+            return true;
+        }
+    }
+    return QLineEdit::eventFilter(watched, event);
 }
 
 void ToolbarSearch::onEdited(const QString& text) {

@@ -173,3 +173,25 @@ TEST_F(ToolbarTest, ClearingTheFieldOffersEveryRecentSearch) {
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->model()->rowCount(), 2);
 }
+
+TEST_F(ToolbarTest, ReturnSearchesTheTypedTextNotASuggestion) {
+    Prefs::addRecentSearch(u"catnap"_s);
+    ToolbarSearch* field = toolbar->searchField();
+    toolbar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(toolbar.get()));
+    field->setFocus();
+    QTest::keyClicks(field, u"cat"_s);
+    ASSERT_TRUE(field->completer()->popup()->isVisible());
+    QTest::keyClick(field->completer()->popup(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state->filters().query, u"cat"_s);
+    EXPECT_EQ(field->text(), u"cat"_s);
+
+    // An entry chosen with the arrow keys is what Return takes.
+    QTest::keyClick(field, Qt::Key_N);
+    ASSERT_TRUE(field->completer()->popup()->isVisible());
+    QTest::keyClick(field->completer()->popup(), Qt::Key_Down);
+    QTest::keyClick(field->completer()->popup(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state->filters().query, u"catnap"_s);
+}
