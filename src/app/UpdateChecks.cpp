@@ -125,20 +125,16 @@ QCoro::Task<> UpdateChecks::checkNewIssues() {
     QPointer<UpdateChecks> self(this);
     if (!Prefs::boolValue(kUpdateAlerts, false))
         co_return;
-    QJsonObject reply;
-    try {
-        co_await m_api->bootstrap();
-        if (!self || !m_api->user())
-            co_return;
-        Params params;
-        params.insert(u"page"_s, u"1"_s);
-        const QString action = Action::updates;
-        reply = co_await m_api->call(action, params);
-    } catch (const ApiError&) {
+    const bool up = co_await tryBootstrap();
+    if (!self || !up || !m_api->user())
         co_return;
-    }
-    if (!self)
+    Params params;
+    params.insert(u"page"_s, u"1"_s);
+    const QString action = Action::updates;
+    const std::optional<QJsonObject> answer = co_await tryCall(action, params);
+    if (!self || !answer)
         co_return;
+    const QJsonObject& reply = *answer;
     const QList<Comic> comics = parseComics(reply.value("items"_L1));
     if (comics.isEmpty())
         co_return;
@@ -174,10 +170,7 @@ QCoro::Task<> UpdateChecks::goalReminder() {
     const double now = double(m_clock().toSecsSinceEpoch());
     if (now - last <= kGoalReminderGapSeconds)
         co_return;
-    try {
-        co_await m_api->bootstrap();
-    } catch (const ApiError&) {
-    }
+    co_await tryBootstrap(); // a failure is ignored
     if (!self)
         co_return;
 
@@ -194,18 +187,15 @@ QCoro::Task<> UpdateChecks::goalReminder() {
         Params params;
         params.insert(u"comic_id"_s, it.key());
         params.insert(u"guest_chapter"_s, QString::number(entry ? entry->chapterId : 0));
-        QJsonObject reply;
-        try {
-            const QString action = Action::progressMap;
-            reply = co_await m_api->call(action, params);
-        } catch (const ApiError&) {
-            continue;
-        }
+        const QString action = Action::progressMap;
+        const std::optional<QJsonObject> reply = co_await tryCall(action, params);
         if (!self)
             co_return;
+        if (!reply)
+            continue;
         const QSet<qint64> readHere = LocalHistory::readIssues(comicId, *m_api);
         qint64 left = 0;
-        for (const QJsonObject& issue : jsonDictArray(reply, "issues")) {
+        for (const QJsonObject& issue : jsonDictArray(*reply, "issues")) {
             if (!isReadValue(issue) && !readHere.contains(jsonInt(issue, "chapter_id", 0)))
                 ++left;
         }
@@ -229,10 +219,7 @@ QCoro::Task<> UpdateChecks::commutePacks() {
     const bool cheap = co_await m_network->isCheap();
     if (!self || !cheap)
         co_return;
-    try {
-        co_await m_api->bootstrap();
-    } catch (const ApiError&) {
-    }
+    co_await tryBootstrap(); // a failure is ignored
     if (!self)
         co_return;
 
@@ -249,17 +236,14 @@ QCoro::Task<> UpdateChecks::commutePacks() {
         params.insert(u"page"_s, u"1"_s);
         params.insert(u"q"_s, QString());
         params.insert(u"order"_s, u"asc"_s);
-        QJsonObject reply;
-        try {
-            const QString action = Action::chapters;
-            reply = co_await m_api->call(action, params);
-        } catch (const ApiError&) {
-            continue;
-        }
+        const QString action = Action::chapters;
+        const std::optional<QJsonObject> reply = co_await tryCall(action, params);
         if (!self)
             co_return;
+        if (!reply)
+            continue;
         QList<qint64> ids;
-        for (const QJsonObject& item : jsonDictArray(reply, "items"))
+        for (const QJsonObject& item : jsonDictArray(*reply, "items"))
             ids.append(jsonInt(item, "id", 0));
         const qsizetype at = ids.indexOf(entry.chapterId);
         if (at < 0)
@@ -278,6 +262,23 @@ QCoro::Task<> UpdateChecks::commutePacks() {
             m_downloads->finishDownload(id);
         }
     }
+}
+
+QCoro::Task<std::optional<QJsonObject>> UpdateChecks::tryCall(QString action, Params params) {
+    try {
+        co_return co_await m_api->call(action, params);
+    } catch (const ApiError&) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<bool> UpdateChecks::tryBootstrap() {
+    try {
+        co_await m_api->bootstrap();
+    } catch (const ApiError&) {
+        co_return false;
+    }
+    co_return true;
 }
 
 QCoro::Task<> UpdateChecks::postNotification(QString identifier, QString title, QString body, QString open) {
