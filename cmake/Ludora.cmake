@@ -6,6 +6,12 @@ target_compile_definitions(ludora_options INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY
   QT_USE_QSTRINGBUILDER QT_NO_URL_CAST_FROM_STRING QT_NO_KEYWORDS
   LUDORA_VERSION="${PROJECT_VERSION}")
+if(LUDORA_STRICT)
+  # The ci build: a new warning fails it, and container and Qt assertions
+  # catch out-of-range access that a release build would let through.
+  target_compile_options(ludora_options INTERFACE -Werror)
+  target_compile_definitions(ludora_options INTERFACE _GLIBCXX_ASSERTIONS QT_FORCE_ASSERTS)
+endif()
 if(LUDORA_SANITIZE)
   target_compile_options(ludora_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(ludora_options INTERFACE -fsanitize=address,undefined)
