@@ -39,7 +39,7 @@ bool isReadValue(const QJsonObject& issue) {
 } // namespace
 
 UpdateChecks& UpdateChecks::shared() {
-    static UpdateChecks* instance = new UpdateChecks(Options{}, QCoreApplication::instance());
+    static auto* instance = new UpdateChecks(Options{}, QCoreApplication::instance());
     return *instance;
 }
 

@@ -28,6 +28,6 @@ struct ComicActions {
 
 // What a click on a comic does: `tap` when given, else the shared `open`.
 // The comic is a copy, as the call-back may replace the items it came from.
-void openComic(const std::function<void(const Comic&)>& tap, Comic comic);
+void openComic(const std::function<void(const Comic&)>& tap, const Comic& comic);
 
 } // namespace ludora

@@ -30,7 +30,7 @@ Api& ComicActions::client() const {
     return api ? *api : Api::shared();
 }
 
-void openComic(const std::function<void(const Comic&)>& tap, Comic comic) {
+void openComic(const std::function<void(const Comic&)>& tap, const Comic& comic) {
     if (tap) {
         tap(comic);
         return;

@@ -7,6 +7,7 @@
 #include "service/JsonReaders.h"
 #include "service/LocalHistory.h"
 #include "service/ServiceActions.h"
+#include "service/SharedInstances.h"
 #include "service/SharedOutcome.h"
 #include "service/TextFunctions.h"
 
@@ -62,6 +63,8 @@ struct DeleteLater {
 } // namespace
 
 Api& Api::shared() {
+    if (auto* fixture = testInstance<Api>("Api"))
+        return *fixture;
     static Api* instance = [] {
         QString notice;
         const QUrl endpoint = resolveEndpoint(qEnvironmentVariable("LUDORA_ENDPOINT"),

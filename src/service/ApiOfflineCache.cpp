@@ -32,7 +32,7 @@ bool Api::isOfflineCached(QStringView action) {
 QString Api::offlineCacheDirectory() const {
     const QString root =
         m_cacheRoot.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) : m_cacheRoot;
-    const QString dir = root + u"/api"_s;
+    QString dir = root + u"/api"_s;
     QDir().mkpath(dir);
     return dir;
 }

@@ -5,6 +5,7 @@
 #include "service/ImageCache.h"
 #include "service/JsonReaders.h"
 #include "service/ServiceActions.h"
+#include "service/SharedInstances.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,7 +92,9 @@ struct DeleteStaging {
 } // namespace
 
 Downloads& Downloads::shared() {
-    static Downloads* instance = new Downloads(Options{}, QCoreApplication::instance());
+    if (auto* fixture = testInstance<Downloads>("Downloads"))
+        return *fixture;
+    static auto* instance = new Downloads(Options{}, QCoreApplication::instance());
     return *instance;
 }
 

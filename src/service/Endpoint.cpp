@@ -14,7 +14,7 @@ bool isLoopbackHost(const QString& host) {
 QUrl resolveEndpoint(const QString& overrideText, const QUrl& builtIn, QString* notice) {
     if (overrideText.isEmpty())
         return builtIn;
-    const QUrl url(overrideText, QUrl::StrictMode);
+    QUrl url(overrideText, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     const bool https = scheme == u"https";
     const bool loopbackHttp = scheme == u"http" && isLoopbackHost(url.host());

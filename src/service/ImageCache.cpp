@@ -4,6 +4,7 @@
 #include "service/BoundedReader.h"
 #include "service/DownloadsFolder.h"
 #include "service/HexString.h"
+#include "service/SharedInstances.h"
 #include "service/SharedOutcome.h"
 
 #include <QBuffer>
@@ -234,6 +235,8 @@ qint64 folderSize(const QString& folder) {
 }
 
 ImageCache& ImageCache::shared() {
+    if (auto* fixture = testInstance<ImageCache>("ImageCache"))
+        return *fixture;
     static ImageCache* instance = [] {
         auto* cache = new ImageCache();
         // Its bookkeeping and network belong on the GUI thread, whoever asks first.

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
+#include <locale.h> // NOLINT(modernize-deprecated-headers): newlocale is POSIX, declared here
 
 namespace ludora {
 
@@ -158,7 +158,7 @@ QList<QJsonObject> jsonDictArray(const QJsonObject& object, JsonKey key) {
     QList<QJsonObject> out;
     const QJsonArray list = jsonArray(object, key);
     out.reserve(list.size());
-    for (const QJsonValue& v : list) {
+    for (const auto& v : list) {
         if (v.isObject())
             out.append(v.toObject());
     }
@@ -168,7 +168,7 @@ QList<QJsonObject> jsonDictArray(const QJsonObject& object, JsonKey key) {
 QStringList jsonStringArray(const QJsonObject& object, JsonKey key) {
     QStringList out;
     const QJsonArray list = jsonArray(object, key);
-    for (const QJsonValue& v : list) {
+    for (const auto& v : list) {
         if (v.isString() && !v.toString().isEmpty())
             out.append(v.toString());
     }
@@ -178,7 +178,7 @@ QStringList jsonStringArray(const QJsonObject& object, JsonKey key) {
 QList<qint64> jsonIntArray(const QJsonObject& object, JsonKey key) {
     QList<qint64> out;
     const QJsonArray list = jsonArray(object, key);
-    for (const QJsonValue& v : list) {
+    for (const auto& v : list) {
         if (v.isBool()) {
             out.append(v.toBool() ? 1 : 0);
         } else if (v.isDouble()) {

@@ -5,7 +5,11 @@
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
 #include "app/WindowActions.h"
+#include "service/Downloads.h"
+#include "service/ImageCache.h"
+#include "service/SharedInstances.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ludora;
@@ -17,13 +21,25 @@ class LudoraAppTest : public test::ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
+        // The program's own download store, on this test's service and folders.
+        images = std::make_unique<ImageCache>(ImageCache::Options{.directory = folder.path() + u"/images"_s});
+        downloads = std::make_unique<Downloads>(Downloads::Options{
+            .api = api.get(), .images = images.get(), .directory = folder.path() + u"/downloads"_s});
+        downloadsScope = std::make_unique<SharedInstanceScope<Downloads>>(*downloads);
         app = std::make_unique<LudoraApp>(*state, nullptr);
         app->start({u"ludora://open?id=8"_s});
     }
     void TearDown() override {
         app.reset();
+        downloadsScope.reset();
+        downloads.reset();
+        images.reset();
         ShellFixture::TearDown();
     }
+    QTemporaryDir folder;
+    std::unique_ptr<ImageCache> images;
+    std::unique_ptr<Downloads> downloads;
+    std::unique_ptr<SharedInstanceScope<Downloads>> downloadsScope;
     std::unique_ptr<LudoraApp> app;
 };
 
