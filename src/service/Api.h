@@ -105,6 +105,7 @@ private:
     bool m_ready = false;
     QString m_csrf;
     std::shared_ptr<SharedOutcome> m_bootstrapRound;
+    bool m_flushingProgress = false; // a bootstrap is sending the queued progress
     std::shared_ptr<SharedOutcome> m_cookieRestore;
 
     QString m_queuedDigest; // digest of the newest cookie text sent to the keyring
