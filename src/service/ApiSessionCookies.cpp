@@ -10,6 +10,7 @@
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QSettings>
+#include <QStringDecoder>
 #include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
@@ -76,9 +77,15 @@ QCoro::Task<> Api::restoreSessionCookies() {
         co_return;
     }
     if (result.status == SecretStore::ReadStatus::Found) {
-        const auto cookies = parseCookieText(QString::fromUtf8(result.data), m_endpoint);
-        for (const QNetworkCookie& c : cookies)
-            m_jar->insertRestored(c);
+        // Data that is not UTF-8 is not ours: restore none of it rather than
+        // cookies with replacement characters in them.
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = utf8(result.data);
+        if (!utf8.hasError()) {
+            const auto cookies = parseCookieText(text, m_endpoint);
+            for (const QNetworkCookie& c : cookies)
+                m_jar->insertRestored(c);
+        }
     }
     restore->finish();
 }

@@ -106,3 +106,20 @@ TEST_F(SessionCookiesTest, FailedRequestWritesNothing) {
     run(api->cookieWritesIdle());
     EXPECT_EQ(secrets->writes, writes);
 }
+
+TEST_F(SessionCookiesTest, KeyringDataMustBeUtf8) {
+    const std::pair<QByteArray, QStringList> cases[] = {
+        {"a=1; n=\xc3\xbcn\xc3\xaf"_ba, {u"a=1"_s, u"n=\u00fcn\u00ef"_s}},
+        {"a=1; b=\xff; c=3"_ba, {}},
+        {"a=1; b=\xc0\xaf"_ba, {}},     // overlong form of "/"
+        {"a=1; b=\xed\xa0\x80"_ba, {}}, // a lone surrogate
+        {"a=1; b=\xe2\x82"_ba, {}},     // cut off mid-character
+    };
+    for (const auto& [data, expected] : cases) {
+        SCOPED_TRACE(data.toHex().toStdString());
+        secrets->items.insert(u"session"_s, data);
+        const auto restarted = makeApi();
+        run(restarted->sessionCookiesRestored());
+        EXPECT_EQ(pairs(restarted->cookieJar()->cookiesForUrl(service->endpoint())), expected);
+    }
+}
