@@ -71,11 +71,12 @@ QCoro::Task<> Api::restoreSessionCookies() {
     const auto restore = m_cookieRestore;
     const auto secrets = m_secrets;
     const SecretStore::ReadResult result = co_await secrets->read(kKeychainKey);
-    // Too late (a request already went out without them) or gone.
-    if (!self || restore->done()) {
+    if (!self) {
         restore->finish();
         co_return;
     }
+    // Even after requests stopped waiting for it (a keyring that asks to be
+    // unlocked), what the service has not replaced since still comes back.
     if (result.status == SecretStore::ReadStatus::Found) {
         // Data that is not UTF-8 is not ours: restore none of it rather than
         // cookies with replacement characters in them.
@@ -87,10 +88,19 @@ QCoro::Task<> Api::restoreSessionCookies() {
                 m_jar->insertRestored(c);
         }
     }
+    m_cookiesRead = true;
     restore->finish();
+    if (std::exchange(m_saveAfterRestore, false))
+        saveSessionCookies();
 }
 
 void Api::saveSessionCookies() {
+    // Until the keyring has answered, the jar may lack the stored session:
+    // writing it now would replace that session for good.
+    if (!m_cookiesRead) {
+        m_saveAfterRestore = true;
+        return;
+    }
     const QString text = cookieText(m_jar->cookiesForUrl(m_endpoint));
     const QString digest = sha256Hex(text.toUtf8());
     if (m_queuedDigest.isEmpty())
