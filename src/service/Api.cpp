@@ -272,7 +272,14 @@ QCoro::Task<> Api::bootstrap(bool force) {
     // Waiters are released before the queued progress goes out: sending it
     // goes through call(), which must not wait on this very round.
     round->finish();
+    // Without a token every send would bootstrap again, and a send refused as
+    // expired bootstraps too: neither may start another flush.
+    if (m_csrf.isEmpty() || m_flushingProgress)
+        co_return;
+    m_flushingProgress = true;
     co_await LocalHistory::flushPending(*this);
+    if (self)
+        m_flushingProgress = false;
 }
 
 QCoro::Task<QJsonObject> Api::call(QString action, Params params) {

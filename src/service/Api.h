@@ -105,9 +105,12 @@ private:
     bool m_ready = false;
     QString m_csrf;
     std::shared_ptr<SharedOutcome> m_bootstrapRound;
+    bool m_flushingProgress = false; // a bootstrap is sending the queued progress
     std::shared_ptr<SharedOutcome> m_cookieRestore;
 
-    QString m_queuedDigest; // digest of the newest cookie text sent to the keyring
+    bool m_cookiesRead = false;      // the keyring has answered the restore
+    bool m_saveAfterRestore = false; // a reply came before it had
+    QString m_queuedDigest;          // digest of the newest cookie text sent to the keyring
     std::optional<QString> m_pendingCookies;
     bool m_writingCookies = false;
 };

@@ -10,6 +10,7 @@
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QSettings>
+#include <QStringDecoder>
 #include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
@@ -70,20 +71,36 @@ QCoro::Task<> Api::restoreSessionCookies() {
     const auto restore = m_cookieRestore;
     const auto secrets = m_secrets;
     const SecretStore::ReadResult result = co_await secrets->read(kKeychainKey);
-    // Too late (a request already went out without them) or gone.
-    if (!self || restore->done()) {
+    if (!self) {
         restore->finish();
         co_return;
     }
+    // Even after requests stopped waiting for it (a keyring that asks to be
+    // unlocked), what the service has not replaced since still comes back.
     if (result.status == SecretStore::ReadStatus::Found) {
-        const auto cookies = parseCookieText(QString::fromUtf8(result.data), m_endpoint);
-        for (const QNetworkCookie& c : cookies)
-            m_jar->insertRestored(c);
+        // Data that is not UTF-8 is not ours: restore none of it rather than
+        // cookies with replacement characters in them.
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = utf8(result.data);
+        if (!utf8.hasError()) {
+            const auto cookies = parseCookieText(text, m_endpoint);
+            for (const QNetworkCookie& c : cookies)
+                m_jar->insertRestored(c);
+        }
     }
+    m_cookiesRead = true;
     restore->finish();
+    if (std::exchange(m_saveAfterRestore, false))
+        saveSessionCookies();
 }
 
 void Api::saveSessionCookies() {
+    // Until the keyring has answered, the jar may lack the stored session:
+    // writing it now would replace that session for good.
+    if (!m_cookiesRead) {
+        m_saveAfterRestore = true;
+        return;
+    }
     const QString text = cookieText(m_jar->cookiesForUrl(m_endpoint));
     const QString digest = sha256Hex(text.toUtf8());
     if (m_queuedDigest.isEmpty())

@@ -5,11 +5,15 @@
 namespace ludora {
 
 void CookieJar::insertRestored(const QNetworkCookie& cookie) {
+    if (m_serviceNames.contains(cookie.name()))
+        return;
     m_restoredNames.insert(cookie.name());
     insertCookie(cookie);
 }
 
 bool CookieJar::setCookiesFromUrl(const QList<QNetworkCookie>& cookies, const QUrl& url) {
+    for (const QNetworkCookie& incoming : cookies)
+        m_serviceNames.insert(incoming.name());
     if (!m_restoredNames.isEmpty()) {
         for (const QNetworkCookie& incoming : cookies) {
             if (!m_restoredNames.remove(incoming.name()))

@@ -14,12 +14,15 @@ class CookieJar : public QNetworkCookieJar {
 public:
     using QNetworkCookieJar::QNetworkCookieJar;
 
+    // A keyring slower than the first replies: a name the service has set
+    // since keeps the service's cookie, so nothing is put in then.
     void insertRestored(const QNetworkCookie& cookie);
     bool setCookiesFromUrl(const QList<QNetworkCookie>& cookies, const QUrl& url) override;
     void removeCookiesFor(const QUrl& url);
 
 private:
     QSet<QByteArray> m_restoredNames;
+    QSet<QByteArray> m_serviceNames;
 };
 
 } // namespace ludora

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -262,6 +263,47 @@ TEST_F(ApiTest, ExpiredSessionIsRetriedOnce) {
     EXPECT_EQ(e.code, u"SESSION_EXPIRED"_s);
     EXPECT_EQ(service->requests(u"echo"_s).size(), 2);
     EXPECT_EQ(service->requests(u"bootstrap"_s).size(), 1);
+}
+
+// A bootstrap sends the queued positions through call(); a send in there
+// must not start bootstrap after bootstrap, nor retry more than once.
+TEST_F(ApiTest, QueuedProgressNeverChainsBootstraps) {
+    const QString prefix = u"reading_"_s + QString::number(service->demoUserId());
+    auto queueOne = [&] { QSettings().setValue(prefix + u"_pending"_s, QVariantMap{{u"12"_s, 5}}); };
+    auto sendProgress = [this] {
+        Params params;
+        params.insert(u"chapter_id"_s, u"7"_s);
+        params.insert(u"page_no"_s, u"3"_s);
+        EXPECT_THROW(call(u"progress"_s, params), ApiError);
+    };
+    run(api->login(service->demoEmail(), service->demoPassword()));
+    run(api->cookieWritesIdle());
+
+    // A restart whose bootstraps sign the user in but hand out no token: the
+    // queue waits for a bootstrap that does.
+    api = makeApi();
+    queueOne();
+    const QJsonObject user = service->userJson(*service->account(service->demoUserId()));
+    service->fault(u"bootstrap"_s, HttpReply::json({{u"ok"_s, true}, {u"user"_s, user}}), 8);
+    service->clearRequests();
+    sendProgress();
+    EXPECT_EQ(service->requests(u"bootstrap"_s).size(), 2);
+    EXPECT_EQ(service->requests(u"progress"_s).size(), 2);
+    service->clearFaults();
+    service->clearRequests();
+    run(api->bootstrap());
+    const auto flushed = service->requests(u"progress"_s);
+    EXPECT_EQ(flushed.size(), 1);
+    EXPECT_EQ(flushed.value(0).params.value(u"chapter_id"_s), u"12"_s);
+
+    // Every progress request refused as expired: the call's one retry, and
+    // the single flush of its bootstrap, itself retried once.
+    queueOne();
+    service->fault(u"progress"_s, HttpReply::error(403, u"Expired."_s, u"SESSION_EXPIRED"_s), 6);
+    service->clearRequests();
+    sendProgress();
+    EXPECT_EQ(service->requests(u"bootstrap"_s).size(), 2);
+    EXPECT_EQ(service->requests(u"progress"_s).size(), 4);
 }
 
 TEST_F(ApiTest, UnreachableServiceAndTimeout) {

@@ -3,9 +3,11 @@
 #include "../support/TestSupport.h"
 #include "service/CookieJar.h"
 #include "service/HexString.h"
+#include "service/SharedOutcome.h"
 
 #include <QNetworkCookie>
 #include <QSettings>
+#include <QTest>
 
 using namespace ludora;
 using namespace ludora::test;
@@ -21,6 +23,19 @@ QStringList pairs(const QList<QNetworkCookie>& cookies) {
 }
 
 using SessionCookiesTest = DemoFixture;
+
+// A keyring that answers only when the test opens the gate, as one waiting
+// for the user to unlock it.
+class SlowSecretStore : public MemorySecretStore {
+public:
+    std::shared_ptr<SharedOutcome> gate = std::make_shared<SharedOutcome>();
+
+    QCoro::Task<ReadResult> read(QString key) override {
+        const auto open = gate;
+        co_await open->wait();
+        co_return co_await MemorySecretStore::read(key);
+    }
+};
 
 } // namespace
 
@@ -105,4 +120,57 @@ TEST_F(SessionCookiesTest, FailedRequestWritesNothing) {
     EXPECT_THROW(run(api->call(u"ping"_s)), ApiError);
     run(api->cookieWritesIdle());
     EXPECT_EQ(secrets->writes, writes);
+}
+
+TEST_F(SessionCookiesTest, LateKeyringKeepsTheStoredSession) {
+    const QByteArray stored = "vsid=remembered; theme=dark"_ba;
+    auto slow = std::make_shared<SlowSecretStore>();
+    slow->items.insert(u"session"_s, stored);
+    Api late(Api::Options{service->endpoint(), slow, cache.path(), 20});
+    service->addAction(u"ping"_s, [](demo::ActionContext&) {
+        return demo::HttpReply::json({{u"ok"_s, true}});
+    });
+
+    // The wait runs out: the first requests go without the stored cookies
+    // and the service hands out a fresh session, which must not be saved
+    // over the one still being read.
+    run(late.bootstrap());
+    run(late.call(u"ping"_s));
+    run(late.cookieWritesIdle());
+    EXPECT_EQ(slow->writes, 0);
+    EXPECT_EQ(slow->items.value(u"session"_s), stored);
+
+    // The answer comes: a name the service has set since keeps the
+    // service's value, the others come back and are sent and kept.
+    slow->gate->finish();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return pairs(late.cookieJar()->cookiesForUrl(service->endpoint())).contains(u"theme=dark"_s);
+    }));
+    service->clearRequests();
+    run(late.call(u"ping"_s));
+    run(late.cookieWritesIdle());
+    const QByteArray sent = service->requests(u"ping"_s).value(0).headers.value("cookie");
+    EXPECT_TRUE(sent.contains("theme=dark")) << sent.constData();
+    EXPECT_FALSE(sent.contains("remembered")) << sent.constData();
+    const QString text = QString::fromUtf8(slow->items.value(u"session"_s));
+    EXPECT_TRUE(text.contains(u"theme=dark"_s)) << text.toStdString();
+    EXPECT_EQ(text.count(u"vsid="_s), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"remembered"_s)) << text.toStdString();
+}
+
+TEST_F(SessionCookiesTest, KeyringDataMustBeUtf8) {
+    const std::pair<QByteArray, QStringList> cases[] = {
+        {"a=1; n=\xc3\xbcn\xc3\xaf"_ba, {u"a=1"_s, u"n=\u00fcn\u00ef"_s}},
+        {"a=1; b=\xff; c=3"_ba, {}},
+        {"a=1; b=\xc0\xaf"_ba, {}},     // overlong form of "/"
+        {"a=1; b=\xed\xa0\x80"_ba, {}}, // a lone surrogate
+        {"a=1; b=\xe2\x82"_ba, {}},     // cut off mid-character
+    };
+    for (const auto& [data, expected] : cases) {
+        SCOPED_TRACE(data.toHex().toStdString());
+        secrets->items.insert(u"session"_s, data);
+        const auto restarted = makeApi();
+        run(restarted->sessionCookiesRestored());
+        EXPECT_EQ(pairs(restarted->cookieJar()->cookiesForUrl(service->endpoint())), expected);
+    }
 }
