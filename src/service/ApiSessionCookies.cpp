@@ -75,23 +75,38 @@ QCoro::Task<> Api::restoreSessionCookies() {
         restore->finish();
         co_return;
     }
-    // Even after requests stopped waiting for it (a keyring that asks to be
-    // unlocked), what the service has not replaced since still comes back.
+    // Requests stopped waiting for it (a keyring that asks to be unlocked).
+    const bool late = restore->done();
+    bool replacedSession = false;
     if (result.status == SecretStore::ReadStatus::Found) {
         // Data that is not UTF-8 is not ours: restore none of it rather than
         // cookies with replacement characters in them.
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         const QString text = utf8(result.data);
         if (!utf8.hasError()) {
+            // Late with nobody signed in since, the service's cookies are only
+            // the anonymous session the first requests were handed: the
+            // stored session wins over them. After a sign-in, the service's
+            // cookies stay and only names it has not set come back.
+            const bool overService = late && !m_user;
             const auto cookies = parseCookieText(text, m_endpoint);
             for (const QNetworkCookie& c : cookies)
-                m_jar->insertRestored(c);
+                m_jar->insertRestored(c, overService);
+            replacedSession = overService && !cookies.isEmpty();
         }
     }
     m_cookiesRead = true;
     restore->finish();
     if (std::exchange(m_saveAfterRestore, false))
         saveSessionCookies();
+    if (!replacedSession)
+        co_return;
+    // The token and user belong to the anonymous session: ask again.
+    try {
+        co_await bootstrap(true);
+    } catch (const ApiError&) {
+        // The next call bootstraps again.
+    }
 }
 
 void Api::saveSessionCookies() {

@@ -4,9 +4,16 @@
 
 namespace ludora {
 
-void CookieJar::insertRestored(const QNetworkCookie& cookie) {
-    if (m_serviceNames.contains(cookie.name()))
-        return;
+void CookieJar::insertRestored(const QNetworkCookie& cookie, bool overService) {
+    if (m_serviceNames.contains(cookie.name())) {
+        if (!overService)
+            return;
+        const QList<QNetworkCookie> all = allCookies();
+        for (const QNetworkCookie& existing : all) {
+            if (existing.name() == cookie.name())
+                deleteCookie(existing);
+        }
+    }
     m_restoredNames.insert(cookie.name());
     insertCookie(cookie);
 }

@@ -15,8 +15,9 @@ public:
     using QNetworkCookieJar::QNetworkCookieJar;
 
     // A keyring slower than the first replies: a name the service has set
-    // since keeps the service's cookie, so nothing is put in then.
-    void insertRestored(const QNetworkCookie& cookie);
+    // since keeps the service's cookie, so nothing is put in then, unless
+    // `overService` says the restored cookie wins over it.
+    void insertRestored(const QNetworkCookie& cookie, bool overService = false);
     bool setCookiesFromUrl(const QList<QNetworkCookie>& cookies, const QUrl& url) override;
     void removeCookiesFor(const QUrl& url);
 

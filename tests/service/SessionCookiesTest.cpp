@@ -123,39 +123,58 @@ TEST_F(SessionCookiesTest, FailedRequestWritesNothing) {
 }
 
 TEST_F(SessionCookiesTest, LateKeyringKeepsTheStoredSession) {
-    const QByteArray stored = "vsid=remembered; theme=dark"_ba;
+    // A signed-in session kept by an earlier run, with one cookie of our own.
+    run(api->login(service->demoEmail(), service->demoPassword()));
+    run(api->cookieWritesIdle());
+    const QByteArray stored = secrets->items.value(u"session"_s) + "; theme=dark";
+    ASSERT_TRUE(stored.contains("vsid=")) << stored.constData();
     auto slow = std::make_shared<SlowSecretStore>();
     slow->items.insert(u"session"_s, stored);
     Api late(Api::Options{service->endpoint(), slow, cache.path(), 20});
-    service->addAction(u"ping"_s, [](demo::ActionContext&) {
-        return demo::HttpReply::json({{u"ok"_s, true}});
-    });
 
     // The wait runs out: the first requests go without the stored cookies
-    // and the service hands out a fresh session, which must not be saved
-    // over the one still being read.
+    // and the service hands out a fresh anonymous session, which must not be
+    // saved over the one still being read.
     run(late.bootstrap());
-    run(late.call(u"ping"_s));
+    EXPECT_FALSE(late.user());
     run(late.cookieWritesIdle());
     EXPECT_EQ(slow->writes, 0);
     EXPECT_EQ(slow->items.value(u"session"_s), stored);
 
-    // The answer comes: a name the service has set since keeps the
-    // service's value, the others come back and are sent and kept.
+    // The answer comes with nobody signed in since: the stored session wins
+    // over the anonymous one and brings its user back.
+    slow->gate->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return late.user().has_value(); }));
+    run(late.cookieWritesIdle());
+    const QString text = QString::fromUtf8(slow->items.value(u"session"_s));
+    EXPECT_EQ(text.count(u"vsid="_s), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"theme=dark"_s)) << text.toStdString();
+
+    // A later start is signed in at once.
+    Api restarted(Api::Options{service->endpoint(), slow, cache.path()});
+    run(restarted.bootstrap());
+    EXPECT_TRUE(restarted.user());
+}
+
+TEST_F(SessionCookiesTest, LateKeyringKeepsASignInMadeMeanwhile) {
+    const QByteArray stored = "vsid=remembered; theme=dark"_ba;
+    auto slow = std::make_shared<SlowSecretStore>();
+    slow->items.insert(u"session"_s, stored);
+    Api late(Api::Options{service->endpoint(), slow, cache.path(), 20});
+    run(late.login(service->demoEmail(), service->demoPassword()));
+    ASSERT_TRUE(late.user());
+
+    // The user signed in before the keyring answered: their session stays,
+    // and only names the service has not set come back.
     slow->gate->finish();
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return pairs(late.cookieJar()->cookiesForUrl(service->endpoint())).contains(u"theme=dark"_s);
     }));
-    service->clearRequests();
-    run(late.call(u"ping"_s));
     run(late.cookieWritesIdle());
-    const QByteArray sent = service->requests(u"ping"_s).value(0).headers.value("cookie");
-    EXPECT_TRUE(sent.contains("theme=dark")) << sent.constData();
-    EXPECT_FALSE(sent.contains("remembered")) << sent.constData();
     const QString text = QString::fromUtf8(slow->items.value(u"session"_s));
-    EXPECT_TRUE(text.contains(u"theme=dark"_s)) << text.toStdString();
     EXPECT_EQ(text.count(u"vsid="_s), 1) << text.toStdString();
     EXPECT_FALSE(text.contains(u"remembered"_s)) << text.toStdString();
+    EXPECT_TRUE(late.user());
 }
 
 TEST_F(SessionCookiesTest, KeyringDataMustBeUtf8) {
