@@ -415,6 +415,8 @@ Sidebar::Sidebar(AppState& state, QWidget* parent) : QWidget(parent), m_state(st
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the rows; the list itself is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // The sidebar paints its own surface behind the list.
     scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
     scroll->viewport()->setAutoFillBackground(false);
@@ -553,7 +555,25 @@ void Sidebar::rebuildLibraryItems() {
         connect(row, &QAbstractButton::clicked, this,
                 [this, key] { run([this, key] { m_state.openLibrary(key); }); });
     }
+    orderTabStops();
     refresh();
+}
+
+void Sidebar::orderTabStops() {
+    // New rows join the end of the window's focus chain; Tab follows the eye.
+    QList<QWidget*> stops;
+    for (SidebarRow* row : std::as_const(m_tabRows)) {
+        stops.append(row);
+        if (row->key() == tabRawValue(Tab::library)) {
+            for (SidebarRow* item : std::as_const(m_itemRows))
+                stops.append(item);
+        }
+    }
+    for (SidebarRow* row : std::as_const(m_browseRows))
+        stops.append(row);
+    stops.append(m_card);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
 QStringList Sidebar::libraryKeys() const {

@@ -120,6 +120,7 @@ protected:
 
 private:
     void rebuildLibraryItems();
+    void orderTabStops();
     void refresh();
     void chooseContinueItem();
     void addTabRow(Tab tab);

@@ -8,13 +8,16 @@
 #include "app/MainWindow.h"
 #include "app/PlaceholderScreen.h"
 #include "app/RouteView.h"
+#include "app/Sidebar.h"
 #include "app/ToolbarSearch.h"
 #include "app/WindowActions.h"
 #include "components/ButtonStyles.h"
 #include "components/ToastOverlay.h"
 #include "service/JsonReaders.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
 #include <QSettings>
 #include <QTest>
 
@@ -51,6 +54,23 @@ Comic bare(qint64 id, const QString& title = {}) {
     return {id, title, {}};
 }
 
+int top(const QWidget* widget, const QWidget* in) {
+    return widget->mapTo(in, QPoint()).y();
+}
+
+// The sidebar's rows and card that can take the focus, top to bottom.
+QList<QWidget*> sidebarStops(Sidebar* sidebar) {
+    QList<QWidget*> stops;
+    const auto children = sidebar->findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : children) {
+        if (button->isVisibleTo(sidebar) && button->isEnabled())
+            stops.append(button);
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [sidebar](QWidget* a, QWidget* b) { return top(a, sidebar) < top(b, sidebar); });
+    return stops;
+}
+
 } // namespace
 
 TEST_F(RootViewTest, WindowSizes) {
@@ -74,6 +94,38 @@ TEST_F(RootViewTest, TabRootsAreBuiltOnFirstSelectionAndKept) {
     EXPECT_EQ(shown(), home); // the same screen, not a new one
     EXPECT_TRUE(home->isVisible());
     EXPECT_FALSE(root->rootScreen(Tab::library));
+}
+
+TEST_F(RootViewTest, TabGoesDownTheSidebarThenThroughTheToolbar) {
+    showAndStart();
+    signIn(); // the library rows are built again, after everything else
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Sidebar* sidebar = root->sidebar();
+    test::spin(0);
+    const QList<QWidget*> rows = sidebarStops(sidebar);
+    ASSERT_GE(rows.size(), 18);
+    rows.first()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> seen{QApplication::focusWidget()};
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == rows.first())
+            break;
+        seen.append(QApplication::focusWidget());
+    }
+    ASSERT_EQ(QApplication::focusWidget(), rows.first()) << "the chain comes round";
+    EXPECT_EQ(seen.mid(0, rows.size()), rows);
+    const QList<QWidget*> rest = seen.mid(rows.size());
+    ASSERT_FALSE(rest.isEmpty());
+    EXPECT_TRUE(root->toolbar()->searchField()->isAncestorOf(rest.first()));
+    bool inPage = false;
+    for (QWidget* widget : rest) {
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(widget)) << widget->metaObject()->className();
+        EXPECT_FALSE(sidebar->isAncestorOf(widget)) << "once out of the sidebar, Tab stays out";
+        const bool toolbar = root->toolbar()->isAncestorOf(widget);
+        EXPECT_FALSE(inPage && toolbar) << "the toolbar comes before the page";
+        inPage |= !toolbar;
+    }
 }
 
 TEST_F(RootViewTest, OnlyTheTopPageShowsAndHiddenOnesStay) {
