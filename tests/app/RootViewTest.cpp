@@ -18,6 +18,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTest>
 
@@ -377,15 +378,80 @@ TEST_F(RootViewTest, MenuCommands) {
 }
 
 TEST_F(RootViewTest, FullScreenCommandGivesBackAMaximizedWindow) {
-    registerMainWindow(window.get());
     window->show();
     window->setWindowState(Qt::WindowMaximized);
     QAction* fullScreen = window->commands()->action(u"fullScreen"_s);
+    EXPECT_TRUE(fullScreen->isCheckable());
+    EXPECT_FALSE(fullScreen->isChecked());
     fullScreen->trigger();
     EXPECT_EQ(window->windowState(), Qt::WindowMaximized | Qt::WindowFullScreen);
+    EXPECT_TRUE(fullScreen->isChecked());
     fullScreen->trigger();
     EXPECT_EQ(window->windowState(), Qt::WindowMaximized);
-    registerMainWindow(nullptr);
+    EXPECT_FALSE(fullScreen->isChecked());
+}
+
+TEST_F(RootViewTest, F11TogglesFullScreenAndTheItemFollowsTheWindow) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QAction* fullScreen = window->commands()->action(u"fullScreen"_s);
+    QTest::keyClick(window.get(), Qt::Key_F11);
+    EXPECT_TRUE(window->isFullScreen());
+    EXPECT_TRUE(fullScreen->isChecked());
+    QTest::keyClick(window.get(), Qt::Key_F11);
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_FALSE(fullScreen->isChecked());
+    // Changed from outside (the desktop, Esc): the check mark follows.
+    window->showFullScreen();
+    EXPECT_TRUE(fullScreen->isChecked());
+    window->showNormal();
+    EXPECT_FALSE(fullScreen->isChecked());
+}
+
+TEST(FullScreenKeys, F11EverywhereWithThePlatformsOwn) {
+    using Keys = QList<QKeySequence>;
+    const QKeySequence f11(Qt::Key_F11);
+    const std::pair<Keys, Keys> cases[] = {
+        {{}, {f11}}, // a plain X11 session has none
+        {{QKeySequence(Qt::CTRL | Qt::Key_F11)}, {f11, QKeySequence(Qt::CTRL | Qt::Key_F11)}},
+        {{f11, QKeySequence(Qt::ALT | Qt::Key_Return)}, {f11, QKeySequence(Qt::ALT | Qt::Key_Return)}},
+    };
+    for (const auto& [standard, expected] : cases)
+        EXPECT_EQ(AppCommands::fullScreenKeys(standard), expected) << standard.size();
+}
+
+TEST_F(RootViewTest, TheSidebarToggleHidesAndShowsIt) {
+    showAndStart();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QAction* toggle = window->commands()->action(u"sidebar"_s);
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->isCheckable());
+    EXPECT_TRUE(toggle->isChecked());
+    Sidebar* sidebar = root->sidebar();
+    EXPECT_TRUE(sidebar->isVisible());
+
+    QTest::keyClick(window.get(), Qt::Key_F9);
+    EXPECT_FALSE(sidebar->isVisible());
+    EXPECT_FALSE(toggle->isChecked());
+    test::spin(0);
+    EXPECT_EQ(root->toolbar()->window()->mapFromGlobal(root->toolbar()->mapToGlobal(QPoint())).x(), 0)
+        << "the detail column takes the whole width";
+
+    toggle->trigger();
+    EXPECT_TRUE(sidebar->isVisible());
+    EXPECT_TRUE(toggle->isChecked());
+    test::spin(0);
+    EXPECT_GE(sidebar->width(), Sidebar::kMinWidth);
+    EXPECT_LE(sidebar->width(), Sidebar::kMaxWidth);
+
+    // Not kept: the next window starts with it.
+    toggle->trigger();
+    MainWindow next(*state);
+    next.show();
+    EXPECT_TRUE(next.rootView()->sidebar()->isVisible());
+    EXPECT_TRUE(next.commands()->action(u"sidebar"_s)->isChecked());
 }
 
 TEST_F(RootViewTest, ShortcutsFollowTheLinuxForm) {
@@ -394,7 +460,8 @@ TEST_F(RootViewTest, ShortcutsFollowTheLinuxForm) {
         {"tab-home", "Ctrl+1"},      {"tab-profile", "Ctrl+4"},  {"back", "Ctrl+["},
         {"search", "Ctrl+F"},        {"continue", "Ctrl+L"},     {"newIssues", "Ctrl+Shift+U"},
         {"downloads", "Ctrl+Alt+J"}, {"random", "Ctrl+Shift+S"}, {"refresh", "Ctrl+R"},
-        {"settings", "Ctrl+,"},      {"quit", "Ctrl+Q"},
+        {"settings", "Ctrl+,"},      {"quit", "Ctrl+Q"},         {"fullScreen", "F11"},
+        {"sidebar", "F9"},
     };
     for (const auto& [name, keys] : cases) {
         QAction* action = commands->action(QString::fromLatin1(name));
@@ -402,6 +469,19 @@ TEST_F(RootViewTest, ShortcutsFollowTheLinuxForm) {
         EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(keys)) << name;
     }
     EXPECT_TRUE(commands->backAction()->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_Left)));
+
+    // No two commands share a key.
+    QHash<QKeySequence, QString> owner;
+    const auto actions = window->menuBar()->findChildren<QAction*>();
+    for (QAction* action : actions) {
+        const auto keys = action->shortcuts();
+        for (const QKeySequence& key : keys) {
+            EXPECT_FALSE(owner.contains(key))
+                << key.toString().toStdString() << " of " << action->objectName().toStdString() << " and "
+                << owner.value(key).toStdString();
+            owner.insert(key, action->objectName());
+        }
+    }
 }
 
 TEST_F(RootViewTest, NotificationClicks) {
