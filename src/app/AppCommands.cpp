@@ -29,6 +29,16 @@ QAction* add(QMenu* menu, const QString& name, const QString& title, const QList
     return action;
 }
 
+// Our key first, then the platform's own ones for the same command.
+QList<QKeySequence> keysWith(const QKeySequence& ours, const QList<QKeySequence>& standard) {
+    QList<QKeySequence> keys{ours};
+    for (const QKeySequence& key : standard) {
+        if (!keys.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
+
 void openPage(const Api& api, const QString& page) {
     const std::optional<QUrl> url = api.pageURL(page);
     if (url && (url->scheme() == "https"_L1 || url->scheme() == "http"_L1))
@@ -63,8 +73,9 @@ AppCommands::AppCommands(AppState& state, QMenuBar* menuBar, QObject* parent)
             s->setShowAuth(true);
     });
     file->addSeparator();
-    connect(add(file, u"closeWindow"_s, u"Close Window"_s, {QKeySequence::Close}), &QAction::triggered, this,
-            [] {
+    connect(add(file, u"closeWindow"_s, u"Close Window"_s,
+                keysWith(QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence::keyBindings(QKeySequence::Close))),
+            &QAction::triggered, this, [] {
                 if (QWidget* window = QApplication::activeWindow())
                     window->close();
             });
@@ -156,12 +167,7 @@ AppCommands::AppCommands(AppState& state, QMenuBar* menuBar, QObject* parent)
 
 QList<QKeySequence> AppCommands::fullScreenKeys(const QList<QKeySequence>& standard) {
     // Some desktops have no full-screen key at all (a plain X11 session).
-    QList<QKeySequence> keys{QKeySequence(Qt::Key_F11)};
-    for (const QKeySequence& key : standard) {
-        if (!keys.contains(key))
-            keys.append(key);
-    }
-    return keys;
+    return keysWith(QKeySequence(Qt::Key_F11), standard);
 }
 
 bool AppCommands::eventFilter(QObject* watched, QEvent* event) {
@@ -172,6 +178,11 @@ bool AppCommands::eventFilter(QObject* watched, QEvent* event) {
 
 QAction* AppCommands::action(const QString& objectName) const {
     return m_menuBar->findChild<QAction*>(objectName);
+}
+
+void AppCommands::addWindowCommands(QWidget* window) const {
+    window->addAction(action(u"closeWindow"_s));
+    window->addAction(action(u"quit"_s));
 }
 
 QList<QAction*> AppCommands::themeActions() const {

@@ -8,6 +8,7 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace ludora {
 
@@ -26,6 +27,8 @@ public:
     QAction* backAction() const { return m_back; }
     QAction* action(const QString& objectName) const;
     QList<QAction*> themeActions() const;
+    // Close Window and Quit work from another window of ours too.
+    void addWindowCommands(QWidget* window) const;
 
     // F11 on every desktop, with the platform's own full-screen keys.
     static QList<QKeySequence> fullScreenKeys(const QList<QKeySequence>& standard);

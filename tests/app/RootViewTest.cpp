@@ -461,7 +461,7 @@ TEST_F(RootViewTest, ShortcutsFollowTheLinuxForm) {
         {"search", "Ctrl+F"},        {"continue", "Ctrl+L"},     {"newIssues", "Ctrl+Shift+U"},
         {"downloads", "Ctrl+Alt+J"}, {"random", "Ctrl+Shift+S"}, {"refresh", "Ctrl+R"},
         {"settings", "Ctrl+,"},      {"quit", "Ctrl+Q"},         {"fullScreen", "F11"},
-        {"sidebar", "F9"},
+        {"sidebar", "F9"},           {"closeWindow", "Ctrl+W"},
     };
     for (const auto& [name, keys] : cases) {
         QAction* action = commands->action(QString::fromLatin1(name));
