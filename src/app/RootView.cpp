@@ -245,6 +245,7 @@ QCoro::Task<> RootView::startUp() {
     }
     if (!self)
         co_return;
+    m_sidebar->startUpAnswered();
     m_lastUser = signedInUserId(api);
     co_await m_state.refreshUpdates();
     if (!self)

@@ -281,6 +281,47 @@ TEST_F(RootViewTest, AFailedBootstrapIsOneErrorToast) {
     EXPECT_TRUE(root->page(state->currentStack()[0].id));
 }
 
+TEST_F(RootViewTest, TheSidebarKeepsThePlaceOfTheReadingListsUntilStartUpHasAnswered) {
+    service->fault(u"bootstrap"_s, demo::Fault::delayed(1500), 1);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    test::spin(0);
+    ASSERT_FALSE(api->ready()) << "the bootstrap is still on its way";
+    Sidebar* sidebar = root->sidebar();
+    // The rows themselves wait for their flag.
+    EXPECT_EQ(sidebar->libraryKeys(), (QStringList{u"bookmarks"_s, u"history"_s, u"downloads"_s}));
+    EXPECT_TRUE(api->flags().isEmpty());
+    QWidget* bookmarks = sidebar->row(u"bookmarks"_s);
+    const int gapTop = top(bookmarks, sidebar) + bookmarks->height();
+    const int history = top(sidebar->row(u"history"_s), sidebar);
+    ASSERT_GE(history - gapTop, 100);
+    const QPoint inGap(sidebar->width() / 2, (gapTop + history) / 2);
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(sidebar->childAt(inGap))) << "the place is blank";
+    QTest::mouseClick(sidebar, Qt::LeftButton, {}, inGap);
+    EXPECT_EQ(state->tab(), Tab::home);
+    const int profile = top(sidebar->tabRow(Tab::profile), sidebar);
+    const int browse = top(sidebar->row(u"categories"_s), sidebar);
+
+    for (int i = 0; i < 250 && !root->startUpFinished(); ++i)
+        test::spin(20);
+    ASSERT_TRUE(root->startUpFinished());
+    test::spin(0);
+    ASSERT_TRUE(sidebar->libraryKeys().contains(u"reading"_s));
+    EXPECT_EQ(top(sidebar->row(u"reading"_s), sidebar), gapTop + 1); // the rows are built anew
+    EXPECT_EQ(top(sidebar->row(u"history"_s), sidebar), history);
+    EXPECT_EQ(top(sidebar->tabRow(Tab::profile), sidebar), profile);
+    EXPECT_EQ(top(sidebar->row(u"categories"_s), sidebar), browse);
+}
+
+TEST_F(RootViewTest, TheSidebarGivesThePlaceBackWhenStartUpFails) {
+    service->script(u"bootstrap"_s, demo::HttpReply::error(503, u"Down for maintenance."_s));
+    showAndStart();
+    test::spin(0);
+    Sidebar* sidebar = root->sidebar();
+    QWidget* bookmarks = sidebar->row(u"bookmarks"_s);
+    EXPECT_EQ(top(sidebar->row(u"history"_s), sidebar), top(bookmarks, sidebar) + bookmarks->height() + 1);
+}
+
 TEST_F(RootViewTest, AChangeOfUserEmptiesEveryStackOnce) {
     showAndStart();
     state->push(Route::club(1));
