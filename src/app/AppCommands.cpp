@@ -29,6 +29,16 @@ QAction* add(QMenu* menu, const QString& name, const QString& title, const QList
     return action;
 }
 
+// Our key first, then the platform's own ones for the same command.
+QList<QKeySequence> keysWith(const QKeySequence& ours, const QList<QKeySequence>& standard) {
+    QList<QKeySequence> keys{ours};
+    for (const QKeySequence& key : standard) {
+        if (!keys.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
+
 void openPage(const Api& api, const QString& page) {
     const std::optional<QUrl> url = api.pageURL(page);
     if (url && (url->scheme() == "https"_L1 || url->scheme() == "http"_L1))
@@ -63,8 +73,9 @@ AppCommands::AppCommands(AppState& state, QMenuBar* menuBar, QObject* parent)
             s->setShowAuth(true);
     });
     file->addSeparator();
-    connect(add(file, u"closeWindow"_s, u"Close Window"_s, {QKeySequence::Close}), &QAction::triggered, this,
-            [] {
+    connect(add(file, u"closeWindow"_s, u"Close Window"_s,
+                keysWith(QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence::keyBindings(QKeySequence::Close))),
+            &QAction::triggered, this, [] {
                 if (QWidget* window = QApplication::activeWindow())
                     window->close();
             });
@@ -90,12 +101,21 @@ AppCommands::AppCommands(AppState& state, QMenuBar* menuBar, QObject* parent)
         connect(action, &QAction::triggered, this, [stored] { setTheme(stored); });
     }
     view->addSeparator();
-    connect(add(view, u"fullScreen"_s, u"Full Screen"_s, {QKeySequence::FullScreen}), &QAction::triggered,
-            this, [] {
-                // Toggled alone, so leaving full screen gives back a maximized window.
-                if (QWidget* window = mainWindow())
-                    window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
-            });
+    // The window's own layout: the sidebar (shown at every start) and full screen.
+    QAction* sidebar = add(view, u"sidebar"_s, u"Show Sidebar"_s, {QKeySequence(Qt::Key_F9)});
+    sidebar->setCheckable(true);
+    sidebar->setChecked(true);
+    m_fullScreen = add(view, u"fullScreen"_s, u"Full Screen"_s,
+                       fullScreenKeys(QKeySequence::keyBindings(QKeySequence::FullScreen)));
+    m_fullScreen->setCheckable(true);
+    connect(m_fullScreen, &QAction::triggered, this, [this] {
+        // Toggled alone, so leaving full screen gives back a maximized window.
+        QWidget* window = m_menuBar->window();
+        window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
+        refresh();
+    });
+    // Full screen also changes from outside (the desktop, Esc).
+    m_menuBar->window()->installEventFilter(this);
 
     // Go
     QMenu* go = menuBar->addMenu(u"&Go"_s);
@@ -145,8 +165,24 @@ AppCommands::AppCommands(AppState& state, QMenuBar* menuBar, QObject* parent)
     refresh();
 }
 
+QList<QKeySequence> AppCommands::fullScreenKeys(const QList<QKeySequence>& standard) {
+    // Some desktops have no full-screen key at all (a plain X11 session).
+    return keysWith(QKeySequence(Qt::Key_F11), standard);
+}
+
+bool AppCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && watched == m_menuBar->window())
+        refresh();
+    return QObject::eventFilter(watched, event);
+}
+
 QAction* AppCommands::action(const QString& objectName) const {
     return m_menuBar->findChild<QAction*>(objectName);
+}
+
+void AppCommands::addWindowCommands(QWidget* window) const {
+    window->addAction(action(u"closeWindow"_s));
+    window->addAction(action(u"quit"_s));
 }
 
 QList<QAction*> AppCommands::themeActions() const {
@@ -156,6 +192,7 @@ QList<QAction*> AppCommands::themeActions() const {
 void AppCommands::refresh() {
     m_account->setText(m_state.api().user() ? u"Sign Out"_s : u"Sign In…"_s);
     m_back->setEnabled(m_state.canGoBack());
+    m_fullScreen->setChecked(m_menuBar->window()->isFullScreen());
     const QString theme = Appearance::instance().theme();
     bool matched = false;
     for (QAction* action : m_themes->actions()) {

@@ -1,18 +1,21 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 
 class QAction;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace ludora {
 
 class AppState;
 
 // The menu bar: File (settings, the account item, close, quit), View
-// (refresh, theme, full screen), Go (the sections and navigation) and Help
+// (refresh, theme, sidebar, full screen), Go (the sections and navigation) and Help
 // (the service's website). Titles and enabled states follow AppState and
 // the signed-in user.
 class AppCommands final : public QObject {
@@ -24,10 +27,18 @@ public:
     QAction* backAction() const { return m_back; }
     QAction* action(const QString& objectName) const;
     QList<QAction*> themeActions() const;
+    // Close Window and Quit work from another window of ours too.
+    void addWindowCommands(QWidget* window) const;
+
+    // F11 on every desktop, with the platform's own full-screen keys.
+    static QList<QKeySequence> fullScreenKeys(const QList<QKeySequence>& standard);
 
     // Stores the theme and applies it to every window at once.
     static void setTheme(const QString& theme);
     static QString storedTheme();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
@@ -37,6 +48,7 @@ private:
     QAction* m_account = nullptr;
     QAction* m_back = nullptr;
     QActionGroup* m_themes = nullptr;
+    QAction* m_fullScreen = nullptr;
 };
 
 } // namespace ludora

@@ -64,10 +64,17 @@ bool KeyHandler::handle(const QKeyEvent& event, QWidget* window) {
         return false;
     if (window && window != main)
         return false;
-    if (m_state.currentStack().isEmpty())
-        return false;
-    m_state.goBack();
-    return true;
+    if (!m_state.currentStack().isEmpty()) {
+        m_state.goBack();
+        return true;
+    }
+    // Nothing else wants the key: it leaves full screen, keeping a
+    // maximized window maximized.
+    if (window && window->isFullScreen()) {
+        window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+        return true;
+    }
+    return false;
 }
 
 bool KeyHandler::eventFilter(QObject* watched, QEvent* event) {

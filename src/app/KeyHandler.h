@@ -10,10 +10,10 @@ namespace ludora {
 
 class AppState;
 
-// Esc goes back one page in the main window. An application-wide event
-// filter that consumes Esc only when nothing else wants it: not while text
-// is edited, a sheet or dialog is open, the reader is shown, in another
-// window, or on a section's root page.
+// Esc goes back one page in the main window, and on a section's root page
+// leaves full screen. An application-wide event filter that consumes Esc
+// only when nothing else wants it: not while text is edited, a sheet or
+// dialog is open, the reader is shown, or in another window.
 class KeyHandler final : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +21,7 @@ public:
     KeyHandler(AppState& state, QWidget* content, QObject* parent = nullptr);
     ~KeyHandler() override;
 
-    // The rule for one key press in `window`; true when it went back.
+    // The rule for one key press in `window`; true when it consumed it.
     bool handle(const QKeyEvent& event, QWidget* window);
 
 protected:

@@ -120,8 +120,10 @@ void LudoraApp::openLinks(const QStringList& links) {
 }
 
 void LudoraApp::openSettings() {
-    if (!m_settings)
+    if (!m_settings) {
         m_settings = new SettingsWindow(m_state);
+        m_main->commands()->addWindowCommands(m_settings);
+    }
     m_settings->present();
 }
 

@@ -3,6 +3,7 @@
 #include "app/AppCommands.h"
 #include "app/RootView.h"
 
+#include <QAction>
 #include <QMenuBar>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +17,10 @@ MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), 
     resize(kDefaultSize);
     setCentralWidget(m_root);
     m_commands = new AppCommands(state, menuBar(), this);
+    QAction* sidebar = m_commands->action(u"sidebar"_s);
+    sidebar->setChecked(m_root->sidebarShown());
+    connect(sidebar, &QAction::toggled, m_root, &RootView::setSidebarShown);
+    connect(m_root, &RootView::sidebarShownChanged, sidebar, &QAction::setChecked);
 }
 
 } // namespace ludora

@@ -208,6 +208,14 @@ void RootView::openLink(const QString& link) {
     m_state.push(Route::comic(Comic(target->id, QString(), QString())));
 }
 
+void RootView::setSidebarShown(bool shown) {
+    if (shown == m_sidebarShown)
+        return;
+    m_sidebarShown = shown;
+    m_sidebar->setVisible(shown);
+    Q_EMIT sidebarShownChanged(shown);
+}
+
 void RootView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     updateTitle();
@@ -237,6 +245,7 @@ QCoro::Task<> RootView::startUp() {
     }
     if (!self)
         co_return;
+    m_sidebar->startUpAnswered();
     m_lastUser = signedInUserId(api);
     co_await m_state.refreshUpdates();
     if (!self)

@@ -41,6 +41,10 @@ public:
     // for an "id"; anything else is ignored.
     void openLink(const QString& link);
 
+    // The user's sidebar toggle; not kept, so every window starts with it.
+    bool sidebarShown() const { return m_sidebarShown; }
+    void setSidebarShown(bool shown);
+
     // What is built and shown, for tests.
     QWidget* rootScreen(Tab tab) const { return m_roots.value(tab); }
     RouteView* page(quint64 entryId) const { return m_pages.value(entryId); }
@@ -59,6 +63,7 @@ public:
 
 Q_SIGNALS:
     void startUpDone();
+    void sidebarShownChanged(bool shown);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -98,6 +103,7 @@ private:
     bool m_started = false;
     bool m_startUpDone = false;
     bool m_focusPending = false;
+    bool m_sidebarShown = true;
 };
 
 } // namespace ludora

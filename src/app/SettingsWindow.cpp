@@ -3,6 +3,7 @@
 #include "app/PlaceholderScreen.h"
 #include "components/Palette.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -25,6 +26,14 @@ void SettingsWindow::present() {
     show();
     raise();
     activateWindow();
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SettingsWindow::paintEvent(QPaintEvent*) {

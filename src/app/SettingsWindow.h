@@ -6,7 +6,7 @@ namespace ludora {
 
 class AppState;
 
-// The settings window. Its screen (general, reader and storage settings)
+// The settings window; Esc closes it, as a dialog. Its screen (general, reader and storage settings)
 // takes the place of the stand-in as it is built.
 class SettingsWindow final : public QWidget {
     Q_OBJECT
@@ -17,6 +17,7 @@ public:
     void present();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 

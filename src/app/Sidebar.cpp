@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kSidePadding = 10;
 constexpr int kItemIndent = 14;
+constexpr int kRowSpacing = 1;
+constexpr int kReadingLists = 4; // reading, planned, completed, dropped
 
 // The product row at the top of the list: the logo and the name.
 class ProductRow final : public QWidget {
@@ -117,7 +119,7 @@ SidebarRow::SidebarRow(Kind kind, QString key, const QString& title, QString sym
 }
 
 int SidebarRow::rowHeight() const {
-    return m_kind == Kind::tab ? 30 : 26;
+    return m_kind == Kind::tab ? kTabHeight : kItemHeight;
 }
 
 QSize SidebarRow::sizeHint() const {
@@ -415,6 +417,8 @@ Sidebar::Sidebar(AppState& state, QWidget* parent) : QWidget(parent), m_state(st
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the rows; the list itself is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // The sidebar paints its own surface behind the list.
     scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
     scroll->viewport()->setAutoFillBackground(false);
@@ -436,8 +440,17 @@ Sidebar::Sidebar(AppState& state, QWidget* parent) : QWidget(parent), m_state(st
     m_libraryItemsHost = new QWidget;
     m_libraryBox = new QVBoxLayout(m_libraryItemsHost);
     m_libraryBox->setContentsMargins(kItemIndent, 0, 0, 0);
-    m_libraryBox->setSpacing(1);
+    m_libraryBox->setSpacing(kRowSpacing);
     m_list->addWidget(m_libraryItemsHost);
+    // The reading lists come with the service's flags, a moment after the
+    // first frame; their place is kept blank until then, so the rows below
+    // do not move under the pointer.
+    m_reserve = new QWidget(m_libraryItemsHost);
+    // Four rows and the three gaps between them; the gaps around the place
+    // are the layout's own.
+    m_reserve->setFixedHeight(kReadingLists * SidebarRow::kItemHeight + (kReadingLists - 1) * kRowSpacing);
+    m_reserve->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_awaitingStartUp = !state.api().ready();
     addTabRow(Tab::profile);
 
     m_list->addWidget(new SectionHeader(u"Browse"_s));
@@ -553,7 +566,43 @@ void Sidebar::rebuildLibraryItems() {
         connect(row, &QAbstractButton::clicked, this,
                 [this, key] { run([this, key] { m_state.openLibrary(key); }); });
     }
+    placeReserve();
+    orderTabStops();
     refresh();
+}
+
+void Sidebar::startUpAnswered() {
+    m_awaitingStartUp = false;
+    placeReserve();
+}
+
+void Sidebar::placeReserve() {
+    m_libraryBox->removeWidget(m_reserve);
+    const bool shown = m_awaitingStartUp && !row(u"reading"_s);
+    if (shown) {
+        // Where the reading lists go: before History.
+        const SidebarRow* history = row(u"history"_s);
+        const int at = history ? m_libraryBox->indexOf(history) : m_libraryBox->count();
+        m_libraryBox->insertWidget(at, m_reserve);
+    }
+    m_reserve->setVisible(shown);
+}
+
+void Sidebar::orderTabStops() {
+    // New rows join the end of the window's focus chain; Tab follows the eye.
+    QList<QWidget*> stops;
+    for (SidebarRow* row : std::as_const(m_tabRows)) {
+        stops.append(row);
+        if (row->key() == tabRawValue(Tab::library)) {
+            for (SidebarRow* item : std::as_const(m_itemRows))
+                stops.append(item);
+        }
+    }
+    for (SidebarRow* row : std::as_const(m_browseRows))
+        stops.append(row);
+    stops.append(m_card);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
 QStringList Sidebar::libraryKeys() const {

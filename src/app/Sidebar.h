@@ -32,6 +32,8 @@ class SidebarRow final : public QAbstractButton {
     Q_OBJECT
 public:
     enum class Kind { tab, libraryItem, browse };
+    static constexpr int kTabHeight = 30;
+    static constexpr int kItemHeight = 26;
 
     SidebarRow(Kind kind, QString key, const QString& title, QString symbol, QWidget* parent = nullptr);
 
@@ -110,6 +112,10 @@ public:
     const std::optional<LocalHistory::Entry>& continueItem() const { return m_continueItem; }
     SidebarContinueCard* continueCard() const { return m_card; }
 
+    // The start-up bootstrap has answered (or failed): the place kept for the
+    // reading lists until then is given back.
+    void startUpAnswered();
+
     // Whether a download is running; the Downloads row shows a spinner then.
     // Set by the shell from the download queue.
     void setDownloadsBusy(bool busy);
@@ -120,6 +126,8 @@ protected:
 
 private:
     void rebuildLibraryItems();
+    void orderTabStops();
+    void placeReserve();
     void refresh();
     void chooseContinueItem();
     void addTabRow(Tab tab);
@@ -129,6 +137,8 @@ private:
     QVBoxLayout* m_list = nullptr;
     QVBoxLayout* m_libraryBox = nullptr;
     QWidget* m_libraryItemsHost = nullptr;
+    QWidget* m_reserve = nullptr;
+    bool m_awaitingStartUp = true;
     QList<SidebarRow*> m_tabRows;
     QList<SidebarRow*> m_itemRows;
     QList<SidebarRow*> m_browseRows;

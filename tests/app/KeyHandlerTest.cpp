@@ -98,3 +98,32 @@ TEST_F(KeyHandlerTest, OtherWindowsKeepTheirEsc) {
     pressEsc(inside);
     EXPECT_EQ(state->currentStack().size(), 2);
 }
+
+TEST_F(KeyHandlerTest, EscLeavesFullScreenOnlyWhereItWouldPassTheKeyOn) {
+    window->setWindowState(Qt::WindowMaximized | Qt::WindowFullScreen);
+    pressEsc(button); // pages go first
+    pressEsc(button);
+    EXPECT_TRUE(state->currentStack().isEmpty());
+    EXPECT_TRUE(window->isFullScreen());
+
+    field->setText(u"typing"_s);
+    pressEsc(field);
+    EXPECT_TRUE(window->isFullScreen());
+    state->openReader(4, 1, -1);
+    pressEsc(button);
+    EXPECT_TRUE(window->isFullScreen()); // the reader's own Esc order holds
+    state->closeReader();
+    bool closed = false;
+    auto* sheet = new SheetHost(window.get(), u"Sign in"_s, new QWidget, [&] { closed = true; });
+    sheet->open();
+    QTest::qWait(20);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(window->isFullScreen());
+    delete sheet;
+
+    pressEsc(button);
+    EXPECT_EQ(window->windowState(), Qt::WindowMaximized); // as it was before
+    pressEsc(button);
+    EXPECT_EQ(window->windowState(), Qt::WindowMaximized);
+}

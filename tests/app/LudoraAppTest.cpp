@@ -2,6 +2,7 @@
 // links from later launches and the settings window.
 #include "app/LudoraApp.h"
 #include "ShellFixture.h"
+#include "app/AppCommands.h"
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
 #include "app/WindowActions.h"
@@ -9,6 +10,8 @@
 #include "service/ImageCache.h"
 #include "service/SharedInstances.h"
 
+#include <QAction>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,4 +102,23 @@ TEST_F(LudoraAppTest, OneSettingsWindow) {
     openSettingsWindow();
     EXPECT_EQ(app->settingsWindow(), settings);
     EXPECT_TRUE(settings->isVisible());
+}
+
+TEST_F(LudoraAppTest, TheSettingsWindowClosesAndQuitsFromTheKeyboard) {
+    QSignalSpy quits(app->mainWindow()->commands()->action(u"quit"_s), &QAction::triggered);
+    const QKeyCombination closers[] = {Qt::Key_Escape, Qt::CTRL | Qt::Key_W};
+    for (const QKeyCombination key : closers) {
+        openSettingsWindow();
+        SettingsWindow* settings = app->settingsWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(settings->isVisible()) << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_TRUE(app->mainWindow()->isVisible()); // only the settings window closed
+    EXPECT_EQ(quits.count(), 0);
+
+    openSettingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->settingsWindow()));
+    QTest::keyClick(app->settingsWindow(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits.count(), 1);
 }

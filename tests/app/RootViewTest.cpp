@@ -8,13 +8,17 @@
 #include "app/MainWindow.h"
 #include "app/PlaceholderScreen.h"
 #include "app/RouteView.h"
+#include "app/Sidebar.h"
 #include "app/ToolbarSearch.h"
 #include "app/WindowActions.h"
 #include "components/ButtonStyles.h"
 #include "components/ToastOverlay.h"
 #include "service/JsonReaders.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTest>
 
@@ -51,6 +55,23 @@ Comic bare(qint64 id, const QString& title = {}) {
     return {id, title, {}};
 }
 
+int top(const QWidget* widget, const QWidget* in) {
+    return widget->mapTo(in, QPoint()).y();
+}
+
+// The sidebar's rows and card that can take the focus, top to bottom.
+QList<QWidget*> sidebarStops(Sidebar* sidebar) {
+    QList<QWidget*> stops;
+    const auto children = sidebar->findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : children) {
+        if (button->isVisibleTo(sidebar) && button->isEnabled())
+            stops.append(button);
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [sidebar](QWidget* a, QWidget* b) { return top(a, sidebar) < top(b, sidebar); });
+    return stops;
+}
+
 } // namespace
 
 TEST_F(RootViewTest, WindowSizes) {
@@ -74,6 +95,38 @@ TEST_F(RootViewTest, TabRootsAreBuiltOnFirstSelectionAndKept) {
     EXPECT_EQ(shown(), home); // the same screen, not a new one
     EXPECT_TRUE(home->isVisible());
     EXPECT_FALSE(root->rootScreen(Tab::library));
+}
+
+TEST_F(RootViewTest, TabGoesDownTheSidebarThenThroughTheToolbar) {
+    showAndStart();
+    signIn(); // the library rows are built again, after everything else
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Sidebar* sidebar = root->sidebar();
+    test::spin(0);
+    const QList<QWidget*> rows = sidebarStops(sidebar);
+    ASSERT_GE(rows.size(), 18);
+    rows.first()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> seen{QApplication::focusWidget()};
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == rows.first())
+            break;
+        seen.append(QApplication::focusWidget());
+    }
+    ASSERT_EQ(QApplication::focusWidget(), rows.first()) << "the chain comes round";
+    EXPECT_EQ(seen.mid(0, rows.size()), rows);
+    const QList<QWidget*> rest = seen.mid(rows.size());
+    ASSERT_FALSE(rest.isEmpty());
+    EXPECT_TRUE(root->toolbar()->searchField()->isAncestorOf(rest.first()));
+    bool inPage = false;
+    for (QWidget* widget : rest) {
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(widget)) << widget->metaObject()->className();
+        EXPECT_FALSE(sidebar->isAncestorOf(widget)) << "once out of the sidebar, Tab stays out";
+        const bool toolbar = root->toolbar()->isAncestorOf(widget);
+        EXPECT_FALSE(inPage && toolbar) << "the toolbar comes before the page";
+        inPage |= !toolbar;
+    }
 }
 
 TEST_F(RootViewTest, OnlyTheTopPageShowsAndHiddenOnesStay) {
@@ -228,6 +281,47 @@ TEST_F(RootViewTest, AFailedBootstrapIsOneErrorToast) {
     EXPECT_TRUE(root->page(state->currentStack()[0].id));
 }
 
+TEST_F(RootViewTest, TheSidebarKeepsThePlaceOfTheReadingListsUntilStartUpHasAnswered) {
+    service->fault(u"bootstrap"_s, demo::Fault::delayed(1500), 1);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    test::spin(0);
+    ASSERT_FALSE(api->ready()) << "the bootstrap is still on its way";
+    Sidebar* sidebar = root->sidebar();
+    // The rows themselves wait for their flag.
+    EXPECT_EQ(sidebar->libraryKeys(), (QStringList{u"bookmarks"_s, u"history"_s, u"downloads"_s}));
+    EXPECT_TRUE(api->flags().isEmpty());
+    QWidget* bookmarks = sidebar->row(u"bookmarks"_s);
+    const int gapTop = top(bookmarks, sidebar) + bookmarks->height();
+    const int history = top(sidebar->row(u"history"_s), sidebar);
+    ASSERT_GE(history - gapTop, 100);
+    const QPoint inGap(sidebar->width() / 2, (gapTop + history) / 2);
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(sidebar->childAt(inGap))) << "the place is blank";
+    QTest::mouseClick(sidebar, Qt::LeftButton, {}, inGap);
+    EXPECT_EQ(state->tab(), Tab::home);
+    const int profile = top(sidebar->tabRow(Tab::profile), sidebar);
+    const int browse = top(sidebar->row(u"categories"_s), sidebar);
+
+    for (int i = 0; i < 250 && !root->startUpFinished(); ++i)
+        test::spin(20);
+    ASSERT_TRUE(root->startUpFinished());
+    test::spin(0);
+    ASSERT_TRUE(sidebar->libraryKeys().contains(u"reading"_s));
+    EXPECT_EQ(top(sidebar->row(u"reading"_s), sidebar), gapTop + 1); // the rows are built anew
+    EXPECT_EQ(top(sidebar->row(u"history"_s), sidebar), history);
+    EXPECT_EQ(top(sidebar->tabRow(Tab::profile), sidebar), profile);
+    EXPECT_EQ(top(sidebar->row(u"categories"_s), sidebar), browse);
+}
+
+TEST_F(RootViewTest, TheSidebarGivesThePlaceBackWhenStartUpFails) {
+    service->script(u"bootstrap"_s, demo::HttpReply::error(503, u"Down for maintenance."_s));
+    showAndStart();
+    test::spin(0);
+    Sidebar* sidebar = root->sidebar();
+    QWidget* bookmarks = sidebar->row(u"bookmarks"_s);
+    EXPECT_EQ(top(sidebar->row(u"history"_s), sidebar), top(bookmarks, sidebar) + bookmarks->height() + 1);
+}
+
 TEST_F(RootViewTest, AChangeOfUserEmptiesEveryStackOnce) {
     showAndStart();
     state->push(Route::club(1));
@@ -325,15 +419,80 @@ TEST_F(RootViewTest, MenuCommands) {
 }
 
 TEST_F(RootViewTest, FullScreenCommandGivesBackAMaximizedWindow) {
-    registerMainWindow(window.get());
     window->show();
     window->setWindowState(Qt::WindowMaximized);
     QAction* fullScreen = window->commands()->action(u"fullScreen"_s);
+    EXPECT_TRUE(fullScreen->isCheckable());
+    EXPECT_FALSE(fullScreen->isChecked());
     fullScreen->trigger();
     EXPECT_EQ(window->windowState(), Qt::WindowMaximized | Qt::WindowFullScreen);
+    EXPECT_TRUE(fullScreen->isChecked());
     fullScreen->trigger();
     EXPECT_EQ(window->windowState(), Qt::WindowMaximized);
-    registerMainWindow(nullptr);
+    EXPECT_FALSE(fullScreen->isChecked());
+}
+
+TEST_F(RootViewTest, F11TogglesFullScreenAndTheItemFollowsTheWindow) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QAction* fullScreen = window->commands()->action(u"fullScreen"_s);
+    QTest::keyClick(window.get(), Qt::Key_F11);
+    EXPECT_TRUE(window->isFullScreen());
+    EXPECT_TRUE(fullScreen->isChecked());
+    QTest::keyClick(window.get(), Qt::Key_F11);
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_FALSE(fullScreen->isChecked());
+    // Changed from outside (the desktop, Esc): the check mark follows.
+    window->showFullScreen();
+    EXPECT_TRUE(fullScreen->isChecked());
+    window->showNormal();
+    EXPECT_FALSE(fullScreen->isChecked());
+}
+
+TEST(FullScreenKeys, F11EverywhereWithThePlatformsOwn) {
+    using Keys = QList<QKeySequence>;
+    const QKeySequence f11(Qt::Key_F11);
+    const std::pair<Keys, Keys> cases[] = {
+        {{}, {f11}}, // a plain X11 session has none
+        {{QKeySequence(Qt::CTRL | Qt::Key_F11)}, {f11, QKeySequence(Qt::CTRL | Qt::Key_F11)}},
+        {{f11, QKeySequence(Qt::ALT | Qt::Key_Return)}, {f11, QKeySequence(Qt::ALT | Qt::Key_Return)}},
+    };
+    for (const auto& [standard, expected] : cases)
+        EXPECT_EQ(AppCommands::fullScreenKeys(standard), expected) << standard.size();
+}
+
+TEST_F(RootViewTest, TheSidebarToggleHidesAndShowsIt) {
+    showAndStart();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QAction* toggle = window->commands()->action(u"sidebar"_s);
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->isCheckable());
+    EXPECT_TRUE(toggle->isChecked());
+    Sidebar* sidebar = root->sidebar();
+    EXPECT_TRUE(sidebar->isVisible());
+
+    QTest::keyClick(window.get(), Qt::Key_F9);
+    EXPECT_FALSE(sidebar->isVisible());
+    EXPECT_FALSE(toggle->isChecked());
+    test::spin(0);
+    EXPECT_EQ(root->toolbar()->window()->mapFromGlobal(root->toolbar()->mapToGlobal(QPoint())).x(), 0)
+        << "the detail column takes the whole width";
+
+    toggle->trigger();
+    EXPECT_TRUE(sidebar->isVisible());
+    EXPECT_TRUE(toggle->isChecked());
+    test::spin(0);
+    EXPECT_GE(sidebar->width(), Sidebar::kMinWidth);
+    EXPECT_LE(sidebar->width(), Sidebar::kMaxWidth);
+
+    // Not kept: the next window starts with it.
+    toggle->trigger();
+    MainWindow next(*state);
+    next.show();
+    EXPECT_TRUE(next.rootView()->sidebar()->isVisible());
+    EXPECT_TRUE(next.commands()->action(u"sidebar"_s)->isChecked());
 }
 
 TEST_F(RootViewTest, ShortcutsFollowTheLinuxForm) {
@@ -342,7 +501,8 @@ TEST_F(RootViewTest, ShortcutsFollowTheLinuxForm) {
         {"tab-home", "Ctrl+1"},      {"tab-profile", "Ctrl+4"},  {"back", "Ctrl+["},
         {"search", "Ctrl+F"},        {"continue", "Ctrl+L"},     {"newIssues", "Ctrl+Shift+U"},
         {"downloads", "Ctrl+Alt+J"}, {"random", "Ctrl+Shift+S"}, {"refresh", "Ctrl+R"},
-        {"settings", "Ctrl+,"},      {"quit", "Ctrl+Q"},
+        {"settings", "Ctrl+,"},      {"quit", "Ctrl+Q"},         {"fullScreen", "F11"},
+        {"sidebar", "F9"},           {"closeWindow", "Ctrl+W"},
     };
     for (const auto& [name, keys] : cases) {
         QAction* action = commands->action(QString::fromLatin1(name));
@@ -350,6 +510,19 @@ TEST_F(RootViewTest, ShortcutsFollowTheLinuxForm) {
         EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(keys)) << name;
     }
     EXPECT_TRUE(commands->backAction()->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_Left)));
+
+    // No two commands share a key.
+    QHash<QKeySequence, QString> owner;
+    const auto actions = window->menuBar()->findChildren<QAction*>();
+    for (QAction* action : actions) {
+        const auto keys = action->shortcuts();
+        for (const QKeySequence& key : keys) {
+            EXPECT_FALSE(owner.contains(key))
+                << key.toString().toStdString() << " of " << action->objectName().toStdString() << " and "
+                << owner.value(key).toStdString();
+            owner.insert(key, action->objectName());
+        }
+    }
 }
 
 TEST_F(RootViewTest, NotificationClicks) {
