@@ -18,6 +18,11 @@
 
 namespace ludora {
 
+ScrollTopTick& ScrollTopTick::shared() {
+    static ScrollTopTick tick;
+    return tick;
+}
+
 ComicGrid::Columns ComicGrid::columns(qreal width) {
     const qreal available = std::max(width - 2 * kSidePadding, 300.0);
     int n = static_cast<int>((available + kColumnGap) / 178.0);
@@ -35,6 +40,10 @@ ComicGrid::ComicGrid(QWidget* parent, ImageCache* cache)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(40);
+    connect(&ScrollTopTick::shared(), &ScrollTopTick::ticked, this, [this] {
+        if (isVisible())
+            scrollToTop();
+    });
 
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
         relayout();

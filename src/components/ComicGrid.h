@@ -14,6 +14,19 @@ namespace ludora {
 class HoverLiftSet;
 class ImageCache;
 
+// The app's "back to the top": the selected tab chosen again. Components do
+// not know the app state, so the app bumps this and every grid on screen
+// follows it.
+class ScrollTopTick final : public QObject {
+    Q_OBJECT
+public:
+    static ScrollTopTick& shared();
+    void bump() { Q_EMIT ticked(); }
+
+Q_SIGNALS:
+    void ticked();
+};
+
 // The scrolling body of screens that show many comics: a grid of cards whose
 // column count follows the width, or a list of rows, with a header above, a
 // footer below and a call-back when the user nears the end. Items are

@@ -5,7 +5,9 @@
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
 #include "app/WindowActions.h"
+#include "components/ComicGrid.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 using namespace ludora;
@@ -83,4 +85,18 @@ TEST_F(LudoraAppTest, OneSettingsWindow) {
     openSettingsWindow();
     EXPECT_EQ(app->settingsWindow(), settings);
     EXPECT_TRUE(settings->isVisible());
+}
+
+TEST_F(LudoraAppTest, ChoosingTheSelectedTabAgainScrollsGridsToTheTop) {
+    ComicGrid grid;
+    QList<Comic> items;
+    for (int i = 1; i <= 60; ++i)
+        items << Comic(i, u"Comic %1"_s.arg(i), QString());
+    grid.setItems(items);
+    grid.resize(1000, 700);
+    grid.show();
+    grid.verticalScrollBar()->setValue(3000);
+    state->selectTab(state->tab()); // back to the tab's root
+    state->selectTab(state->tab()); // and again: to the top
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.verticalScrollBar()->value() == 8; }, 3000));
 }
