@@ -121,6 +121,7 @@ ShelfArrow::ShelfArrow(bool right, QWidget* parent) : QAbstractButton(parent), m
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
     setToolTip(right ? u"Next"_s : u"Previous"_s);
+    setAccessibleName(right ? u"Scroll right"_s : u"Scroll left"_s);
     connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
 }
