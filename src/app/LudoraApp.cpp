@@ -10,6 +10,7 @@
 #include "app/UpdateChecks.h"
 #include "app/WindowActions.h"
 #include "components/ComicActions.h"
+#include "components/ComicGrid.h"
 #include "components/Palette.h"
 #include "platform/LauncherBadge.h"
 #include "platform/Notifier.h"
@@ -47,6 +48,7 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
     };
     actions.needsSignIn = [&state](const QString& message) { return state.needsSignIn(message); };
     actions.showToast = [&state](const QString& text, bool isError) { state.showToast(text, isError); };
+    connect(&state, &AppState::scrollTopTickChanged, this, [] { ScrollTopTick::shared().bump(); });
     m_main = new MainWindow(state);
     m_main->setAttribute(Qt::WA_DeleteOnClose, false);
     registerMainWindow(m_main);

@@ -18,6 +18,11 @@
 
 namespace ludora {
 
+ScrollTopTick& ScrollTopTick::shared() {
+    static ScrollTopTick tick;
+    return tick;
+}
+
 ComicGrid::Columns ComicGrid::columns(qreal width) {
     const qreal available = std::max(width - 2 * kSidePadding, 300.0);
     int n = static_cast<int>((available + kColumnGap) / 178.0);
@@ -35,10 +40,15 @@ ComicGrid::ComicGrid(QWidget* parent, ImageCache* cache)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(40);
+    connect(&ScrollTopTick::shared(), &ScrollTopTick::ticked, this, [this] {
+        if (isVisible())
+            scrollToTop();
+    });
 
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
         relayout();
         schedulePagingCheck();
+        announceItemsChanged(this);
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_lifts->reset();
@@ -47,6 +57,7 @@ ComicGrid::ComicGrid(QWidget* parent, ImageCache* cache)
         m_seen = {0, -1}; // every item on screen now comes into view
         relayout();
         schedulePagingCheck();
+        announceItemsChanged(this);
     });
     relayout();
 }
@@ -61,10 +72,12 @@ void ComicGrid::setListMode(bool list) {
     if (list == m_list)
         return;
     m_list = list;
+    m_model->setRowLines(list);
     m_lifts->reset();
     m_seen = {0, -1};
     relayout();
     schedulePagingCheck();
+    announceItemsChanged(this);
 }
 
 void ComicGrid::setLine(ComicGridModel::LineFunction line) {
@@ -247,6 +260,7 @@ void ComicGrid::scrollContentsBy(int, int) {
     // The item under a still pointer changes as the content moves.
     setHoverIndex(indexAt(viewport()->mapFromGlobal(QCursor::pos())));
     schedulePagingCheck();
+    announceItemsChanged(this);
 }
 
 bool ComicGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -393,13 +407,38 @@ void ComicGrid::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
-    QPoint at = event->globalPos();
-    if (event->reason() != QContextMenuEvent::Mouse) {
-        const QRect r = itemRect(index).translated(0, -verticalScrollBar()->value());
-        at = viewport()->mapToGlobal(r.center());
-    }
-    ComicMenu::popup(m_model->comic(index), at, this);
+    if (event->reason() == QContextMenuEvent::Mouse)
+        ComicMenu::popup(m_model->comic(index), event->globalPos(), this);
+    else
+        showItemMenu(index);
     event->accept();
+}
+
+void ComicGrid::showItemMenu(int index) {
+    if (index < 0 || index >= m_model->count())
+        return;
+    ComicMenu::popup(m_model->comic(index), viewport()->mapToGlobal(itemViewportRect(index).center()), this);
+}
+
+QRect ComicGrid::itemViewportRect(int index) const {
+    return itemRect(index).translated(0, -verticalScrollBar()->value());
+}
+
+int ComicGrid::focusedItem() const {
+    return hasFocus() && m_current < m_model->count() ? m_current : -1;
+}
+
+void ComicGrid::focusItem(int index) {
+    setFocus(Qt::OtherFocusReason);
+    setCurrent(index);
+}
+
+QList<QWidget*> ComicGrid::widgetsBefore() const {
+    return m_header ? QList<QWidget*>{m_header.data()} : QList<QWidget*>{};
+}
+
+QList<QWidget*> ComicGrid::widgetsAfter() const {
+    return m_footer ? QList<QWidget*>{m_footer.data()} : QList<QWidget*>{};
 }
 
 void ComicGrid::setCurrent(int index) {
@@ -410,6 +449,7 @@ void ComicGrid::setCurrent(int index) {
     m_keyboardFocus = true;
     ensureVisible(m_current);
     viewport()->update();
+    announceFocusedItem(this, m_current);
 }
 
 void ComicGrid::ensureVisible(int index) {
@@ -474,6 +514,20 @@ void ComicGrid::keyPressEvent(QKeyEvent* event) {
         break;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void ComicGrid::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason) {
+        // Coming from the keyboard, the ring starts on the first item in view.
+        m_keyboardFocus = true;
+        if (m_current < 0 || m_current >= m_model->count())
+            m_current = m_model->count() > 0 ? std::max(0, visibleRange().first) : -1;
+    }
+    viewport()->update();
+    announceFocusedItem(this, m_current);
 }
 
 void ComicGrid::focusOutEvent(QFocusEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "components/ComicGridDelegate.h"
 #include "components/ComicGridModel.h"
+#include "components/ComicViewAccessible.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -14,12 +15,27 @@ namespace ludora {
 class HoverLiftSet;
 class ImageCache;
 
+// The app's "back to the top": the selected tab chosen again. Components do
+// not know the app state, so the app bumps this and every grid on screen
+// follows it.
+class ScrollTopTick final : public QObject {
+    Q_OBJECT
+public:
+    static ScrollTopTick& shared();
+    void bump() { Q_EMIT ticked(); }
+
+Q_SIGNALS:
+    void ticked();
+};
+
 // The scrolling body of screens that show many comics: a grid of cards whose
 // column count follows the width, or a list of rows, with a header above, a
 // footer below and a call-back when the user nears the end. Items are
 // painted, never one widget each, so thousands scroll smoothly and only
-// what is on screen costs anything.
-class ComicGrid final : public QAbstractScrollArea {
+// what is on screen costs anything. The arrow keys move a focus ring over
+// the items, Enter and Space open the focused one, and screen readers see
+// each item on screen as a button.
+class ComicGrid final : public QAbstractScrollArea, public PaintedComicView {
     Q_OBJECT
 public:
     static constexpr int kSidePadding = 28;
@@ -64,9 +80,18 @@ public:
     QRect footerRect() const;
     int contentHeight() const { return m_contentHeight; }
     // The item under a point of the viewport, or -1.
-    int indexAt(const QPoint& viewportPos) const;
+    int indexAt(const QPoint& viewportPos) const override;
     // The first and last item on screen; first > last when none is.
-    std::pair<int, int> visibleRange() const;
+    std::pair<int, int> visibleRange() const override;
+
+    const ComicGridModel& comicModel() const override { return *m_model; }
+    QRect itemViewportRect(int index) const override;
+    int focusedItem() const override;
+    void openItem(int index) override { activate(index); }
+    void focusItem(int index) override;
+    void showItemMenu(int index) override;
+    QList<QWidget*> widgetsBefore() const override;
+    QList<QWidget*> widgetsAfter() const override;
 
 public Q_SLOTS:
     // Back to the header, animated (the app calls it when the selected tab is
@@ -85,6 +110,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

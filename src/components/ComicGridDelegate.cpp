@@ -6,11 +6,10 @@
 #include "components/CoverLoader.h"
 
 #include <QPainter>
-#include <QWidget>
 
 namespace ludora {
 
-ComicGridDelegate::ComicGridDelegate(QObject* parent) : QAbstractItemDelegate(parent) {}
+ComicGridDelegate::ComicGridDelegate(QObject* parent) : QObject(parent) {}
 
 void ComicGridDelegate::paintItem(QPainter* painter, const QRectF& rect, const ComicGridModel& model, int row,
                                   const ItemState& state, qreal dpr) const {
@@ -42,28 +41,6 @@ void ComicGridDelegate::paintItem(QPainter* painter, const QRectF& rect, const C
         look.devicePixelRatio = dpr;
         comicRow.paint(*painter, rect, look);
     }
-}
-
-void ComicGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const {
-    const auto* model = qobject_cast<const ComicGridModel*>(index.model());
-    if (!model)
-        return;
-    ItemState state;
-    state.hover = option.state & QStyle::State_MouseOver;
-    state.lift = state.hover ? 1.0 : 0.0;
-    state.pressed = option.state & QStyle::State_Sunken;
-    state.focused = option.state & QStyle::State_HasFocus;
-    const qreal dpr = option.widget ? option.widget->devicePixelRatioF() : 1.0;
-    paintItem(painter, QRectF(option.rect), *model, index.row(), state, dpr);
-}
-
-QSize ComicGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    if (m_mode == Mode::Card) {
-        const ComicCard card{{}, m_cardWidth, std::nullopt};
-        return {qCeil(m_cardWidth), card.height()};
-    }
-    return {option.rect.width() > 0 ? option.rect.width() : 420, ComicRow::kHeight};
 }
 
 } // namespace ludora

@@ -1,14 +1,18 @@
 #pragma once
 
-#include <QAbstractItemDelegate>
+#include <QObject>
+#include <QRectF>
+
+class QPainter;
 
 namespace ludora {
 
 class ComicGridModel;
 
 // Paints the items of a ComicGridModel as cards or as rows, with their
-// covers from the model's loader.
-class ComicGridDelegate final : public QAbstractItemDelegate {
+// covers from the model's loader. The views place the items themselves and
+// hand over their own hover and press state.
+class ComicGridDelegate final : public QObject {
     Q_OBJECT
 public:
     enum class Mode { Card, Row };
@@ -28,13 +32,8 @@ public:
     void setCardWidth(qreal width) { m_cardWidth = width; }
     qreal cardWidth() const { return m_cardWidth; }
 
-    // The painting views call, with their own hover and press state.
     void paintItem(QPainter* painter, const QRectF& rect, const ComicGridModel& model, int row,
                    const ItemState& state, qreal devicePixelRatio) const;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     Mode m_mode = Mode::Card;

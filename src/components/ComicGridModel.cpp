@@ -2,6 +2,7 @@
 
 #include "components/CardButton.h"
 #include "components/ComicCard.h"
+#include "components/ComicRow.h"
 #include "components/CoverLoader.h"
 
 namespace ludora {
@@ -35,7 +36,15 @@ void ComicGridModel::setItems(QList<Comic> items) {
 void ComicGridModel::setLine(LineFunction line) {
     m_line = std::move(line);
     if (!m_items.isEmpty())
-        Q_EMIT dataChanged(index(0), index(count() - 1), {LineRole});
+        Q_EMIT dataChanged(index(0), index(count() - 1), {Qt::AccessibleDescriptionRole});
+}
+
+void ComicGridModel::setRowLines(bool rows) {
+    if (rows == m_rowLines)
+        return;
+    m_rowLines = rows;
+    if (!m_items.isEmpty())
+        Q_EMIT dataChanged(index(0), index(count() - 1), {Qt::AccessibleDescriptionRole});
 }
 
 std::optional<QString> ComicGridModel::line(int row) const {
@@ -65,17 +74,14 @@ QVariant ComicGridModel::data(const QModelIndex& index, int role) const {
         return {};
     const Comic& c = m_items.at(index.row());
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return c.title;
+    case Qt::AccessibleDescriptionRole: {
+        const auto l = line(index.row());
+        return m_rowLines ? ComicRow::lineText(c, l) : ComicCard::detailLine(c, l);
+    }
     case Qt::ToolTipRole:
         return plainToolTip(c.title);
-    case CoverUrlRole:
-        return ComicCard::coverUrl(c);
-    case LineRole: {
-        const auto l = line(index.row());
-        return l ? QVariant(*l) : QVariant();
-    }
     default:
         return {};
     }

@@ -13,11 +13,13 @@ class CoverLoader;
 class ImageCache;
 
 // The comics of a grid, list or shelf, identified by their position, with
-// the screen's line for each and the covers the view has asked to draw.
+// the screen's line for each and the covers the view has asked to draw. Its
+// data is what screen readers and tool tips read: the title as the
+// accessible text and the tool tip, the line shown under it as the
+// description.
 class ComicGridModel final : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Roles { CoverUrlRole = Qt::UserRole + 1, LineRole };
     using LineFunction = std::function<QString(const Comic&)>;
 
     explicit ComicGridModel(QObject* parent = nullptr, ImageCache* cache = nullptr);
@@ -32,6 +34,8 @@ public:
     // None: every card and row picks its own line.
     void setLine(LineFunction line);
     std::optional<QString> line(int row) const;
+    // Rows and cards choose different lines when none is given.
+    void setRowLines(bool rows);
 
     CoverLoader* loader() const { return m_loader; }
 
@@ -44,6 +48,7 @@ private:
 
     QList<Comic> m_items;
     LineFunction m_line;
+    bool m_rowLines = false;
     CoverLoader* m_loader;
     QHash<QString, QList<int>> m_rowsByUrl;
 };

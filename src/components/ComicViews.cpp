@@ -3,6 +3,7 @@
 #include "components/ButtonStyles.h"
 #include "components/CardButton.h"
 #include "components/ComicGridModel.h"
+#include "components/ComicViewAccessible.h"
 #include "components/CoverLoader.h"
 #include "components/HoverLift.h"
 #include "components/Palette.h"
@@ -25,6 +26,7 @@ void setUpComicButton(QAbstractButton* button) {
 }
 
 void setUpComicViewport(QAbstractScrollArea* area, ComicGridModel* model, HoverLiftSet* lifts) {
+    installComicViewAccessibility();
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QWidget* viewport = area->viewport();
@@ -38,7 +40,8 @@ void setUpComicViewport(QAbstractScrollArea* area, ComicGridModel* model, HoverL
 void showComicToolTip(const QHelpEvent& help, QWidget* viewport, const ComicGridModel& model, int index,
                       const QRect& itemArea) {
     if (index >= 0 && index < model.count())
-        QToolTip::showText(help.globalPos(), plainToolTip(model.comic(index).title), viewport, itemArea);
+        QToolTip::showText(help.globalPos(), model.data(model.index(index), Qt::ToolTipRole).toString(),
+                           viewport, itemArea);
     else
         QToolTip::hideText();
 }

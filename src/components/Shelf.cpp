@@ -16,6 +16,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -121,6 +122,7 @@ ShelfArrow::ShelfArrow(bool right, QWidget* parent) : QAbstractButton(parent), m
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
     setToolTip(right ? u"Next"_s : u"Previous"_s);
+    setAccessibleName(right ? u"Scroll right"_s : u"Scroll left"_s);
     connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
 }
@@ -158,7 +160,7 @@ ShelfStrip::ShelfStrip(ComicGridModel* model, QWidget* parent)
     setUpComicViewport(this, m_model, m_lifts);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     m_delegate->setMode(ComicGridDelegate::Mode::Card);
     m_scroll->setDuration(300);
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
@@ -173,9 +175,14 @@ ShelfStrip::ShelfStrip(ComicGridModel* model, QWidget* parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_lifts->reset();
         m_hoverIndex = m_pressed = -1;
+        m_current = std::min(m_current, m_model->count() - 1);
         relayout();
+        announceItemsChanged(this);
     });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &ShelfStrip::relayout);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        relayout();
+        announceItemsChanged(this);
+    });
     m_left->hide();
     m_right->hide();
     setCardWidth(160);
@@ -327,6 +334,7 @@ void ShelfStrip::resizeEvent(QResizeEvent* event) {
 
 void ShelfStrip::scrollContentsBy(int, int) {
     noteAppeared();
+    announceItemsChanged(this);
     const int index = indexAt(viewport()->mapFromGlobal(QCursor::pos()));
     if (viewport()->underMouse() && index != m_hoverIndex) {
         m_hoverIndex = index;
@@ -374,6 +382,7 @@ void ShelfStrip::paintEvent(QPaintEvent*) {
         state.lift = m_lifts->progress(i);
         state.pressed = i == m_pressed && i == m_hoverIndex;
         state.maxHeight = r.height();
+        state.focused = hasFocus() && m_keyboardFocus && i == m_current;
         m_delegate->paintItem(&p, QRectF(r), *m_model, i, state, dpr);
     }
     repaintWhileFading(*m_model, viewport());
@@ -392,6 +401,9 @@ void ShelfStrip::mouseMoveEvent(QMouseEvent* event) {
 void ShelfStrip::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         m_pressed = indexAt(event->position().toPoint());
+        m_keyboardFocus = false;
+        if (m_pressed >= 0)
+            m_current = m_pressed;
         viewport()->update();
         event->accept();
         return;
@@ -429,13 +441,105 @@ void ShelfStrip::wheelEvent(QWheelEvent* event) {
 }
 
 void ShelfStrip::contextMenuEvent(QContextMenuEvent* event) {
-    const int index = indexAt(event->pos());
-    if (index < 0) {
+    const bool mouse = event->reason() == QContextMenuEvent::Mouse;
+    const int index = mouse ? indexAt(event->pos()) : m_current;
+    if (index < 0 || index >= m_model->count()) {
         event->ignore();
         return;
     }
-    ComicMenu::popup(m_model->comic(index), event->globalPos(), this);
+    if (mouse)
+        ComicMenu::popup(m_model->comic(index), event->globalPos(), this);
+    else
+        showItemMenu(index);
     event->accept();
+}
+
+QRect ShelfStrip::itemViewportRect(int index) const {
+    return cardRect(index).translated(-horizontalScrollBar()->value(), 0);
+}
+
+int ShelfStrip::focusedItem() const {
+    return hasFocus() && m_current < m_model->count() ? m_current : -1;
+}
+
+void ShelfStrip::openItem(int index) {
+    if (index >= 0 && index < m_model->count())
+        openComic(m_tap, m_model->comic(index));
+}
+
+void ShelfStrip::focusItem(int index) {
+    setFocus(Qt::OtherFocusReason);
+    setCurrent(index);
+}
+
+void ShelfStrip::showItemMenu(int index) {
+    if (index < 0 || index >= m_model->count())
+        return;
+    ComicMenu::popup(m_model->comic(index), viewport()->mapToGlobal(itemViewportRect(index).center()), this);
+}
+
+void ShelfStrip::setCurrent(int index) {
+    const int c = m_model->count();
+    if (c == 0)
+        return;
+    m_current = std::clamp(index, 0, c - 1);
+    m_keyboardFocus = true;
+    // Just far enough to show the whole card; at once, so that cards coming
+    // in from the left pull `first` back as a hand scroll does.
+    const QRect card = cardRect(m_current);
+    QScrollBar* bar = horizontalScrollBar();
+    m_scroll->stop();
+    if (card.left() < bar->value())
+        bar->setValue(card.left());
+    else if (card.right() + 1 > bar->value() + viewport()->width())
+        bar->setValue(card.right() + 1 - viewport()->width());
+    viewport()->update();
+    announceFocusedItem(this, m_current);
+}
+
+void ShelfStrip::keyPressEvent(QKeyEvent* event) {
+    const int c = m_model->count();
+    const int start = std::max(0, visibleRange().first);
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (c > 0) {
+            const int step = event->key() == Qt::Key_Right ? 1 : -1;
+            setCurrent(m_current < 0 ? start : m_current + step);
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_current >= 0 && m_current < c) {
+            openItem(m_current);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void ShelfStrip::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason) {
+        // Coming from the keyboard, the ring starts on the first card in view.
+        m_keyboardFocus = true;
+        if (m_current < 0 || m_current >= m_model->count())
+            m_current = m_model->count() > 0 ? std::max(0, visibleRange().first) : -1;
+    }
+    viewport()->update();
+    announceFocusedItem(this, m_current);
+}
+
+void ShelfStrip::focusOutEvent(QFocusEvent* event) {
+    viewport()->update();
+    QAbstractScrollArea::focusOutEvent(event);
 }
 
 Shelf::Shelf(Options options, QWidget* parent, ImageCache* cache)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/ComicGridModel.h"
+#include "components/ComicViewAccessible.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -56,8 +57,10 @@ private:
     qreal m_opacity = 1;
 };
 
-// The horizontally scrolling strip of cards inside a shelf.
-class ShelfStrip final : public QAbstractScrollArea {
+// The horizontally scrolling strip of cards inside a shelf. Left and Right
+// move a focus ring from card to card, Enter and Space open the focused one,
+// and screen readers see each card on screen as a button.
+class ShelfStrip final : public QAbstractScrollArea, public PaintedComicView {
     Q_OBJECT
 public:
     static constexpr int kGap = 14;
@@ -83,9 +86,18 @@ public:
     void pageRight();
     // The offset that puts card `index` at the leading edge (clamped).
     int offsetFor(int index) const;
-    int indexAt(const QPoint& viewportPos) const;
-    std::pair<int, int> visibleRange() const;
+    int indexAt(const QPoint& viewportPos) const override;
+    std::pair<int, int> visibleRange() const override;
     int stripHeight() const;
+
+    const ComicGridModel& comicModel() const override { return *m_model; }
+    QRect itemViewportRect(int index) const override;
+    int focusedItem() const override;
+    void openItem(int index) override;
+    void focusItem(int index) override;
+    void showItemMenu(int index) override;
+    QList<QWidget*> widgetsBefore() const override { return {m_left}; }
+    QList<QWidget*> widgetsAfter() const override { return {m_right}; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -100,9 +112,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    void setCurrent(int index);
     void relayout();
     void noteAppeared();
     void updateArrows();
@@ -119,6 +135,8 @@ private:
     bool m_hover = false;
     int m_hoverIndex = -1;
     int m_pressed = -1;
+    int m_current = -1; // the card the keyboard acts on
+    bool m_keyboardFocus = false;
     std::pair<int, int> m_seen{0, -1};
     ShelfArrow* m_left;
     ShelfArrow* m_right;

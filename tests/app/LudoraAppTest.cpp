@@ -6,11 +6,13 @@
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
 #include "app/WindowActions.h"
+#include "components/ComicGrid.h"
 #include "service/Downloads.h"
 #include "service/ImageCache.h"
 #include "service/SharedInstances.h"
 
 #include <QAction>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,4 +123,18 @@ TEST_F(LudoraAppTest, TheSettingsWindowClosesAndQuitsFromTheKeyboard) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(app->settingsWindow()));
     QTest::keyClick(app->settingsWindow(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quits.count(), 1);
+}
+
+TEST_F(LudoraAppTest, ChoosingTheSelectedTabAgainScrollsGridsToTheTop) {
+    ComicGrid grid;
+    QList<Comic> items;
+    for (int i = 1; i <= 60; ++i)
+        items << Comic(i, u"Comic %1"_s.arg(i), QString());
+    grid.setItems(items);
+    grid.resize(1000, 700);
+    grid.show();
+    grid.verticalScrollBar()->setValue(3000);
+    state->selectTab(state->tab()); // back to the tab's root
+    state->selectTab(state->tab()); // and again: to the top
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.verticalScrollBar()->value() == 8; }, 3000));
 }

@@ -422,6 +422,21 @@ TEST_F(RecordedActions, GridClicksAndScrollsBackToTop) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid.verticalScrollBar()->value() == 8; }, 3000));
 }
 
+TEST(ComicGridScroll, EveryGridOnScreenFollowsTheScrollTopTick) {
+    ComicGrid shown;
+    ComicGrid hidden;
+    for (ComicGrid* grid : {&shown, &hidden}) {
+        grid->setItems(test::sampleComics(60));
+        grid->resize(1000, 700);
+        grid->show();
+        grid->verticalScrollBar()->setValue(3000);
+    }
+    hidden.hide();
+    ScrollTopTick::shared().bump();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.verticalScrollBar()->value() == 8; }, 3000));
+    EXPECT_EQ(hidden.verticalScrollBar()->value(), 3000);
+}
+
 TEST(ShelfLayout, EmptyShelfShowsNothing) {
     Shelf shelf({u"Popular"_s, QString(), {}, {}, {}, 160});
     shelf.show();
