@@ -1,10 +1,8 @@
 #include "platform/Notifier.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
-#include <QDBusReply>
 #include <QPointer>
 #include <QVariantMap>
 #include <qcoro/qcorodbuspendingcall.h>
@@ -58,9 +56,12 @@ QCoro::Task<bool> DesktopNotifier::allowed() {
 QCoro::Task<QStringList> DesktopNotifier::capabilities() {
     if (m_capabilities)
         co_return *m_capabilities;
+    QPointer<DesktopNotifier> self(this);
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"GetCapabilities"_s);
     const QDBusPendingCall pending = m_bus.asyncCall(call, 5000);
     const QDBusMessage reply = co_await qCoro(pending).waitForFinished();
+    if (!self)
+        co_return {};
     QStringList caps;
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
         caps = reply.arguments().constFirst().toStringList();
@@ -97,32 +98,33 @@ QCoro::Task<bool> DesktopNotifier::post(Notification notification) {
         co_return false;
     const uint id = reply.arguments().constFirst().toUInt();
     m_idByIdentifier.insert(notification.identifier, id);
-    m_openById.insert(id, notification.open);
+    // The reply's sender is the server's own connection: only its signals
+    // speak of this id.
+    m_posted.insert(id, {notification.open, reply.service()});
     co_return true;
 }
 
-bool DesktopNotifier::fromServer() const {
-    if (!calledFromDBus())
-        return false;
-    const QDBusReply<QString> owner = m_bus.interface()->serviceOwner(kService);
-    return owner.isValid() && owner.value() == message().service();
+const DesktopNotifier::Posted* DesktopNotifier::postedBySender(uint id) const {
+    // Signals of every program's notifications reach us: the id decides
+    // first, without asking the bus anything.
+    const auto it = m_posted.constFind(id);
+    if (it == m_posted.constEnd() || !calledFromDBus() || message().service() != it->server)
+        return nullptr;
+    return &*it;
 }
 
 void DesktopNotifier::onActionInvoked(uint id, const QString& action) {
-    if (!fromServer())
+    const Posted* posted = postedBySender(id);
+    if (!posted || action != u"default")
         return;
-    const auto it = m_openById.constFind(id);
-    if (it == m_openById.constEnd() || action != u"default")
-        return;
-    Q_EMIT activated(*it);
+    Q_EMIT activated(posted->open);
 }
 
 void DesktopNotifier::onClosed(uint id, uint /*reason*/) {
-    if (!fromServer())
+    if (!postedBySender(id))
         return;
     // Kept until closed: a click may come any time before that.
-    const QString open = m_openById.take(id);
-    Q_UNUSED(open);
+    m_posted.remove(id);
     for (auto it = m_idByIdentifier.begin(); it != m_idByIdentifier.end();) {
         if (it.value() == id)
             it = m_idByIdentifier.erase(it);

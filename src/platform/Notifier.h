@@ -49,11 +49,17 @@ private Q_SLOTS:
     void onClosed(uint id, uint reason);
 
 private:
+    struct Posted {
+        QString open;
+        QString server; // the unique bus name of the server that gave the id
+    };
     QCoro::Task<QStringList> capabilities();
-    bool fromServer() const;
+    // The notification a signal speaks of, when it is ours and comes from the
+    // server that posted it.
+    const Posted* postedBySender(uint id) const;
 
     QDBusConnection m_bus;
-    QHash<uint, QString> m_openById;
+    QHash<uint, Posted> m_posted;
     QHash<QString, uint> m_idByIdentifier;
     std::optional<QStringList> m_capabilities;
 };
