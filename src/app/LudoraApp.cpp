@@ -9,6 +9,7 @@
 #include "app/Sidebar.h"
 #include "app/UpdateChecks.h"
 #include "app/WindowActions.h"
+#include "app/WindowActivation.h"
 #include "components/ComicActions.h"
 #include "components/Palette.h"
 #include "platform/LauncherBadge.h"
@@ -61,10 +62,11 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
     setSettingsWindowOpener([this] { openSettings(); });
     if (instance) {
         connect(instance, &SingleInstance::activateRequested, this, &LudoraApp::reopen);
-        connect(instance, &SingleInstance::openRequested, this, [this](const QStringList& links) {
-            reopen();
-            openLinks(links);
-        });
+        connect(instance, &SingleInstance::openRequested, this,
+                [this](const QStringList& links, const QString& activationToken) {
+                    reopen(activationToken);
+                    openLinks(links);
+                });
     }
 }
 
@@ -98,20 +100,13 @@ void LudoraApp::start(const QStringList& links) {
     });
 }
 
-void LudoraApp::reopen() {
+void LudoraApp::reopen(const QString& activationToken) {
     bool anyVisible = false;
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows)
         anyVisible |= window->isVisible() && window->windowType() == Qt::Window;
     QWidget* target = anyVisible ? ludora::mainWindow() : m_main.data();
-    if (!target)
-        return;
-    // Out of the minimized state only: showNormal would also undo maximized.
-    if (target->isMinimized())
-        target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
-    target->show();
-    target->raise();
-    target->activateWindow();
+    presentWindow(target, activationToken);
 }
 
 void LudoraApp::openLinks(const QStringList& links) {
@@ -125,12 +120,8 @@ void LudoraApp::openSettings() {
     m_settings->present();
 }
 
-void LudoraApp::openFromNotification(const QString& open) {
-    if (m_main) {
-        m_main->show();
-        m_main->raise();
-        m_main->activateWindow();
-    }
+void LudoraApp::openFromNotification(const QString& open, const QString& activationToken) {
+    presentWindow(m_main, activationToken);
     routeNotificationClick(m_state, open);
 }
 

@@ -29,13 +29,14 @@ public:
     MainWindow* mainWindow() const;
     SettingsWindow* settingsWindow() const;
 
-    // A later launch without links (or the desktop) asks for the window.
-    void reopen();
+    // A later launch without links (or the desktop) asks for the window,
+    // with the activation token it was started with.
+    void reopen(const QString& activationToken = {});
     void openLinks(const QStringList& links);
     void openSettings();
     // A click on one of our notifications: "updates" opens the new issues,
     // anything else Home. The reader, when open, stays.
-    void openFromNotification(const QString& open);
+    void openFromNotification(const QString& open, const QString& activationToken = {});
 
 private:
     AppState& m_state;

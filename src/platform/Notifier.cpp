@@ -39,6 +39,8 @@ DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject* parent)
     // well-known name misses a server that starts after us.
     m_bus.connect(QString(), kPath, kInterface, u"ActionInvoked"_s, this,
                   SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(QString(), kPath, kInterface, u"ActivationToken"_s, this,
+                  SLOT(onActivationToken(uint, QString)));
     m_bus.connect(QString(), kPath, kInterface, u"NotificationClosed"_s, this, SLOT(onClosed(uint, uint)));
 }
 
@@ -104,20 +106,30 @@ QCoro::Task<bool> DesktopNotifier::post(Notification notification) {
     co_return true;
 }
 
-const DesktopNotifier::Posted* DesktopNotifier::postedBySender(uint id) const {
+DesktopNotifier::Posted* DesktopNotifier::postedBySender(uint id) {
     // Signals of every program's notifications reach us: the id decides
     // first, without asking the bus anything.
-    const auto it = m_posted.constFind(id);
-    if (it == m_posted.constEnd() || !calledFromDBus() || message().service() != it->server)
+    const auto it = m_posted.find(id);
+    if (it == m_posted.end() || !calledFromDBus() || message().service() != it->server)
         return nullptr;
     return &*it;
 }
 
+void DesktopNotifier::onActivationToken(uint id, const QString& token) {
+    if (Posted* posted = postedBySender(id))
+        posted->token = token;
+}
+
 void DesktopNotifier::onActionInvoked(uint id, const QString& action) {
-    const Posted* posted = postedBySender(id);
-    if (!posted || action != u"default")
+    Posted* posted = postedBySender(id);
+    if (!posted)
         return;
-    Q_EMIT activated(posted->open);
+    // A token is good for one activation.
+    const QString token = std::exchange(posted->token, QString());
+    const QString open = posted->open;
+    if (action != u"default")
+        return;
+    Q_EMIT activated(open, token);
 }
 
 void DesktopNotifier::onClosed(uint id, uint /*reason*/) {

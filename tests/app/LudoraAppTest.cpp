@@ -5,6 +5,10 @@
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
 #include "app/WindowActions.h"
+#include "app/WindowActivation.h"
+#include "platform/SingleInstance.h"
+
+#include <QDBusConnection>
 
 #include <QTest>
 
@@ -83,4 +87,30 @@ TEST_F(LudoraAppTest, OneSettingsWindow) {
     openSettingsWindow();
     EXPECT_EQ(app->settingsWindow(), settings);
     EXPECT_TRUE(settings->isVisible());
+}
+
+TEST_F(LudoraAppTest, RaisesTheWindowWithTheTokenItWasHanded) {
+    app.reset(); // this one is wired to a running instance
+    SingleInstance instance(QDBusConnection(u"no-bus"_s), u"com.pelloran.vantrel.test"_s);
+    LudoraApp withInstance(*state, &instance);
+    withInstance.start({});
+    QStringList seen;
+    setWindowActivationHook([&](QWidget* window) {
+        seen << window->objectName() + u":"_s + qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    });
+
+    withInstance.mainWindow()->hide();
+    Q_EMIT instance.activateRequested(u"launch-token"_s);
+    withInstance.openFromNotification(u"updates"_s, u"click-token"_s);
+    Q_EMIT instance.openRequested({u"ludora://open?id=5"_s}, u"link-token"_s);
+    withInstance.reopen();
+    setWindowActivationHook(nullptr);
+
+    EXPECT_EQ(seen,
+              (QStringList{u"main:launch-token"_s, u"main:click-token"_s, u"main:link-token"_s, u"main:"_s}));
+    // Spent on that one activation: never left for a later window or a child process.
+    EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
+    EXPECT_TRUE(withInstance.mainWindow()->isVisible());
+    ASSERT_FALSE(state->currentStack().isEmpty()); // the link was opened too
+    EXPECT_EQ(state->currentStack().constLast().route, Route::comic(Comic(5, {}, {})));
 }
