@@ -3,6 +3,7 @@
 #include "app/AppCommands.h"
 #include "app/RootView.h"
 
+#include <QCloseEvent>
 #include <QMenuBar>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +17,12 @@ MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), 
     resize(kDefaultSize);
     setCentralWidget(m_root);
     m_commands = new AppCommands(state, menuBar(), this);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT closed();
 }
 
 } // namespace ludora

@@ -78,10 +78,13 @@ QString UpdateChecks::goalLine(const QString& title, qint64 issuesLeft, qint64 d
            u" days to go"_s;
 }
 
+bool UpdateChecks::jobWanted() {
+    return Prefs::boolValue(kUpdateAlerts, false) || !Prefs::goals().isEmpty() ||
+           Prefs::boolValue(kCommutePacks, false);
+}
+
 void UpdateChecks::reschedule() {
-    const bool wanted = Prefs::boolValue(kUpdateAlerts, false) || !Prefs::goals().isEmpty() ||
-                        Prefs::boolValue(kCommutePacks, false);
-    if (!wanted) {
+    if (!jobWanted()) {
         if (m_activity)
             m_activity->invalidate();
         m_activity.reset();

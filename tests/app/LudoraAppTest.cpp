@@ -6,9 +6,13 @@
 #include "app/SettingsWindow.h"
 #include "app/WindowActions.h"
 #include "app/WindowActivation.h"
+#include "platform/Notifier.h"
 #include "platform/SingleInstance.h"
+#include "service/Downloads.h"
+#include "service/ImageCache.h"
 
 #include <QDBusConnection>
+#include <QSettings>
 
 #include <QTest>
 
@@ -17,17 +21,44 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+class RecordingNotifier : public Notifier {
+public:
+    QList<Notification> posted;
+    QCoro::Task<bool> allowed() override { co_return true; }
+    QCoro::Task<bool> post(Notification n) override {
+        posted.append(n);
+        co_return true;
+    }
+};
+
 class LudoraAppTest : public test::ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        app = std::make_unique<LudoraApp>(*state, nullptr);
+        images = std::make_unique<ImageCache>(ImageCache::Options{.directory = imageDir.path()});
+        downloads =
+            std::make_unique<Downloads>(Downloads::Options{api.get(), images.get(), store.path(), {1, 1}});
+        app = makeApp(nullptr);
         app->start({u"ludora://open?id=8"_s});
     }
     void TearDown() override {
         app.reset();
+        downloads.reset();
+        images.reset();
         ShellFixture::TearDown();
     }
+    std::unique_ptr<LudoraApp> makeApp(SingleInstance* instance) {
+        auto made = std::make_unique<LudoraApp>(*state, instance);
+        made->setQuitHandler([this] { ++quits; });
+        made->setNotifier(&notifier);
+        made->setDownloads(downloads.get());
+        return made;
+    }
+    QTemporaryDir imageDir, store;
+    std::unique_ptr<ImageCache> images;
+    std::unique_ptr<Downloads> downloads;
+    RecordingNotifier notifier;
+    int quits = 0;
     std::unique_ptr<LudoraApp> app;
 };
 
@@ -92,7 +123,8 @@ TEST_F(LudoraAppTest, OneSettingsWindow) {
 TEST_F(LudoraAppTest, RaisesTheWindowWithTheTokenItWasHanded) {
     app.reset(); // this one is wired to a running instance
     SingleInstance instance(QDBusConnection(u"no-bus"_s), u"com.pelloran.vantrel.test"_s);
-    LudoraApp withInstance(*state, &instance);
+    std::unique_ptr<LudoraApp> made = makeApp(&instance);
+    LudoraApp& withInstance = *made;
     withInstance.start({});
     QStringList seen;
     setWindowActivationHook([&](QWidget* window) {
@@ -113,4 +145,69 @@ TEST_F(LudoraAppTest, RaisesTheWindowWithTheTokenItWasHanded) {
     EXPECT_TRUE(withInstance.mainWindow()->isVisible());
     ASSERT_FALSE(state->currentStack().isEmpty()); // the link was opened too
     EXPECT_EQ(state->currentStack().constLast().route, Route::comic(Comic(5, {}, {})));
+}
+
+TEST_F(LudoraAppTest, ClosingTheMainWindowWithNothingLeftQuits) {
+    app->mainWindow()->close();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(notifier.posted.isEmpty());
+}
+
+TEST_F(LudoraAppTest, StaysForAnotherWindowAndSaysSoOnce) {
+    openSettingsWindow();
+    app->mainWindow()->close();
+    EXPECT_EQ(quits, 0);
+    ASSERT_EQ(notifier.posted.size(), 1);
+    EXPECT_TRUE(notifier.posted[0].body.contains(u"Quit (Ctrl+Q)"_s))
+        << notifier.posted[0].body.toStdString();
+
+    // Back with the window: the settings window closing ends nothing.
+    app->mainWindow()->show();
+    app->settingsWindow()->close();
+    test::spin(0);
+    EXPECT_EQ(quits, 0);
+    app->mainWindow()->close(); // now nothing is left
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(notifier.posted.size(), 1);
+}
+
+TEST_F(LudoraAppTest, TheLastWindowOfOursClosingLaterQuits) {
+    openSettingsWindow();
+    app->mainWindow()->close();
+    EXPECT_EQ(quits, 0);
+    app->settingsWindow()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 5000));
+}
+
+TEST_F(LudoraAppTest, StaysWhileABackgroundJobIsWanted) {
+    QSettings().setValue(u"update_alerts"_s, true);
+    app->mainWindow()->close();
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(notifier.posted.size(), 1);
+}
+
+TEST_F(LudoraAppTest, StaysUntilTheDownloadsAreDone) {
+    bool idleAtQuit = false;
+    app->setQuitHandler([&] {
+        ++quits;
+        idleAtQuit = downloads->active().isEmpty();
+    });
+    ASSERT_EQ(downloads->enqueue({3}), 1);
+    app->mainWindow()->close();
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(notifier.posted.size(), 1);
+    // Ended either way (the demo has no issue 3 here): then nothing is left.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 30000));
+    EXPECT_TRUE(idleAtQuit);
+    ASSERT_TRUE(downloads->lastMessage());
+    EXPECT_EQ(downloads->lastMessage()->id, 3);
+}
+
+TEST_F(LudoraAppTest, AClickOnTheStillRunningNoticeBringsTheWindowBack) {
+    openSettingsWindow();
+    app->mainWindow()->close();
+    ASSERT_EQ(notifier.posted.size(), 1);
+    app->openFromNotification(notifier.posted[0].open);
+    EXPECT_TRUE(app->mainWindow()->isVisible());
+    EXPECT_EQ(state->currentStack().size(), 1); // where it was, not sent Home
 }
