@@ -25,6 +25,9 @@ void presentWindow(QWidget* window, const QString& activationToken) {
     // takes XDG_ACTIVATION_TOKEN from the environment when a window asks to
     // be activated, and asks the compositor for a weaker one without it. Set
     // only for this activation, so no later window or child process gets it.
+    // Its X11 plugin reads DESKTOP_STARTUP_ID once, when it connects, so a
+    // startup id handed over later has no way in there; launchers on Wayland
+    // send the token under that name too, which is why it is used as one.
     const bool withToken = !activationToken.isEmpty();
     if (withToken)
         qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
