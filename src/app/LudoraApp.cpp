@@ -9,6 +9,7 @@
 #include "app/Sidebar.h"
 #include "app/UpdateChecks.h"
 #include "app/WindowActions.h"
+#include "app/WindowActivation.h"
 #include "components/ComicActions.h"
 #include "components/ComicGrid.h"
 #include "components/Palette.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QEvent>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +54,9 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
     m_main = new MainWindow(state);
     m_main->setAttribute(Qt::WA_DeleteOnClose, false);
     registerMainWindow(m_main);
+    connect(m_main, &MainWindow::closed, this, &LudoraApp::mainWindowClosed);
+    m_quit = [] { QCoreApplication::quit(); };
+    setDownloads(&Downloads::shared());
     // The Downloads row spins while an issue is being fetched.
     Downloads& downloads = Downloads::shared();
     Sidebar* sidebar = m_main->rootView()->sidebar();
@@ -63,14 +68,16 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
     setSettingsWindowOpener([this] { openSettings(); });
     if (instance) {
         connect(instance, &SingleInstance::activateRequested, this, &LudoraApp::reopen);
-        connect(instance, &SingleInstance::openRequested, this, [this](const QStringList& links) {
-            reopen();
-            openLinks(links);
-        });
+        connect(instance, &SingleInstance::openRequested, this,
+                [this](const QStringList& links, const QString& activationToken) {
+                    reopen(activationToken);
+                    openLinks(links);
+                });
     }
 }
 
 LudoraApp::~LudoraApp() {
+    setLingering(false);
     ComicActions::shared() = ComicActions{};
     setDockBadgeHandler(nullptr);
     setSettingsWindowOpener(nullptr);
@@ -100,20 +107,102 @@ void LudoraApp::start(const QStringList& links) {
     });
 }
 
-void LudoraApp::reopen() {
+void LudoraApp::setQuitHandler(std::function<void()> quit) {
+    m_quit = std::move(quit);
+}
+
+void LudoraApp::setNotifier(Notifier* notifier) {
+    m_notifier = notifier;
+    if (notifier)
+        connect(notifier, &Notifier::activated, this, &LudoraApp::openFromNotification, Qt::UniqueConnection);
+}
+
+void LudoraApp::setDownloads(Downloads* downloads) {
+    disconnect(m_downloadsWatch);
+    m_downloads = downloads;
+    // A download that ends may be the last work of a program without windows.
+    if (downloads)
+        m_downloadsWatch = connect(downloads, &Downloads::activeChanged, this, [this] {
+            if (m_lingering)
+                QTimer::singleShot(0, this, &LudoraApp::quitUnlessBusy);
+        });
+}
+
+bool LudoraApp::hasWork() const {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window == m_main || !window->isVisible())
+            continue;
+        const Qt::WindowType type = window->windowType();
+        if (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool)
+            return true;
+    }
+    if (m_downloads && !m_downloads->active().isEmpty()) // queued or running
+        return true;
+    return UpdateChecks::jobWanted();
+}
+
+void LudoraApp::mainWindowClosed() {
+    if (!hasWork()) {
+        m_quit();
+        return;
+    }
+    setLingering(true);
+    if (!m_toldStillRunning) {
+        m_toldStillRunning = true;
+        tellStillRunning();
+    }
+}
+
+void LudoraApp::quitUnlessBusy() {
+    if (!m_lingering)
+        return;
+    if (m_main && m_main->isVisible()) {
+        setLingering(false);
+        return;
+    }
+    if (!hasWork()) {
+        setLingering(false);
+        m_quit();
+    }
+}
+
+void LudoraApp::setLingering(bool lingering) {
+    if (m_lingering == lingering)
+        return;
+    m_lingering = lingering;
+    // Watch our other windows close only while that could end the program.
+    if (lingering)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool LudoraApp::eventFilter(QObject* watched, QEvent* event) {
+    if (m_lingering && event->type() == QEvent::Hide && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+        QTimer::singleShot(0, this, &LudoraApp::quitUnlessBusy);
+    return QObject::eventFilter(watched, event);
+}
+
+void LudoraApp::tellStillRunning() {
+    Notifier* notifier = m_notifier ? m_notifier.data() : UpdateChecks::shared().notifier();
+    if (!notifier)
+        return;
+    setNotifier(notifier);
+    notifier->post({u"still_running"_s, u"Ludora is still running"_s,
+                    u"Downloads and new-issue checks go on with the window closed. To end Ludora, "
+                    u"open it and choose Quit (Ctrl+Q)."_s,
+                    QString::fromLatin1(kStillRunningOpen)});
+}
+
+void LudoraApp::reopen(const QString& activationToken) {
     bool anyVisible = false;
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows)
         anyVisible |= window->isVisible() && window->windowType() == Qt::Window;
     QWidget* target = anyVisible ? ludora::mainWindow() : m_main.data();
-    if (!target)
-        return;
-    // Out of the minimized state only: showNormal would also undo maximized.
-    if (target->isMinimized())
-        target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
-    target->show();
-    target->raise();
-    target->activateWindow();
+    presentWindow(target, activationToken);
 }
 
 void LudoraApp::openLinks(const QStringList& links) {
@@ -129,12 +218,10 @@ void LudoraApp::openSettings() {
     m_settings->present();
 }
 
-void LudoraApp::openFromNotification(const QString& open) {
-    if (m_main) {
-        m_main->show();
-        m_main->raise();
-        m_main->activateWindow();
-    }
+void LudoraApp::openFromNotification(const QString& open, const QString& activationToken) {
+    presentWindow(m_main, activationToken);
+    if (open == QLatin1String(kStillRunningOpen))
+        return;
     routeNotificationClick(m_state, open);
 }
 

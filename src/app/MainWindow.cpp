@@ -4,6 +4,7 @@
 #include "app/RootView.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QMenuBar>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,12 @@ MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), 
     sidebar->setChecked(m_root->sidebarShown());
     connect(sidebar, &QAction::toggled, m_root, &RootView::setSidebarShown);
     connect(m_root, &RootView::sidebarShownChanged, sidebar, &QAction::setChecked);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT closed();
 }
 
 } // namespace ludora

@@ -9,7 +9,7 @@ class AppState;
 class RootView;
 
 // The main window: the menu bar and the root view. Closing it only hides it;
-// the program goes on in the background until Quit.
+// the application decides whether the program goes on (closed()).
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -20,6 +20,13 @@ public:
 
     RootView* rootView() const { return m_root; }
     AppCommands* commands() const { return m_commands; }
+
+Q_SIGNALS:
+    // The user closed the window (it is hidden, not deleted).
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     RootView* m_root;

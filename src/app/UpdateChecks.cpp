@@ -9,6 +9,7 @@
 #include "service/LocalHistory.h"
 #include "service/Prefs.h"
 #include "service/ServiceActions.h"
+#include "service/SharedInstances.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -39,6 +40,8 @@ bool isReadValue(const QJsonObject& issue) {
 } // namespace
 
 UpdateChecks& UpdateChecks::shared() {
+    if (auto* fixture = testInstance<UpdateChecks>("UpdateChecks"))
+        return *fixture;
     static auto* instance = new UpdateChecks(Options{}, QCoreApplication::instance());
     return *instance;
 }
@@ -78,10 +81,13 @@ QString UpdateChecks::goalLine(const QString& title, qint64 issuesLeft, qint64 d
            u" days to go"_s;
 }
 
+bool UpdateChecks::jobWanted() {
+    return Prefs::boolValue(kUpdateAlerts, false) || !Prefs::goals().isEmpty() ||
+           Prefs::boolValue(kCommutePacks, false);
+}
+
 void UpdateChecks::reschedule() {
-    const bool wanted = Prefs::boolValue(kUpdateAlerts, false) || !Prefs::goals().isEmpty() ||
-                        Prefs::boolValue(kCommutePacks, false);
-    if (!wanted) {
+    if (!jobWanted()) {
         if (m_activity)
             m_activity->invalidate();
         m_activity.reset();

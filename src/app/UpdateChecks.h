@@ -44,6 +44,8 @@ public:
     explicit UpdateChecks(Options options, QObject* parent = nullptr);
     ~UpdateChecks() override;
 
+    // Whether one of the three jobs is wanted by the stored settings.
+    static bool jobWanted();
     // Keeps the repeating activity exactly while a job is wanted.
     void reschedule();
     RepeatingActivity* activity() const { return m_activity.get(); }

@@ -1,11 +1,10 @@
 #include "components/Palette.h"
 
 #include "components/Icons.h"
+#include "platform/ColorSchemePortal.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
@@ -75,39 +74,7 @@ QString chooseFamily() {
     return QGuiApplication::font().family();
 }
 
-constexpr auto kPortalService = "org.freedesktop.portal.Desktop";
-constexpr auto kPortalPath = "/org/freedesktop/portal/desktop";
-constexpr auto kPortalInterface = "org.freedesktop.portal.Settings";
-constexpr auto kAppearanceNamespace = "org.freedesktop.appearance";
-constexpr auto kColorSchemeKey = "color-scheme";
-
-// The portal wraps the value in one or two variants, depending on its version.
-std::optional<bool> schemeFromVariant(QVariant value) {
-    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-        value = qvariant_cast<QDBusVariant>(value).variant();
-    bool ok = false;
-    const uint scheme = value.toUInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return scheme == 1; // 1 prefers dark, 2 prefers light, 0 has no preference
-}
-
 } // namespace
-
-// Receives the portal's change signal; string-based D-Bus connections need a
-// named slot.
-class PortalWatcher final : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-public Q_SLOTS:
-    void settingChanged(const QString& ns, const QString& key, const QDBusVariant& value) {
-        if (ns != QLatin1String(kAppearanceNamespace) || key != QLatin1String(kColorSchemeKey))
-            return;
-        if (auto dark = schemeFromVariant(value.variant()))
-            Appearance::instance().setSystemDark(*dark);
-    }
-};
 
 QColor Palette::color(Role role, bool dark) {
     const auto index = static_cast<size_t>(role);
@@ -223,30 +190,16 @@ void Appearance::setSystemDark(std::optional<bool> dark) {
         apply(m_theme);
 }
 
-std::optional<bool> Appearance::readPortalScheme() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return std::nullopt;
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(QLatin1String(kPortalService), QLatin1String(kPortalPath),
-                                       QLatin1String(kPortalInterface), u"Read"_s);
-    message << QLatin1String(kAppearanceNamespace) << QLatin1String(kColorSchemeKey);
-    const QDBusMessage reply = bus.call(message, QDBus::Block, 400);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    return schemeFromVariant(reply.arguments().constFirst());
-}
-
-void Appearance::watchPortal() {
-    if (m_watching)
-        return;
-    m_watching = true;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
-    auto* watcher = new PortalWatcher(this);
-    bus.connect(QLatin1String(kPortalService), QLatin1String(kPortalPath), QLatin1String(kPortalInterface),
-                u"SettingChanged"_s, watcher, SLOT(settingChanged(QString, QString, QDBusVariant)));
+void Appearance::followPortal() {
+    if (!m_portal) {
+        m_portal = new ColorSchemePortal(QDBusConnection::sessionBus(), this);
+        connect(m_portal, &ColorSchemePortal::schemeChanged, this,
+                [this](bool dark) { setSystemDark(dark); });
+    }
+    // Never waits: until the desktop answers, "system" is light and the answer
+    // repaints. Without an answer, picking "system" again asks again.
+    if (!m_portalRead)
+        m_portal->read();
 }
 
 void Appearance::apply(const QString& theme) {
@@ -255,11 +208,7 @@ void Appearance::apply(const QString& theme) {
     if (theme == u"light") {
         dark = false;
     } else if (theme == u"system") {
-        if (!m_portalRead) {
-            m_portalRead = true;
-            m_systemDark = readPortalScheme();
-        }
-        watchPortal();
+        followPortal();
         dark = m_systemDark.value_or(false);
     }
     m_dark = dark;
@@ -284,5 +233,3 @@ void applyAppearance(const QString& theme) {
 }
 
 } // namespace ludora
-
-#include "Palette.moc"

@@ -12,6 +12,8 @@ class QPalette;
 
 namespace ludora {
 
+class ColorSchemePortal;
+
 // The program's named colours and fonts. Sixteen colours follow the
 // appearance (light or dark); the others stay the same in both, for surfaces
 // that are always dark and for marks drawn over pictures. Colours resolve at
@@ -126,9 +128,6 @@ public:
     // Sets what the desktop reports, as the portal's change signal does.
     void setSystemDark(std::optional<bool> dark);
 
-    // Reads the portal's colour scheme once, with a short time-out.
-    static std::optional<bool> readPortalScheme();
-
 Q_SIGNALS:
     void changed();
 
@@ -136,12 +135,12 @@ private:
     friend void applyAppearance(const QString& theme);
     Appearance();
     void apply(const QString& theme);
-    void watchPortal();
+    void followPortal();
 
     QString m_theme = QStringLiteral("dark");
     bool m_dark = true;
     bool m_portalRead = false;
-    bool m_watching = false;
+    ColorSchemePortal* m_portal = nullptr;
     std::optional<bool> m_systemDark;
 };
 

@@ -1,10 +1,8 @@
 #include "platform/Notifier.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
-#include <QDBusReply>
 #include <QPointer>
 #include <QVariantMap>
 #include <qcoro/qcorodbuspendingcall.h>
@@ -41,6 +39,8 @@ DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject* parent)
     // well-known name misses a server that starts after us.
     m_bus.connect(QString(), kPath, kInterface, u"ActionInvoked"_s, this,
                   SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(QString(), kPath, kInterface, u"ActivationToken"_s, this,
+                  SLOT(onActivationToken(uint, QString)));
     m_bus.connect(QString(), kPath, kInterface, u"NotificationClosed"_s, this, SLOT(onClosed(uint, uint)));
 }
 
@@ -58,9 +58,12 @@ QCoro::Task<bool> DesktopNotifier::allowed() {
 QCoro::Task<QStringList> DesktopNotifier::capabilities() {
     if (m_capabilities)
         co_return *m_capabilities;
+    QPointer<DesktopNotifier> self(this);
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"GetCapabilities"_s);
     const QDBusPendingCall pending = m_bus.asyncCall(call, 5000);
     const QDBusMessage reply = co_await qCoro(pending).waitForFinished();
+    if (!self)
+        co_return {};
     QStringList caps;
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
         caps = reply.arguments().constFirst().toStringList();
@@ -97,32 +100,43 @@ QCoro::Task<bool> DesktopNotifier::post(Notification notification) {
         co_return false;
     const uint id = reply.arguments().constFirst().toUInt();
     m_idByIdentifier.insert(notification.identifier, id);
-    m_openById.insert(id, notification.open);
+    // The reply's sender is the server's own connection: only its signals
+    // speak of this id.
+    m_posted.insert(id, {notification.open, reply.service()});
     co_return true;
 }
 
-bool DesktopNotifier::fromServer() const {
-    if (!calledFromDBus())
-        return false;
-    const QDBusReply<QString> owner = m_bus.interface()->serviceOwner(kService);
-    return owner.isValid() && owner.value() == message().service();
+DesktopNotifier::Posted* DesktopNotifier::postedBySender(uint id) {
+    // Signals of every program's notifications reach us: the id decides
+    // first, without asking the bus anything.
+    const auto it = m_posted.find(id);
+    if (it == m_posted.end() || !calledFromDBus() || message().service() != it->server)
+        return nullptr;
+    return &*it;
+}
+
+void DesktopNotifier::onActivationToken(uint id, const QString& token) {
+    if (Posted* posted = postedBySender(id))
+        posted->token = token;
 }
 
 void DesktopNotifier::onActionInvoked(uint id, const QString& action) {
-    if (!fromServer())
+    Posted* posted = postedBySender(id);
+    if (!posted)
         return;
-    const auto it = m_openById.constFind(id);
-    if (it == m_openById.constEnd() || action != u"default")
+    // A token is good for one activation.
+    const QString token = std::exchange(posted->token, QString());
+    const QString open = posted->open;
+    if (action != u"default")
         return;
-    Q_EMIT activated(*it);
+    Q_EMIT activated(open, token);
 }
 
 void DesktopNotifier::onClosed(uint id, uint /*reason*/) {
-    if (!fromServer())
+    if (!postedBySender(id))
         return;
     // Kept until closed: a click may come any time before that.
-    const QString open = m_openById.take(id);
-    Q_UNUSED(open);
+    m_posted.remove(id);
     for (auto it = m_idByIdentifier.begin(); it != m_idByIdentifier.end();) {
         if (it.value() == id)
             it = m_idByIdentifier.erase(it);

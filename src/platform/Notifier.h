@@ -27,8 +27,9 @@ public:
     virtual QCoro::Task<bool> post(Notification notification) = 0;
 
 Q_SIGNALS:
-    // The user clicked a notification we posted.
-    void activated(const QString& open);
+    // The user clicked a notification we posted; the token (empty when the
+    // server sent none) lets our window take the focus on Wayland.
+    void activated(const QString& open, const QString& activationToken);
 };
 
 // org.freedesktop.Notifications on the session bus (or the bus given).
@@ -45,15 +46,23 @@ public:
     static constexpr auto kDesktopEntry = "com.pelloran.vantrel";
 
 private Q_SLOTS:
+    void onActivationToken(uint id, const QString& token);
     void onActionInvoked(uint id, const QString& action);
     void onClosed(uint id, uint reason);
 
 private:
+    struct Posted {
+        QString open;
+        QString server; // the unique bus name of the server that gave the id
+        QString token;  // sent by the server just before the click
+    };
     QCoro::Task<QStringList> capabilities();
-    bool fromServer() const;
+    // The notification a signal speaks of, when it is ours and comes from the
+    // server that posted it.
+    Posted* postedBySender(uint id);
 
     QDBusConnection m_bus;
-    QHash<uint, QString> m_openById;
+    QHash<uint, Posted> m_posted;
     QHash<QString, uint> m_idByIdentifier;
     std::optional<QStringList> m_capabilities;
 };

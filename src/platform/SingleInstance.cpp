@@ -27,31 +27,39 @@ public:
 
 public Q_SLOTS:
     void Activate(const QVariantMap& platformData) {
-        Q_UNUSED(platformData)
-        Q_EMIT m_owner->activateRequested();
+        Q_EMIT m_owner->activateRequested(activationToken(platformData));
     }
     void Open(const QStringList& uris, const QVariantMap& platformData) {
-        Q_UNUSED(platformData)
+        const QString token = activationToken(platformData);
         QStringList links;
         for (const QString& uri : uris) {
             if (SingleInstance::isValidLinkArgument(uri))
                 links.append(uri);
         }
         if (links.isEmpty())
-            Q_EMIT m_owner->activateRequested();
+            Q_EMIT m_owner->activateRequested(token);
         else
-            Q_EMIT m_owner->openRequested(links);
+            Q_EMIT m_owner->openRequested(links, token);
     }
     void ActivateAction(const QString& actionName, const QVariantList& parameter,
                         const QVariantMap& platformData) {
         Q_UNUSED(actionName)
         Q_UNUSED(parameter)
-        Q_UNUSED(platformData)
         // No named actions: treat it as a plain activation.
-        Q_EMIT m_owner->activateRequested();
+        Q_EMIT m_owner->activateRequested(activationToken(platformData));
     }
 
 private:
+    // Launchers on Wayland send the token under either name, often both.
+    static QString activationToken(const QVariantMap& platformData) {
+        for (const QString& key : {u"activation-token"_s, u"desktop-startup-id"_s}) {
+            const QVariant value = platformData.value(key);
+            if (value.userType() == QMetaType::QString && !value.toString().isEmpty())
+                return value.toString();
+        }
+        return {};
+    }
+
     SingleInstance* m_owner;
 };
 

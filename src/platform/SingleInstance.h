@@ -37,10 +37,11 @@ public:
     static bool isValidLinkArgument(const QString& argument);
 
 Q_SIGNALS:
-    // Another launch without links: bring the main window back.
-    void activateRequested();
+    // Another launch without links: bring the main window back. The token
+    // (empty when none came) lets the window take the focus on Wayland.
+    void activateRequested(const QString& activationToken);
     // Another launch (or the desktop) asks to open these links.
-    void openRequested(const QStringList& links);
+    void openRequested(const QStringList& links, const QString& activationToken);
 
 private:
     enum class Outcome { Taken, NoOwner, NoAnswer };

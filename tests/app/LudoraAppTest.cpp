@@ -5,11 +5,18 @@
 #include "app/AppCommands.h"
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
+#include "app/UpdateChecks.h"
 #include "app/WindowActions.h"
+#include "app/WindowActivation.h"
 #include "components/ComicGrid.h"
+#include "platform/Notifier.h"
+#include "platform/SingleInstance.h"
 #include "service/Downloads.h"
 #include "service/ImageCache.h"
 #include "service/SharedInstances.h"
+
+#include <QDBusConnection>
+#include <QSettings>
 
 #include <QAction>
 #include <QScrollBar>
@@ -22,29 +29,55 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+class RecordingNotifier : public Notifier {
+public:
+    QList<Notification> posted;
+    QCoro::Task<bool> allowed() override { co_return true; }
+    QCoro::Task<bool> post(Notification n) override {
+        posted.append(n);
+        co_return true;
+    }
+};
+
 class LudoraAppTest : public test::ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        // The program's own download store, on this test's service and folders.
-        images = std::make_unique<ImageCache>(ImageCache::Options{.directory = folder.path() + u"/images"_s});
-        downloads = std::make_unique<Downloads>(Downloads::Options{
-            .api = api.get(), .images = images.get(), .directory = folder.path() + u"/downloads"_s});
+        // The program's own download store and background checks, on this
+        // test's service and folders.
+        images = std::make_unique<ImageCache>(ImageCache::Options{.directory = imageDir.path()});
+        downloads =
+            std::make_unique<Downloads>(Downloads::Options{api.get(), images.get(), store.path(), {1, 1}});
         downloadsScope = std::make_unique<SharedInstanceScope<Downloads>>(*downloads);
-        app = std::make_unique<LudoraApp>(*state, nullptr);
+        checks = std::make_unique<UpdateChecks>(
+            UpdateChecks::Options{.api = api.get(), .downloads = downloads.get(), .notifier = &notifier});
+        checksScope = std::make_unique<SharedInstanceScope<UpdateChecks>>(*checks);
+        app = makeApp(nullptr);
         app->start({u"ludora://open?id=8"_s});
     }
     void TearDown() override {
         app.reset();
+        checksScope.reset();
+        checks.reset();
         downloadsScope.reset();
         downloads.reset();
         images.reset();
         ShellFixture::TearDown();
     }
-    QTemporaryDir folder;
+    std::unique_ptr<LudoraApp> makeApp(SingleInstance* instance) {
+        auto made = std::make_unique<LudoraApp>(*state, instance);
+        made->setQuitHandler([this] { ++quits; });
+        made->setNotifier(&notifier);
+        return made;
+    }
+    QTemporaryDir imageDir, store;
+    RecordingNotifier notifier;
     std::unique_ptr<ImageCache> images;
     std::unique_ptr<Downloads> downloads;
     std::unique_ptr<SharedInstanceScope<Downloads>> downloadsScope;
+    std::unique_ptr<UpdateChecks> checks;
+    std::unique_ptr<SharedInstanceScope<UpdateChecks>> checksScope;
+    int quits = 0;
     std::unique_ptr<LudoraApp> app;
 };
 
@@ -107,7 +140,7 @@ TEST_F(LudoraAppTest, OneSettingsWindow) {
 }
 
 TEST_F(LudoraAppTest, TheSettingsWindowClosesAndQuitsFromTheKeyboard) {
-    QSignalSpy quits(app->mainWindow()->commands()->action(u"quit"_s), &QAction::triggered);
+    QSignalSpy quitItem(app->mainWindow()->commands()->action(u"quit"_s), &QAction::triggered);
     const QKeyCombination closers[] = {Qt::Key_Escape, Qt::CTRL | Qt::Key_W};
     for (const QKeyCombination key : closers) {
         openSettingsWindow();
@@ -117,12 +150,12 @@ TEST_F(LudoraAppTest, TheSettingsWindowClosesAndQuitsFromTheKeyboard) {
         EXPECT_FALSE(settings->isVisible()) << QKeySequence(key).toString().toStdString();
     }
     EXPECT_TRUE(app->mainWindow()->isVisible()); // only the settings window closed
-    EXPECT_EQ(quits.count(), 0);
+    EXPECT_EQ(quitItem.count(), 0);
 
     openSettingsWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app->settingsWindow()));
     QTest::keyClick(app->settingsWindow(), Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_EQ(quits.count(), 1);
+    EXPECT_EQ(quitItem.count(), 1);
 }
 
 TEST_F(LudoraAppTest, ChoosingTheSelectedTabAgainScrollsGridsToTheTop) {
@@ -137,4 +170,96 @@ TEST_F(LudoraAppTest, ChoosingTheSelectedTabAgainScrollsGridsToTheTop) {
     state->selectTab(state->tab()); // back to the tab's root
     state->selectTab(state->tab()); // and again: to the top
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid.verticalScrollBar()->value() == 8; }, 3000));
+}
+
+TEST_F(LudoraAppTest, RaisesTheWindowWithTheTokenItWasHanded) {
+    app.reset(); // this one is wired to a running instance
+    SingleInstance instance(QDBusConnection(u"no-bus"_s), u"com.pelloran.vantrel.test"_s);
+    std::unique_ptr<LudoraApp> made = makeApp(&instance);
+    LudoraApp& withInstance = *made;
+    withInstance.start({});
+    QStringList seen;
+    setWindowActivationHook([&](QWidget* window) {
+        seen << window->objectName() + u":"_s + qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    });
+
+    withInstance.mainWindow()->hide();
+    Q_EMIT instance.activateRequested(u"launch-token"_s);
+    withInstance.openFromNotification(u"updates"_s, u"click-token"_s);
+    Q_EMIT instance.openRequested({u"ludora://open?id=5"_s}, u"link-token"_s);
+    withInstance.reopen();
+    setWindowActivationHook(nullptr);
+
+    EXPECT_EQ(seen,
+              (QStringList{u"main:launch-token"_s, u"main:click-token"_s, u"main:link-token"_s, u"main:"_s}));
+    // Spent on that one activation: never left for a later window or a child process.
+    EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
+    EXPECT_TRUE(withInstance.mainWindow()->isVisible());
+    ASSERT_FALSE(state->currentStack().isEmpty()); // the link was opened too
+    EXPECT_EQ(state->currentStack().constLast().route, Route::comic(Comic(5, {}, {})));
+}
+
+TEST_F(LudoraAppTest, ClosingTheMainWindowWithNothingLeftQuits) {
+    app->mainWindow()->close();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(notifier.posted.isEmpty());
+}
+
+TEST_F(LudoraAppTest, StaysForAnotherWindowAndSaysSoOnce) {
+    openSettingsWindow();
+    app->mainWindow()->close();
+    EXPECT_EQ(quits, 0);
+    ASSERT_EQ(notifier.posted.size(), 1);
+    EXPECT_TRUE(notifier.posted[0].body.contains(u"Quit (Ctrl+Q)"_s))
+        << notifier.posted[0].body.toStdString();
+
+    // Back with the window: the settings window closing ends nothing.
+    app->mainWindow()->show();
+    app->settingsWindow()->close();
+    test::spin(0);
+    EXPECT_EQ(quits, 0);
+    app->mainWindow()->close(); // now nothing is left
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(notifier.posted.size(), 1);
+}
+
+TEST_F(LudoraAppTest, TheLastWindowOfOursClosingLaterQuits) {
+    openSettingsWindow();
+    app->mainWindow()->close();
+    EXPECT_EQ(quits, 0);
+    app->settingsWindow()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 5000));
+}
+
+TEST_F(LudoraAppTest, StaysWhileABackgroundJobIsWanted) {
+    QSettings().setValue(u"update_alerts"_s, true);
+    app->mainWindow()->close();
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(notifier.posted.size(), 1);
+}
+
+TEST_F(LudoraAppTest, StaysUntilTheDownloadsAreDone) {
+    bool idleAtQuit = false;
+    app->setQuitHandler([&] {
+        ++quits;
+        idleAtQuit = downloads->active().isEmpty();
+    });
+    ASSERT_EQ(downloads->enqueue({3}), 1);
+    app->mainWindow()->close();
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(notifier.posted.size(), 1);
+    // Ended either way (the demo has no issue 3 here): then nothing is left.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 30000));
+    EXPECT_TRUE(idleAtQuit);
+    ASSERT_TRUE(downloads->lastMessage());
+    EXPECT_EQ(downloads->lastMessage()->id, 3);
+}
+
+TEST_F(LudoraAppTest, AClickOnTheStillRunningNoticeBringsTheWindowBack) {
+    openSettingsWindow();
+    app->mainWindow()->close();
+    ASSERT_EQ(notifier.posted.size(), 1);
+    app->openFromNotification(notifier.posted[0].open);
+    EXPECT_TRUE(app->mainWindow()->isVisible());
+    EXPECT_EQ(state->currentStack().size(), 1); // where it was, not sent Home
 }

@@ -38,6 +38,13 @@ public:
         const bool name = bus.registerService(u"org.freedesktop.Notifications"_s);
         return object && name;
     }
+    void releaseName() { bus.unregisterService(u"org.freedesktop.Notifications"_s); }
+    void sendToken(uint id, const QString& token) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            u"/org/freedesktop/Notifications"_s, u"org.freedesktop.Notifications"_s, u"ActivationToken"_s);
+        signal << id << token;
+        bus.send(signal);
+    }
     void click(uint id) {
         QDBusMessage signal = QDBusMessage::createSignal(
             u"/org/freedesktop/Notifications"_s, u"org.freedesktop.Notifications"_s, u"ActionInvoked"_s);
@@ -88,6 +95,56 @@ TEST(DesktopNotifier, PostsAndRoutesTheClick) {
     server.click(1);
     ASSERT_TRUE(spy.wait(5000));
     EXPECT_EQ(spy.takeFirst().value(0).toString(), u"updates"_s);
+}
+
+TEST(DesktopNotifier, ClicksCountOnlyFromTheServerThatPosted) {
+    FakeNotificationServer first(u"first-server"_s);
+    ASSERT_TRUE(first.registerOnBus());
+    DesktopNotifier notifier;
+    ASSERT_TRUE(test::run(notifier.post({u"goals"_s, u"Your reading goals"_s, u"x"_s, u"home"_s})));
+    QSignalSpy spy(&notifier, &Notifier::activated);
+
+    // Another program on the bus, then a server started after the first one
+    // ended: their id 1 is not the notification we posted.
+    FakeNotificationServer other(u"other-server"_s);
+    other.click(1);
+    first.releaseName();
+    ASSERT_TRUE(other.registerOnBus());
+    other.click(1);
+    // Ours again once we have posted to it (same connection: in order).
+    ASSERT_TRUE(test::run(notifier.post({u"new_issues"_s, u"1 new issue"_s, u"A"_s, u"updates"_s})));
+    other.click(1);
+    ASSERT_TRUE(spy.wait(5000));
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy.at(0).value(0).toString(), u"updates"_s);
+}
+
+TEST(DesktopNotifier, AClickCarriesItsActivationToken) {
+    FakeNotificationServer server(u"token-server"_s);
+    ASSERT_TRUE(server.registerOnBus());
+    DesktopNotifier notifier;
+    ASSERT_TRUE(test::run(notifier.post({u"goals"_s, u"Your reading goals"_s, u"x"_s, u"home"_s})));
+    QSignalSpy spy(&notifier, &Notifier::activated);
+
+    server.sendToken(7, u"not-ours"_s); // another program's notification
+    server.sendToken(1, u"token-1"_s);  // the server sends it just before the click
+    server.click(1);
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(spy.at(0).value(0).toString(), u"home"_s);
+    EXPECT_EQ(spy.at(0).value(1).toString(), u"token-1"_s);
+
+    server.click(1); // a server without tokens, or a second click: none
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(spy.at(1).value(1).toString(), QString());
+}
+
+TEST(DesktopNotifier, GoneWhileTheServerAnswers) {
+    FakeNotificationServer server(u"answering-server"_s);
+    ASSERT_TRUE(server.registerOnBus());
+    auto notifier = std::make_unique<DesktopNotifier>();
+    QCoro::Task<bool> posting = notifier->post({u"goals"_s, u"T"_s, u"x"_s, u"home"_s});
+    notifier.reset(); // the capabilities question is still out
+    EXPECT_FALSE(test::run(std::move(posting)));
 }
 
 TEST(DesktopNotifier, PlainBodyWithoutMarkupCapability) {

@@ -35,19 +35,32 @@ TEST(SingleInstance, SecondLaunchHandsItsLinksToTheFirst) {
     QSignalSpy opened(first.instance.get(), &SingleInstance::openRequested);
     QSignalSpy activated(first.instance.get(), &SingleInstance::activateRequested);
 
+    // The launcher's activation token travels with the links.
     Launch second(u"second"_s, appId);
     const QStringList links{u"ludora://open?chapter=12"_s, u"not a link"_s, u"https://x.example/?id=5"_s};
+    qputenv("XDG_ACTIVATION_TOKEN", "wayland-token-1");
     EXPECT_EQ(test::run(second.instance->start(links)), SingleInstance::Role::HandedOver);
+    qunsetenv("XDG_ACTIVATION_TOKEN");
     EXPECT_FALSE(second.instance->isPrimary());
     ASSERT_TRUE(opened.count() == 1 || opened.wait(2000));
     EXPECT_EQ(opened.at(0).at(0).toStringList(),
               (QStringList{u"ludora://open?chapter=12"_s, u"https://x.example/?id=5"_s}));
+    EXPECT_EQ(opened.at(0).at(1).toString(), u"wayland-token-1"_s);
     EXPECT_EQ(activated.count(), 0);
 
-    // A bare launch brings the window back.
+    // A bare launch brings the window back; a startup id stands in for a
+    // missing activation token.
     Launch third(u"third"_s, appId);
+    qputenv("DESKTOP_STARTUP_ID", "startup-id-2");
     EXPECT_EQ(test::run(third.instance->start({})), SingleInstance::Role::HandedOver);
+    qunsetenv("DESKTOP_STARTUP_ID");
     ASSERT_TRUE(activated.count() == 1 || activated.wait(2000));
+    EXPECT_EQ(activated.at(0).at(0).toString(), u"startup-id-2"_s);
+
+    Launch fourth(u"fourth"_s, appId);
+    EXPECT_EQ(test::run(fourth.instance->start({})), SingleInstance::Role::HandedOver);
+    ASSERT_TRUE(activated.count() == 2 || activated.wait(2000));
+    EXPECT_EQ(activated.at(1).at(0).toString(), QString());
 }
 
 TEST(SingleInstance, TakesOverOnceTheFirstHasQuit) {

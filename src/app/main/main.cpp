@@ -10,7 +10,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ludora::setApplicationIdentity();
-    // The program lives on with its window closed; Quit ends it.
+    // Closing the main window ends the program only when it has no work left
+    // (LudoraApp decides); Quit always ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
     QStringList links;
