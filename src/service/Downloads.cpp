@@ -4,6 +4,7 @@
 #include "service/DownloadsFolder.h"
 #include "service/ImageCache.h"
 #include "service/JsonReaders.h"
+#include "service/OwnedCall.h"
 #include "service/ServiceActions.h"
 
 #include <QCoreApplication>
@@ -318,9 +319,12 @@ QCoro::Task<> Downloads::download(qint64 id) {
     Params params;
     params.insert(u"chapter_id"_s, QString::number(id));
     const QString action = Action::chapter;
-    const QJsonObject reply = co_await m_api->call(action, params);
-    if (!self)
+    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    if (answer.error)
+        throw *answer.error;
+    if (!answer.reply)
         throw ApiError(u"Download stopped."_s, 0);
+    const QJsonObject& reply = *answer.reply;
     if (jsonBool(reply, "offline", false))
         throw ApiError(u"Downloading needs an internet connection."_s, 0);
     const QStringList pages = jsonStringArray(reply, "pages");
