@@ -5,6 +5,7 @@
 #include "service/Api.h"
 #include "service/JsonReaders.h"
 #include "service/LocalHistory.h"
+#include "service/OwnedCall.h"
 #include "service/Prefs.h"
 #include "service/ServiceActions.h"
 
@@ -265,11 +266,10 @@ void AppState::showToast(const QString& text, const QString& actionTitle, std::f
 }
 
 QCoro::Task<> AppState::refreshUpdates() {
-    QPointer<AppState> self(this);
     // Only the newest refresh may apply its count, and only for the account
     // it asked about: an older reply must not bring back a count (and a
     // launcher badge) after a sign-out or a switch of account.
-    const quint64 token = ++m_updatesToken;
+    const RequestCounter::Ticket ticket = m_updates.next();
     if (!m_api->user()) {
         setUnreadUpdates(0);
         setDockBadge(0);
@@ -278,17 +278,13 @@ QCoro::Task<> AppState::refreshUpdates() {
     const qint64 user = signedInUserId(*m_api);
     Params params;
     params.insert(u"page"_s, u"1"_s);
-    QJsonObject reply;
-    try {
-        // A named value: GCC 12 mishandles temporaries inside co_await.
-        const QString action = Action::updates;
-        reply = co_await m_api->call(action, params);
-    } catch (const ApiError&) {
-        co_return; // the count and the badge keep their values
-    }
-    if (!self || token != m_updatesToken || !m_api->user() || signedInUserId(*m_api) != user)
+    // A named value: GCC 12 mishandles temporaries inside co_await.
+    const QString action = Action::updates;
+    const OwnedReply answer = co_await ownedCall(this, m_api, action, params, ticket);
+    // A failure keeps the count and the badge as they are.
+    if (!answer.reply || !m_api->user() || signedInUserId(*m_api) != user)
         co_return;
-    const qint64 unread = jsonInt(reply, "unread", 0);
+    const qint64 unread = jsonInt(*answer.reply, "unread", 0);
     setUnreadUpdates(unread);
     setDockBadge(unread);
 }
@@ -305,22 +301,17 @@ void AppState::continueFromHistory() {
 }
 
 QCoro::Task<> openRandomComic(AppState* state) {
-    QPointer<AppState> self(state);
-    if (!self)
+    if (!state)
         co_return;
-    Api& api = state->api();
-    QJsonObject reply;
-    try {
-        const QString action = Action::random;
-        const Params none;
-        reply = co_await api.call(action, none);
-    } catch (const ApiError& error) {
-        if (self)
-            self->showToast(error.localizedDescription(), true);
+    // No counter: two quick requests may both open their comic.
+    const QString action = Action::random;
+    const Params none;
+    const OwnedReply answer = co_await ownedCall(state, &state->api(), action, none);
+    if (answer.error)
+        state->showToast(answer.error->localizedDescription(), true);
+    if (!answer.reply)
         co_return;
-    }
-    if (!self)
-        co_return;
+    const QJsonObject& reply = *answer.reply;
     Comic comic;
     if (const auto object = jsonDict(reply, "comic"))
         comic = Comic::fromJson(*object);
@@ -328,8 +319,8 @@ QCoro::Task<> openRandomComic(AppState* state) {
         comic = Comic(jsonInt(reply, "id", 0), jsonString(reply, "title"), jsonString(reply, "cover"));
     if (comic.id <= 0)
         co_return;
-    self->closeReaderIfOpen();
-    self->push(Route::comic(comic));
+    state->closeReaderIfOpen();
+    state->push(Route::comic(comic));
 }
 
 QCoro::Task<> signOut(AppState* state) {

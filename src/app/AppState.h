@@ -5,6 +5,7 @@
 #include "app/Route.h"
 #include "app/Tab.h"
 #include "app/Toast.h"
+#include "service/OwnedCall.h"
 
 #include <QHash>
 #include <QList>
@@ -132,7 +133,7 @@ private:
     qint64 m_scrollTopTick = 0;
     QHash<QString, qint64> m_libraryCounts;
     std::function<void()> m_toastAction;
-    quint64 m_updatesToken = 0;
+    RequestCounter m_updates;
 };
 
 // The id of the signed-in user ("id" of Api::user), 0 when signed out.

@@ -7,6 +7,7 @@
 #include "service/Downloads.h"
 #include "service/JsonReaders.h"
 #include "service/LocalHistory.h"
+#include "service/OwnedCall.h"
 #include "service/Prefs.h"
 #include "service/ServiceActions.h"
 #include "service/SharedInstances.h"
@@ -137,10 +138,10 @@ QCoro::Task<> UpdateChecks::checkNewIssues() {
     Params params;
     params.insert(u"page"_s, u"1"_s);
     const QString action = Action::updates;
-    const std::optional<QJsonObject> answer = co_await tryCall(action, params);
-    if (!self || !answer)
+    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    if (!answer.reply)
         co_return;
-    const QJsonObject& reply = *answer;
+    const QJsonObject& reply = *answer.reply;
     const QList<Comic> comics = parseComics(reply.value("items"_L1));
     if (comics.isEmpty())
         co_return;
@@ -194,9 +195,10 @@ QCoro::Task<> UpdateChecks::goalReminder() {
         params.insert(u"comic_id"_s, it.key());
         params.insert(u"guest_chapter"_s, QString::number(entry ? entry->chapterId : 0));
         const QString action = Action::progressMap;
-        const std::optional<QJsonObject> reply = co_await tryCall(action, params);
-        if (!self)
+        const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+        if (answer.dropped())
             co_return;
+        const std::optional<QJsonObject>& reply = answer.reply;
         if (!reply)
             continue;
         const QSet<qint64> readHere = LocalHistory::readIssues(comicId, *m_api);
@@ -243,9 +245,10 @@ QCoro::Task<> UpdateChecks::commutePacks() {
         params.insert(u"q"_s, QString());
         params.insert(u"order"_s, u"asc"_s);
         const QString action = Action::chapters;
-        const std::optional<QJsonObject> reply = co_await tryCall(action, params);
-        if (!self)
+        const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+        if (answer.dropped())
             co_return;
+        const std::optional<QJsonObject>& reply = answer.reply;
         if (!reply)
             continue;
         QList<qint64> ids;
@@ -267,14 +270,6 @@ QCoro::Task<> UpdateChecks::commutePacks() {
                 co_return;
             m_downloads->finishDownload(id);
         }
-    }
-}
-
-QCoro::Task<std::optional<QJsonObject>> UpdateChecks::tryCall(QString action, Params params) {
-    try {
-        co_return co_await m_api->call(action, params);
-    } catch (const ApiError&) {
-        co_return std::nullopt;
     }
 }
 

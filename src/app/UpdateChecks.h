@@ -1,14 +1,11 @@
 #pragma once
 
 #include "platform/RepeatingActivity.h"
-#include "service/RequestParams.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QObject>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace ludora {
@@ -65,8 +62,6 @@ public:
 
 private:
     QCoro::Task<> runAndFinish(RepeatingActivity::Done done);
-    // The jobs end quietly on failures: a call's reply, or none when it failed.
-    QCoro::Task<std::optional<QJsonObject>> tryCall(QString action, Params params);
     QCoro::Task<bool> tryBootstrap();
 
     Api* m_api;

@@ -4,6 +4,7 @@
 #include "service/DownloadsFolder.h"
 #include "service/ImageCache.h"
 #include "service/JsonReaders.h"
+#include "service/OwnedCall.h"
 #include "service/ServiceActions.h"
 #include "service/SharedInstances.h"
 
@@ -109,6 +110,15 @@ QString Downloads::pageFileName(int number) {
     return QString::asprintf("%04d.img", number);
 }
 
+QDateTime Downloads::distantPast() {
+    return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+}
+
+QDateTime Downloads::savedAt(const QString& manifestPath) {
+    const QDateTime modified = QFileInfo(manifestPath).lastModified();
+    return modified.isValid() ? modified : distantPast();
+}
+
 QString Downloads::directory() const {
     if (m_directory.isEmpty())
         return downloadsFolder();
@@ -179,11 +189,7 @@ QList<Downloads::Item> Downloads::items() const {
         if (!pages)
             continue;
         const QString folder = dir + u'/' + name;
-        const QFileInfo manifest(folder + u'/' + kManifest);
-        QDateTime saved = manifest.lastModified();
-        if (!saved.isValid())
-            saved = QDateTime::fromMSecsSinceEpoch(0);
-        out.append(Item{std::move(*pages), folderSize(folder), saved});
+        out.append(Item{std::move(*pages), folderSize(folder), savedAt(folder + u'/' + kManifest)});
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const Item& a, const Item& b) { return a.savedAt > b.savedAt; });
@@ -191,7 +197,7 @@ QList<Downloads::Item> Downloads::items() const {
 }
 
 bool Downloads::isActive(qint64 id) const {
-    return m_active.contains(id) || m_queue.contains(id);
+    return m_active.contains(id) || m_queue.contains(id) || m_running.contains(id);
 }
 
 int Downloads::enqueue(const QList<qint64>& ids) {
@@ -218,8 +224,23 @@ QCoro::Task<> Downloads::runQueue() {
     while (self && !m_queue.isEmpty()) {
         const qint64 id = m_queue.takeFirst();
         std::optional<ApiError> failure;
+        // The background job may have started this issue after it was queued:
+        // its run decides, and the worker only fetches what it did not store.
+        bool storedMeanwhile = false;
+        if (const std::shared_ptr<SharedOutcome> running = m_running.value(id)) {
+            try {
+                co_await running->wait();
+            } catch (const ApiError&) {
+            }
+            if (!self)
+                co_return;
+            storedMeanwhile = isDownloaded(id);
+            if (!storedMeanwhile)
+                setProgress(id, Progress{});
+        }
         try {
-            co_await download(id);
+            if (!storedMeanwhile)
+                co_await download(id);
         } catch (const ApiError& e) {
             failure = e;
         }
@@ -280,15 +301,18 @@ QCoro::Task<> Downloads::download(qint64 id) {
     // Two runs of one issue would share its staging and final folders.
     if (m_running.contains(id))
         throw ApiError(u"This issue is already downloading."_s, 0);
-    m_running.insert(id);
+    const auto outcome = std::make_shared<SharedOutcome>();
+    m_running.insert(id, outcome);
     struct Release {
         QPointer<Downloads> owner;
         qint64 id;
+        std::shared_ptr<SharedOutcome> outcome;
         ~Release() {
             if (owner)
                 owner->m_running.remove(id);
+            outcome->finish();
         }
-    } release{self, id};
+    } release{self, id, outcome};
 
     if (!isDownloaded(id) && count() >= kMaxStored)
         throw ApiError(u"You can keep up to "_s + QString::number(kMaxStored) +
@@ -298,9 +322,12 @@ QCoro::Task<> Downloads::download(qint64 id) {
     Params params;
     params.insert(u"chapter_id"_s, QString::number(id));
     const QString action = Action::chapter;
-    const QJsonObject reply = co_await m_api->call(action, params);
-    if (!self)
+    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    if (answer.error)
+        throw *answer.error;
+    if (!answer.reply)
         throw ApiError(u"Download stopped."_s, 0);
+    const QJsonObject& reply = *answer.reply;
     if (jsonBool(reply, "offline", false))
         throw ApiError(u"Downloading needs an internet connection."_s, 0);
     const QStringList pages = jsonStringArray(reply, "pages");

@@ -2,13 +2,15 @@
 
 #include "service/ApiError.h"
 #include "service/ChapterPages.h"
+#include "service/SharedOutcome.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QSet>
 #include <array>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -75,6 +77,10 @@ public:
     const std::optional<Message>& lastMessage() const { return m_lastMessage; }
 
     static QString pageFileName(int number);
+    // When a stored issue was saved: its manifest's modification time, or
+    // the distant past (before any real date) when that cannot be read.
+    static QDateTime savedAt(const QString& manifestPath);
+    static QDateTime distantPast();
 
 Q_SIGNALS:
     void changed();
@@ -99,7 +105,9 @@ private:
     QList<qint64> m_queue;
     bool m_working = false;
     std::optional<Message> m_lastMessage;
-    QSet<qint64> m_running; // issues being downloaded right now, by anyone
+    // Issues being downloaded right now, by anyone; each run's end is shared
+    // with the worker when it waits for a run it did not start.
+    QHash<qint64, std::shared_ptr<SharedOutcome>> m_running;
 };
 
 } // namespace ludora

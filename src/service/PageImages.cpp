@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <qcoro/qcorofuture.h>
 
 using namespace Qt::StringLiterals;
@@ -44,16 +45,37 @@ QImage normalised(QImage image) {
     return image;
 }
 
-// libjpeg fills a cut-off file with grey and reports success; a complete file
-// ends with the end-of-image marker (some writers add a few bytes after it).
-bool jpegLooksComplete(QFile& file) {
-    const qint64 size = file.size();
-    constexpr qint64 kTail = 4096;
-    if (!file.seek(std::max<qint64>(0, size - kTail)))
-        return false;
-    const QByteArray tail = file.read(kTail);
-    return tail.contains("\xFF\xD9");
-}
+// The file's bytes as a device that notes when a reader asks for more after
+// the last one. libjpeg, given too little data, pretends the picture ended
+// there and fills the rest with grey; a decoder that never ran dry finished
+// the picture, whatever the file holds after its end-of-image marker.
+class EndWatchingDevice : public QIODevice {
+public:
+    EndWatchingDevice(const uchar* data, qint64 size) : data_(data), size_(size) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return size_; }
+    bool ranDry() const { return ranDry_; }
+    void watchFromHere() { ranDry_ = false; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override {
+        const qint64 n = std::min(max, size_ - pos());
+        if (n <= 0) {
+            ranDry_ = ranDry_ || max > 0;
+            return 0;
+        }
+        std::memcpy(out, data_ + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const uchar* data_;
+    qint64 size_;
+    bool ranDry_ = false;
+};
 
 QImage decodeWebp(QFile& file, int target, Failure* why) {
     const qint64 size = file.size();
@@ -95,7 +117,16 @@ QImage decodeFile(const QString& path, int target, Failure* why) {
             return decodeWebp(file, target, why);
     }
 
-    QImageReader reader(&file);
+    QByteArray bytes;
+    qint64 size = file.size();
+    const uchar* data = file.map(0, size);
+    if (!data) {
+        bytes = file.readAll();
+        data = reinterpret_cast<const uchar*>(bytes.constData());
+        size = bytes.size();
+    }
+    EndWatchingDevice device(data, size);
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(kAllocationLimitMb);
     const QSize stored = reader.size();
@@ -119,8 +150,9 @@ QImage decodeFile(const QString& path, int target, Failure* why) {
             reader.setScaledSize(turned ? out.transposed() : out);
     }
     const bool jpeg = reader.format() == "jpeg";
+    device.watchFromHere();
     QImage image = reader.read();
-    if (image.isNull() || (jpeg && !jpegLooksComplete(file))) {
+    if (image.isNull() || (jpeg && device.ranDry())) {
         *why = Failure::Corrupt;
         return {};
     }

@@ -357,6 +357,34 @@ TEST_F(AppStateTest, RandomComicOpensItsPage) {
     EXPECT_GT(state->currentStack()[0].route.get<Route::ComicPage>()->comic.id, 0);
 }
 
+// Requests still waiting when they are overtaken or their state goes away.
+TEST_F(AppStateTest, LateRepliesAndGoneStates) {
+    // Two quick "Surprise Me" both open their comic.
+    service->script(u"random"_s, demo::HttpReply::json({{u"id"_s, 41}}));
+    service->script(u"random"_s, demo::HttpReply::json({{u"id"_s, 42}}));
+    auto first = openRandomComic(state.get());
+    auto second = openRandomComic(state.get());
+    test::run(std::move(first));
+    test::run(std::move(second));
+    EXPECT_EQ(state->currentStack().size(), 2);
+
+    // A state destroyed while its requests wait is not touched by the replies.
+    signIn();
+    demo::HttpReply slowError = demo::HttpReply::error(503, u"Try again soon."_s);
+    slowError.delayMs = 200;
+    demo::HttpReply slowCount = demo::HttpReply::json({{u"unread"_s, 9}});
+    slowCount.delayMs = 200;
+    service->script(u"random"_s, slowError);
+    service->script(u"updates"_s, slowCount);
+    auto gone = std::make_unique<AppState>(*api);
+    auto random = openRandomComic(gone.get());
+    auto refresh = gone->refreshUpdates();
+    gone.reset();
+    test::run(std::move(random));
+    test::run(std::move(refresh));
+    EXPECT_TRUE(badges.isEmpty());
+}
+
 TEST_F(AppStateTest, SignOutSaysSoEvenOffline) {
     signIn();
     demo::HttpReply dropped;

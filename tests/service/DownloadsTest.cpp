@@ -283,6 +283,30 @@ TEST_F(DownloadsTest, ListingNewestFirstAndRemoval) {
     EXPECT_TRUE(storeEntries().isEmpty());
 }
 
+// A manifest whose time cannot be read is older than any real one, even one
+// stamped before 1970 (Qt reads a time of exactly zero as unknown).
+TEST_F(DownloadsTest, AnUnreadableSavedDateIsTheDistantPast) {
+    const QDateTime past = Downloads::distantPast();
+    EXPECT_EQ(past.date(), QDate(1, 1, 1));
+    EXPECT_EQ(Downloads::savedAt(store.path() + u"/9/manifest.json"_s), past);
+
+    auto stamp = [&](qint64 id, const QDateTime& time) {
+        QFile manifest(store.path() + u'/' + QString::number(id) + u"/manifest.json"_s);
+        ASSERT_TRUE(manifest.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(manifest.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    downloadNow(1);
+    downloadNow(2);
+    const QDateTime lastDayOf1969 = QDateTime::fromSecsSinceEpoch(-86400);
+    stamp(1, QDateTime::fromSecsSinceEpoch(0));
+    stamp(2, lastDayOf1969);
+    const auto listed = downloads->items();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].chapter.id, 2);
+    EXPECT_EQ(listed[0].savedAt, lastDayOf1969);
+    EXPECT_EQ(listed[1].savedAt, past);
+}
+
 TEST_F(DownloadsTest, SameIssueNeverTwiceAtOnce) {
     auto first = downloads->download(3);
     try {
@@ -293,6 +317,47 @@ TEST_F(DownloadsTest, SameIssueNeverTwiceAtOnce) {
     }
     run(std::move(first));
     EXPECT_TRUE(downloads->isDownloaded(3));
+}
+
+// The background job downloads outside the queue; the queue sees its issue
+// as downloading, and waits for it rather than reporting a failure.
+TEST_F(DownloadsTest, QueueSeesADownloadRunningOutsideIt) {
+    HttpReply slow = HttpReply::json({});
+    slow.contentType = "image/png";
+    slow.body = pngBytes(10);
+    slow.delayMs = 1500; // long enough that the queue reaches issue 3 meanwhile
+    service->script(pagePath(3, 1), slow);
+    QList<Downloads::Message> messages;
+    QObject::connect(downloads.get(), &Downloads::lastMessageChanged,
+                     [&] { messages.append(*downloads->lastMessage()); });
+
+    // Started before it is queued: nothing is queued, the issue reads as active.
+    auto job = downloads->download(3);
+    EXPECT_TRUE(downloads->isActive(3));
+    EXPECT_EQ(downloads->enqueue({3}), 0);
+    run(std::move(job));
+    downloads->finishDownload(3);
+    EXPECT_TRUE(messages.isEmpty());
+    downloads->remove(3);
+
+    // Queued first, started by the job while the queue works on another issue.
+    service->script(pagePath(4, 1), slow);
+    EXPECT_EQ(downloads->enqueue({2, 4}), 2);
+    job = downloads->download(4);
+    run(std::move(job));
+    EXPECT_EQ(downloads->active().value(4), (Downloads::Progress{4, 4})) << "the job's progress is kept";
+    downloads->finishDownload(4);
+    for (int i = 0; i < 400 && messages.size() < 2; ++i)
+        spin(25);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], (Downloads::Message{2, u"Issue downloaded — readable offline"_s, true}));
+    EXPECT_EQ(messages[1], (Downloads::Message{4, u"Issue downloaded — readable offline"_s, true}));
+    const auto calls = service->requests(u"chapter"_s);
+    EXPECT_EQ(std::count_if(calls.cbegin(), calls.cend(),
+                            [](const auto& r) { return r.params.value(u"chapter_id"_s) == u"4"_s; }),
+              1)
+        << "issue 4 is not fetched twice";
+    EXPECT_TRUE(downloads->chapter(4));
 }
 
 // The child half of the kill test: downloads issue 10 into the given store

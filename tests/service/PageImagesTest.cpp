@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -211,6 +212,58 @@ TEST_F(PageImagesTest, RefusesSizesOutsideTheBoundsAndBrokenFiles) {
     for (const auto& [name, bytes] : files)
         EXPECT_TRUE(PageImages::decode(write(QString::fromLatin1(name), bytes), 400).isNull()) << name;
     EXPECT_TRUE(PageImages::decode(dir.path() + u"/missing.png"_s, 400).isNull());
+}
+
+// Many scans carry bytes after the end-of-image marker; only a picture the
+// decoder could not finish is broken, and only that one leaves the cache.
+TEST_F(PageImagesTest, JpegsAreWholeWhenTheDecoderFinishesThem) {
+    const QImage page = halves({400, 600});
+    const QByteArray plain = encoded(page, "JPEG");
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "JPEG");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(page));
+    }
+    const QByteArray padding(10000, '\0');
+    const QByteArray appended = QByteArray("trailing data of the scanner ").repeated(300);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool whole;
+    } cases[] = {
+        {"complete.jpg", plain, true},
+        {"complete-progressive.jpg", progressive, true},
+        {"zero-padded.jpg", plain + padding, true},
+        {"appended-data.jpg", plain + appended, true},
+        {"progressive-with-trailer.jpg", progressive + appended, true},
+        {"truncated-at-a-quarter.jpg", plain.left(plain.size() / 4), false},
+        {"truncated-at-half.jpg", plain.left(plain.size() / 2), false},
+        {"truncated-near-the-end.jpg", plain.left(plain.size() * 9 / 10), false},
+        {"truncated-progressive.jpg", progressive.left(progressive.size() * 2 / 3), false},
+    };
+    ImageCache cache; // the default folder: a broken file there is forgotten
+    for (const Case& c : cases) {
+        const QString file = cache.cacheFile(u"https://example.com/"_s + QString::fromLatin1(c.name));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        const QImage image = PageImages::decode(file, 400);
+        EXPECT_EQ(image.isNull(), !c.whole) << c.name;
+        EXPECT_EQ(QFile::exists(file), c.whole) << c.name;
+        if (c.whole) {
+            EXPECT_EQ(image.size(), QSize(400, 600)) << c.name;
+            const QColor right = image.pixelColor(350, 300); // blue, not the grey of missing data
+            EXPECT_GT(right.blue(), 200) << c.name;
+            EXPECT_LT(right.red(), 60) << c.name;
+            const auto loaded = run(PageImages::load(file, 400, 0, false));
+            EXPECT_TRUE(loaded.has_value()) << c.name;
+        }
+        QFile::remove(file);
+    }
 }
 
 TEST_F(PageImagesTest, CorruptCacheFilesAreRemovedOthersKept) {
