@@ -3,6 +3,7 @@
 #include "components/Icons.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
@@ -71,15 +72,30 @@ TEST(PaletteColors, AccentSoftOverSurfaceBlendsTwelvePercent) {
     EXPECT_NEAR(blended.blue(), 255 + (42 - 255) * 0.12, 1.5);
 }
 
-TEST(PaletteFonts, PixelSizesAndWeights) {
-    EXPECT_EQ(Palette::pageTitleFont().pixelSize(), 28);
-    EXPECT_EQ(Palette::titleFont().pixelSize(), 22);
-    EXPECT_EQ(Palette::headlineFont().pixelSize(), 18);
-    EXPECT_EQ(Palette::eyebrowFont().pixelSize(), 11);
+TEST(PaletteFonts, SizesInDeviceIndependentPixels) {
+    struct Case {
+        QFont font;
+        qreal pixels;
+    };
+    const Case cases[] = {
+        {Palette::pageTitleFont(), 28}, {Palette::titleFont(), 22},  {Palette::headlineFont(), 18},
+        {Palette::eyebrowFont(), 11},   {Palette::font(13), 13},     {Palette::font(12.5), 12.5},
+        {Palette::font(11.5), 11.5},    {Palette::font(10.5), 10.5}, {Palette::font(9.5), 9.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixels);
+        EXPECT_NEAR(Palette::pixelSize(c.font), c.pixels, 0.06); // whole percents of stretch
+        // As laid out: a line of text is as long as the size makes it.
+        const QString line = u"Most popular and recently added"_s;
+        const qreal perPixel = QFontMetricsF(Palette::font(20, c.font.weight())).horizontalAdvance(line) / 20;
+        EXPECT_NEAR(QFontMetricsF(c.font).horizontalAdvance(line) / perPixel, c.pixels, 0.06);
+    }
     EXPECT_EQ(Palette::headlineFont().weight(), QFont::Bold);
-    // Half sizes stay below the whole size above them.
-    EXPECT_EQ(Palette::font(12.5).pixelSize(), 12);
-    EXPECT_EQ(Palette::font(13).pixelSize(), 13);
+    // A half size lies between the whole sizes around it.
+    const QString text = u"Recently added"_s;
+    const qreal half = QFontMetricsF(Palette::font(12.5)).horizontalAdvance(text);
+    EXPECT_GT(half, QFontMetricsF(Palette::font(12)).horizontalAdvance(text));
+    EXPECT_LT(half, QFontMetricsF(Palette::font(13)).horizontalAdvance(text));
 }
 
 TEST_F(AppearanceTest, ThemeSettingPicksTheAppearance) {
