@@ -7,6 +7,7 @@
 #include "components/ToastOverlay.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -150,6 +151,29 @@ TEST(TextPromptSheetInput, TrimsAndRefusesEmptyText) {
         sheet.submit();
         EXPECT_EQ(run.received.size(), c.received.size());
     }
+}
+
+TEST(TextPromptSheetInput, ReturnOnTheConfirmButtonConfirms) {
+    PromptRun run;
+    TextPromptSheet sheet(run.prompt(u" 9 "_s));
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    sheet.okButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(sheet.okButton()->hasFocus());
+    QTest::keyClick(sheet.okButton(), Qt::Key_Return);
+    EXPECT_EQ(run.received, QStringList{u"9"_s});
+    EXPECT_FALSE(sheet.isVisible());
+
+    // Enter on the keypad too; empty text still does nothing.
+    TextPromptSheet keypad(run.prompt(u"3"_s));
+    keypad.show();
+    QTest::keyClick(keypad.okButton(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(run.received, (QStringList{u"9"_s, u"3"_s}));
+    TextPromptSheet empty(run.prompt(u"  "_s));
+    empty.show();
+    QTest::keyClick(empty.cancelButton(), Qt::Key_Return);
+    EXPECT_TRUE(empty.isVisible());
+    EXPECT_EQ(run.received.size(), 2);
 }
 
 TEST(TextPromptSheetInput, EscAndCancelCloseWithoutAnswer) {
