@@ -177,3 +177,71 @@ TEST(IconsTable, PixmapsTakeTheTintAndTheDeviceRatio) {
     }
     EXPECT_GT(opaque, 10);
 }
+
+namespace {
+
+QImage glyph(const QString& symbol) {
+    return ludora::Icons::pixmap(symbol, 22, Qt::black, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The share of an icon's square inside solid ink: a pixel whose neighbours
+// are all inked too. Strokes of an outline have next to none.
+qreal solidShare(const QImage& image) {
+    const auto inked = [&](int x, int y) { return image.pixelColor(x, y).alpha() > 60; };
+    int solid = 0;
+    for (int y = 1; y + 1 < image.height(); ++y) {
+        for (int x = 1; x + 1 < image.width(); ++x) {
+            bool all = true;
+            for (int dy = -1; dy <= 1 && all; ++dy)
+                for (int dx = -1; dx <= 1 && all; ++dx)
+                    all = inked(x + dx, y + dy);
+            solid += all;
+        }
+    }
+    return qreal(solid) / (image.width() * image.height());
+}
+
+// Two glyphs alike to the eye: nearly every pixel the same.
+bool sameGlyph(const QImage& a, const QImage& b) {
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differ += qAbs(a.pixelColor(x, y).alpha() - b.pixelColor(x, y).alpha()) > 96;
+    return differ < a.width() * a.height() / 50;
+}
+
+} // namespace
+
+TEST(IconsTable, SidebarRowsHaveOneOutlineGlyphEach) {
+    // The sections, the library items and the Browse shortcuts.
+    const QStringList rows = {u"house"_s,
+                              u"safari"_s,
+                              u"books.vertical"_s,
+                              u"person.crop.circle"_s,
+                              u"bookmark"_s,
+                              u"bell"_s,
+                              u"book"_s,
+                              u"text.badge.plus"_s,
+                              u"checkmark.circle"_s,
+                              u"xmark.circle"_s,
+                              u"clock.arrow.circlepath"_s,
+                              u"bookmark.square"_s,
+                              u"arrow.down.circle"_s,
+                              u"square.grid.2x2"_s,
+                              u"flame"_s,
+                              u"star"_s,
+                              u"sparkles"_s,
+                              u"dice"_s};
+    QList<QPair<QString, QImage>> seen;
+    for (const QString& symbol : rows) {
+        SCOPED_TRACE(symbol.toStdString());
+        const QString name = ludora::Icons::themeName(symbol);
+        EXPECT_TRUE(QIcon::hasThemeIcon(name));
+        const QImage image = glyph(symbol);
+        for (const auto& [other, drawn] : std::as_const(seen))
+            EXPECT_FALSE(sameGlyph(image, drawn)) << "same glyph as " << other.toStdString();
+        seen.append({symbol, image});
+        // Outlines, as the rows around them: no solid shapes.
+        EXPECT_LT(solidShare(image), 0.04) << name.toStdString();
+    }
+}
