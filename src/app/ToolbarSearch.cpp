@@ -91,7 +91,7 @@ void ToolbarSearch::focusInEvent(QFocusEvent* event) {
 
 void ToolbarSearch::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         applyLook();
 }
 
@@ -159,6 +159,9 @@ void ToolbarSearch::applyLook() {
     const auto actions = this->actions();
     if (!actions.isEmpty())
         actions.first()->setIcon(Icons::tinted(u"magnifyingglass"_s, Palette::ink2()));
+    // The style's clear icon is dark grey whatever the field: ours takes the ink.
+    if (auto* clear = findChild<QAction*>(u"_q_qlineeditclearaction"_s))
+        clear->setIcon(Icons::tinted(u"xmark.circle.fill"_s, Palette::ink2()));
 }
 
 } // namespace ludora

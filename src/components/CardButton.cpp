@@ -41,7 +41,7 @@ void CardButton::setComic(Comic comic) {
     setToolTip(plainToolTip(m_card.comic.title));
     setAccessibleName(m_card.comic.title);
     if (isVisible())
-        m_loader->load(ComicCard::coverUrl(m_card.comic), qCeil(m_card.width * devicePixelRatioF()));
+        m_loader->load(ComicCard::coverUrl(m_card.comic), qCeil(m_card.width * CoverImage::pixelRatio(this)));
     update();
 }
 
@@ -50,7 +50,7 @@ QSize CardButton::sizeHint() const {
 }
 
 void CardButton::showEvent(QShowEvent* event) {
-    m_loader->load(ComicCard::coverUrl(m_card.comic), qCeil(m_card.width * devicePixelRatioF()));
+    m_loader->load(ComicCard::coverUrl(m_card.comic), qCeil(m_card.width * CoverImage::pixelRatio(this)));
     QAbstractButton::showEvent(event);
 }
 
@@ -65,7 +65,11 @@ void CardButton::contextMenuEvent(QContextMenuEvent* event) {
 
 void CardButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const qreal dpr = devicePixelRatioF();
+    const qreal dpr = CoverImage::pixelRatio(this);
+    // A window moved to a denser screen: more pixels, scaled anew.
+    m_loader->sharpen(qCeil(m_card.width * dpr));
+    if (!m_scaled.isNull() && m_scaled.devicePixelRatio() != dpr)
+        m_scaled = {};
     const QRectF cover = m_card.coverRect({0, 0});
     if (m_loader->hasImage() && m_scaled.isNull())
         m_scaled =

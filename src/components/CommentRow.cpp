@@ -208,7 +208,9 @@ void CommentRow::refresh() {
     if (m_report) {
         m_report->setSymbol(m_reported ? u"flag.fill"_s : u"flag"_s);
         m_report->setEnabled(!m_reported);
-        m_report->setToolTip(m_reported ? u"Reported"_s : u"Report comment"_s);
+        const QString name = m_reported ? u"Reported"_s : u"Report comment"_s;
+        m_report->setToolTip(name);
+        m_report->setAccessibleName(name);
     }
 }
 

@@ -12,6 +12,21 @@ using namespace Qt::StringLiterals;
 
 namespace ludora {
 
+namespace {
+qreal& testRatio() {
+    static qreal ratio = 0;
+    return ratio;
+}
+} // namespace
+
+qreal CoverImage::pixelRatio(const QWidget* widget) {
+    return testRatio() > 0 ? testRatio() : widget->devicePixelRatioF();
+}
+
+void CoverImage::setPixelRatioForTests(qreal ratio) {
+    testRatio() = ratio;
+}
+
 CoverImage::CoverImage(QString url, int width, QWidget* parent, ImageCache* cache)
     : QWidget(parent), m_loader(new RemoteImage(this, cache)), m_url(std::move(url)), m_width(width) {
     m_animation.setDuration(200);
@@ -48,7 +63,7 @@ bool CoverImage::showsPlaceholder() const {
 
 void CoverImage::startLoad() {
     m_loading = true;
-    m_loader->load(m_url, qMax(1, qCeil(m_width * devicePixelRatioF())));
+    m_loader->load(m_url, qMax(1, qCeil(m_width * pixelRatio(this))));
     m_loading = false;
 }
 
@@ -134,7 +149,11 @@ void CoverImage::paintOverPlaceholder(QPainter& painter, const QRectF& rect, con
 void CoverImage::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRectF r(rect());
-    const qreal dpr = devicePixelRatioF();
+    const qreal dpr = pixelRatio(this);
+    // A window moved to a denser screen: more pixels, scaled anew.
+    m_loader->sharpen(qMax(1, qCeil(m_width * dpr)));
+    if (!m_scaled.isNull() && m_scaled.devicePixelRatio() != dpr)
+        m_scaled = {};
     if (!m_loader->hasImage() || m_fade < 1.0)
         paintPlaceholder(p, r, m_radius, dpr);
     if (m_loader->hasImage()) {

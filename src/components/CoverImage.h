@@ -36,6 +36,11 @@ public:
     static void paintOverPlaceholder(QPainter& painter, const QRectF& rect, const QPixmap& cover,
                                      qreal opacity, qreal radius, qreal devicePixelRatio);
 
+    // The device pixel ratio covers are drawn for: the widget's own, or
+    // the ratio tests set (0: none set).
+    static qreal pixelRatio(const QWidget* widget);
+    static void setPixelRatioForTests(qreal ratio);
+
     QSize sizeHint() const override;
 
 protected:

@@ -19,17 +19,18 @@ struct Mapping {
     const char* names; // comma-separated, best first
 };
 
-// Monochrome "actions" icons first: they take a tint cleanly.
+// Monochrome "actions" icons first: they take a tint cleanly. Rows shown
+// together are outlines, one glyph per meaning.
 constexpr Mapping kTable[] = {
     // covers, cards, shelves, rows
     {"book.closed", "view-readermode,folder-book,bookmarks"},
     {"book", "view-readermode,folder-book"},
-    {"books.vertical", "bookmarks-organize,view-list-icons"},
+    {"books.vertical", "folder-book,documentation"},
     {"chevron.left", "go-previous,arrow-left"},
     {"chevron.right", "go-next,arrow-right"},
     {"chevron.down", "go-down,arrow-down"},
     {"star.fill", "rating,starred-symbolic,draw-star"},
-    {"star", "draw-star,non-starred-symbolic"},
+    {"star", "rating-unrated,non-starred-symbolic"},
     // comments
     {"flag", "flag"},
     {"flag.fill", "flag-black,flag"},
@@ -64,15 +65,15 @@ constexpr Mapping kTable[] = {
     {"bookmark", "bookmarks"},
     {"bookmark.fill", "bookmark-new,bookmarks"},
     {"bookmark.slash", "bookmark-remove"},
-    {"bookmark.square", "bookmarks"},
+    {"bookmark.square", "viewimage,image-x-generic"},
     {"text.badge.plus", "list-add"},
     {"clock.arrow.circlepath", "document-open-recent,clock"},
     {"clock", "clock,chronometer"},
     {"square.grid.2x2", "view-grid,view-list-icons"},
     {"list.bullet", "view-list-details,format-list-unordered"},
-    {"flame", "games-highscores,draw-star"},
-    {"fire", "games-highscores,draw-star"},
-    {"sparkles", "tag-new,draw-star"},
+    {"flame", "office-chart-line,love"},
+    {"fire", "office-chart-line,love"},
+    {"sparkles", "view-calendar-day,appointment-new"},
     {"dice", "roll"},
     {"arrow.down.circle", "download,cloud-download"},
     {"arrow.down.circle.fill", "download,cloud-download"},

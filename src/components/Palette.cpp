@@ -98,19 +98,31 @@ QFont Palette::font(qreal pixelSize, QFont::Weight weight, bool italic) {
         made.clear();
         madeFor = textFamily();
     }
-    // Half sizes (12.5, 11.5) round down, so they stay below the whole size above.
-    const int pixels = qMax(1, qCeil(pixelSize - 0.5));
-    const quint64 key = (quint64(pixels) << 32) | (quint64(weight) << 1) | quint64(italic);
+    // Qt lays fonts out at whole pixel sizes only (a fractional point size
+    // is rounded too), so a half size (12.5, 11.5) takes the whole size
+    // below it, widened by the rest: its lines are as long as the size's.
+    const int whole = qMax(1, qFloor(pixelSize));
+    const int stretch = qBound(100, qRound(qMax(1.0, pixelSize) / whole * 100), 150);
+    const quint64 key =
+        (quint64(whole) << 40) | (quint64(stretch) << 24) | (quint64(weight) << 1) | quint64(italic);
     auto it = made.constFind(key);
     if (it != made.constEnd())
         return *it;
     QFont f(textFamily());
-    f.setPixelSize(pixels);
+    f.setPixelSize(whole);
+    if (stretch != 100)
+        f.setStretch(stretch);
     f.setWeight(weight);
     f.setItalic(italic);
     f.setHintingPreference(QFont::PreferNoHinting);
     made.insert(key, f);
     return f;
+}
+
+qreal Palette::pixelSize(const QFont& font) {
+    const int stretch = font.stretch();
+    const qreal widened = stretch > 0 && stretch != QFont::AnyStretch ? stretch / 100.0 : 1.0;
+    return font.pixelSize() * widened;
 }
 
 // Inter has no rounded design; its bold stands in for it.

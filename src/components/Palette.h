@@ -94,6 +94,8 @@ public:
     // The program's text font (Inter when installed, else the desktop's) at a
     // size in device-independent pixels.
     static QFont font(qreal pixelSize, QFont::Weight weight = QFont::Normal, bool italic = false);
+    // A font's size in device-independent pixels, half sizes included.
+    static qreal pixelSize(const QFont& font);
     static QFont pageTitleFont(); // 28 bold
     static QFont titleFont();     // 22 bold
     static QFont headlineFont();  // 18 bold

@@ -36,6 +36,7 @@ void RemoteImage::load(const QString& address, int width) {
     if (address == m_url)
         return; // an address shown once stays shown
     m_url = address;
+    m_width = width;
     if (address.isEmpty()) {
         setImage({});
         return;
@@ -48,11 +49,28 @@ void RemoteImage::load(const QString& address, int width) {
         }
     }
     setImage({});
+    startFetch(address, width);
+}
+
+void RemoteImage::sharpen(int width) {
+    if (m_url.isEmpty() || width <= m_width)
+        return;
+    m_width = width;
+    if (!isLocalAddress(m_url)) {
+        if (auto hit = memoryCacheImage(cache().cacheFile(m_url), width)) {
+            setImage(*hit);
+            return;
+        }
+    }
+    startFetch(m_url, width);
+}
+
+void RemoteImage::startFetch(const QString& address, int width) {
     // Started from the event loop, so a view made and dropped in one pass
     // (a fast scroll) asks for nothing.
     QPointer<ImageCache> imageCache = m_cache ? m_cache : QPointer<ImageCache>(&ImageCache::shared());
     QTimer::singleShot(0, this, [this, address, width, imageCache] {
-        if (m_url != address)
+        if (m_url != address || m_width != width)
             return;
         ++m_started;
         fetch(QPointer<RemoteImage>(this), imageCache, address, width);
@@ -73,6 +91,9 @@ QCoro::Task<> RemoteImage::fetch(QPointer<RemoteImage> self, QPointer<ImageCache
         co_return;
     const std::optional<PageImages::Result> result = co_await PageImages::load(file, width, 0, false);
     if (!self || self->m_url != address)
+        co_return;
+    // A sharper picture that failed leaves the one shown.
+    if (!result && self->hasImage())
         co_return;
     self->setImage(result ? result->image : QImage());
 }

@@ -28,6 +28,12 @@ public:
     // Asks for an address at a width in device pixels. The same address
     // again does nothing, whatever the width.
     void load(const QString& address, int width);
+    // The current address again at a larger width (a denser screen): the
+    // picture shown stays until the sharper one is ready. Smaller or equal
+    // widths do nothing.
+    void sharpen(int width);
+    // The width last asked for, in device pixels.
+    int width() const { return m_width; }
 
     // The picture decoded before for a cache file at a width (look 0, no trim).
     static std::optional<QImage> memoryCacheImage(const QString& cacheFile, int width);
@@ -42,12 +48,14 @@ Q_SIGNALS:
 private:
     static QCoro::Task<> fetch(QPointer<RemoteImage> self, QPointer<ImageCache> cache, QString address,
                                int width);
+    void startFetch(const QString& address, int width);
     void setImage(QImage image);
     ImageCache& cache() const;
 
     QPointer<ImageCache> m_cache;
     QImage m_image;
     QString m_url;
+    int m_width = 0;
     int m_started = 0;
 };
 

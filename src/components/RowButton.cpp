@@ -28,7 +28,8 @@ RowButton::RowButton(Comic comic, std::optional<QString> line, std::function<voi
 }
 
 void RowButton::showEvent(QShowEvent* event) {
-    m_loader->load(ComicCard::coverUrl(m_row.comic), qCeil(ComicRow::kCoverWidth * devicePixelRatioF()));
+    m_loader->load(ComicCard::coverUrl(m_row.comic),
+                   qCeil(ComicRow::kCoverWidth * CoverImage::pixelRatio(this)));
     QAbstractButton::showEvent(event);
 }
 
@@ -55,7 +56,11 @@ void RowButton::contextMenuEvent(QContextMenuEvent* event) {
 
 void RowButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const qreal dpr = devicePixelRatioF();
+    const qreal dpr = CoverImage::pixelRatio(this);
+    // A window moved to a denser screen: more pixels, scaled anew.
+    m_loader->sharpen(qCeil(ComicRow::kCoverWidth * dpr));
+    if (!m_scaled.isNull() && m_scaled.devicePixelRatio() != dpr)
+        m_scaled = {};
     if (m_loader->hasImage() && m_scaled.isNull())
         m_scaled =
             CoverImage::fillCropped(m_loader->image(), ComicRow::kCoverSize, ComicRow::kCoverRadius, dpr);

@@ -1,5 +1,7 @@
 #include "components/TextLabel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCache>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -67,6 +69,24 @@ Laid layOut(const QString& text, const QFont& font, int width, int maxLines) {
     return laid;
 }
 
+// Screen readers read a label as static text named by what it shows,
+// unless it was given a name of its own.
+class TextLabelAccessible final : public QAccessibleWidget {
+public:
+    explicit TextLabelAccessible(TextLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const TextLabel*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* textLabelAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String(TextLabel::staticMetaObject.className()) && object && object->isWidgetType())
+        return new TextLabelAccessible(static_cast<TextLabel*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines, bool* elided) {
@@ -98,6 +118,11 @@ QStringList elidedLines(const QString& text, const QFont& font, int width, int m
 }
 
 TextLabel::TextLabel(QWidget* parent) : QWidget(parent), m_font(Palette::font(13)) {
+    static const bool factory = [] {
+        QAccessible::installFactory(&textLabelAccessible);
+        return true;
+    }();
+    Q_UNUSED(factory);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
@@ -115,6 +140,8 @@ void TextLabel::setText(const QString& text) {
     m_text = text;
     updateGeometry();
     update();
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TextLabel::setTextFont(const QFont& font) {

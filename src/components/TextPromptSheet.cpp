@@ -5,6 +5,7 @@
 #include "components/TextLabel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -93,6 +94,20 @@ void TextPromptSheet::submit() {
     accept();
     if (done)
         done(text);
+}
+
+void TextPromptSheet::keyPressEvent(QKeyEvent* event) {
+    // Return is the confirm button's key wherever the focus is in the sheet
+    // (the field sends its own returnPressed); our buttons are not push
+    // buttons, so QDialog would find no default one.
+    const int key = event->key();
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        submit();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TextPromptSheet::paintEvent(QPaintEvent*) {

@@ -6,6 +6,8 @@
 #include "components/Shadow.h"
 #include "components/TextLabel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -59,6 +61,12 @@ protected:
     }
 };
 
+QAccessibleInterface* toastAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String(ToastOverlay::staticMetaObject.className()) && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    return nullptr;
+}
+
 } // namespace
 
 ToastOverlay::ToastOverlay(QWidget* host)
@@ -66,12 +74,18 @@ ToastOverlay::ToastOverlay(QWidget* host)
       m_text(new TextLabel({}, Palette::font(13), Palette::Role::ink, this)),
       m_action(new PillButton({}, PillButtonStyle{false, true}, this)),
       m_close(new GhostButton(u"xmark"_s, GhostButtonStyle{22, Palette::Role::ink2}, this)) {
+    static const bool factory = [] {
+        QAccessible::installFactory(&toastAccessible);
+        return true;
+    }();
+    Q_UNUSED(factory);
     setAttribute(Qt::WA_TranslucentBackground);
     m_shadow->hide();
     m_text->setMaxLines(0);
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_close->setSymbolSize(10);
     m_close->setToolTip(u"Close"_s);
+    m_close->setAccessibleName(u"Close"_s);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
@@ -142,6 +156,7 @@ void ToastOverlay::showToast(quint64 id, const QString& text, const std::optiona
     m_id = id;
     m_error = isError;
     m_text->setText(text);
+    setAccessibleName(text);
     if (actionTitle) {
         m_action->setText(*actionTitle);
         m_action->show();
@@ -164,6 +179,9 @@ void ToastOverlay::showToast(quint64 id, const QString& text, const std::optiona
         show();
         raiseAboveSiblings();
         animateTo(1.0);
+        // Read out at once, wherever the focus is.
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
     }
     reposition();
     update();

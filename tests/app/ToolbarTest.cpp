@@ -6,6 +6,7 @@
 #include "app/ToolbarSearch.h"
 #include "app/WindowActions.h"
 #include "components/ButtonStyles.h"
+#include "components/Palette.h"
 #include "service/Prefs.h"
 
 #include <QAbstractItemView>
@@ -194,4 +195,27 @@ TEST_F(ToolbarTest, ReturnSearchesTheTypedTextNotASuggestion) {
     QTest::keyClick(field->completer()->popup(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(state->filters().query, u"catnap"_s);
+}
+
+TEST_F(ToolbarTest, ClearButtonIsDrawnInTheFieldsInk) {
+    ToolbarSearch* field = toolbar->searchField();
+    auto* clear = field->findChild<QAction*>(u"_q_qlineeditclearaction"_s);
+    ASSERT_NE(clear, nullptr);
+    for (const QString& theme : {u"dark"_s, u"light"_s}) {
+        SCOPED_TRACE(theme.toStdString());
+        applyAppearance(theme);
+        const QImage icon = clear->icon().pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                if (c.alpha() == 255) {
+                    ++opaque;
+                    EXPECT_EQ(c.rgb(), Palette::ink2().rgb());
+                }
+            }
+        }
+        EXPECT_GT(opaque, 20);
+    }
+    applyAppearance(u"dark"_s);
 }

@@ -224,8 +224,8 @@ TEST(ButtonLooks, PillSizesAndGhostMinimum) {
     const PillButtonStyle regular{false, false}, compact{false, true};
     EXPECT_EQ(regular.sizeFor(u"Save"_s).height(), 36);
     EXPECT_EQ(compact.sizeFor(u"Save"_s).height(), 28);
-    EXPECT_EQ(regular.font().pixelSize(), 13);
-    EXPECT_EQ(compact.font().pixelSize(), 12);
+    EXPECT_DOUBLE_EQ(Palette::pixelSize(regular.font()), 13);
+    EXPECT_DOUBLE_EQ(Palette::pixelSize(compact.font()), 12);
     EXPECT_EQ(regular.sizeFor(u"Save"_s).width() - compact.sizeFor(u"Save"_s).width() >= 12, true);
 
     GhostButton ghost(u"xmark"_s, GhostButtonStyle{32, Palette::Role::ink});

@@ -3,6 +3,7 @@
 #include "components/Icons.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
@@ -71,15 +72,30 @@ TEST(PaletteColors, AccentSoftOverSurfaceBlendsTwelvePercent) {
     EXPECT_NEAR(blended.blue(), 255 + (42 - 255) * 0.12, 1.5);
 }
 
-TEST(PaletteFonts, PixelSizesAndWeights) {
-    EXPECT_EQ(Palette::pageTitleFont().pixelSize(), 28);
-    EXPECT_EQ(Palette::titleFont().pixelSize(), 22);
-    EXPECT_EQ(Palette::headlineFont().pixelSize(), 18);
-    EXPECT_EQ(Palette::eyebrowFont().pixelSize(), 11);
+TEST(PaletteFonts, SizesInDeviceIndependentPixels) {
+    struct Case {
+        QFont font;
+        qreal pixels;
+    };
+    const Case cases[] = {
+        {Palette::pageTitleFont(), 28}, {Palette::titleFont(), 22},  {Palette::headlineFont(), 18},
+        {Palette::eyebrowFont(), 11},   {Palette::font(13), 13},     {Palette::font(12.5), 12.5},
+        {Palette::font(11.5), 11.5},    {Palette::font(10.5), 10.5}, {Palette::font(9.5), 9.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixels);
+        EXPECT_NEAR(Palette::pixelSize(c.font), c.pixels, 0.06); // whole percents of stretch
+        // As laid out: a line of text is as long as the size makes it.
+        const QString line = u"Most popular and recently added"_s;
+        const qreal perPixel = QFontMetricsF(Palette::font(20, c.font.weight())).horizontalAdvance(line) / 20;
+        EXPECT_NEAR(QFontMetricsF(c.font).horizontalAdvance(line) / perPixel, c.pixels, 0.06);
+    }
     EXPECT_EQ(Palette::headlineFont().weight(), QFont::Bold);
-    // Half sizes stay below the whole size above them.
-    EXPECT_EQ(Palette::font(12.5).pixelSize(), 12);
-    EXPECT_EQ(Palette::font(13).pixelSize(), 13);
+    // A half size lies between the whole sizes around it.
+    const QString text = u"Recently added"_s;
+    const qreal half = QFontMetricsF(Palette::font(12.5)).horizontalAdvance(text);
+    EXPECT_GT(half, QFontMetricsF(Palette::font(12)).horizontalAdvance(text));
+    EXPECT_LT(half, QFontMetricsF(Palette::font(13)).horizontalAdvance(text));
 }
 
 TEST_F(AppearanceTest, ThemeSettingPicksTheAppearance) {
@@ -160,4 +176,72 @@ TEST(IconsTable, PixmapsTakeTheTintAndTheDeviceRatio) {
         }
     }
     EXPECT_GT(opaque, 10);
+}
+
+namespace {
+
+QImage glyph(const QString& symbol) {
+    return ludora::Icons::pixmap(symbol, 22, Qt::black, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The share of an icon's square inside solid ink: a pixel whose neighbours
+// are all inked too. Strokes of an outline have next to none.
+qreal solidShare(const QImage& image) {
+    const auto inked = [&](int x, int y) { return image.pixelColor(x, y).alpha() > 60; };
+    int solid = 0;
+    for (int y = 1; y + 1 < image.height(); ++y) {
+        for (int x = 1; x + 1 < image.width(); ++x) {
+            bool all = true;
+            for (int dy = -1; dy <= 1 && all; ++dy)
+                for (int dx = -1; dx <= 1 && all; ++dx)
+                    all = inked(x + dx, y + dy);
+            solid += all;
+        }
+    }
+    return qreal(solid) / (image.width() * image.height());
+}
+
+// Two glyphs alike to the eye: nearly every pixel the same.
+bool sameGlyph(const QImage& a, const QImage& b) {
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differ += qAbs(a.pixelColor(x, y).alpha() - b.pixelColor(x, y).alpha()) > 96;
+    return differ < a.width() * a.height() / 50;
+}
+
+} // namespace
+
+TEST(IconsTable, SidebarRowsHaveOneOutlineGlyphEach) {
+    // The sections, the library items and the Browse shortcuts.
+    const QStringList rows = {u"house"_s,
+                              u"safari"_s,
+                              u"books.vertical"_s,
+                              u"person.crop.circle"_s,
+                              u"bookmark"_s,
+                              u"bell"_s,
+                              u"book"_s,
+                              u"text.badge.plus"_s,
+                              u"checkmark.circle"_s,
+                              u"xmark.circle"_s,
+                              u"clock.arrow.circlepath"_s,
+                              u"bookmark.square"_s,
+                              u"arrow.down.circle"_s,
+                              u"square.grid.2x2"_s,
+                              u"flame"_s,
+                              u"star"_s,
+                              u"sparkles"_s,
+                              u"dice"_s};
+    QList<QPair<QString, QImage>> seen;
+    for (const QString& symbol : rows) {
+        SCOPED_TRACE(symbol.toStdString());
+        const QString name = ludora::Icons::themeName(symbol);
+        EXPECT_TRUE(QIcon::hasThemeIcon(name));
+        const QImage image = glyph(symbol);
+        for (const auto& [other, drawn] : std::as_const(seen))
+            EXPECT_FALSE(sameGlyph(image, drawn)) << "same glyph as " << other.toStdString();
+        seen.append({symbol, image});
+        // Outlines, as the rows around them: no solid shapes.
+        EXPECT_LT(solidShare(image), 0.04) << name.toStdString();
+    }
 }

@@ -2,10 +2,13 @@
 
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
+#include "components/CardButton.h"
+#include "components/ComicRow.h"
 #include "components/CoverImage.h"
 #include "components/CoverLoader.h"
 #include "components/Palette.h"
 #include "components/RemoteImage.h"
+#include "components/RowButton.h"
 #include "demo/DemoCatalog.h"
 
 #include <QTemporaryDir>
@@ -152,4 +155,46 @@ TEST(CoverLoaderWidths, DecodeWidthsComeInSteps) {
     EXPECT_EQ(CoverLoader::decodeWidth(177, 1), 200);
     EXPECT_EQ(CoverLoader::decodeWidth(177, 2), 360);
     EXPECT_EQ(CoverLoader::decodeWidth(60, 1.5), 120);
+}
+
+TEST_F(Pictures, CoversAreRedoneForADenserScreen) {
+    CoverImage view(cover(8), 150, nullptr, cache.get());
+    view.resize(150, 225);
+    Comic first = test::sampleComic(0), second = test::sampleComic(1);
+    first.cover = cover(9);
+    second.cover = cover(10);
+    CardButton card(first, 150, std::nullopt, {}, nullptr, cache.get());
+    RowButton row(second, std::nullopt, {}, nullptr, cache.get());
+    struct Case {
+        QWidget* widget;
+        RemoteImage* loader;
+        int width; // drawn width of the cover
+    };
+    const Case cases[] = {{&view, view.loader(), 150},
+                          {&card, card.loader(), 150},
+                          {&row, row.loader(), ComicRow::kCoverWidth}};
+    for (const Case& c : cases) {
+        c.widget->show();
+        c.widget->grab();
+        EXPECT_EQ(c.loader->width(), c.width);
+    }
+    ASSERT_TRUE(waitForImage(*view.loader()));
+    const int before = view.loader()->image().width();
+
+    // The window moves to a screen of twice the density: the next paint
+    // asks for twice the pixels, keeping the picture shown meanwhile.
+    CoverImage::setPixelRatioForTests(2.0);
+    for (const Case& c : cases) {
+        c.widget->grab();
+        EXPECT_EQ(c.loader->width(), c.width * 2);
+    }
+    EXPECT_TRUE(view.loader()->hasImage());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.loader()->image().width() >= 300; }, 10000));
+    EXPECT_GT(view.loader()->image().width(), before);
+    // A paint at the same ratio asks for nothing more.
+    const int loads = view.loader()->startedLoads();
+    view.grab();
+    test::spin(50);
+    EXPECT_EQ(view.loader()->startedLoads(), loads);
+    CoverImage::setPixelRatioForTests(0);
 }

@@ -6,6 +6,8 @@
 #include "components/TextPromptSheet.h"
 #include "components/ToastOverlay.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -151,6 +153,29 @@ TEST(TextPromptSheetInput, TrimsAndRefusesEmptyText) {
     }
 }
 
+TEST(TextPromptSheetInput, ReturnOnTheConfirmButtonConfirms) {
+    PromptRun run;
+    TextPromptSheet sheet(run.prompt(u" 9 "_s));
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    sheet.okButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(sheet.okButton()->hasFocus());
+    QTest::keyClick(sheet.okButton(), Qt::Key_Return);
+    EXPECT_EQ(run.received, QStringList{u"9"_s});
+    EXPECT_FALSE(sheet.isVisible());
+
+    // Enter on the keypad too; empty text still does nothing.
+    TextPromptSheet keypad(run.prompt(u"3"_s));
+    keypad.show();
+    QTest::keyClick(keypad.okButton(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(run.received, (QStringList{u"9"_s, u"3"_s}));
+    TextPromptSheet empty(run.prompt(u"  "_s));
+    empty.show();
+    QTest::keyClick(empty.cancelButton(), Qt::Key_Return);
+    EXPECT_TRUE(empty.isVisible());
+    EXPECT_EQ(run.received.size(), 2);
+}
+
 TEST(TextPromptSheetInput, EscAndCancelCloseWithoutAnswer) {
     PromptRun run;
     TextPromptSheet sheet(run.prompt(u"5"_s));
@@ -278,4 +303,45 @@ TEST_F(ToastFixture, ErrorLookAndPlacement) {
     host.resize(400, 600); // narrow windows keep 20 at the sides
     EXPECT_EQ(overlay->cardRect().width(), 360);
     applyAppearance(u"dark"_s);
+}
+
+namespace {
+
+QString accessibleName(QObject* object) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+TEST(Accessibility, TextsAndIconButtonsHaveNames) {
+    TextLabel label(u"Popular this week"_s, Palette::font(18, QFont::Bold), Palette::Role::ink);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&label);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::StaticText);
+    EXPECT_EQ(iface->text(QAccessible::Name), u"Popular this week"_s);
+    label.setText(u"Kept <b>as</b> typed"_s);
+    EXPECT_EQ(accessibleName(&label), u"Kept <b>as</b> typed"_s);
+
+    QWidget host;
+    ToastOverlay toast(&host);
+    EXPECT_EQ(accessibleName(toast.closeButton()), u"Close"_s);
+
+    CommentRow row(
+        comment(false, false), false, [] {}, false);
+    EXPECT_EQ(accessibleName(row.reportButton()), u"Report comment"_s);
+    row.setReported(true);
+    EXPECT_EQ(accessibleName(row.reportButton()), u"Reported"_s);
+}
+
+TEST_F(ToastFixture, AToastReadsAsAnAlertWithItsText) {
+    overlay->showToast(11, u"Link copied"_s, std::nullopt, false);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(overlay);
+    ASSERT_NE(iface, nullptr);
+    // Screen readers speak an alert when it shows, wherever the focus is.
+    EXPECT_EQ(iface->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(iface->text(QAccessible::Name), u"Link copied"_s);
+    EXPECT_EQ(accessibleName(overlay->textLabel()), u"Link copied"_s);
+    overlay->showToast(12, u"Could not save"_s, std::nullopt, true);
+    EXPECT_EQ(accessibleName(overlay), u"Could not save"_s);
 }
