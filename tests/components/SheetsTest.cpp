@@ -314,7 +314,7 @@ QString accessibleName(QObject* object) {
 
 } // namespace
 
-TEST(Accessibility, TextsAndIconButtonsHaveNames) {
+TEST(ComponentNames, TextsAndIconButtonsHaveNames) {
     TextLabel label(u"Popular this week"_s, Palette::font(18, QFont::Bold), Palette::Role::ink);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&label);
     ASSERT_NE(iface, nullptr);
