@@ -111,7 +111,7 @@ QString Downloads::pageFileName(int number) {
 }
 
 QDateTime Downloads::distantPast() {
-    return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    return {QDate(1, 1, 1), QTime(0, 0), Qt::UTC};
 }
 
 QDateTime Downloads::savedAt(const QString& manifestPath) {
