@@ -555,8 +555,9 @@ void diskCache(const QString& folder) {
     std::printf("(%d files kept of %d; %d answers a round)\n", kept, kCacheFiles, n);
 }
 
-// A card's cover drawn as the grid draws it: a pre-scaled, rounded picture at
-// whole-pixel positions, with and without the card's render hints.
+// A card's cover drawn as the card draws it (a pre-scaled, rounded picture
+// into a rectangle of its own size at whole-pixel positions), with and
+// without the card's render hints.
 void coverBlit() {
     std::printf("\n5. Cover blit: a 1280x860 frame of 7 x 3 covers (164x246), 40 frames a round\n");
     QImage cover(164, 246, QImage::Format_ARGB32_Premultiplied);
@@ -579,7 +580,8 @@ void coverBlit() {
             p.setRenderHint(QPainter::SmoothPixmapTransform, hints);
             for (int row = 0; row < 3; ++row)
                 for (int col = 0; col < 7; ++col)
-                    p.drawPixmap(QPointF(28 + col * 178, 8 + row * 300), pixmap);
+                    p.drawPixmap(QRectF(QPointF(28 + col * 178, 8 + row * 300), QSizeF(pixmap.size())),
+                                 pixmap, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
         }
     };
     QImage withHints, without;
