@@ -1,11 +1,17 @@
-// What a ComicGrid costs as its list grows, printed side by side for 50 and
-// 5,000 comics of the demo catalog (covers served by the in-process demo
-// service, each comic with an address of its own, so nothing is shared):
-// time to the first painted frame, frame times while the whole list is
-// scrolled in fixed steps, and resident memory before, after the first
-// frame and after the whole scroll, with what the shared cache of decoded
-// pictures holds. Nothing is asserted.
+// What a ComicGrid costs against a plain QListView in icon mode holding the
+// same items, titles and covers, at 50, 5,000 and 50,000 comics of the demo
+// catalog (the grid's covers come from the in-process demo service, each
+// comic with an address of its own, so nothing is shared):
+// - the first painted frame, each case in a warm process of its own, the
+//   cases alternating process by process;
+// - frames painted once the visible covers are there, grid and list view
+//   alternating position by position (ratios: medians of per-position ratios);
+// - resident memory after a full scroll, net of the decoded-picture cache.
+// Every frame is checked to show its covers. Nothing is asserted.
+#include "../BenchRounds.h"
+#include "components/ComicCard.h"
 #include "components/ComicGrid.h"
+#include "components/CoverImage.h"
 #include "components/CoverLoader.h"
 #include "components/Palette.h"
 #include "demo/DemoCatalog.h"
@@ -18,18 +24,27 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QListView>
 #include <QPainter>
+#include <QProcess>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr QSize kWindow(1280, 860);
+constexpr int kPositions = 40;  // frames measured along the list
+constexpr int kFirstRounds = 5; // processes per first-frame case
+constexpr int kWaitLimitMs = 60'000;
 
 double residentMiB() {
     QFile status(u"/proc/self/status"_s);
@@ -40,6 +55,10 @@ double residentMiB() {
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
+}
+
+double decodedMiB() {
+    return double(PageImages::cache().totalCost()) / (1 << 20);
 }
 
 void spin(int ms) {
@@ -55,81 +74,373 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-QList<Comic> demoComics(const demo::DemoService& service, int count) {
+QList<Comic> baseComics(const demo::DemoService& service) {
     QList<Comic> base;
     for (const demo::DemoComic& c : service.catalog().comics())
         base << Comic::fromJson(demo::replies::comic(service, c));
+    return base;
+}
+
+QList<Comic> demoComics(const QList<Comic>& base, int count, const QString& tag) {
     QList<Comic> out;
     out.reserve(count);
     for (int i = 0; i < count; ++i) {
         Comic c = base.at(i % base.size());
         // The same picture under another address: a transfer and a decode of its own.
-        c.coverSmall += u"?copy="_s + QString::number(i);
+        c.coverSmall += u"?"_s + tag + u"="_s + QString::number(i);
         c.id = i + 1;
         out << c;
     }
     return out;
 }
 
-struct Figures {
-    int comics = 0;
-    double firstPaintMs = 0;
-    double frameMedianMs = 0, frameP95Ms = 0, frameMaxMs = 0;
-    int frames = 0;
-    double rssBefore = 0, rssFirst = 0, rssAfter = 0;
-    int loads = 0;
-    int cachedCovers = 0;
-    double decodedMiB = 0;
-};
+QSize coverSize(int cardWidth) {
+    return {cardWidth, ComicCard::coverHeight(cardWidth)};
+}
 
 // Paints the viewport as the window system would, into an image.
-double paintFrame(ComicGrid& grid, QImage& target) {
+double paintFrame(QAbstractScrollArea& view, QImage& target) {
     QElapsedTimer t;
     t.start();
     target.fill(Qt::transparent);
-    grid.viewport()->render(&target);
+    view.viewport()->render(&target);
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-Figures measure(const demo::DemoService& service, int count, const QString& cacheDir) {
-    Figures f;
-    f.comics = count;
-    const QList<Comic> comics = demoComics(service, count);
-    ImageCache::Options options;
-    options.directory = cacheDir;
-    ImageCache cache(options);
-    f.rssBefore = residentMiB();
-
-    QElapsedTimer first;
-    first.start();
-    ComicGrid grid(nullptr, &cache);
-    grid.resize(1280, 860);
-    grid.setItems(comics);
-    grid.show();
-    QImage frame(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    paintFrame(grid, frame);
-    f.firstPaintMs = double(first.nsecsElapsed()) / 1e6;
-    spin(400); // the first covers arrive
-    f.rssFirst = residentMiB();
-
-    std::vector<double> times;
-    QScrollBar* bar = grid.verticalScrollBar();
-    for (int value = 0; value <= bar->maximum(); value += 160) {
-        bar->setValue(value);
-        QCoreApplication::processEvents();
-        times.push_back(paintFrame(grid, frame));
+void waitUntil(const std::function<bool()>& done, const char* what) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > kWaitLimitMs)
+            bench::fail("timed out waiting for %s", what);
+        spin(5);
     }
-    spin(300);
-    f.frames = int(times.size());
-    f.frameMedianMs = percentile(times, 0.5);
-    f.frameP95Ms = percentile(times, 0.95);
-    f.frameMaxMs = percentile(times, 1.0);
-    f.rssAfter = residentMiB();
-    f.loads = grid.model()->loader()->startedLoads();
-    f.cachedCovers = grid.model()->loader()->cachedCovers();
-    f.decodedMiB = double(PageImages::cache().totalCost()) / (1 << 20);
+}
+
+// The grid under test, with what its checks need.
+struct Grid {
+    ImageCache cache;
+    ComicGrid view;
+    QImage frame;
+
+    Grid(const QString& cacheDir, const QList<Comic>& comics)
+        : cache(ImageCache::Options{.directory = cacheDir}), view(nullptr, &cache) {
+        view.resize(kWindow);
+        view.setItems(comics);
+        view.show();
+        frame = QImage(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+
+    // Every visible cover is asked for, loaded and (with `settled`) faded
+    // in; one that cannot be had stops the run.
+    void waitForCovers(bool settled) {
+        paintFrame(view, frame); // asks for the covers on screen
+        CoverLoader* loader = view.model()->loader();
+        const auto [lo, hi] = view.visibleRange();
+        waitUntil(
+            [&] {
+                for (int i = lo; i <= hi; ++i)
+                    if (loader->isLoading(ComicCard::coverUrl(view.items().at(i))))
+                        return false;
+                return !settled || !loader->isFading();
+            },
+            "the visible covers");
+        const QSize size = coverSize(view.currentColumns().width);
+        for (int i = lo; i <= hi; ++i) {
+            const QString url = ComicCard::coverUrl(view.items().at(i));
+            if (loader->cover(url, size, ComicCard::kCoverRadius, view.devicePixelRatioF()).isNull())
+                bench::fail("comic %d shows no cover", i + 1);
+        }
+    }
+};
+
+// The baseline: a plain QListView in icon mode with the same items, titles
+// and covers (each picture scaled once, shared by the items that show it).
+struct List {
+    QStandardItemModel model;
+    QListView view;
+    QImage frame;
+
+    List(const QList<Comic>& comics, const QList<QPixmap>& covers) {
+        const int width = ComicGrid::columns(kWindow.width() - 2 * ComicGrid::kSidePadding).width;
+        const ComicCard card{{}, qreal(width), std::nullopt};
+        view.setViewMode(QListView::IconMode);
+        view.setIconSize(coverSize(width));
+        view.setGridSize({width + ComicGrid::kColumnGap, card.height() + ComicGrid::kRowGap});
+        view.setUniformItemSizes(true);
+        view.setMovement(QListView::Static);
+        view.setResizeMode(QListView::Adjust);
+        view.resize(kWindow);
+        for (qsizetype i = 0; i < comics.size(); ++i) {
+            auto* item = new QStandardItem(comics[i].title);
+            item->setData(covers.at(i % covers.size()), Qt::DecorationRole);
+            item->setEditable(false);
+            model.appendRow(item);
+        }
+        view.setModel(&model);
+        view.show();
+        frame = QImage(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+
+    void checkVisible() {
+        const QModelIndex first = view.indexAt({ComicGrid::kSidePadding + 10, 10});
+        const QModelIndex top = first.isValid() ? first : view.indexAt({20, view.gridSize().height() / 2});
+        if (!top.isValid() || top.data(Qt::DecorationRole).value<QPixmap>().isNull())
+            bench::fail("the list view shows no cover at the top");
+    }
+};
+
+QCoro::Task<QImage> decodedCover(ImageCache* cache, QString url, int width) {
+    const QString file = co_await cache->file(url);
+    auto result = co_await PageImages::load(file, width, 0, false);
+    co_return result ? result->image : QImage();
+}
+
+// The demo's covers, each loaded and scaled once for the list view.
+QList<QPixmap> listCovers(const QList<Comic>& base, const QString& cacheDir) {
+    ImageCache cache(ImageCache::Options{.directory = cacheDir});
+    const int width = ComicGrid::columns(kWindow.width() - 2 * ComicGrid::kSidePadding).width;
+    QList<QPixmap> out;
+    for (const Comic& c : base) {
+        const QImage image =
+            QCoro::waitFor(decodedCover(&cache, ComicCard::coverUrl(c), CoverLoader::decodeWidth(width, 1)));
+        if (image.isNull())
+            bench::fail("the demo cover %s could not be had", qPrintable(ComicCard::coverUrl(c)));
+        out << CoverImage::fillCropped(image, coverSize(width), ComicCard::kCoverRadius, 1);
+    }
     PageImages::cache().clear();
-    return f;
+    return out;
+}
+
+struct Context {
+    demo::DemoService service;
+    QList<Comic> base;
+    QTemporaryDir cacheDir;
+
+    Context() {
+        if (service.listenLoopback() == 0)
+            bench::fail("the demo service could not listen");
+        base = baseComics(service);
+        if (base.isEmpty() || !cacheDir.isValid())
+            bench::fail("no demo catalog");
+    }
+    QString dir(const QString& name) const { return cacheDir.path() + u'/' + name; }
+};
+
+// --first grid|list N: the first frame in a warm process; a throw-away
+// view of the same kind is built, painted and shown its covers first.
+int firstFrame(bool grid, int count) {
+    Context ctx;
+    double ms = 0;
+    if (grid) {
+        {
+            Grid warm(ctx.dir(u"warm"_s), demoComics(ctx.base, 50, u"warm"_s));
+            warm.waitForCovers(true);
+        }
+        PageImages::cache().clear();
+        const QList<Comic> comics = demoComics(ctx.base, count, u"copy"_s);
+        QElapsedTimer t;
+        t.start();
+        Grid g(ctx.dir(u"grid"_s), comics);
+        paintFrame(g.view, g.frame);
+        ms = double(t.nsecsElapsed()) / 1e6;
+        if (g.view.items().size() != count)
+            bench::fail("the grid holds %lld comics", qint64(g.view.items().size()));
+    } else {
+        const QList<QPixmap> covers = listCovers(ctx.base, ctx.dir(u"list"_s));
+        {
+            List warm(demoComics(ctx.base, 50, u"warm"_s), covers);
+            paintFrame(warm.view, warm.frame);
+        }
+        const QList<Comic> comics = demoComics(ctx.base, count, u"copy"_s);
+        QElapsedTimer t;
+        t.start();
+        List l(comics, covers);
+        paintFrame(l.view, l.frame);
+        ms = double(t.nsecsElapsed()) / 1e6;
+        if (l.model.rowCount() != count)
+            bench::fail("the list view holds %d comics", l.model.rowCount());
+        l.checkVisible();
+    }
+    std::printf("%.4f\n", ms);
+    return 0;
+}
+
+// --frames N: grid and list view side by side, each position painted once
+// the grid's covers there have arrived and faded in.
+int frames(int count) {
+    Context ctx;
+    const QList<Comic> comics = demoComics(ctx.base, count, u"copy"_s);
+    const QList<QPixmap> covers = listCovers(ctx.base, ctx.dir(u"list"_s));
+    Grid grid(ctx.dir(u"grid"_s), comics);
+    List list(comics, covers);
+    std::vector<double> g, l, ratios;
+    for (int p = 0; p < kPositions; ++p) {
+        const double at = double(p) / (kPositions - 1);
+        grid.view.verticalScrollBar()->setValue(int(at * grid.view.verticalScrollBar()->maximum()));
+        list.view.verticalScrollBar()->setValue(int(at * list.view.verticalScrollBar()->maximum()));
+        QCoreApplication::processEvents();
+        grid.waitForCovers(true);
+        paintFrame(list.view, list.frame);
+        list.checkVisible();
+        double gm = 0, lm = 0;
+        if (p % 2) {
+            gm = paintFrame(grid.view, grid.frame);
+            lm = paintFrame(list.view, list.frame);
+        } else {
+            lm = paintFrame(list.view, list.frame);
+            gm = paintFrame(grid.view, grid.frame);
+        }
+        g.push_back(gm);
+        l.push_back(lm);
+        ratios.push_back(gm / lm);
+    }
+    std::printf("%.4f %.4f %.4f %.4f %.4f %.4f %.4f\n", percentile(g, 0.5), percentile(g, 0.95),
+                percentile(g, 1), percentile(l, 0.5), percentile(l, 0.95), percentile(l, 1),
+                bench::median(ratios));
+    return 0;
+}
+
+// --memory grid|list N: resident memory after the whole list went past a
+// screen at a time (each screen painted once, as a quick scroll shows it),
+// with what that left running.
+int memory(bool grid, int count) {
+    Context ctx;
+    const QList<Comic> comics = demoComics(ctx.base, count, u"copy"_s);
+    const auto scrollThrough = [](QAbstractScrollArea& view, QImage& frame) {
+        QScrollBar* bar = view.verticalScrollBar();
+        for (int value = 0;; value += view.viewport()->height()) {
+            bar->setValue(std::min(value, bar->maximum()));
+            QCoreApplication::processEvents();
+            paintFrame(view, frame);
+            if (value >= bar->maximum())
+                break;
+        }
+        spin(300);
+    };
+    double rss = 0, decoded = 0;
+    int loads = 0;
+    if (grid) {
+        Grid g(ctx.dir(u"grid"_s), comics);
+        scrollThrough(g.view, g.frame);
+        loads = g.view.model()->loader()->startedLoads();
+        if (loads != count)
+            bench::fail("%d cover loads for %d comics", loads, count);
+        rss = residentMiB();
+        decoded = decodedMiB();
+    } else {
+        const QList<QPixmap> covers = listCovers(ctx.base, ctx.dir(u"list"_s));
+        List l(comics, covers);
+        scrollThrough(l.view, l.frame);
+        l.checkVisible();
+        if (l.view.verticalScrollBar()->value() != l.view.verticalScrollBar()->maximum())
+            bench::fail("the list view did not reach its end");
+        rss = residentMiB();
+        decoded = decodedMiB();
+    }
+    std::printf("%.4f %.4f %d\n", rss - decoded, decoded, loads);
+    return 0;
+}
+
+// Runs this program with `args` and reads the numbers it prints.
+std::vector<double> child(const char* self, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    p.start(QString::fromLocal8Bit(self), args);
+    if (!p.waitForFinished(300'000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s", p.readAllStandardError().constData());
+        bench::fail("%s failed", qPrintable(args.join(u' ')));
+    }
+    std::vector<double> out;
+    for (const QByteArray& word : p.readAllStandardOutput().simplified().split(' ')) {
+        bool ok = false;
+        out.push_back(word.toDouble(&ok));
+        if (!ok)
+            bench::fail("%s printed %s", qPrintable(args.join(u' ')), word.constData());
+    }
+    return out;
+}
+
+int report(const char* self) {
+    std::printf("ComicGrid against a plain QListView (icon mode, same items, titles and covers), %d x %d\n",
+                kWindow.width(), kWindow.height());
+
+    // First frames: one warm process per case and round, the cases taking turns.
+    const int counts[] = {50, 5000};
+    std::vector<double> first[2][2]; // [grid/list][50/5000]
+    std::vector<double> firstRatio[2];
+    for (int round = 0; round < kFirstRounds; ++round) {
+        for (int c = 0; c < 2; ++c) {
+            double ms[2];
+            for (int k = 0; k < 2; ++k) {
+                const int kind = (round + k) % 2; // 0 grid, 1 list
+                ms[kind] =
+                    child(self, {u"--first"_s, kind == 0 ? u"grid"_s : u"list"_s, QString::number(counts[c])})
+                        .at(0);
+                first[kind][c].push_back(ms[kind]);
+            }
+            firstRatio[c].push_back(ms[0] / ms[1]);
+        }
+    }
+    std::printf(
+        "\nFirst frame, warm processes, %d rounds (ms: medians; ratio: median of per-round grid/list)\n",
+        kFirstRounds);
+    std::printf("%-12s %12s %12s %8s\n", "comics", "ComicGrid", "QListView", "ratio");
+    for (int c = 0; c < 2; ++c)
+        std::printf("%-12d %12.2f %12.2f %8.2f\n", counts[c], bench::median(first[0][c]),
+                    bench::median(first[1][c]), bench::median(firstRatio[c]));
+
+    std::printf("\nFrames with the visible covers shown, %d positions along the list "
+                "(ratio: median of per-position grid/list)\n",
+                kPositions);
+    std::printf("%-12s %10s %10s %10s %10s %10s %10s %8s\n", "comics", "grid med", "grid p95", "grid max",
+                "list med", "list p95", "list max", "ratio");
+    for (int count : counts) {
+        const std::vector<double> f = child(self, {u"--frames"_s, QString::number(count)});
+        if (f.size() != 7)
+            bench::fail("--frames printed %zu figures", f.size());
+        std::printf("%-12d %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %8.2f\n", count, f[0], f[1], f[2], f[3],
+                    f[4], f[5], f[6]);
+    }
+
+    // Memory: the four cases run at once, each in its own process.
+    std::printf("\nResident memory after a full scroll, net of the decoded-picture cache (cap %lld MiB)\n",
+                static_cast<long long>(PageImages::kCacheCostLimit >> 20));
+    struct Job {
+        bool grid;
+        int count;
+        std::unique_ptr<QProcess> process;
+    };
+    std::vector<Job> jobs;
+    for (int count : {5000, 50000})
+        for (bool grid : {true, false}) {
+            Job job{grid, count, std::make_unique<QProcess>()};
+            job.process->start(QString::fromLocal8Bit(self),
+                               {u"--memory"_s, grid ? u"grid"_s : u"list"_s, QString::number(count)});
+            jobs.push_back(std::move(job));
+        }
+    std::printf("%-12s %14s %14s %8s %20s\n", "comics", "ComicGrid MiB", "QListView MiB", "ratio",
+                "grid: decoded MiB");
+    double figures[2][2] = {}, decoded[2] = {};
+    for (Job& job : jobs) {
+        QProcess& p = *job.process;
+        if (!p.waitForFinished(300'000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            std::fprintf(stderr, "%s", p.readAllStandardError().constData());
+            bench::fail("the memory case of %d comics failed", job.count);
+        }
+        const QList<QByteArray> words = p.readAllStandardOutput().simplified().split(' ');
+        if (words.size() != 3)
+            bench::fail("the memory case printed %lld figures", qint64(words.size()));
+        const int c = job.count == 5000 ? 0 : 1;
+        figures[job.grid ? 0 : 1][c] = words[0].toDouble();
+        if (job.grid)
+            decoded[c] = words[1].toDouble();
+    }
+    for (int c = 0; c < 2; ++c)
+        std::printf("%-12d %14.1f %14.1f %8.2f %20.1f\n", c == 0 ? 5000 : 50000, figures[0][c], figures[1][c],
+                    figures[0][c] / figures[1][c], decoded[c]);
+    return 0;
 }
 
 } // namespace
@@ -139,32 +450,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     applyAppearance(u"dark"_s);
-    demo::DemoService service;
-    if (service.listenLoopback() == 0) {
-        std::fprintf(stderr, "the demo service could not listen\n");
-        return 1;
-    }
-    QTemporaryDir small, large;
-    const Figures a = measure(service, 50, small.path());
-    const Figures b = measure(service, 5000, large.path());
-
-    std::printf("ComicGrid, 1280 x 860, grid mode, covers from the demo service\n");
-    std::printf("%-34s %12s %12s %8s\n", "", "50 comics", "5,000", "ratio");
-    auto row = [](const char* name, double x, double y) {
-        std::printf("%-34s %12.2f %12.2f %8.2f\n", name, x, y, x > 0 ? y / x : 0.0);
-    };
-    row("first frame (ms)", a.firstPaintMs, b.firstPaintMs);
-    row("frame while scrolling, median (ms)", a.frameMedianMs, b.frameMedianMs);
-    row("frame while scrolling, p95 (ms)", a.frameP95Ms, b.frameP95Ms);
-    row("frame while scrolling, max (ms)", a.frameMaxMs, b.frameMaxMs);
-    row("frames painted", a.frames, b.frames);
-    row("resident before (MiB)", a.rssBefore, b.rssBefore);
-    row("resident after first frame (MiB)", a.rssFirst, b.rssFirst);
-    row("resident after the scroll (MiB)", a.rssAfter, b.rssAfter);
-    row("cover loads started", a.loads, b.loads);
-    row("scaled covers kept", a.cachedCovers, b.cachedCovers);
-    row("decoded pictures cached (MiB)", a.decodedMiB, b.decodedMiB);
-    std::printf("(the decoded pictures are the shared memory cache, capped at %lld MiB)\n",
-                static_cast<long long>(PageImages::kCacheCostLimit >> 20));
-    return 0;
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args[0] == u"--first"_s)
+        return firstFrame(args[1] == u"grid"_s, args[2].toInt());
+    if (args.size() == 2 && args[0] == u"--frames"_s)
+        return frames(args[1].toInt());
+    if (args.size() == 3 && args[0] == u"--memory"_s)
+        return memory(args[1] == u"grid"_s, args[2].toInt());
+    return report(argv[0]);
 }

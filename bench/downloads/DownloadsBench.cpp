@@ -1,6 +1,9 @@
 // What storing an issue costs beyond copying its files: a 120-page issue
 // whose pictures are already in the picture cache, stored through Downloads,
-// against a plain copy of the same cache files. Prints figures only.
+// against `cp` of the same cache files, and `cp` followed by one sync of the
+// file system. The three run in alternating rounds; the ratios are medians of
+// the per-round ratios. Every stored copy is checked. Prints figures only.
+#include "../BenchRounds.h"
 #include "demo/DemoService.h"
 #include "platform/SecretStore.h"
 #include "service/Api.h"
@@ -12,13 +15,17 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
@@ -26,7 +33,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kPages = 120;
-constexpr int kRuns = 5;
+constexpr int kRounds = 9;
 
 class NoSecrets : public SecretStore {
 public:
@@ -54,9 +61,29 @@ template <typename T> T wait(QCoro::Task<T> task) {
     return QCoro::waitFor(std::move(task));
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+// Every page of `folder` named `name(n)` for n = 1..kPages holds `expected`.
+void checkCopy(const QString& folder, const std::function<QString(int)>& name, const QByteArray& expected) {
+    for (int n = 1; n <= kPages; ++n) {
+        QFile f(folder + u'/' + name(n));
+        if (!f.open(QIODevice::ReadOnly) || f.readAll() != expected)
+            bench::fail("%s does not hold the page", qPrintable(f.fileName()));
+    }
+}
+
+void copyWithCp(const QStringList& files, const QString& target) {
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    QProcess cp;
+    cp.start(u"cp"_s, QStringList{u"--"_s} + files + QStringList{target});
+    if (!cp.waitForFinished(-1) || cp.exitStatus() != QProcess::NormalExit || cp.exitCode() != 0)
+        bench::fail("cp failed");
+}
+
+void syncFileSystem(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || ::syncfs(fd) != 0)
+        bench::fail("syncfs failed");
+    ::close(fd);
 }
 
 } // namespace
@@ -67,7 +94,8 @@ int main(int argc, char** argv) {
     QTemporaryDir root;
 
     demo::DemoService service;
-    service.listenLoopback();
+    if (service.listenLoopback() == 0)
+        bench::fail("the demo service could not listen");
     const QByteArray jpeg = pageJpeg();
     service.addGet(u"/bench/"_s, [&](const QString&, const QUrlQuery&) {
         demo::HttpReply r;
@@ -90,29 +118,62 @@ int main(int argc, char** argv) {
     QStringList cacheFiles;
     for (const QJsonValue& page : std::as_const(pages))
         cacheFiles << wait(images.file(page.toString()));
-
-    std::vector<double> stored, copied;
-    for (int run = 0; run < kRuns; ++run) {
-        downloads.remove(1);
-        QElapsedTimer t;
-        t.start();
-        wait(downloads.download(1));
-        stored.push_back(t.nsecsElapsed() / 1e6);
-        downloads.finishDownload(1);
-
-        const QString plain = root.path() + u"/plain"_s;
-        QDir(plain).removeRecursively();
-        t.restart();
-        QDir().mkpath(plain);
-        for (int i = 0; i < cacheFiles.size(); ++i)
-            QFile::copy(cacheFiles[i], plain + u'/' + Downloads::pageFileName(i + 1));
-        copied.push_back(t.nsecsElapsed() / 1e6);
+    for (const QString& file : std::as_const(cacheFiles)) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly) || f.readAll() != jpeg)
+            bench::fail("the picture cache does not hold %s", qPrintable(file));
     }
-    const double s = median(stored), c = median(copied);
-    std::printf("Storing a %d-page issue (%.0f KiB a page) from the picture cache, median of %d runs:\n",
-                kPages, jpeg.size() / 1024.0, kRuns);
-    std::printf("  Downloads::download   %8.1f ms\n", s);
-    std::printf("  plain file copy       %8.1f ms\n", c);
-    std::printf("  ratio                 %8.2fx\n", s / c);
+
+    const QString plain = root.path() + u"/plain"_s;
+    const QString synced = root.path() + u"/synced"_s;
+    const auto cacheName = [&](int n) { return QFileInfo(cacheFiles[n - 1]).fileName(); };
+    int stores = 0;
+    const auto checkStored = [&] {
+        if (QFileInfo::exists(downloads.issueFolder(1))) {
+            checkCopy(downloads.issueFolder(1), &Downloads::pageFileName, jpeg);
+            ++stores;
+        }
+        for (const QString& folder : {plain, synced}) {
+            if (QFileInfo::exists(folder)) {
+                checkCopy(folder, cacheName, jpeg);
+                ++stores;
+            }
+        }
+    };
+    const bench::Rounds r =
+        bench::alternate(kRounds,
+                         {[&] {
+                              try {
+                                  wait(downloads.download(1));
+                              } catch (const ApiError& e) {
+                                  bench::fail("the download failed: %s", qPrintable(e.message));
+                              }
+                          },
+                          [&] { copyWithCp(cacheFiles, plain); },
+                          [&] {
+                              copyWithCp(cacheFiles, synced);
+                              syncFileSystem(synced);
+                          }},
+                         [&](size_t) {
+                             // Each method starts from nothing stored, with the disk written
+                             // back; what the previous one stored is checked first.
+                             checkStored();
+                             downloads.finishDownload(1);
+                             downloads.remove(1);
+                             QDir(plain).removeRecursively();
+                             QDir(synced).removeRecursively();
+                             syncFileSystem(root.path());
+                         });
+    checkStored();
+    if (stores != 3 * kRounds)
+        bench::fail("%d copies checked, %d made", stores, 3 * kRounds);
+
+    std::printf("Storing a %d-page issue (%.0f KiB a page) from the picture cache, %d alternating rounds:\n",
+                kPages, jpeg.size() / 1024.0, kRounds);
+    std::printf("  %-28s %10s %18s\n", "", "median ms", "ratio (median)");
+    std::printf("  %-28s %10.1f\n", "Downloads::download", r.medianMs(0));
+    std::printf("  %-28s %10.1f %18.2f\n", "cp of the same files", r.medianMs(1), r.ratio(0, 1));
+    std::printf("  %-28s %10.1f %18.2f\n", "cp and one sync", r.medianMs(2), r.ratio(0, 2));
+    std::printf("  (ratio = Downloads::download / baseline, per round)\n");
     return 0;
 }

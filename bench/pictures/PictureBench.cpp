@@ -1,13 +1,23 @@
-// What pictures cost, printed side by side in one run:
+// What pictures cost, each figure against its baseline, in one run:
 // 1. the page pipeline (decode at display size, margins, crop, look) against
-//    a bare QImageReader scaled decode of the same file to the same size;
+//    the fastest honest decode of the same file to the same size (TurboJPEG
+//    into BGRX, libspng and one smooth scale, libwebp's scaled decode on one
+//    thread);
 // 2. the looks alone against a memcpy of the same bytes;
 // 3. peak resident memory while a 120-page strip issue goes through
 //    PageImages, against the memory cache's cap;
-// 4. the disk cache: trimming 10,000 files and answering a cached address.
-// The pictures are drawn at start into a temporary folder. Nothing is asserted.
+// 4. the disk cache: trimming 10,000 files that hold their bytes against a
+//    bare listing and unlink, and a cached address against an inline hash,
+//    stat and touch;
+// 5. a card's cover blit with and without render hints;
+// 6. the reading history: a position save and the first read at start, with
+//    a full history against an empty one.
+// Methods alternate round by round; ratios are medians of per-round ratios.
+// Every result is checked, and a wrong one stops the run with a message.
+#include "../BenchRounds.h"
 #include "service/HexString.h"
 #include "service/ImageCache.h"
+#include "service/LocalHistory.h"
 #include "service/PageImages.h"
 #include "service/PageLooks.h"
 
@@ -17,20 +27,29 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <spng.h>
 #include <sys/stat.h>
+#include <turbojpeg.h>
+#include <unistd.h>
 #include <vector>
+#include <webp/decode.h>
 #include <webp/encode.h>
 
 using namespace ludora;
@@ -38,21 +57,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <typename F> double medianMs(int runs, F&& work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
-}
+constexpr int kRounds = 9;
 
 // A comic page: white margins, panels with gradients, ink strokes and
 // hatching, speech bubbles with text, so encoders and decoders work as hard
@@ -150,76 +155,216 @@ void resetPeak() {
         f.write("5"); // resets the peak resident size
 }
 
+// The fastest honest way to the same pixels, written here because the
+// libraries don't have it: TurboJPEG straight into 32-bit BGRX at the
+// smallest of its scales that still reaches the shown width (one smooth
+// scale after it when no scale lands on the width exactly).
+QImage turboJpeg(const QByteArray& bytes, QSize shown) {
+    tjhandle handle = tjInitDecompress();
+    if (!handle)
+        return {};
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto size = static_cast<unsigned long>(bytes.size());
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    QImage out;
+    if (tjDecompressHeader3(handle, data, size, &width, &height, &subsampling, &colourspace) == 0) {
+        int count = 0;
+        const tjscalingfactor* factors = tjGetScalingFactors(&count);
+        int w = width, h = height;
+        for (int i = 0; i < count; ++i) {
+            const int sw = TJSCALED(width, factors[i]);
+            if (sw >= shown.width() && sw < w) {
+                w = sw;
+                h = TJSCALED(height, factors[i]);
+            }
+        }
+        QImage image(w, h, QImage::Format_RGB32);
+        const int format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
+        if (tjDecompress2(handle, data, size, image.bits(), w, int(image.bytesPerLine()), h, format, 0) == 0)
+            out = image.size() == shown
+                      ? image
+                      : image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    tjDestroy(handle);
+    return out;
+}
+
+// A full libspng decode and one smooth scale.
+QImage spngScaled(const QByteArray& bytes, QSize shown) {
+    spng_ctx* ctx = spng_ctx_new(0);
+    if (!ctx)
+        return {};
+    QImage out;
+    spng_ihdr header{};
+    size_t needed = 0;
+    if (spng_set_png_buffer(ctx, bytes.constData(), size_t(bytes.size())) == 0 &&
+        spng_get_ihdr(ctx, &header) == 0 && spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &needed) == 0) {
+        const bool alpha = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
+                           header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
+        QImage full(int(header.width), int(header.height),
+                    alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+        if (size_t(full.sizeInBytes()) == needed &&
+            spng_decode_image(ctx, full.bits(), needed, SPNG_FMT_RGBA8, 0) == 0)
+            out = full.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    spng_ctx_free(ctx);
+    return out;
+}
+
+// libwebp's own scaled decode on one thread, straight into the image.
+QImage webpScaled(const QByteArray& bytes, QSize shown) {
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        return {};
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    if (WebPGetFeatures(data, size_t(bytes.size()), &config.input) != VP8_STATUS_OK)
+        return {};
+    QImage image(shown, config.input.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    config.options.use_scaling = 1;
+    config.options.scaled_width = shown.width();
+    config.options.scaled_height = shown.height();
+    config.options.use_threads = 0;
+    config.output.colorspace = Q_BYTE_ORDER == Q_BIG_ENDIAN ? MODE_ARGB : MODE_BGRA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = image.bits();
+    config.output.u.RGBA.stride = int(image.bytesPerLine());
+    config.output.u.RGBA.size = size_t(image.sizeInBytes());
+    const bool ok = WebPDecode(data, size_t(bytes.size()), &config) == VP8_STATUS_OK;
+    WebPFreeDecBuffer(&config.output);
+    return ok ? image : QImage();
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The mean difference per channel (0..255) of two pictures of one size, on
+// a sample grid: two decoders of one file must agree up to rounding.
+double meanDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    int n = 0;
+    for (int row = 0; row < x.height(); row += 7) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); col += 5, ++n)
+            sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
+                   std::abs(qBlue(p[col]) - qBlue(q[col]));
+    }
+    return n ? sum / (3.0 * n) : 0;
+}
+
 void pipeline(const QString& folder) {
-    std::printf("\n1. Page pipeline against a bare scaled decode (median of runs)\n");
-    std::printf("%-22s %8s %10s %10s %10s %7s %9s\n", "page", "file KB", "bare ms", "decode ms",
-                "pipeline ms", "ratio", "pages/s");
+    std::printf("\n1. Page pipeline against the fastest honest decode to the same size\n");
+    std::printf("   (%d alternating rounds; ms are medians, ratios the medians of per-round ratios)\n",
+                kRounds);
+    std::printf("%-20s %7s %-24s %8s %9s %11s %8s %8s\n", "page", "file KB", "baseline", "base ms",
+                "decode ms", "pipeline ms", "decode/", "pipeline/");
+    enum Kind { Jpeg, Png, Webp };
     struct Page {
         const char* name;
         QSize size;
-        const char* format;
+        Kind kind;
         int width; // shown at
     } pages[] = {
-        {"JPEG 1600x2400", {1600, 2400}, "JPEG", 1000},  {"PNG 1600x2400", {1600, 2400}, "PNG", 1000},
-        {"WebP 1600x2400", {1600, 2400}, "webp", 1000},  {"JPEG strip 800x6000", {800, 6000}, "JPEG", 800},
-        {"PNG strip 800x6000", {800, 6000}, "PNG", 800}, {"WebP strip 800x6000", {800, 6000}, "webp", 800},
+        {"JPEG 1600x2400", {1600, 2400}, Jpeg, 1000},  {"PNG 1600x2400", {1600, 2400}, Png, 1000},
+        {"WebP 1600x2400", {1600, 2400}, Webp, 1000},  {"JPEG strip 800x6000", {800, 6000}, Jpeg, 800},
+        {"PNG strip 800x6000", {800, 6000}, Png, 800}, {"WebP strip 800x6000", {800, 6000}, Webp, 800},
     };
+    const char* formats[] = {"JPEG", "PNG", "webp"};
+    const char* baselines[] = {"TurboJPEG into BGRX", "libspng + smooth scale", "libwebp scaled, 1 thread"};
     for (const Page& page : pages) {
-        const QByteArray bytes = encode(drawPage(page.size, 11), page.format);
+        const QByteArray bytes = encode(drawPage(page.size, 11), formats[page.kind]);
         const QString file =
             writeFile(folder + u"/page-"_s + QString::fromLatin1(page.name).replace(u' ', u'-'), bytes);
         const QSize shown(page.width, page.size.height() * page.width / page.size.width());
-        const int runs = 9;
-        const double bare = medianMs(runs, [&] {
-            QImageReader reader(file);
-            reader.setScaledSize(shown);
-            const QImage image = reader.read();
-            Q_ASSERT(image.size() == shown);
-        });
-        const double decode = medianMs(runs, [&] { (void)PageImages::decode(file, page.width); });
-        const double full = medianMs(runs, [&] { (void)PageImages::render(file, page.width, 6, true); });
-        std::printf("%-22s %8lld %10.1f %10.1f %10.1f %7.2f %9.1f\n", page.name, qint64(bytes.size() / 1024),
-                    bare, decode, full, full / bare, 1000.0 / full);
+        const auto bare = [&] {
+            const QByteArray data = readAll(file);
+            switch (page.kind) {
+            case Jpeg:
+                return turboJpeg(data, shown);
+            case Png:
+                return spngScaled(data, shown);
+            case Webp:
+                return webpScaled(data, shown);
+            }
+            return QImage();
+        };
+        QImage base, decoded;
+        std::optional<PageImages::Result> rendered;
+        const bench::Rounds r = bench::alternate(
+            kRounds, {[&] { base = bare(); }, [&] { decoded = PageImages::decode(file, page.width); },
+                      [&] { rendered = PageImages::render(file, page.width, 6, true); }});
+        if (base.size() != shown || decoded.size() != shown)
+            bench::fail("%s: baseline %dx%d, decode %dx%d, %dx%d wanted", page.name, base.width(),
+                        base.height(), decoded.width(), decoded.height(), shown.width(), shown.height());
+        if (const double d = meanDifference(base, decoded); d > 4)
+            bench::fail("%s: the baseline and the decode differ by %.1f levels on average", page.name, d);
+        if (!rendered || rendered->image.isNull() || rendered->image.width() < shown.width() / 2)
+            bench::fail("%s: the pipeline gave no picture", page.name);
+        std::printf("%-20s %7lld %-24s %8.1f %9.1f %11.1f %8.2f %8.2f\n", page.name,
+                    qint64(bytes.size() / 1024), baselines[page.kind], r.medianMs(0), r.medianMs(1),
+                    r.medianMs(2), r.ratio(1, 0), r.ratio(2, 0));
     }
-    std::printf("(pipeline = decode at display size, margins, crop, look 6; aim: ratio at most 1.3)\n");
+    std::printf("(pipeline = decode at display size, margins, crop, look 6; ratios against the baseline)\n");
 }
 
 void looks() {
-    std::printf("\n2. Looks alone on a 1600x2400 picture (3.84 MP)\n");
+    std::printf("\n2. Looks alone on a 1600x2400 picture (3.84 MP), against a memcpy of the same bytes\n");
     const QImage image = drawPage({1600, 2400}, 5);
     const double mp = image.width() * double(image.height()) / 1e6;
     const qsizetype bytes = image.sizeInBytes();
     std::vector<quint32> out(size_t(image.width()) * image.height());
     const auto* src = reinterpret_cast<const quint32*>(image.constBits());
-    const int runs = 15;
-    const double copyMs = medianMs(runs, [&] { std::memcpy(out.data(), src, size_t(bytes)); });
-    std::printf("%-28s %10s %10s %10s\n", "look", "ms", "MP/s", "x memcpy");
-    std::printf("%-28s %10.2f %10.0f %10.2f\n", "memcpy of the same bytes", copyMs, mp / copyMs * 1000, 1.0);
+    std::printf("%-28s %9s %9s %9s %10s %12s\n", "look", "memcpy ms", "row ms", "MP/s", "row/memcpy",
+                "image/memcpy");
     for (int look = 1; look < PageLooks::kCount; ++look) {
         const auto matrix = PageLooks::matrix(look);
-        const double ms =
-            medianMs(runs, [&] { PageLooks::applyRow(src, out.data(), qsizetype(out.size()), *matrix); });
-        const double whole = medianMs(runs, [&] { (void)PageLooks::apply(image, look); });
-        std::printf("%-28s %10.2f %10.0f %10.2f   (with a new QImage: %.2f ms)\n",
-                    PageLooks::names()[look].toUtf8().constData(), ms, mp / ms * 1000, ms / copyMs, whole);
+        if (!matrix)
+            bench::fail("look %d has no matrix", look);
+        QImage whole;
+        const bench::Rounds r = bench::alternate(
+            15, {[&] { std::memcpy(out.data(), src, size_t(bytes)); },
+                 [&] { PageLooks::applyRow(src, out.data(), qsizetype(out.size()), *matrix); },
+                 [&] { whole = PageLooks::apply(image, look); }});
+        // The row loop and the whole-picture path must give the same pixels.
+        PageLooks::applyRow(src, out.data(), qsizetype(out.size()), *matrix);
+        if (whole.size() != image.size())
+            bench::fail("look %d: a picture of another size", look);
+        for (int y = 0; y < image.height(); y += 97) {
+            const auto* line = reinterpret_cast<const quint32*>(whole.constScanLine(y));
+            for (int x = 0; x < image.width(); x += 89)
+                if ((line[x] | 0xff000000u) != (out[size_t(y) * image.width() + x] | 0xff000000u))
+                    bench::fail("look %d: the row loop and the picture differ at %d,%d", look, x, y);
+        }
+        std::printf("%-28s %9.2f %9.2f %9.0f %10.2f %12.2f\n", PageLooks::names()[look].toUtf8().constData(),
+                    r.medianMs(0), r.medianMs(1), mp / r.medianMs(1) * 1000, r.ratio(1, 0), r.ratio(2, 0));
     }
 }
 
-QCoro::Task<bool> loadIssue(QStringList files, int width, int inParallel) {
+// How many pages came out with a picture.
+QCoro::Task<int> loadIssue(QStringList files, int width, int inParallel) {
+    int loaded = 0;
     for (qsizetype i = 0; i < files.size(); i += inParallel) {
         std::vector<QCoro::Task<std::optional<PageImages::Result>>> batch;
         for (qsizetype j = i; j < std::min(files.size(), i + inParallel); ++j)
             batch.push_back(PageImages::load(files[j], width, 0, true));
-        for (auto& task : batch)
-            (void)co_await std::move(task);
+        for (auto& task : batch) {
+            const auto result = co_await std::move(task);
+            if (result && !result->image.isNull())
+                ++loaded;
+        }
     }
-    co_return true;
+    co_return loaded;
 }
 
 QCoro::Task<bool> askRepeatedly(ImageCache* cache, QString address, int times) {
+    const QString expected = cache->cacheFile(address);
+    bool same = true;
     for (int i = 0; i < times; ++i)
-        (void)co_await cache->file(address);
-    co_return true;
+        same = (co_await cache->file(address)) == expected && same;
+    co_return same;
 }
 
 void memory(const QString& folder, bool title = true) {
@@ -239,7 +384,8 @@ void memory(const QString& folder, bool title = true) {
     resetPeak();
     QElapsedTimer t;
     t.start();
-    wait(loadIssue(files, 800, 4));
+    if (const int loaded = wait(loadIssue(files, 800, 4)); loaded != files.size())
+        bench::fail("%d of %lld pages loaded", loaded, qint64(files.size()));
     const double seconds = double(t.elapsed()) / 1000;
     const qint64 peak = statusKb("VmHWM:");
     const double pageMiB = 800.0 * 6000 * 4 / (1 << 20);
@@ -267,51 +413,284 @@ void memoryWithFixedThreshold(const char* self) {
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     child.start(QString::fromLocal8Bit(self), {u"--memory-only"_s});
-    child.waitForFinished(-1);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        bench::fail("the child measuring memory failed");
+}
+
+constexpr int kCacheFiles = 10'000;
+constexpr qint64 kCacheFileBytes = 100 * 1024;
+
+QString cacheName(const QString& dir, int i) {
+    return dir + u'/' + sha256Hex(QByteArray::number(i));
+}
+
+// 10,000 files of 100 KiB (977 MiB in all) that hold their bytes, each a
+// second older than the next; missing ones are written again, and the disk
+// is written back so that every trim deletes files that are really there.
+void fillCache(const QString& dir) {
+    static const QByteArray body = [] {
+        QByteArray b(kCacheFileBytes, Qt::Uninitialized);
+        QRandomGenerator random(7);
+        random.fillRange(reinterpret_cast<quint32*>(b.data()), b.size() / 4);
+        return b;
+    }();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (int i = 0; i < kCacheFiles; ++i) {
+        const QString path = cacheName(dir, i);
+        QFile f(path);
+        if (!f.exists() && (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size()))
+            bench::fail("could not write %s", qPrintable(path));
+        f.close();
+        const timespec times[2] = {{now - 20'000 + i, 0}, {now - 20'000 + i, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+    }
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || ::syncfs(fd) != 0)
+        bench::fail("syncfs failed");
+    ::close(fd);
+}
+
+// The bare listing: every entry's name and size, as a trim needs them.
+qint64 listFolder(const QString& dir, int* files) {
+    DIR* d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d)
+        return -1;
+    qint64 total = 0;
+    *files = 0;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+            total += st.st_size;
+            ++*files;
+        }
+    }
+    ::closedir(d);
+    return total;
+}
+
+int countFiles(const QString& dir) {
+    int n = 0;
+    listFolder(dir, &n);
+    return n;
+}
+
+// The answer to a cached address without the thread pool: its file name,
+// a stat and a touch, inline.
+bool answerInline(const QString& dir, const QString& address) {
+    const QByteArray path = QFile::encodeName(dir + u'/' + sha256Hex(address.toUtf8()));
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 && st.st_size > 0 &&
+           ::utimensat(AT_FDCWD, path.constData(), nullptr, 0) == 0;
 }
 
 void diskCache(const QString& folder) {
-    std::printf("\n4. Disk cache\n");
+    std::printf("\n4. Disk cache (10,000 files of 100 KiB that hold their bytes)\n");
     const QString dir = folder + u"/images"_s;
     QDir().mkpath(dir);
-    const auto fill = [&] {
-        // 10,000 sparse files of 100 KiB (977 MiB in all), each a second older than the next.
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        for (int i = 0; i < 10'000; ++i) {
-            const QString path = dir + u'/' + sha256Hex(QByteArray::number(i));
-            QFile f(path);
-            if (!f.exists() && f.open(QIODevice::WriteOnly))
-                f.resize(qint64(100) * 1024);
-            const timespec times[2] = {{now - 20'000 + i, 0}, {now - 20'000 + i, 0}};
-            ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
-        }
-    };
-    fill();
-    const double listOnly = medianMs(5, [&] { ImageCache::trim(dir, qint64(2) << 30); });
-    std::vector<double> deleting;
-    for (int i = 0; i < 3; ++i) {
-        fill();
-        QElapsedTimer t;
-        t.start();
-        ImageCache::trim(dir, ImageCache::kDiskLimitBytes);
-        deleting.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    const qsizetype left = QDir(dir).entryList(QDir::Files).size();
-    std::printf("trim of 10,000 files under the limit (listing only): %8.1f ms\n", listOnly);
-    std::printf("trim of 10,000 files over the limit (to 600 MiB):    %8.1f ms (%lld files left)\n",
-                median(deleting), qint64(left));
+    fillCache(dir);
+
+    // Once untimed, to learn how many the trim keeps.
+    ImageCache::trim(dir, ImageCache::kDiskLimitBytes);
+    const int kept = countFiles(dir);
+    if (kept <= 0 || kept >= kCacheFiles)
+        bench::fail("the trim kept %d of %d files", kept, kCacheFiles);
+    const int dropped = kCacheFiles - kept;
+    fillCache(dir);
+
+    int listed = 0;
+    const bench::Rounds listing = bench::alternate(
+        5, {[&] { ImageCache::trim(dir, qint64(2) << 30); }, [&] { (void)listFolder(dir, &listed); }});
+    if (countFiles(dir) != kCacheFiles || listed != kCacheFiles)
+        bench::fail("listing only: %d files left, %d listed", countFiles(dir), listed);
+
+    // The baseline deletes the same, oldest, files by name.
+    const bench::Rounds trimming =
+        bench::alternate(5,
+                         {[&] { ImageCache::trim(dir, ImageCache::kDiskLimitBytes); },
+                          [&] {
+                              for (int i = 0; i < dropped; ++i)
+                                  ::unlink(QFile::encodeName(cacheName(dir, i)).constData());
+                          }},
+                         [&](size_t) {
+                             if (const int left = countFiles(dir); left != kCacheFiles && left != kept)
+                                 bench::fail("%d files left after a trim, %d expected", left, kept);
+                             if (QFile::exists(cacheName(dir, dropped - 1)) && countFiles(dir) == kept)
+                                 bench::fail("a trim kept an old file");
+                             fillCache(dir);
+                         });
+    if (const int left = countFiles(dir); left != kept)
+        bench::fail("%d files left after the last trim, %d expected", left, kept);
 
     ImageCache::Options options;
     options.directory = dir;
     ImageCache cache(options);
     const QString address = u"https://example.com/covers/12.jpg"_s;
     writeFile(cache.cacheFile(address), encode(drawPage({200, 300}, 9), "JPEG"));
+    if (cache.cacheFile(address) != dir + u'/' + sha256Hex(address.toUtf8()))
+        bench::fail("the cache names its files otherwise than the baseline");
     const int n = 2000;
-    QElapsedTimer t;
-    t.start();
-    wait(askRepeatedly(&cache, address, n));
-    std::printf("a cached address answered:                          %8.1f us each (%d in a row)\n",
-                double(t.nsecsElapsed()) / 1e3 / n, n);
+    bool inlineOk = true;
+    const bench::Rounds answers =
+        bench::alternate(7, {[&] {
+                                 if (!wait(askRepeatedly(&cache, address, n)))
+                                     bench::fail("a cached address was not answered with its file");
+                             },
+                             [&] {
+                                 for (int i = 0; i < n; ++i)
+                                     inlineOk = answerInline(dir, address) && inlineOk;
+                             }});
+    if (!inlineOk)
+        bench::fail("the inline answer did not find the file");
+
+    std::printf("%-44s %10s %-30s %10s %8s\n", "", "ms", "baseline", "ms", "ratio");
+    std::printf("%-44s %10.1f %-30s %10.1f %8.2f\n", "trim under the limit (listing only)",
+                listing.medianMs(0), "readdir + fstatat", listing.medianMs(1), listing.ratio(0, 1));
+    std::printf("%-44s %10.1f %-30s %10.1f %8.2f\n", "trim over the limit (to the files kept)",
+                trimming.medianMs(0), "unlink of the same files", trimming.medianMs(1), trimming.ratio(0, 1));
+    std::printf("%-44s %10.2f %-30s %10.2f %8.2f\n", "a cached address answered (us each)",
+                answers.medianMs(0) * 1000 / n, "inline hash + stat + touch", answers.medianMs(1) * 1000 / n,
+                answers.ratio(0, 1));
+    std::printf("(%d files kept of %d; %d answers a round)\n", kept, kCacheFiles, n);
+}
+
+// A card's cover drawn as the card draws it (a pre-scaled, rounded picture
+// into a rectangle of its own size at whole-pixel positions), with and
+// without the card's render hints.
+void coverBlit() {
+    std::printf("\n5. Cover blit: a 1280x860 frame of 7 x 3 covers (164x246), 40 frames a round\n");
+    QImage cover(164, 246, QImage::Format_ARGB32_Premultiplied);
+    cover.fill(Qt::transparent);
+    {
+        QPainter p(&cover);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(cover.rect()), 10, 10);
+        p.setClipPath(rounded);
+        p.drawImage(cover.rect(), drawPage({400, 600}, 3));
+    }
+    const QPixmap pixmap = QPixmap::fromImage(cover);
+    QImage target(1280, 860, QImage::Format_ARGB32_Premultiplied);
+    const auto frame = [&](bool hints) {
+        for (int i = 0; i < 40; ++i) {
+            target.fill(Qt::black);
+            QPainter p(&target);
+            p.setRenderHint(QPainter::Antialiasing, hints);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, hints);
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 7; ++col)
+                    p.drawPixmap(QRectF(QPointF(28 + col * 178, 8 + row * 300), QSizeF(pixmap.size())),
+                                 pixmap, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+        }
+    };
+    QImage withHints, without;
+    const bench::Rounds r = bench::alternate(15, {[&] {
+                                                      frame(true);
+                                                      withHints = target;
+                                                  },
+                                                  [&] {
+                                                      frame(false);
+                                                      without = target;
+                                                  }});
+    const QPoint centre(28 + 6 * 178 + 82, 8 + 2 * 300 + 123);
+    if (withHints.pixel(centre) != cover.pixel(82, 123) || without.pixel(centre) != cover.pixel(82, 123))
+        bench::fail("a cover was not drawn where it belongs");
+    std::printf("%-40s %10s %8s\n", "", "ms/frame", "ratio");
+    std::printf("%-40s %10.3f %8.2f\n", "antialiasing + smooth pixmap transform", r.medianMs(0) / 40,
+                r.ratio(0, 1));
+    std::printf("%-40s %10.3f %8s\n", "no hints (baseline)", r.medianMs(1) / 40, "1.00");
+}
+
+// The reading history as the program stores it (native settings, an INI
+// file on Linux): a position save on the GUI thread and the first read at
+// start, with an empty history and with a full one (60 entries and about
+// 2 MB of read sets).
+void history(const QString& folder) {
+    std::printf("\n6. Reading history in the settings file\n");
+    const QString prefix = u"reading_42"_s;
+    const QString recent = prefix + u"_recent"_s;
+    const auto entry = [](qint64 id, qint64 page) {
+        LocalHistory::Entry e;
+        e.id = id;
+        e.title = u"Comic number %1, a title of ordinary length"_s.arg(id);
+        e.cover = u"https://example.com/covers/%1-small.jpg"_s.arg(id);
+        e.chapterId = id * 100 + 1;
+        e.issueLabel = u"Issue 12"_s;
+        e.pageNo = page;
+        e.pageCount = 24;
+        e.updatedAt = 1.7e12 + double(page);
+        e.rating = 4.5;
+        return e;
+    };
+    const QString empty = folder + u"/empty.conf"_s, full = folder + u"/full.conf"_s;
+    {
+        QSettings s(full, QSettings::IniFormat);
+        QList<LocalHistory::Entry> entries;
+        for (int i = 0; i < LocalHistory::kMaxEntries; ++i)
+            entries << entry(i + 1, 3);
+        s.setValue(recent, LocalHistory::encodeEntries(entries));
+        for (int comic = 1; comic <= 125; ++comic) {
+            QStringList ids;
+            for (int i = 0; i < LocalHistory::kMaxReadIssues; ++i)
+                ids << QString::number(1'000'000 + comic * 5000 + i);
+            s.setValue(prefix + u"_read_"_s + QString::number(comic), ids.join(u','));
+        }
+        s.sync();
+        QSettings(empty, QSettings::IniFormat).sync();
+    }
+    const double fullKb = double(QFileInfo(full).size()) / 1024;
+
+    // What recordProgress does: read the list, put the issue first, store it.
+    qint64 page = 0;
+    const auto save = [&](const QString& path) {
+        QSettings s(path, QSettings::IniFormat);
+        QList<LocalHistory::Entry> entries = LocalHistory::decodeEntries(s.value(recent).toByteArray());
+        entries.removeIf([](const LocalHistory::Entry& e) { return e.id == 7; });
+        entries.prepend(entry(7, ++page));
+        s.setValue(recent, LocalHistory::encodeEntries(entries.mid(0, LocalHistory::kMaxEntries)));
+        s.sync();
+        if (s.status() != QSettings::NoError)
+            bench::fail("the settings could not be written");
+    };
+    const bench::Rounds saves = bench::alternate(9, {[&] { save(full); }, [&] { save(empty); }});
+
+    // At start the file is read for the first time: a copy under a new name
+    // each round, so no settings object has seen it yet.
+    int copies = 0;
+    QString emptyCopy, fullCopy;
+    qsizetype emptyRead = -1, fullRead = -1;
+    const auto start = [&](const QString& path, qsizetype* entries) {
+        QSettings s(path, QSettings::IniFormat);
+        *entries = LocalHistory::decodeEntries(s.value(recent).toByteArray()).size();
+    };
+    const bench::Rounds starts = bench::alternate(
+        9, {[&] { start(fullCopy, &fullRead); }, [&] { start(emptyCopy, &emptyRead); }}, [&](size_t) {
+            ++copies;
+            fullCopy = folder + u"/full-%1.conf"_s.arg(copies);
+            emptyCopy = folder + u"/empty-%1.conf"_s.arg(copies);
+            if (!QFile::copy(full, fullCopy) || !QFile::copy(empty, emptyCopy))
+                bench::fail("could not copy the settings file");
+        });
+    if (fullRead != LocalHistory::kMaxEntries || emptyRead != 1)
+        bench::fail("read back %lld and %lld entries", qint64(fullRead), qint64(emptyRead));
+    {
+        const QSettings back(fullCopy, QSettings::IniFormat);
+        const QList<LocalHistory::Entry> entries =
+            LocalHistory::decodeEntries(back.value(recent).toByteArray());
+        if (entries.isEmpty() || entries.first().id != 7 || entries.first().pageNo != page - 1)
+            bench::fail("the last saved position was not read back");
+        if (back.value(prefix + u"_read_1"_s).toString().split(u',').size() != LocalHistory::kMaxReadIssues)
+            bench::fail("a read set was not read back whole");
+    }
+
+    std::printf("%-46s %10s %10s %8s\n", "", "full ms", "empty ms", "ratio");
+    std::printf("%-46s %10.2f %10.2f %8.2f\n", "one position save (setValue + sync, GUI thread)",
+                saves.medianMs(0), saves.medianMs(1), saves.ratio(0, 1));
+    std::printf("%-46s %10.2f %10.2f %8.2f\n", "first read at start (parse + history)", starts.medianMs(0),
+                starts.medianMs(1), starts.ratio(0, 1));
+    std::printf("(full: %d entries and 125 read sets of %d ids, %.0f KiB; ratio = full / empty)\n",
+                LocalHistory::kMaxEntries, LocalHistory::kMaxReadIssues, fullKb);
 }
 
 } // namespace
@@ -339,5 +718,7 @@ int main(int argc, char** argv) {
     pipeline(folder.path());
     looks();
     diskCache(folder.path());
+    coverBlit();
+    history(folder.path());
     return 0;
 }
