@@ -8,12 +8,14 @@
 #include "service/HistoryStore.h"
 #include "service/Prefs.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaMethod>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
@@ -541,4 +543,18 @@ TEST_F(LocalHistoryTest, AWriteThatFailsMidwayLeavesTheWholeOldFile) {
     // Nothing is lost: the change is written once there is room.
     store().waitForWrites();
     EXPECT_EQ(fileText(path).toUtf8(), big);
+}
+
+TEST_F(LocalHistoryTest, WhatIsPendingIsWrittenWhenTheApplicationQuits) {
+    LocalHistory::recordProgress(issue(4, 40, 8), 8, *api);
+    const QString path = store().filePath(u"reading_guest"_s, u"read_4"_s);
+    ASSERT_FALSE(QFile::exists(path));
+    // What QCoreApplication::exec sends on its way out; no event loop runs after it.
+    QMetaMethod::fromSignal(&QCoreApplication::aboutToQuit)
+        .invoke(QCoreApplication::instance(), Qt::DirectConnection);
+    EXPECT_EQ(fileText(path), u"40"_s);
+    EXPECT_EQ(
+        LocalHistory::decodeEntries(fileText(store().filePath(u"reading_guest"_s, u"recent"_s)).toUtf8())
+            .size(),
+        1);
 }
