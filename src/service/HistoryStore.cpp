@@ -47,11 +47,12 @@ bool removeFile(const QString& path) {
 
 } // namespace
 
-HistoryStore::HistoryStore(QString folder, QObject* parent) : QObject(parent), m_folder(std::move(folder)) {
+HistoryStore::HistoryStore(QString folder, QObject* parent)
+    : QObject(parent), m_folder(std::move(folder)), m_timer(new QTimer(this)) {
     // One writer thread: writes land in the order they were made.
     m_writer.setMaxThreadCount(1);
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &HistoryStore::writePending);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &HistoryStore::writePending);
 }
 
 HistoryStore::~HistoryStore() {
@@ -116,7 +117,7 @@ void HistoryStore::removeUser(const QString& user) {
 
 void HistoryStore::removeAll() {
     waitForWrites();
-    m_timer.stop();
+    m_timer->stop();
     m_slots.clear();
     {
         QMutexLocker lock(&m_failedLock);
@@ -134,8 +135,8 @@ void HistoryStore::change(const QString& key, std::optional<QByteArray> bytes) {
 }
 
 void HistoryStore::schedule(int delayMs) {
-    if (!m_timer.isActive())
-        m_timer.start(delayMs);
+    if (!m_timer->isActive())
+        m_timer->start(delayMs);
 }
 
 bool HistoryStore::writeNow(const QString& user, const QString& name, const QByteArray& bytes) {
@@ -155,7 +156,7 @@ bool HistoryStore::writeNow(const QString& user, const QString& name, const QByt
 }
 
 void HistoryStore::writePending() {
-    m_timer.stop();
+    m_timer->stop();
     takeBackFailures();
     QList<Write> writes;
     for (auto it = m_slots.begin(); it != m_slots.end(); ++it) {

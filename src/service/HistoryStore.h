@@ -82,7 +82,7 @@ private:
     QString m_folder;
     QHash<QString, Slot> m_slots;
     quint64 m_version = 0;
-    QTimer m_timer;
+    QTimer* m_timer; // a child, so it moves with the store
     QThreadPool m_writer;
     QMutex m_failedLock;
     QList<Write> m_failed; // guarded by m_failedLock
