@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSettings>
 #include <cmath>
 
@@ -17,14 +18,22 @@ namespace ludora::LocalHistory {
 
 namespace {
 
-QString recentKey(const QString& prefix) {
-    return prefix + u"_recent"_s;
+const QString kRecent = u"recent"_s;
+const QString kPending = u"pending"_s;
+
+QString readName(qint64 comicId) {
+    return u"read_"_s + QString::number(comicId);
 }
-QString readKey(const QString& prefix, qint64 comicId) {
-    return prefix + u"_read_"_s + QString::number(comicId);
-}
-QString pendingKey(const QString& prefix) {
-    return prefix + u"_pending"_s;
+
+// The shared store, with whatever an older version left in the settings
+// file moved over before the first read.
+HistoryStore& store() {
+    static HistoryStore& shared = []() -> HistoryStore& {
+        QSettings settings;
+        moveFromSettings(settings, HistoryStore::shared());
+        return HistoryStore::shared();
+    }();
+    return shared;
 }
 
 // 2^63 as a double; integers are exact below it.
@@ -40,10 +49,9 @@ std::optional<qint64> integerValue(const QJsonValue& v) {
 }
 
 // The issue ids in stored order, oldest first, without repeats.
-QList<qint64> readList(const QSettings& settings, const QString& key) {
-    QList<qint64> ids;
-    QSet<qint64> seen;
-    const QStringList pieces = settings.value(key).toString().split(u',', Qt::SkipEmptyParts);
+QList<qint64> readList(const QString& text, QList<qint64> ids = {}) {
+    QSet<qint64> seen(ids.cbegin(), ids.cend());
+    const QStringList pieces = text.split(u',', Qt::SkipEmptyParts);
     for (const QString& piece : pieces) {
         const auto id = parseStrictInteger(piece);
         if (id && !seen.contains(*id)) {
@@ -52,6 +60,31 @@ QList<qint64> readList(const QSettings& settings, const QString& key) {
         }
     }
     return ids;
+}
+
+QList<qint64> readList(const QString& prefix, qint64 comicId) {
+    return readList(QString::fromUtf8(store().value(prefix, readName(comicId)).value_or(QByteArray())));
+}
+
+// Over the cap the oldest go, never the issue just finished.
+QByteArray readText(QList<qint64> ids) {
+    if (ids.size() > kMaxReadIssues)
+        ids = ids.mid(ids.size() - kMaxReadIssues);
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (qint64 id : std::as_const(ids))
+        texts.append(QString::number(id));
+    return texts.join(u',').toUtf8();
+}
+
+QVariantMap readQueue(const QString& prefix) {
+    const QJsonDocument doc = QJsonDocument::fromJson(store().value(prefix, kPending).value_or(QByteArray()));
+    return doc.object().toVariantMap();
+}
+
+void writeQueue(const QString& prefix, const QVariantMap& queue) {
+    store().setValue(prefix, kPending,
+                     QJsonDocument(QJsonObject::fromVariantMap(queue)).toJson(QJsonDocument::Compact));
 }
 
 bool sameUser(const QPointer<Api>& api, const QString& prefix) {
@@ -136,11 +169,11 @@ QByteArray encodeEntries(const QList<Entry>& entries) {
 }
 
 QList<Entry> load(const Api& api) {
-    return decodeEntries(QSettings().value(recentKey(Prefs::userPrefix(api))).toByteArray());
+    return decodeEntries(store().value(Prefs::userPrefix(api), kRecent).value_or(QByteArray()));
 }
 
 void save(const QList<Entry>& entries, const Api& api) {
-    QSettings().setValue(recentKey(Prefs::userPrefix(api)), encodeEntries(entries.mid(0, kMaxEntries)));
+    store().setValue(Prefs::userPrefix(api), kRecent, encodeEntries(entries.mid(0, kMaxEntries)));
 }
 
 std::optional<Entry> entry(qint64 comicId, const Api& api) {
@@ -153,7 +186,7 @@ std::optional<Entry> entry(qint64 comicId, const Api& api) {
 }
 
 QSet<qint64> readIssues(qint64 comicId, const Api& api) {
-    const QList<qint64> ids = readList(QSettings(), readKey(Prefs::userPrefix(api), comicId));
+    const QList<qint64> ids = readList(Prefs::userPrefix(api), comicId);
     return {ids.cbegin(), ids.cend()};
 }
 
@@ -186,19 +219,13 @@ void recordProgress(const ChapterPages& issue, qint64 page, Api& api) {
     save(entries, api);
 
     if (fresh.pageCount > 0 && page >= fresh.pageCount) {
-        QSettings settings;
-        const QString key = readKey(Prefs::userPrefix(api), issue.comicId);
-        QList<qint64> ids = readList(settings, key);
-        ids.removeAll(issue.id);
-        ids.append(issue.id);
-        // Over the cap the oldest go, never the issue just finished.
-        if (ids.size() > kMaxReadIssues)
-            ids = ids.mid(ids.size() - kMaxReadIssues);
-        QStringList texts;
-        texts.reserve(ids.size());
-        for (qint64 id : std::as_const(ids))
-            texts.append(QString::number(id));
-        settings.setValue(key, texts.join(u','));
+        const QString prefix = Prefs::userPrefix(api);
+        QList<qint64> ids = readList(prefix, issue.comicId);
+        if (ids.isEmpty() || ids.last() != issue.id) {
+            ids.removeAll(issue.id);
+            ids.append(issue.id);
+            store().setValue(prefix, readName(issue.comicId), readText(ids));
+        }
     }
 
     sendProgress(issue.id, page, api);
@@ -230,14 +257,15 @@ QCoro::Task<> sendProgress(qint64 issueId, qint64 page, Api& api) {
     if (!sameUser(self, prefix))
         co_return;
     // Read only now, so a send that ends later keeps what an earlier one wrote.
-    QSettings settings;
-    QVariantMap queue = settings.value(pendingKey(prefix)).toMap();
+    QVariantMap queue = readQueue(prefix);
     const QString key = QString::number(issueId);
-    if (outcome == Outcome::Sent)
-        queue.remove(key);
-    else
+    if (outcome == Outcome::Sent) {
+        if (queue.remove(key) == 0)
+            co_return; // the usual case: nothing was queued
+    } else {
         queue.insert(key, page);
-    settings.setValue(pendingKey(prefix), queue);
+    }
+    writeQueue(prefix, queue);
 }
 
 QCoro::Task<> flushPending(Api& api) {
@@ -245,7 +273,7 @@ QCoro::Task<> flushPending(Api& api) {
         co_return;
     QPointer<Api> self(&api);
     const QString prefix = Prefs::userPrefix(api);
-    const QVariantMap queue = QSettings().value(pendingKey(prefix)).toMap();
+    const QVariantMap queue = readQueue(prefix);
     for (auto it = queue.cbegin(); it != queue.cend(); ++it) {
         // One account's positions never go out under another's session.
         if (!sameUser(self, prefix))
@@ -277,13 +305,53 @@ QList<Comic> comics(const Api& api) {
 }
 
 void clearLocal(const Api& api) {
-    const QString start = Prefs::userPrefix(api) + u'_';
+    const QString prefix = Prefs::userPrefix(api);
+    store().removeUser(prefix);
+    // And what an older version left in the settings file, should it still
+    // be there.
+    const QString start = prefix + u'_';
     QSettings settings;
     const QStringList keys = settings.allKeys();
     for (const QString& key : keys) {
         if (key.startsWith(start))
             settings.remove(key);
     }
+}
+
+void moveFromSettings(QSettings& settings, HistoryStore& store) {
+    static const QRegularExpression pattern(
+        u"^(reading_(?:guest|-?[0-9]+))_(recent|pending|read_(-?[0-9]+))$"_s);
+    const QStringList keys = settings.allKeys();
+    bool removed = false;
+    for (const QString& key : keys) {
+        const QRegularExpressionMatch m = pattern.match(key);
+        if (!m.hasMatch())
+            continue;
+        const QString user = m.captured(1);
+        const QString name = m.captured(2);
+        const QVariant old = settings.value(key);
+        const std::optional<QByteArray> current = store.value(user, name);
+        std::optional<QByteArray> bytes;
+        if (name == kRecent || name == kPending) {
+            // A copy already in the store was written after the old one.
+            if (!current)
+                bytes = name == kRecent ? old.toByteArray()
+                                        : QJsonDocument(QJsonObject::fromVariantMap(old.toMap()))
+                                              .toJson(QJsonDocument::Compact);
+        } else {
+            // Marks only add up: the old ones first, then the store's.
+            const QList<qint64> ids =
+                readList(QString::fromUtf8(current.value_or(QByteArray())), readList(old.toString()));
+            if (!ids.isEmpty())
+                bytes = readText(ids);
+        }
+        if (bytes && *bytes != current && !store.writeNow(user, name, *bytes))
+            continue; // kept in the settings until a later start manages it
+        settings.remove(key);
+        removed = true;
+    }
+    if (removed)
+        settings.sync();
 }
 
 } // namespace ludora::LocalHistory

@@ -3,6 +3,7 @@
 #include "service/Api.h"
 #include "service/ChapterPages.h"
 #include "service/Comic.h"
+#include "service/HistoryStore.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -11,10 +12,13 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-// The reading kept on this computer, apart for each account (keys start with
-// Prefs::userPrefix): the comics last opened with their position, the issues
-// read to the end per comic, and the positions not yet sent to the service.
-// Nothing is held in memory; every call reads or writes the store at once.
+class QSettings;
+
+// The reading kept on this computer, apart for each account (one folder of
+// HistoryStore per Prefs::userPrefix): the comics last opened with their
+// position ("recent"), the issues read to the end per comic ("read_<id>"),
+// and the positions not yet sent to the service ("pending"). Every call reads
+// or writes the store at once; the store writes its files a moment later.
 namespace ludora::LocalHistory {
 
 inline constexpr int kMaxEntries = 60;
@@ -64,5 +68,12 @@ QList<Comic> comics(const Api& api = Api::shared());
 
 // Removes the current user's history, read sets and queue.
 void clearLocal(const Api& api = Api::shared());
+
+// Moves the history that older versions kept in the settings file into the
+// store: each value is copied and read back before its key is removed, and a
+// read set the store already has is joined with the old one, so no mark is
+// lost even when an earlier move stopped halfway. The first use of the
+// history does this for the shared store.
+void moveFromSettings(QSettings& settings, HistoryStore& store);
 
 } // namespace ludora::LocalHistory

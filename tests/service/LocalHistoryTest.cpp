@@ -1,16 +1,27 @@
 // The local reading history: per-user keys, the caps, read sets, and the
-// queue of unsent positions against the in-process demo service.
+// queue of unsent positions against the in-process demo service; its own
+// files, the move out of the settings file, and writes that fail midway.
 #include "service/LocalHistory.h"
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
 #include "StoredSettings.h"
+#include "service/HistoryStore.h"
 #include "service/Prefs.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaMethod>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace ludora;
 using namespace ludora::test;
@@ -34,14 +45,35 @@ ChapterPages issue(qint64 comicId, qint64 issueId, int pages, const QJsonObject&
     return ChapterPages::fromJson(o);
 }
 
+HistoryStore& store() {
+    return HistoryStore::shared();
+}
+
 QVariantMap pending(const QString& prefix) {
-    return QSettings().value(prefix + u"_pending"_s).toMap();
+    return QJsonDocument::fromJson(store().value(prefix, u"pending"_s).value_or(QByteArray()))
+        .object()
+        .toVariantMap();
+}
+
+void setPending(const QString& prefix, const QVariantMap& queue) {
+    store().setValue(prefix, u"pending"_s, QJsonDocument(QJsonObject::fromVariantMap(queue)).toJson());
+}
+
+QString fileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : u"(none)"_s;
+}
+
+QString idText(int from, int to) {
+    QStringList ids;
+    for (int i = from; i <= to; ++i)
+        ids.append(QString::number(i));
+    return ids.join(u',');
 }
 
 class LocalHistoryTest : public DemoFixture {
 protected:
     void SetUp() override {
-        QSettings().clear();
         DemoFixture::SetUp();
         // Answers every position, or closes the connection without a word
         // while the service is "down" (also for Qt's own resend); tests
@@ -52,7 +84,10 @@ protected:
             return reply;
         });
     }
-    void TearDown() override { QSettings().clear(); }
+    void TearDown() override {
+        QSettings().clear();
+        store().removeAll();
+    }
 
     // Signs in a fresh demo account; returns its key prefix.
     QString signIn(const QString& email = u"reader@example.test"_s) {
@@ -73,7 +108,7 @@ protected:
 TEST_F(LocalHistoryTest, KeysBelongToTheSignedInUser) {
     EXPECT_EQ(Prefs::userPrefix(*api), u"reading_guest"_s);
     LocalHistory::recordProgress(issue(1, 10, 20), 3, *api);
-    EXPECT_TRUE(QSettings().contains(u"reading_guest_recent"_s));
+    EXPECT_TRUE(store().value(u"reading_guest"_s, u"recent"_s).has_value());
     EXPECT_EQ(LocalHistory::load(*api).size(), 1);
     EXPECT_TRUE(progressSent().isEmpty()); // signed out: nothing sent
 
@@ -91,6 +126,12 @@ TEST_F(LocalHistoryTest, KeysBelongToTheSignedInUser) {
     EXPECT_EQ(Prefs::userPrefix(*api), u"reading_0"_s);
     api->setUser(QJsonObject{{u"id"_s, u"42"_s}});
     EXPECT_EQ(LocalHistory::load(*api).first().id, 2);
+
+    // Each user has a folder of their own.
+    store().waitForWrites();
+    EXPECT_TRUE(QFile::exists(store().filePath(u"reading_guest"_s, u"recent"_s)));
+    EXPECT_TRUE(QFile::exists(store().filePath(u"reading_42"_s, u"recent"_s)));
+    EXPECT_EQ(store().filePath(u"reading_42"_s, u"recent"_s), store().folder() + u"/reading_42/recent"_s);
 }
 
 TEST_F(LocalHistoryTest, NewestFirstOneEntryPerComicAtMostSixty) {
@@ -115,7 +156,7 @@ TEST_F(LocalHistoryTest, NewestFirstOneEntryPerComicAtMostSixty) {
     EXPECT_EQ(LocalHistory::entry(30, *api)->chapterId, 3001);
     EXPECT_EQ(LocalHistory::entry(1, *api), std::nullopt);
 
-    reloadSettingsFromDisk();
+    store().reloadFromDisk();
     EXPECT_EQ(LocalHistory::load(*api), entries);
 }
 
@@ -134,7 +175,7 @@ TEST_F(LocalHistoryTest, RatingFromTheReplyVotesOnlyFromBefore) {
     EXPECT_EQ(LocalHistory::entry(6, *api)->rating, std::nullopt);
     EXPECT_EQ(LocalHistory::entry(6, *api)->votes, std::nullopt);
     const QJsonArray stored =
-        QJsonDocument::fromJson(QSettings().value(u"reading_guest_recent"_s).toByteArray()).array();
+        QJsonDocument::fromJson(*store().value(u"reading_guest"_s, u"recent"_s)).array();
     EXPECT_FALSE(stored.first().toObject().contains(u"rating"_s)); // left out, not null
     EXPECT_FALSE(stored.first().toObject().contains(u"votes"_s));
 }
@@ -147,22 +188,19 @@ TEST_F(LocalHistoryTest, LastPageMarksTheIssueRead) {
     LocalHistory::recordProgress(issue(7, 72, 0), 1, *api); // no pages: never read
     EXPECT_EQ(LocalHistory::readIssues(7, *api), (QSet<qint64>{70, 71}));
     LocalHistory::recordProgress(issue(7, 70, 20), 20, *api);
-    EXPECT_EQ(QSettings().value(u"reading_guest_read_7"_s).toString().split(u',').size(), 2);
+    EXPECT_EQ(store().value(u"reading_guest"_s, u"read_7"_s)->split(',').size(), 2);
 
-    QSettings().setValue(u"reading_guest_read_8"_s, u"5,,7,x,9,+3,7"_s);
+    store().setValue(u"reading_guest"_s, u"read_8"_s, "5,,7,x,9,+3,7");
     EXPECT_EQ(LocalHistory::readIssues(8, *api), (QSet<qint64>{5, 7, 9, 3}));
-    QSettings().setValue(u"reading_guest_read_9"_s, QVariantMap{{u"a"_s, 1}});
+    store().setValue(u"reading_guest"_s, u"read_9"_s, "\xff\xfe{");
     EXPECT_TRUE(LocalHistory::readIssues(9, *api).isEmpty());
 
-    reloadSettingsFromDisk();
+    store().reloadFromDisk();
     EXPECT_EQ(LocalHistory::readIssues(7, *api), (QSet<qint64>{70, 71}));
 }
 
 TEST_F(LocalHistoryTest, FullReadSetKeepsTheIssueJustFinished) {
-    QStringList ids;
-    for (int i = 1; i <= 2000; ++i)
-        ids.append(QString::number(i));
-    QSettings().setValue(u"reading_guest_read_3"_s, ids.join(u','));
+    store().setValue(u"reading_guest"_s, u"read_3"_s, idText(1, 2000).toUtf8());
     LocalHistory::recordProgress(issue(3, 5000, 4), 4, *api);
     const QSet<qint64> read = LocalHistory::readIssues(3, *api);
     EXPECT_EQ(read.size(), 2000);
@@ -172,9 +210,8 @@ TEST_F(LocalHistoryTest, FullReadSetKeepsTheIssueJustFinished) {
 }
 
 TEST_F(LocalHistoryTest, OneBadStoredEntryDoesNotEraseTheRest) {
-    QSettings().setValue(
-        u"reading_guest_recent"_s,
-        QByteArray(R"([{"id": 1, "title": "a", "cover": "", "chapterId": 10, "issueLabel": "1",
+    store().setValue(u"reading_guest"_s, u"recent"_s,
+                     QByteArray(R"([{"id": 1, "title": "a", "cover": "", "chapterId": 10, "issueLabel": "1",
                                          "pageNo": 2, "pageCount": 20, "updatedAt": 1.5, "extra": true},
                                         {"id": 2, "title": "b", "cover": "", "chapterId": 20, "issueLabel": "1",
                                          "pageNo": 2, "updatedAt": 1},
@@ -200,10 +237,10 @@ TEST_F(LocalHistoryTest, OneBadStoredEntryDoesNotEraseTheRest) {
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[1].id, 1);
 
-    for (const QVariant& wrong : {QVariant(u"[not json"_s), QVariant(QVariantMap{{u"a"_s, 1}}), QVariant(7),
-                                  QVariant(QByteArray(R"({"id": 1})"))}) {
-        QSettings().setValue(u"reading_guest_recent"_s, wrong);
-        EXPECT_TRUE(LocalHistory::load(*api).isEmpty());
+    for (const QByteArray& wrong : {QByteArray("[not json"), QByteArray(R"({"a": 1})"), QByteArray("7"),
+                                    QByteArray(R"({"id": 1})"), QByteArray()}) {
+        store().setValue(u"reading_guest"_s, u"recent"_s, wrong);
+        EXPECT_TRUE(LocalHistory::load(*api).isEmpty()) << wrong.constData();
     }
 }
 
@@ -232,16 +269,33 @@ TEST_F(LocalHistoryTest, HistoryAsComicsAndClearing) {
     EXPECT_EQ(comics[0].votes, 10);
     EXPECT_EQ(comics[0].progressText(), u"Issue 2 · Page 3 of 9"_s);
 
+    // User 4's values: one only on disk (never read since the start), one
+    // written, one not written yet; and another user's, the guest's.
+    for (const char* name : {"recent", "read_1", "read_2"})
+        store().setValue(u"reading_4"_s, QString::fromLatin1(name), "1");
+    store().setValue(u"reading_42"_s, u"recent"_s, "[]");
+    store().setValue(u"reading_guest"_s, u"read_1"_s, "1");
+    store().reloadFromDisk();
+    store().value(u"reading_4"_s, u"read_1"_s);
+    setPending(u"reading_4"_s, {{u"1"_s, 1}});
     QSettings s;
-    for (const char* key : {"reading_4_recent", "reading_4_read_1", "reading_4_pending", "reading_42_recent",
-                            "reading_guest_recent", "reading_4", "paged_4", "goals"})
+    for (const char* key : {"reading_4_recent", "reading_4", "paged_4", "goals"})
         s.setValue(QString::fromLatin1(key), 1);
+
     api->setUser(QJsonObject{{u"id"_s, 4}});
     LocalHistory::clearLocal(*api);
+    for (const char* name : {"recent", "read_1", "read_2", "pending"})
+        EXPECT_EQ(store().value(u"reading_4"_s, QString::fromLatin1(name)), std::nullopt) << name;
+    EXPECT_TRUE(LocalHistory::load(*api).isEmpty());
+    EXPECT_TRUE(LocalHistory::readIssues(2, *api).isEmpty());
     QStringList left = QSettings().allKeys();
     left.sort();
-    EXPECT_EQ(left, (QStringList{u"goals"_s, u"paged_4"_s, u"reading_4"_s, u"reading_42_recent"_s,
-                                 u"reading_guest_recent"_s}));
+    EXPECT_EQ(left, (QStringList{u"goals"_s, u"paged_4"_s, u"reading_4"_s}));
+
+    store().reloadFromDisk();
+    EXPECT_TRUE(QDir(store().folder() + u"/reading_4"_s).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(store().value(u"reading_42"_s, u"recent"_s), QByteArray("[]"));
+    EXPECT_EQ(store().value(u"reading_guest"_s, u"read_1"_s), QByteArray("1"));
 }
 
 TEST_F(LocalHistoryTest, QueueKeepsWhatCouldNotBeSent) {
@@ -261,7 +315,7 @@ TEST_F(LocalHistoryTest, QueueKeepsWhatCouldNotBeSent) {
     run(LocalHistory::sendProgress(13, 1, *api));
     EXPECT_EQ(pending(prefix), (QVariantMap{{u"12"_s, 6}})); // refusals change nothing
 
-    reloadSettingsFromDisk();
+    store().reloadFromDisk();
     EXPECT_EQ(pending(prefix).value(u"12"_s).toLongLong(), 6);
 
     service->clearRequests();
@@ -282,8 +336,7 @@ TEST_F(LocalHistoryTest, SignedOutSendsAndQueuesNothing) {
 
 TEST_F(LocalHistoryTest, FlushSendsEachQueuedPosition) {
     const QString prefix = signIn();
-    QSettings().setValue(prefix + u"_pending"_s,
-                         QVariantMap{{u"12"_s, 5}, {u"x"_s, 3}, {u"14"_s, 2}, {u"15"_s, u"y"_s}});
+    setPending(prefix, {{u"12"_s, 5}, {u"x"_s, 3}, {u"14"_s, 2}, {u"15"_s, u"y"_s}});
     service->script(u"progress"_s, HttpReply::error(500, u"Oops."_s)); // the first fails, the loop goes on
     run(LocalHistory::flushPending(*api));
     const auto sent = progressSent();
@@ -301,7 +354,7 @@ TEST_F(LocalHistoryTest, FlushSendsEachQueuedPosition) {
 TEST_F(LocalHistoryTest, QueueIsResentAfterSignIn) {
     const QString prefix = signIn();
     run(api->logout());
-    QSettings().setValue(prefix + u"_pending"_s, QVariantMap{{u"21"_s, 4}});
+    setPending(prefix, {{u"21"_s, 4}});
     service->clearRequests();
     signIn();
     ASSERT_EQ(progressSent().size(), 1);
@@ -322,6 +375,7 @@ TEST_F(LocalHistoryTest, QueueSurvivesARestartAndIsResentAfterBootstrap) {
     // bootstrap sends what is queued.
     api.reset();
     reloadSettingsFromDisk();
+    store().reloadFromDisk();
     service->clearRequests();
     api = makeApi();
     run(api->bootstrap());
@@ -346,7 +400,7 @@ TEST_F(LocalHistoryTest, AnAccountSwitchDuringASendLeavesTheQueuesAlone) {
     // A flush stops at the switch: the rest of the first account's queue is
     // not sent in the second one's session.
     api->setUser(QJsonObject{{u"id"_s, first.mid(8).toLongLong()}});
-    QSettings().setValue(first + u"_pending"_s, QVariantMap{{u"1"_s, 1}, {u"2"_s, 2}, {u"3"_s, 3}});
+    setPending(first, {{u"1"_s, 1}, {u"2"_s, 2}, {u"3"_s, 3}});
     HttpReply slowOk = HttpReply::json({{u"ok"_s, true}});
     slowOk.delayMs = 400;
     service->script(u"progress"_s, slowOk);
@@ -355,4 +409,152 @@ TEST_F(LocalHistoryTest, AnAccountSwitchDuringASendLeavesTheQueuesAlone) {
     run(LocalHistory::flushPending(*api));
     EXPECT_EQ(progressSent().size(), 1);
     EXPECT_EQ(pending(first).size(), 3);
+}
+
+namespace {
+
+// Files may grow to `bytes` only while it lives, as on a disk that is full.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_signal)(int);
+};
+
+} // namespace
+
+TEST_F(LocalHistoryTest, ReadsSeeChangesBeforeTheyReachTheirFiles) {
+    const QString user = u"reading_guest"_s;
+    for (int page = 1; page <= 20; ++page)
+        LocalHistory::recordProgress(issue(7, 70, 20), page, *api);
+    EXPECT_EQ(LocalHistory::entry(7, *api)->pageNo, 20);
+    EXPECT_EQ(LocalHistory::readIssues(7, *api), QSet<qint64>{70});
+    // The page turns themselves wrote nothing: they are written together
+    // a moment later, off this thread.
+    EXPECT_FALSE(QFile::exists(store().filePath(user, u"recent"_s)));
+    EXPECT_FALSE(QFile::exists(store().filePath(user, u"read_7"_s)));
+    EXPECT_TRUE(QSettings().allKeys().filter(u"reading_"_s).isEmpty());
+
+    QDeadlineTimer deadline(20'000);
+    while (!QFile::exists(store().filePath(user, u"read_7"_s)) && !deadline.hasExpired())
+        spin(20);
+    store().waitForWrites();
+    EXPECT_EQ(fileText(store().filePath(user, u"read_7"_s)), u"70"_s);
+
+    // What a new start reads.
+    HistoryStore fresh(store().folder());
+    const QList<LocalHistory::Entry> entries =
+        LocalHistory::decodeEntries(fresh.value(user, u"recent"_s).value_or(QByteArray()));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().pageNo, 20);
+
+    // A change made while a write is pending or running wins over it.
+    LocalHistory::recordProgress(issue(7, 71, 20), 4, *api);
+    store().writePending();
+    LocalHistory::recordProgress(issue(7, 71, 20), 5, *api);
+    EXPECT_EQ(LocalHistory::entry(7, *api)->pageNo, 5);
+    store().reloadFromDisk();
+    EXPECT_EQ(LocalHistory::entry(7, *api)->pageNo, 5);
+    EXPECT_EQ(LocalHistory::readIssues(7, *api), QSet<qint64>{70});
+}
+
+TEST_F(LocalHistoryTest, AnOldStoreMovesOutOfTheSettingsWithEveryMark) {
+    const QByteArray recent = LocalHistory::encodeEntries(
+        {LocalHistory::Entry{.id = 3, .title = u"T"_s, .chapterId = 30, .pageNo = 2, .pageCount = 9}});
+    {
+        QSettings s;
+        s.setValue(u"reading_guest_recent"_s, recent);
+        s.setValue(u"reading_guest_read_3"_s, idText(1, 2000));
+        s.setValue(u"reading_42_read_5"_s, u"5,,7,x,9"_s);
+        s.setValue(u"reading_42_read_6"_s, u"60"_s);
+        s.setValue(u"reading_42_pending"_s, QVariantMap{{u"12"_s, 5}, {u"x"_s, 3}});
+        for (const char* other : {"reading_42", "reading_42_read_x", "paged_4", "goals"})
+            s.setValue(QString::fromLatin1(other), 1);
+    }
+    reloadSettingsFromDisk();
+    // A mark made since an earlier move that could not remove its key.
+    ASSERT_TRUE(store().writeNow(u"reading_42"_s, u"read_5"_s, "11"));
+    // And a file that cannot be written: its key must stay.
+    const QString blocked = store().filePath(u"reading_42"_s, u"read_6"_s);
+    ASSERT_TRUE(QDir().mkpath(blocked));
+
+    QSettings settings;
+    LocalHistory::moveFromSettings(settings, store());
+    QStringList left = settings.allKeys();
+    left.sort();
+    EXPECT_EQ(left, (QStringList{u"goals"_s, u"paged_4"_s, u"reading_42"_s, u"reading_42_read_6"_s,
+                                 u"reading_42_read_x"_s}));
+
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+    LocalHistory::moveFromSettings(settings, store());
+    EXPECT_FALSE(settings.contains(u"reading_42_read_6"_s));
+
+    // From the files alone, as the next start reads them.
+    reloadSettingsFromDisk();
+    store().reloadFromDisk();
+    EXPECT_TRUE(QSettings()
+                    .allKeys()
+                    .filter(QRegularExpression(u"^reading_\\w+_(recent|read_\\d+|pending)$"_s))
+                    .isEmpty());
+    ASSERT_EQ(LocalHistory::load(*api).size(), 1);
+    EXPECT_EQ(LocalHistory::load(*api).first().chapterId, 30);
+    const QSet<qint64> read3 = LocalHistory::readIssues(3, *api);
+    EXPECT_EQ(read3.size(), 2000);
+    EXPECT_TRUE(read3.contains(1) && read3.contains(2000));
+    api->setUser(QJsonObject{{u"id"_s, 42}});
+    EXPECT_EQ(LocalHistory::readIssues(5, *api), (QSet<qint64>{5, 7, 9, 11}));
+    EXPECT_EQ(LocalHistory::readIssues(6, *api), QSet<qint64>{60});
+    EXPECT_EQ(pending(u"reading_42"_s), (QVariantMap{{u"12"_s, 5}, {u"x"_s, 3}}));
+}
+
+TEST_F(LocalHistoryTest, AWriteThatFailsMidwayLeavesTheWholeOldFile) {
+    const QString user = u"reading_guest"_s;
+    store().setValue(user, u"read_3"_s, "1,2,3");
+    store().waitForWrites();
+    const QString path = store().filePath(user, u"read_3"_s);
+    ASSERT_EQ(fileText(path), u"1,2,3"_s);
+
+    // The disk fills up partway through a large read set.
+    const QByteArray big = idText(1, 2000).toUtf8();
+    QString duringTheFault;
+    {
+        FileSizeLimit limit(4096);
+        store().setValue(user, u"read_3"_s, big);
+        store().waitForWrites();
+        duringTheFault = fileText(path);
+    }
+    EXPECT_EQ(duringTheFault, u"1,2,3"_s);
+    EXPECT_EQ(QDir(store().folder() + u"/"_s + user).entryList(QDir::Files), QStringList{u"read_3"_s});
+    EXPECT_EQ(store().value(user, u"read_3"_s), big);
+
+    // Nothing is lost: the change is written once there is room.
+    store().waitForWrites();
+    EXPECT_EQ(fileText(path).toUtf8(), big);
+}
+
+TEST_F(LocalHistoryTest, WhatIsPendingIsWrittenWhenTheApplicationQuits) {
+    LocalHistory::recordProgress(issue(4, 40, 8), 8, *api);
+    const QString path = store().filePath(u"reading_guest"_s, u"read_4"_s);
+    ASSERT_FALSE(QFile::exists(path));
+    // What QCoreApplication::exec sends on its way out; no event loop runs after it.
+    QMetaMethod::fromSignal(&QCoreApplication::aboutToQuit)
+        .invoke(QCoreApplication::instance(), Qt::DirectConnection);
+    EXPECT_EQ(fileText(path), u"40"_s);
+    EXPECT_EQ(
+        LocalHistory::decodeEntries(fileText(store().filePath(u"reading_guest"_s, u"recent"_s)).toUtf8())
+            .size(),
+        1);
 }

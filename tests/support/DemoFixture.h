@@ -3,6 +3,7 @@
 #include "demo/DemoService.h"
 #include "platform/SecretStore.h"
 #include "service/Api.h"
+#include "service/HistoryStore.h"
 
 #include <QDir>
 #include <QSettings>
@@ -45,6 +46,7 @@ class DemoFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         QSettings().clear(); // each case starts from a first start
+        HistoryStore::shared().removeAll();
         service = std::make_unique<demo::DemoService>();
         ASSERT_NE(service->listenLoopback(), 0);
         secrets = std::make_shared<MemorySecretStore>();

@@ -1,0 +1,224 @@
+#include "service/HistoryStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+
+// The names this store gives its files; anything else in a folder (a
+// QSaveFile's temporary file) is not one of its values.
+bool isValueName(const QString& name) {
+    static const QRegularExpression pattern(u"^(recent|pending|read_-?[0-9]+)$"_s);
+    return pattern.match(name).hasMatch();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // commit() alone can miss a short write of its buffer (a full disk) and
+    // put a truncated file in place: flush first and check.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool removeFile(const QString& path) {
+    return QFile::remove(path) || !QFile::exists(path);
+}
+
+} // namespace
+
+HistoryStore::HistoryStore(QString folder, QObject* parent)
+    : QObject(parent), m_folder(std::move(folder)), m_timer(new QTimer(this)) {
+    // One writer thread: writes land in the order they were made.
+    m_writer.setMaxThreadCount(1);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &HistoryStore::writePending);
+}
+
+HistoryStore::~HistoryStore() {
+    waitForWrites();
+}
+
+HistoryStore& HistoryStore::shared() {
+    static HistoryStore* instance = [] {
+        auto* store = new HistoryStore(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                                       u"/history"_s);
+        if (auto* app = QCoreApplication::instance()) {
+            if (QThread::currentThread() == app->thread())
+                store->setParent(app);
+            else
+                store->moveToThread(app->thread());
+            // Nothing read in the last moments before quitting may be lost.
+            connect(app, &QCoreApplication::aboutToQuit, store, &HistoryStore::waitForWrites);
+        }
+        return store;
+    }();
+    return *instance;
+}
+
+QString HistoryStore::filePath(const QString& user, const QString& name) const {
+    return m_folder + u'/' + user + u'/' + name;
+}
+
+std::optional<QByteArray> HistoryStore::value(const QString& user, const QString& name) {
+    const QString key = keyOf(user, name);
+    if (auto it = m_slots.constFind(key); it != m_slots.cend())
+        return it->bytes;
+    // First asked for since the start: one small file.
+    Slot slot;
+    QFile file(filePath(user, name));
+    if (file.open(QIODevice::ReadOnly))
+        slot.bytes = file.readAll();
+    m_slots.insert(key, slot);
+    return slot.bytes;
+}
+
+void HistoryStore::setValue(const QString& user, const QString& name, const QByteArray& bytes) {
+    change(keyOf(user, name), bytes);
+}
+
+void HistoryStore::remove(const QString& user, const QString& name) {
+    change(keyOf(user, name), std::nullopt);
+}
+
+void HistoryStore::removeUser(const QString& user) {
+    QStringList names = QDir(m_folder + u'/' + user).entryList(QDir::Files | QDir::Hidden);
+    const QString start = user + u'/';
+    for (auto it = m_slots.cbegin(); it != m_slots.cend(); ++it) {
+        if (it.key().startsWith(start))
+            names.append(it.key().mid(start.size()));
+    }
+    names.removeDuplicates();
+    for (const QString& name : std::as_const(names)) {
+        if (isValueName(name))
+            remove(user, name);
+    }
+}
+
+void HistoryStore::removeAll() {
+    waitForWrites();
+    m_timer->stop();
+    m_slots.clear();
+    {
+        QMutexLocker lock(&m_failedLock);
+        m_failed.clear();
+    }
+    QDir(m_folder).removeRecursively();
+}
+
+void HistoryStore::change(const QString& key, std::optional<QByteArray> bytes) {
+    Slot& slot = m_slots[key];
+    slot.bytes = std::move(bytes);
+    slot.version = ++m_version;
+    slot.dirty = true;
+    schedule(kWriteDelayMs);
+}
+
+void HistoryStore::schedule(int delayMs) {
+    if (!m_timer->isActive())
+        m_timer->start(delayMs);
+}
+
+bool HistoryStore::writeNow(const QString& user, const QString& name, const QByteArray& bytes) {
+    // An older write of the same file must not land after this one.
+    waitForWrites();
+    const QString path = filePath(user, name);
+    if (!writeFile(path, bytes))
+        return false;
+    QFile check(path);
+    if (!check.open(QIODevice::ReadOnly) || check.readAll() != bytes)
+        return false;
+    Slot& slot = m_slots[keyOf(user, name)];
+    slot.bytes = bytes;
+    slot.version = ++m_version;
+    slot.dirty = false;
+    return true;
+}
+
+void HistoryStore::writePending() {
+    m_timer->stop();
+    takeBackFailures();
+    QList<Write> writes;
+    for (auto it = m_slots.begin(); it != m_slots.end(); ++it) {
+        if (!it->dirty)
+            continue;
+        it->dirty = false;
+        const qsizetype slash = it.key().indexOf(u'/');
+        writes.append(
+            Write{it.key(), filePath(it.key().left(slash), it.key().mid(slash + 1)), it->bytes, it->version});
+    }
+    if (writes.isEmpty())
+        return;
+    // The writer never touches the slots; a failure comes back to this thread.
+    std::ignore = QtConcurrent::run(&m_writer, [this, writes] { runWrites(writes); });
+}
+
+void HistoryStore::runWrites(const QList<Write>& writes) {
+    QList<Write> failed;
+    for (const Write& w : writes) {
+        const bool ok = w.bytes ? writeFile(w.path, *w.bytes) : removeFile(w.path);
+        if (!ok)
+            failed.append(w);
+    }
+    if (failed.isEmpty())
+        return;
+    {
+        QMutexLocker lock(&m_failedLock);
+        m_failed.append(failed);
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            takeBackFailures();
+            if (std::any_of(m_slots.cbegin(), m_slots.cend(), [](const Slot& s) { return s.dirty; }))
+                schedule(kRetryDelayMs);
+        },
+        Qt::QueuedConnection);
+}
+
+void HistoryStore::takeBackFailures() {
+    QList<Write> failed;
+    {
+        QMutexLocker lock(&m_failedLock);
+        failed.swap(m_failed);
+    }
+    for (const Write& w : std::as_const(failed)) {
+        // Only when nothing newer has been written or queued since.
+        auto it = m_slots.find(w.key);
+        if (it != m_slots.end() && it->version == w.version)
+            it->dirty = true;
+    }
+}
+
+void HistoryStore::waitForWrites() {
+    writePending();
+    m_writer.waitForDone();
+    takeBackFailures();
+}
+
+void HistoryStore::reloadFromDisk() {
+    waitForWrites();
+    m_slots.removeIf([](QHash<QString, Slot>::iterator it) { return !it->dirty; });
+}
+
+} // namespace ludora

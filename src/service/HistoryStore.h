@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <QTimer>
+#include <optional>
+
+namespace ludora {
+
+// The files of the local reading history: one folder per user prefix
+// ("reading_42"), one small file per value ("recent", "pending",
+// "read_<comic id>"), so a start reads nothing it does not need and a page
+// turn rewrites only its own small file. Values are read from disk the first
+// time they are asked for and kept; changes are seen by every read at once
+// and written a moment later on a writer thread, coalesced, each file
+// through QSaveFile. Used on the thread that owns it (the GUI thread).
+class HistoryStore : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kWriteDelayMs = 500;
+    static constexpr int kRetryDelayMs = 5000;
+
+    explicit HistoryStore(QString folder, QObject* parent = nullptr);
+    // Writes what is still pending and waits for it.
+    ~HistoryStore() override;
+    HistoryStore(const HistoryStore&) = delete;
+    HistoryStore& operator=(const HistoryStore&) = delete;
+
+    // The program's store, "history" under the application data folder. It
+    // writes what is pending when the application is about to quit.
+    static HistoryStore& shared();
+
+    QString folder() const { return m_folder; }
+    QString filePath(const QString& user, const QString& name) const;
+
+    // None when nothing is stored under the name.
+    std::optional<QByteArray> value(const QString& user, const QString& name);
+    void setValue(const QString& user, const QString& name, const QByteArray& bytes);
+    void remove(const QString& user, const QString& name);
+    // Every value of one user, also those never read.
+    void removeUser(const QString& user);
+    // Every value of every user.
+    void removeAll();
+
+    // Writes the value to its file now, on this thread, and reads it back:
+    // true when the file holds exactly these bytes. For moving old data over,
+    // where the source may be dropped only once the copy is known good.
+    bool writeNow(const QString& user, const QString& name, const QByteArray& bytes);
+
+    // Starts writing every pending change (what the delay ends in).
+    void writePending();
+    // Writes every pending change and waits until the files are written.
+    void waitForWrites();
+    // Waits for the writes, then forgets what was read, so the next reads
+    // come from the files as after a new start.
+    void reloadFromDisk();
+
+private:
+    struct Slot {
+        std::optional<QByteArray> bytes;
+        quint64 version = 0;
+        bool dirty = false;
+    };
+    struct Write {
+        QString key;
+        QString path;
+        std::optional<QByteArray> bytes;
+        quint64 version = 0;
+    };
+
+    static QString keyOf(const QString& user, const QString& name) { return user + u'/' + name; }
+    void change(const QString& key, std::optional<QByteArray> bytes);
+    void schedule(int delayMs);
+    void takeBackFailures();
+    void runWrites(const QList<Write>& writes);
+
+    QString m_folder;
+    QHash<QString, Slot> m_slots;
+    quint64 m_version = 0;
+    QTimer* m_timer; // a child, so it moves with the store
+    QThreadPool m_writer;
+    QMutex m_failedLock;
+    QList<Write> m_failed; // guarded by m_failedLock
+};
+
+} // namespace ludora
