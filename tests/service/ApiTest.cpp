@@ -2,6 +2,7 @@
 // retry, against the in-process demo service.
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
+#include "service/HistoryStore.h"
 #include "service/ServiceActions.h"
 
 #include <QJsonArray>
@@ -269,7 +270,7 @@ TEST_F(ApiTest, ExpiredSessionIsRetriedOnce) {
 // must not start bootstrap after bootstrap, nor retry more than once.
 TEST_F(ApiTest, QueuedProgressNeverChainsBootstraps) {
     const QString prefix = u"reading_"_s + QString::number(service->demoUserId());
-    auto queueOne = [&] { QSettings().setValue(prefix + u"_pending"_s, QVariantMap{{u"12"_s, 5}}); };
+    auto queueOne = [&] { HistoryStore::shared().setValue(prefix, u"pending"_s, R"({"12":5})"_ba); };
     auto sendProgress = [this] {
         Params params;
         params.insert(u"chapter_id"_s, u"7"_s);
