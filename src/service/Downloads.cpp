@@ -20,10 +20,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <exception>
 #include <fcntl.h>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -117,9 +119,23 @@ QString copyInto(const QString& source, const QString& target) {
     if (out.fd < 0)
         return lastError();
     if (!copyContents(in.fd, out.fd)) {
-        const QString error = lastError();
+        QString error = lastError();
         ::unlink(to.constData());
         return error;
+    }
+    return {};
+}
+
+struct CopyJob {
+    QString source;
+    QString target;
+};
+
+// Stops at the first failure and gives its message; empty when all are copied.
+QString copyAll(const QList<CopyJob>& jobs) {
+    for (const CopyJob& job : jobs) {
+        if (QString error = copyInto(job.source, job.target); !error.isEmpty())
+            return error;
     }
     return {};
 }
@@ -132,7 +148,7 @@ QString writeManifest(const QString& path, const QByteArray& bytes) {
     if (out.fd < 0)
         return lastError();
     if (!writeAll(out.fd, bytes.constData(), bytes.size())) {
-        const QString error = lastError();
+        QString error = lastError();
         ::unlink(name.constData());
         return error;
     }
@@ -437,21 +453,51 @@ QCoro::Task<> Downloads::download(qint64 id) {
         throw ApiError(u"The download folder could not be created."_s, 0);
     DeleteStaging cleanup{staging};
 
+    // Each page is copied on the thread pool while the next ones are
+    // fetched; pages that arrive while a copy runs go together into the next
+    // one, so an issue already in the picture cache costs a few hops to the
+    // pool rather than one a page. Nothing is thrown while a copy still
+    // writes into the staging folder, which the clean-up removes.
     QJsonArray names;
     const int total = int(pages.size());
-    for (int n = 1; n <= total; ++n) {
-        const QString source = co_await fetchPage(pages[n - 1], n);
-        if (!self)
-            throw ApiError(u"Download stopped."_s, 0);
-        const QString name = pageFileName(n);
-        const QString target = staging + u'/' + name;
-        const QString error = co_await QtConcurrent::run(copyInto, source, target);
-        if (!self)
-            throw ApiError(u"Download stopped."_s, 0);
-        if (!error.isEmpty())
-            throw ApiError(error, 0);
-        names.append(name);
-        setProgress(id, Progress{n, total});
+    QList<CopyJob> waiting;
+    std::optional<QFuture<QString>> copying;
+    int copied = 0;  // pages whose copy is done and reported
+    int handed = 0;  // pages handed to a copy
+    int fetched = 0; // pages fetched
+    while (copied < total) {
+        std::exception_ptr failure;
+        if (fetched < total && !(copying && copying->isFinished())) {
+            try {
+                const QString source = co_await fetchPage(pages[fetched], fetched + 1);
+                ++fetched;
+                waiting.append({source, staging + u'/' + pageFileName(fetched)});
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        } else if (copying) {
+            const QString error = co_await *copying;
+            copying.reset();
+            if (!error.isEmpty())
+                failure = std::make_exception_ptr(ApiError(error, 0));
+            else if (self) {
+                for (; copied < handed; ++copied) {
+                    names.append(pageFileName(copied + 1));
+                    setProgress(id, Progress{copied + 1, total});
+                }
+            }
+        }
+        if (!failure && !self)
+            failure = std::make_exception_ptr(ApiError(u"Download stopped."_s, 0));
+        if (failure) {
+            if (copying)
+                co_await *copying;
+            std::rethrow_exception(failure);
+        }
+        if (!copying && !waiting.isEmpty()) {
+            handed += int(waiting.size());
+            copying = QtConcurrent::run(copyAll, std::exchange(waiting, {}));
+        }
     }
 
     QJsonObject manifest = reply;

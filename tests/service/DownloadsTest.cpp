@@ -159,7 +159,8 @@ TEST_F(DownloadsTest, FullDownloadWithProgressAndManifest) {
 
 // Into an empty store or over an older copy (with a page the new one
 // lacks), an issue is stored whole: every page byte for byte as the picture
-// cache holds it, under the store's own names, and nothing else beside it.
+// cache holds it, under the store's own names, and nothing else beside it;
+// each page is reported once it is copied.
 TEST_F(DownloadsTest, StoredIssueIsCompleteUnderTheStoresNames) {
     const auto bytesOf = [](const QString& path) {
         QFile f(path);
@@ -184,7 +185,15 @@ TEST_F(DownloadsTest, StoredIssueIsCompleteUnderTheStoresNames) {
             writeFile(folder + u"/0009.img"_s, "stale");
             writeFile(folder + u"/manifest.json"_s, R"({"pages":["0001.img","0009.img"]})");
         }
+        // The second time every page is already in the picture cache.
+        QList<Downloads::Progress> seen;
+        const auto watch = QObject::connect(downloads.get(), &Downloads::activeChanged, [&] {
+            if (downloads->active().contains(4))
+                seen.append(downloads->active().value(4));
+        });
         downloadNow(4);
+        QObject::disconnect(watch);
+        EXPECT_EQ(seen, (QList<Downloads::Progress>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
 
         EXPECT_EQ(storeEntries(), QStringList{u"4"_s});
         QStringList pages;
