@@ -16,12 +16,16 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtConcurrent>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <exception>
+#include <fcntl.h>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
+#include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -46,27 +50,131 @@ bool isPageFileName(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
-// Replaces a page file in the staging folder by a copy of the cache file.
+// Both descriptors close however the copy ends.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int value) : fd(value) {}
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
+QString lastError() {
+    return qt_error_string(errno);
+}
+
+bool writeAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// The kernel copies (or shares the blocks, where the file system can);
+// file systems that refuse get a plain read and write.
+bool copyContents(int from, int to) {
+    for (;;) {
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
+        if (n == 0)
+            return true;
+        if (n > 0 || errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
+            return false;
+        break;
+    }
+    if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0 || ::ftruncate(to, 0) != 0)
+        return false;
+    std::array<char, 1 << 16> buffer{};
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n == 0)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || !writeAll(to, buffer.data(), n))
+            return false;
+    }
+}
+
+// Copies a cache file into the staging folder. No sync of its own: the
+// whole staging folder is synced once before it is moved into place.
 // Empty on success, else the file system's message.
 QString copyInto(const QString& source, const QString& target) {
-    QFile::remove(target);
-    QFile file(source);
-    if (!file.copy(target))
-        return file.errorString();
+    const QByteArray to = QFile::encodeName(target);
+    ::unlink(to.constData());
+    const Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0)
+        return lastError();
+    const Fd out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (out.fd < 0)
+        return lastError();
+    if (!copyContents(in.fd, out.fd)) {
+        QString error = lastError();
+        ::unlink(to.constData());
+        return error;
+    }
     return {};
 }
 
+struct CopyJob {
+    QString source;
+    QString target;
+};
+
+// Stops at the first failure and gives its message; empty when all are copied.
+QString copyAll(const QList<CopyJob>& jobs) {
+    for (const CopyJob& job : jobs) {
+        if (QString error = copyInto(job.source, job.target); !error.isEmpty())
+            return error;
+    }
+    return {};
+}
+
+// Written under its final name in the staging folder, which nobody reads
+// before the folder is synced and moved.
 QString writeManifest(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
+    const QByteArray name = QFile::encodeName(path);
+    const Fd out(::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (out.fd < 0)
+        return lastError();
+    if (!writeAll(out.fd, bytes.constData(), bytes.size())) {
+        QString error = lastError();
+        ::unlink(name.constData());
+        return error;
+    }
     return {};
 }
 
-// Moves the staging folder over the final one. The old copy is set aside
-// first and only deleted once the new one is in place, so a failed move
-// leaves the previous complete issue as it was.
+bool syncFileSystemOf(const QString& folder) {
+    const Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.fd >= 0 && ::syncfs(dir.fd) == 0;
+}
+
+bool syncFolder(const QString& folder) {
+    const Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.fd >= 0 && ::fsync(dir.fd) == 0;
+}
+
+// Moves the staging folder over the final one. Every page and the manifest
+// reach the disk first (one sync of the file system holding them, far
+// cheaper than a sync per file), so the moved folder never names a file
+// whose bytes a power cut could lose; the parent folder is synced after the
+// move so the new name lasts too. The old copy is set aside first and only
+// deleted once the new one is in place, so a failed move leaves the
+// previous complete issue as it was.
 QString publish(const QString& staging, const QString& final) {
+    if (!syncFileSystemOf(staging))
+        return u"The downloaded issue could not be written to the disk."_s;
     const QString aside = final + u".old"_s;
     QDir(aside).removeRecursively();
     const bool hadOld = QFileInfo::exists(final);
@@ -77,6 +185,9 @@ QString publish(const QString& staging, const QString& final) {
             QDir().rename(aside, final);
         return u"The downloaded issue could not be stored."_s;
     }
+    // A failure here leaves the issue stored; only its surviving a power cut
+    // is less certain, which is no reason to throw the pages away.
+    syncFolder(QFileInfo(final).path());
     QDir(aside).removeRecursively();
     return {};
 }
@@ -342,21 +453,51 @@ QCoro::Task<> Downloads::download(qint64 id) {
         throw ApiError(u"The download folder could not be created."_s, 0);
     DeleteStaging cleanup{staging};
 
+    // Each page is copied on the thread pool while the next ones are
+    // fetched; pages that arrive while a copy runs go together into the next
+    // one, so an issue already in the picture cache costs a few hops to the
+    // pool rather than one a page. Nothing is thrown while a copy still
+    // writes into the staging folder, which the clean-up removes.
     QJsonArray names;
     const int total = int(pages.size());
-    for (int n = 1; n <= total; ++n) {
-        const QString source = co_await fetchPage(pages[n - 1], n);
-        if (!self)
-            throw ApiError(u"Download stopped."_s, 0);
-        const QString name = pageFileName(n);
-        const QString target = staging + u'/' + name;
-        const QString error = co_await QtConcurrent::run(copyInto, source, target);
-        if (!self)
-            throw ApiError(u"Download stopped."_s, 0);
-        if (!error.isEmpty())
-            throw ApiError(error, 0);
-        names.append(name);
-        setProgress(id, Progress{n, total});
+    QList<CopyJob> waiting;
+    std::optional<QFuture<QString>> copying;
+    int copied = 0;  // pages whose copy is done and reported
+    int handed = 0;  // pages handed to a copy
+    int fetched = 0; // pages fetched
+    while (copied < total) {
+        std::exception_ptr failure;
+        if (fetched < total && !(copying && copying->isFinished())) {
+            try {
+                const QString source = co_await fetchPage(pages[fetched], fetched + 1);
+                ++fetched;
+                waiting.append({source, staging + u'/' + pageFileName(fetched)});
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        } else if (copying) {
+            const QString error = co_await *copying;
+            copying.reset();
+            if (!error.isEmpty())
+                failure = std::make_exception_ptr(ApiError(error, 0));
+            else if (self) {
+                for (; copied < handed; ++copied) {
+                    names.append(pageFileName(copied + 1));
+                    setProgress(id, Progress{copied + 1, total});
+                }
+            }
+        }
+        if (!failure && !self)
+            failure = std::make_exception_ptr(ApiError(u"Download stopped."_s, 0));
+        if (failure) {
+            if (copying)
+                co_await *copying;
+            std::rethrow_exception(failure);
+        }
+        if (!copying && !waiting.isEmpty()) {
+            handed += int(waiting.size());
+            copying = QtConcurrent::run(copyAll, std::exchange(waiting, {}));
+        }
     }
 
     QJsonObject manifest = reply;
@@ -372,8 +513,12 @@ QCoro::Task<> Downloads::download(qint64 id) {
             throw ApiError(u"Download stopped."_s, 0);
         if (coverFile) {
             const QString target = staging + u'/' + kCover;
-            co_await QtConcurrent::run(copyInto, *coverFile, target);
-            manifest.insert("cover"_L1, kCover);
+            // Without its copy the manifest keeps the cover's address.
+            const QString copied = co_await QtConcurrent::run(copyInto, *coverFile, target);
+            if (!self)
+                throw ApiError(u"Download stopped."_s, 0);
+            if (copied.isEmpty())
+                manifest.insert("cover"_L1, kCover);
         }
     }
     manifest.insert("pages"_L1, names);

@@ -350,7 +350,6 @@ void ImageCache::trim(const QString& directory, qint64 limit) {
 }
 
 QCoro::Task<QString> ImageCache::file(QString address) {
-    QPointer<ImageCache> self(this);
     if (isLocalAddress(address)) {
         // Only pages of our own downloads: a reply naming any other local file
         // must never make us read it.
@@ -365,15 +364,12 @@ QCoro::Task<QString> ImageCache::file(QString address) {
         throw ApiError(kNoAddress, 0);
     const QString target = cachePath(address);
 
-    if (!m_inFlight.contains(address)) {
-        const bool hit = co_await QtConcurrent::run(&touchIfCached, target);
-        if (hit)
-            co_return target;
-        if (!self)
-            throw ApiError(kStopped, 0);
-    }
-    // Checked again after the disk look-up: another caller may have started
-    // this address meanwhile, and one address never has two transfers.
+    // A hit is one stat and one touch, answered here: a hop to the thread
+    // pool and back costs several times more, and a busy pool (decodes, a
+    // trim) would hold up a picture already on disk. The answer comes
+    // before this call returns, so callers keep their order.
+    if (!m_inFlight.contains(address) && touchIfCached(target))
+        co_return target;
     std::shared_ptr<SharedOutcome> outcome = m_inFlight.value(address);
     if (!outcome) {
         outcome = std::make_shared<SharedOutcome>();

@@ -157,6 +157,66 @@ TEST_F(DownloadsTest, FullDownloadWithProgressAndManifest) {
     EXPECT_GT(downloads->items()[0].bytes, 0);
 }
 
+// Into an empty store or over an older copy (with a page the new one
+// lacks), an issue is stored whole: every page byte for byte as the picture
+// cache holds it, under the store's own names, and nothing else beside it;
+// each page is reported once it is copied.
+TEST_F(DownloadsTest, StoredIssueIsCompleteUnderTheStoresNames) {
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const struct {
+        const char* what;
+        bool olderCopy;
+    } cases[] = {{"into an empty store", false}, {"over an older copy", true}};
+    const QString folder = store.path() + u"/4"_s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        downloads->remove(4);
+        if (c.olderCopy) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            writeFile(folder + u"/0001.img"_s, "stale");
+            writeFile(folder + u"/0009.img"_s, "stale");
+            writeFile(folder + u"/manifest.json"_s, R"({"pages":["0001.img","0009.img"]})");
+        }
+        // The second time every page is already in the picture cache.
+        QList<Downloads::Progress> seen;
+        const auto watch = QObject::connect(downloads.get(), &Downloads::activeChanged, [&] {
+            if (downloads->active().contains(4))
+                seen.append(downloads->active().value(4));
+        });
+        downloadNow(4);
+        QObject::disconnect(watch);
+        EXPECT_EQ(seen, (QList<Downloads::Progress>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+
+        EXPECT_EQ(storeEntries(), QStringList{u"4"_s});
+        QStringList pages;
+        for (int n = 1; n <= 4; ++n)
+            pages << Downloads::pageFileName(n);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  (pages + QStringList{u"cover.img"_s, u"manifest.json"_s}));
+        for (int n = 1; n <= 4; ++n) {
+            const QByteArray cached = bytesOf(images->cacheFile(pageUrl(4, n)));
+            ASSERT_FALSE(cached.isEmpty());
+            EXPECT_EQ(bytesOf(folder + u'/' + pages[n - 1]), cached) << n;
+        }
+        EXPECT_EQ(bytesOf(folder + u"/cover.img"_s),
+                  bytesOf(images->cacheFile(service->baseUrl().toString() + u"/dl/cover.png"_s)));
+        const QJsonObject manifest = QJsonDocument::fromJson(bytesOf(folder + u"/manifest.json"_s)).object();
+        EXPECT_EQ(manifest.value("pages"_L1).toArray(), QJsonArray::fromStringList(pages));
+        const auto stored = downloads->chapter(4);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->pages.size(), 4);
+        EXPECT_EQ(stored->pages.last(), folder + u"/0004.img"_s);
+    }
+}
+
 TEST_F(DownloadsTest, QueueRulesAndOneIssueAtATime) {
     EXPECT_EQ(downloads->enqueue({5, 5, 0, -3}), 1);
     EXPECT_EQ(downloads->enqueue({5}), 0);

@@ -13,9 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 
@@ -225,6 +227,43 @@ TEST_F(ImageCacheTest, DownloadsOnceThenServesTheFileAndMarksItUsed) {
     EXPECT_EQ(run(cache().file(address)), file);
     EXPECT_EQ(imageRequests(), 2);
     EXPECT_EQ(QFileInfo(file).size(), body.size());
+}
+
+// A file already on disk is answered by the call itself, so a thread pool
+// busy with decodes never holds it up; a miss still writes off the caller's
+// thread and finishes once the pool is free.
+TEST_F(ImageCacheTest, AHitIsAnsweredWithoutThePool) {
+    const QString cached = url(u"cached.png"_s);
+    const QString fresh = url(u"fresh.png"_s);
+    run(cache().file(cached));
+
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore started, release;
+    const int threads = pool->maxThreadCount();
+    for (int i = 0; i < threads; ++i)
+        pool->start([&] {
+            started.release();
+            release.acquire();
+        });
+    ASSERT_TRUE(started.tryAcquire(threads, 10000)) << "the pool's threads did not all start";
+
+    auto hit = std::make_shared<Outcomes>();
+    hit->pending = 1;
+    fetchInto(&cache(), cached, hit);
+    const bool answeredAtOnce = hit->pending == 0;
+    auto miss = std::make_shared<Outcomes>();
+    miss->pending = 1;
+    fetchInto(&cache(), fresh, miss);
+    spin(100);
+    const bool missWaited = miss->pending == 1;
+    release.release(threads);
+    pool->waitForDone();
+
+    EXPECT_TRUE(answeredAtOnce);
+    EXPECT_EQ(hit->files, QStringList{cache().cacheFile(cached)});
+    EXPECT_TRUE(missWaited) << "a miss was written without the pool";
+    waitAll(miss);
+    EXPECT_EQ(miss->files, QStringList{cache().cacheFile(fresh)});
 }
 
 TEST_F(ImageCacheTest, CallersOfOneAddressShareOneTransferAndItsOutcome) {
