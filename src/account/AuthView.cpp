@@ -399,8 +399,9 @@ void AuthView::syncForgot() {
 void AuthView::syncForgotResult() {
     const auto& result = m_model->forgotResult();
     if (!result) {
-        if (m_alert && m_alert->isVisible())
-            m_alert->done(QMessageBox::Ok);
+        QMessageBox* alert = std::exchange(m_alert, nullptr);
+        if (alert && alert->isVisible())
+            alert->done(QMessageBox::Ok);
         return;
     }
     if (m_alert)
