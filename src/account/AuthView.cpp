@@ -233,8 +233,6 @@ AuthView::AuthView(Api& api, AuthModel::Toast toast, QWidget* parent)
       m_forgot(new LinkButton(u"Forgot password?"_s, this)), m_cancel(new PillButton(u"Cancel"_s, {}, this)),
       m_submit(new PillButton({}, PillButtonStyle{true, false}, this)), m_spinner(new Spinner(16, m_submit)),
       m_note(new TextLabel({}, Palette::font(11), Palette::Role::ink2, this)), m_form(new QWidget(this)) {
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_StyledBackground, false);
 
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase |
                                  Qt::ImhNoPredictiveText);
@@ -251,6 +249,7 @@ AuthView::AuthView(Api& api, AuthModel::Toast toast, QWidget* parent)
     m_spinner->hide();
     m_spinner->move((kSubmitBusyWidth - 16) / 2, (m_submit->style().minimumHeight() - 16) / 2);
     m_submit->setMinimumWidth(kSubmitMinWidth);
+    m_cancel->setAccessibleName(m_cancel->text());
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -421,6 +420,12 @@ void AuthView::syncForgotResult() {
     connect(alert, &QDialog::finished, m_model, &AuthModel::dismissForgotResult);
     m_alert = alert;
     alert->open();
+}
+
+void AuthView::paintEvent(QPaintEvent*) {
+    // The card colour under the whole form.
+    QPainter p(this);
+    p.fillRect(rect(), Palette::surface());
 }
 
 void AuthView::keyPressEvent(QKeyEvent* event) {

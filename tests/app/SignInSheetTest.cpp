@@ -10,6 +10,7 @@
 #include "components/TextPromptSheet.h"
 #include "service/JsonReaders.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -333,28 +334,32 @@ TEST_F(SignInSheetTest, ResetSendsTheAddressAndShowsTheAnswerPlainly) {
 TEST_F(SignInSheetTest, KeyboardReachesEveryControlInReadingOrder) {
     AuthView* view = open();
     ASSERT_TRUE(view);
-    const QList<QWidget*> expected = {view->modePicker()->segment(0),
-                                      view->modePicker()->segment(1),
-                                      view->emailField(),
-                                      view->passwordField(),
-                                      view->forgotButton(),
-                                      view->cancelButton(),
-                                      view->submitButton()};
+    QApplication::setActiveWindow(root->authSheet());
+    // The mode picker is one stop (its arrows choose), then the form in order.
+    const QList<QWidget*> expected = {view->modePicker()->segment(0), view->emailField(),
+                                      view->passwordField(),          view->forgotButton(),
+                                      view->cancelButton(),           view->submitButton()};
+    const QStringList names = {u"Sign in"_s,          u"Email"_s,  u"Password"_s,
+                               u"Forgot password?"_s, u"Cancel"_s, u"Sign in"_s};
+    expected.first()->setFocus(Qt::TabFocusReason);
     QList<QWidget*> stops;
-    QWidget* w = expected.first();
-    for (int i = 0; i < 40 && stops.size() < expected.size(); ++i, w = w->nextInFocusChain()) {
-        if (w->isVisibleTo(view) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
-            view->isAncestorOf(w))
-            stops.append(w);
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        stops.append(focus);
+        EXPECT_EQ(focus ? focus->accessibleName() : QString(), names.value(i));
+        QTest::keyClick(focus, Qt::Key_Tab);
     }
     EXPECT_EQ(stops, expected);
-    const QStringList names = {u"Sign in"_s,          u"Create account"_s, u"Email"_s,  u"Password"_s,
-                               u"Forgot password?"_s, u"Cancel"_s,         u"Sign in"_s};
-    for (qsizetype i = 0; i < stops.size(); ++i) {
-        const QString name = stops[i]->accessibleName().isEmpty() ? stops[i]->property("text").toString()
-                                                                  : stops[i]->accessibleName();
-        EXPECT_EQ(name, names.value(i));
-    }
+    EXPECT_EQ(QApplication::focusWidget(), expected.first()); // round again
+
+    QTest::keyClick(view->modePicker()->segment(0), Qt::Key_Right);
+    EXPECT_TRUE(view->model().registerMode());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view->nameField());
+    EXPECT_EQ(view->nameField()->accessibleName(), u"Display name"_s);
+    view->modePicker()->segment(1)->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClick(view->modePicker()->segment(1), Qt::Key_Left);
+    EXPECT_FALSE(view->model().registerMode());
 
     // Esc cancels the whole sheet and takes the password with it.
     type(view->passwordField(), u"secret"_s);
