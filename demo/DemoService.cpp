@@ -332,6 +332,8 @@ const Account* DemoService::checkPassword(const QString& email, const QString& p
         if (a.email.compare(email, Qt::CaseInsensitive) == 0)
             return hashPassword(password, a.salt) == a.hash ? &a : nullptr;
     }
+    // Hashed all the same: an unknown address takes as long as a wrong password.
+    hashPassword(password, QByteArrayLiteral("no-such-account"));
     return nullptr;
 }
 
