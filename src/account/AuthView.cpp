@@ -413,8 +413,12 @@ void AuthView::syncForgotResult() {
     alert->setText(result->title);
     alert->setInformativeText(result->text);
     // The service's message is text, never markup.
-    if (auto* informative = alert->findChild<QLabel*>(u"qt_msgbox_informativelabel"_s))
+    if (auto* informative = alert->findChild<QLabel*>(u"qt_msgbox_informativelabel"_s)) {
         informative->setTextFormat(Qt::PlainText);
+        // QMessageBox sizes itself from its words and wraps a sentence into
+        // a narrow column; keep the alert about as wide as the prompt.
+        informative->setMinimumWidth(280);
+    }
     alert->setStandardButtons(QMessageBox::Ok);
     alert->setEscapeButton(QMessageBox::Ok);
     connect(alert, &QDialog::finished, m_model, &AuthModel::dismissForgotResult);
