@@ -2,11 +2,11 @@
 // retry, against the in-process demo service.
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
+#include "service/HistoryStore.h"
 #include "service/ServiceActions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -269,7 +269,7 @@ TEST_F(ApiTest, ExpiredSessionIsRetriedOnce) {
 // must not start bootstrap after bootstrap, nor retry more than once.
 TEST_F(ApiTest, QueuedProgressNeverChainsBootstraps) {
     const QString prefix = u"reading_"_s + QString::number(service->demoUserId());
-    auto queueOne = [&] { QSettings().setValue(prefix + u"_pending"_s, QVariantMap{{u"12"_s, 5}}); };
+    auto queueOne = [&] { HistoryStore::shared().setValue(prefix, u"pending"_s, R"({"12": 5})"); };
     auto sendProgress = [this] {
         Params params;
         params.insert(u"chapter_id"_s, u"7"_s);
@@ -304,6 +304,7 @@ TEST_F(ApiTest, QueuedProgressNeverChainsBootstraps) {
     sendProgress();
     EXPECT_EQ(service->requests(u"bootstrap"_s).size(), 2);
     EXPECT_EQ(service->requests(u"progress"_s).size(), 4);
+    HistoryStore::shared().removeAll();
 }
 
 TEST_F(ApiTest, UnreachableServiceAndTimeout) {
