@@ -35,6 +35,8 @@ namespace {
 
 const QString kManifest = u"manifest.json"_s;
 const QString kCover = u"cover.img"_s;
+// A stored issue on its way out; never moved back.
+const QString kRemoving = u".removing"_s;
 
 std::optional<qint64> idFromName(const QString& name) {
     bool ok = false;
@@ -190,6 +192,24 @@ QString publish(const QString& staging, const QString& final) {
     syncFolder(QFileInfo(final).path());
     QDir(aside).removeRecursively();
     return {};
+}
+
+// Takes a stored issue out of the store in one step, then deletes its files:
+// a kill while deleting leaves <id>.removing, which start-up deletes, never
+// a folder that still counts as downloaded.
+void removeIssueFolder(const QString& folder) {
+    if (!QFileInfo::exists(folder))
+        return;
+    const QString removing = folder + kRemoving;
+    QDir(removing).removeRecursively();
+    if (QDir().rename(folder, removing)) {
+        QDir(removing).removeRecursively();
+        return;
+    }
+    // Cannot be set aside: the manifest goes first, so the issue stops
+    // counting before any page does.
+    QFile::remove(folder + u'/' + kManifest);
+    QDir(folder).removeRecursively();
 }
 
 struct DeleteStaging {
@@ -536,27 +556,32 @@ QCoro::Task<> Downloads::download(qint64 id) {
 
 void Downloads::remove(qint64 id) {
     if (id > 0)
-        QDir(issueFolder(id)).removeRecursively();
+        removeIssueFolder(issueFolder(id));
     bumpVersion();
 }
 
 void Downloads::removeAll() {
-    const QList<Item> stored = items();
-    for (const Item& item : stored) {
-        if (isActive(item.chapter.id))
-            continue;
-        QDir(issueFolder(item.chapter.id)).removeRecursively();
+    // Every issue that counts, also one the list leaves out (a page missing).
+    const QString dir = directory();
+    const QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const auto id = idFromName(name);
+        if (id && !isActive(*id) && isDownloaded(*id))
+            removeIssueFolder(dir + u'/' + name);
     }
     bumpVersion();
 }
 
 void Downloads::cleanUpLeftovers() const {
     // A download cut short (the program killed, the power gone) leaves its
-    // staging folder, or a stored copy set aside during the final move.
+    // staging folder, or a stored copy set aside during the final move; a
+    // removal cut short leaves the folder it set aside. An issue that only
+    // misses a page is left as it is.
     const QString dir = directory();
     const QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        if (name.endsWith(u".part"_s) && idFromName(name.chopped(5))) {
+        if ((name.endsWith(u".part"_s) && idFromName(name.chopped(5))) ||
+            (name.endsWith(kRemoving) && idFromName(name.chopped(kRemoving.size())))) {
             QDir(dir + u'/' + name).removeRecursively();
         } else if (name.endsWith(u".old"_s) && idFromName(name.chopped(4))) {
             const QString final = dir + u'/' + name.chopped(4);

@@ -21,7 +21,9 @@ class ImageCache;
 
 // Whole issues kept on this computer for offline reading. A download stages
 // its files in downloads/<id>.part/ and only a complete issue is moved to
-// downloads/<id>/, so nothing half-written is ever listed or opened.
+// downloads/<id>/, so nothing half-written is ever listed or opened. A
+// removal renames the issue to downloads/<id>.removing/ before deleting it,
+// so a removal cut short never leaves an issue that still counts.
 class Downloads final : public QObject {
     Q_OBJECT
 public:

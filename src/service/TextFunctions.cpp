@@ -162,4 +162,36 @@ QString trimSpacesAndTabs(QStringView text) {
     return text.toString();
 }
 
+QString bidiIsolated(QStringView text) {
+    if (text.isEmpty())
+        return {};
+    constexpr char16_t kFirstStrongIsolate = 0x2068;
+    constexpr char16_t kPopIsolate = 0x2069;
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QChar(kFirstStrongIsolate);
+    int open = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // Embeddings and overrides (LRE, RLE, PDF, LRO, RLO) would still turn
+        // the text itself around: "evil" drawn as "live".
+        if (u >= 0x202A && u <= 0x202E)
+            continue;
+        if (u >= 0x2066 && u <= 0x2068) {
+            ++open;
+        } else if (u == kPopIsolate) {
+            // One more than the text opened would close ours early.
+            if (open == 0)
+                continue;
+            --open;
+        }
+        out += c;
+    }
+    // And one left open would run past ours into the sentence.
+    for (; open > 0; --open)
+        out += QChar(kPopIsolate);
+    out += QChar(kPopIsolate);
+    return out;
+}
+
 } // namespace ludora

@@ -29,4 +29,11 @@ bool issueTitleIsInformative(const QString& title, const QString& label, const Q
 // Spaces and tabs removed at both ends; line breaks stay.
 QString trimSpacesAndTabs(QStringView text);
 
+// Outside text (a title, a name) for a sentence of ours ("Bookmarked …"):
+// wrapped in FIRST STRONG ISOLATE … POP DIRECTIONAL ISOLATE, so it keeps its
+// own direction and cannot reorder the words around it. Its embedding and
+// override controls are dropped and its own isolates balanced, so it can
+// neither turn itself around nor close ours. Empty stays empty.
+QString bidiIsolated(QStringView text);
+
 } // namespace ludora

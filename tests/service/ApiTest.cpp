@@ -304,6 +304,7 @@ TEST_F(ApiTest, QueuedProgressNeverChainsBootstraps) {
     sendProgress();
     EXPECT_EQ(service->requests(u"bootstrap"_s).size(), 2);
     EXPECT_EQ(service->requests(u"progress"_s).size(), 4);
+    HistoryStore::shared().removeAll();
 }
 
 TEST_F(ApiTest, UnreachableServiceAndTimeout) {

@@ -343,6 +343,54 @@ TEST_F(DownloadsTest, ListingNewestFirstAndRemoval) {
     EXPECT_TRUE(storeEntries().isEmpty());
 }
 
+// What a kill leaves: a removal cut short after its folder was set aside
+// (some files already gone), and an issue that only misses a page.
+TEST_F(DownloadsTest, ARemovalCutShortLeavesNothingThatCounts) {
+    downloadNow(2);
+    const QString cut = store.path() + u"/5.removing"_s;
+    QDir().mkpath(cut);
+    for (const char* name : {"manifest.json", "0004.img"}) {
+        QFile f(cut + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"pages":["0001.img"]})");
+    }
+    downloadNow(3);
+    ASSERT_TRUE(QFile::remove(store.path() + u"/3/0002.img"_s));
+
+    downloads = makeDownloads();
+    EXPECT_FALSE(QFileInfo::exists(cut));
+    EXPECT_FALSE(downloads->isDownloaded(5));
+    // The issue missing a page stays, unlisted but counted.
+    EXPECT_TRUE(downloads->isDownloaded(3));
+    EXPECT_EQ(downloads->count(), 2);
+    ASSERT_EQ(downloads->items().size(), 1);
+
+    EXPECT_EQ(downloads->enqueue({5}), 1);
+    waitIdle();
+    EXPECT_EQ(downloads->chapter(5)->pages.size(), 5);
+
+    // Everything that counts can be removed, listed or not.
+    downloads->removeAll();
+    EXPECT_EQ(downloads->count(), 0);
+    EXPECT_TRUE(storeEntries().isEmpty()) << storeEntries().join(u' ').toStdString();
+}
+
+// A removal that an earlier one's leftovers stand in the way of still takes
+// the issue out of the store.
+TEST_F(DownloadsTest, RemovalPastAnEarlierRemovalsLeftovers) {
+    downloadNow(4);
+    QDir().mkpath(store.path() + u"/4.removing/sub"_s);
+    QFile f(store.path() + u"/4.removing/sub/0001.img"_s);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const int before = downloads->version();
+    downloads->remove(4);
+    EXPECT_EQ(downloads->version(), before + 1);
+    EXPECT_FALSE(downloads->isDownloaded(4));
+    EXPECT_EQ(downloads->count(), 0);
+    EXPECT_TRUE(storeEntries().isEmpty()) << storeEntries().join(u' ').toStdString();
+}
+
 // A manifest whose time cannot be read is older than any real one, even one
 // stamped before 1970 (Qt reads a time of exactly zero as unknown).
 TEST_F(DownloadsTest, AnUnreadableSavedDateIsTheDistantPast) {

@@ -355,6 +355,25 @@ TEST(TextFunctions, PlainText) {
         EXPECT_EQ(plainText(c.html), c.expected) << c.html.toStdString();
 }
 
+TEST(TextFunctions, BidiIsolated) {
+    struct Case {
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {u"Night Market"_s, u"\u2068Night Market\u2069"_s},
+        {u"\u202Eevil"_s, u"\u2068evil\u2069"_s},                   // an override
+        {u"\u202Bab\u202C\u202Acd\u202D"_s, u"\u2068abcd\u2069"_s}, // embeddings
+        {u"x\u2069\u202Eevil"_s, u"\u2068xevil\u2069"_s},           // closes ours early
+        {u"\u2067evil"_s, u"\u2068\u2067evil\u2069\u2069"_s},       // left open
+        {u"\u2066a\u2069b\u2069"_s, u"\u2068\u2066a\u2069b\u2069"_s},
+        {u"שלום \u200F!"_s, u"\u2068שלום \u200F!\u2069"_s}, // right to left as it is, marks kept
+        {u""_s, u""_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bidiIsolated(c.text), c.expected) << c.text.toStdString();
+}
+
 TEST(TextFunctions, IssueTitleIsInformative) {
     struct Case {
         QString title, label, comic;
