@@ -3,6 +3,7 @@
 #include "service/Api.h"
 #include "service/JsonReaders.h"
 #include "service/ServiceActions.h"
+#include "service/TextFunctions.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -192,7 +193,7 @@ QCoro::Task<> AuthModel::runSubmit(QPointer<AuthModel> self, QPointer<Api> api, 
         self->setPassword({});
     const QJsonObject user = api ? api->user().value_or(QJsonObject()) : QJsonObject();
     if (toast)
-        toast(u"Signed in as "_s + jsonString(user, "name"));
+        toast(u"Signed in as "_s + bidiIsolated(jsonString(user, "name")));
     if (self)
         Q_EMIT self->finished();
     if (self)

@@ -142,7 +142,7 @@ TEST_F(SignInSheetTest, SigningInSendsWhatWasTypedClosesAndSaysWho) {
     EXPECT_TRUE(passwordAtClose.isEmpty());
     ASSERT_TRUE(api->user());
     ASSERT_TRUE(state->toast());
-    EXPECT_EQ(state->toast()->text, u"Signed in as Demo Reader"_s);
+    EXPECT_EQ(state->toast()->text, u"Signed in as \u2068Demo Reader\u2069"_s);
     EXPECT_FALSE(state->toast()->isError);
 }
 
@@ -254,7 +254,7 @@ TEST_F(SignInSheetTest, ASignInThatEndsAfterTheSheetClosedStillSignsIn) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return api->user().has_value(); }, 10000));
     test::spin(50);
     ASSERT_TRUE(state->toast());
-    EXPECT_EQ(state->toast()->text, u"Signed in as Demo Reader"_s);
+    EXPECT_EQ(state->toast()->text, u"Signed in as \u2068Demo Reader\u2069"_s);
     EXPECT_FALSE(root->authSheet()); // nothing reopened
 }
 
