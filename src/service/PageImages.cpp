@@ -262,6 +262,36 @@ QImage finished(const QImage& source, int look) {
     return out;
 }
 
+// The rows of `rect` moved up within the picture's own bytes, recoloured on
+// the way, and a picture over them that keeps those bytes alive: no second
+// page-sized buffer while most of the page is kept.
+QImage trimmedInPlace(QImage decoded, const QRect& rect, int look) {
+    auto* owner = new QImage(std::move(decoded));
+    uchar* base = owner->bits();
+    if (!base) {
+        delete owner;
+        return {};
+    }
+    std::optional<PageLooks::RowFilter> filter;
+    if (const std::optional<PageLooks::Matrix> m = PageLooks::matrix(look))
+        filter.emplace(*m);
+    const qsizetype stride = owner->bytesPerLine();
+    const qsizetype rowBytes = qsizetype(rect.width()) * 4;
+    for (int y = 0; y < rect.height(); ++y) {
+        uchar* to = base + y * rowBytes;
+        // Never past the source row: each row moves to the same place or earlier.
+        std::memmove(to, base + (rect.y() + y) * stride + qsizetype(rect.x()) * 4, size_t(rowBytes));
+        if (filter) {
+            auto* pixels = reinterpret_cast<quint32*>(to);
+            filter->apply(pixels, pixels, rect.width());
+        }
+    }
+    const QImage::Format format = owner->format();
+    return {base,     rect.width(), rect.height(),
+            rowBytes, format,       [](void* picture) { delete static_cast<QImage*>(picture); },
+            owner};
+}
+
 double aspectOf(const QImage& image) {
     return double(image.height()) / std::max(image.width(), 1);
 }
@@ -297,14 +327,15 @@ QCoro::Task<std::optional<Result>> load(QString file, int width, int look, bool 
     if (result && gui) {
         // QCache drops an entry dearer than its whole limit at once: nothing
         // here touches the entry after handing it over.
-        const qint64 cost = qint64(result->image.width()) * result->image.height() * 4;
+        const qint64 cost =
+            std::max(qint64(result->image.width()) * result->image.height() * 4, result->bytes);
         cache().insert(cacheKey(file, width, look, trim), new Entry{result->image, result->crop}, cost);
     }
     co_return result;
 }
 
 std::optional<Result> render(const QString& file, int width, int look, bool trim) {
-    const QImage decoded = decodeOrForget(file, std::max(width, kMinLoadWidth));
+    QImage decoded = decodeOrForget(file, std::max(width, kMinLoadWidth));
     if (decoded.isNull())
         return std::nullopt;
     Box crop = Box::wholePage();
@@ -319,13 +350,23 @@ std::optional<Result> render(const QString& file, int width, int look, bool trim
             }
         }
     }
-    const bool recolour = PageLooks::matrix(look).has_value();
-    QImage image = rect == decoded.rect() && !recolour ? decoded : finished(region(decoded, rect), look);
+    // The decoded picture is ours alone: the look goes over its own bytes.
+    QImage image;
+    qint64 held = 0;
+    if (rect == decoded.rect()) {
+        image = std::move(decoded);
+        PageLooks::applyInPlace(image, look);
+    } else if (qint64(rect.width()) * rect.height() * 4 >= qint64(decoded.width()) * decoded.height() * 3) {
+        held = qint64(decoded.bytesPerLine()) * decoded.height();
+        image = trimmedInPlace(std::move(decoded), rect, look);
+    } else {
+        image = finished(region(decoded, rect), look); // a small crop does not keep the whole page
+    }
     if (image.hasAlphaChannel() && image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return std::nullopt;
-    return Result{image, aspectOf(image), crop};
+    return Result{image, aspectOf(image), crop, held};
 }
 
 QImage decode(const QString& file, int target) {

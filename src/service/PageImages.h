@@ -21,6 +21,7 @@ struct Result {
     QImage image;      // RGB32, or premultiplied ARGB32 for pictures with alpha
     double aspect = 1; // height / width, the width taken as at least 1
     Box crop;          // the part of the source picture the image shows
+    qint64 bytes = 0;  // what the image holds when more than its pixels (trimmed in place)
 };
 
 struct Entry {
