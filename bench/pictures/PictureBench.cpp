@@ -329,11 +329,21 @@ void looks() {
         const auto matrix = PageLooks::matrix(look);
         if (!matrix)
             bench::fail("look %d has no matrix", look);
+        // The picture is recoloured in place, as the pipeline does: each
+        // round on a fresh copy made untimed.
         QImage whole;
-        const bench::Rounds r = bench::alternate(
-            15, {[&] { std::memcpy(out.data(), src, size_t(bytes)); },
-                 [&] { PageLooks::applyRow(src, out.data(), qsizetype(out.size()), *matrix); },
-                 [&] { whole = PageLooks::apply(image, look); }});
+        const bench::Rounds r =
+            bench::alternate(15,
+                             {[&] { std::memcpy(out.data(), src, size_t(bytes)); },
+                              [&] { PageLooks::applyRow(src, out.data(), qsizetype(out.size()), *matrix); },
+                              [&] {
+                                  if (!PageLooks::applyInPlace(whole, look))
+                                      bench::fail("look %d was not applied", look);
+                              }},
+                             [&](size_t method) {
+                                 if (method == 2)
+                                     whole = image.copy();
+                             });
         // The row loop and the whole-picture path must give the same pixels.
         PageLooks::applyRow(src, out.data(), qsizetype(out.size()), *matrix);
         if (whole.size() != image.size())

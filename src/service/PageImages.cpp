@@ -1,12 +1,15 @@
 #include "service/PageImages.h"
 
 #include "service/ImageCache.h"
+#include "service/JpegDecoding.h"
+#include "service/PngDecoding.h"
 #include "service/WebpDecoding.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QThread>
+#include <QTransform>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
@@ -100,31 +103,58 @@ QImage decodeWebp(QFile& file, int target, Failure* why) {
     return image;
 }
 
-QImage decodeFile(const QString& path, int target, Failure* why) {
-    *why = Failure::None;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = Failure::Unreadable;
+// EXIF orientation (1...8) applied as Qt's reader applies it: mirrored
+// first, then turned a quarter clockwise.
+QImage oriented(QImage image, int orientation) {
+    if (orientation <= 1 || orientation > 8)
+        return image;
+    if (orientation == 8)
+        return image.transformed(QTransform().rotate(270));
+    const bool mirror = orientation == 2 || orientation == 3 || orientation == 7;
+    const bool flip = orientation == 3 || orientation == 4 || orientation == 5;
+    if (mirror || flip)
+        image.mirror(mirror, flip);
+    if (orientation >= 5)
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+// TurboJPEG when it takes the file: none with `why` unset when it refuses it.
+QImage decodeJpeg(const uchar* data, qint64 size, int target, Failure* why) {
+    const QSize stored = Jpeg::decodableSize(data, size);
+    if (!stored.isValid())
+        return {};
+    if (!withinDecodeBounds(stored)) {
+        *why = Failure::Refused;
         return {};
     }
-    const QByteArray head = file.peek(16);
-    const bool webp = Webp::isWebp(reinterpret_cast<const uchar*>(head.constData()), head.size());
-    if (webp) {
-        const QByteArray chunk = file.peek(64);
-        // Animated pictures go to Qt's handler below, which gives the first frame.
-        if (Webp::stillPictureSize(reinterpret_cast<const uchar*>(chunk.constData()), chunk.size()) ||
-            file.size() <= chunk.size())
-            return decodeWebp(file, target, why);
-    }
+    const int orientation = Jpeg::exifOrientation(data, size);
+    const bool turned = orientation >= 5;
+    const QSize shown = turned ? stored.transposed() : stored;
+    const QSize out = fitted(shown, maxPixelSize(shown, target));
+    Jpeg::Outcome outcome = Jpeg::Outcome::Refused;
+    QImage image =
+        Jpeg::decode(data, size, turned ? out.transposed() : out, kFullDecodeBudgetBytes, &outcome);
+    if (outcome == Jpeg::Outcome::Truncated)
+        *why = Failure::Corrupt;
+    return outcome == Jpeg::Outcome::Decoded ? oriented(std::move(image), orientation) : QImage();
+}
 
-    QByteArray bytes;
-    qint64 size = file.size();
-    const uchar* data = file.map(0, size);
-    if (!data) {
-        bytes = file.readAll();
-        data = reinterpret_cast<const uchar*>(bytes.constData());
-        size = bytes.size();
+// libspng when it takes the file: none with `why` unset when it refuses it.
+QImage decodePng(const uchar* data, qint64 size, int target, Failure* why) {
+    const QSize stored = Png::storedSize(data, size);
+    if (!stored.isValid())
+        return {};
+    if (!withinDecodeBounds(stored)) {
+        *why = Failure::Refused;
+        return {};
     }
+    return Png::decode(data, size, fitted(stored, maxPixelSize(stored, target)), kFullDecodeBudgetBytes);
+}
+
+// Qt's reader, for what the direct decoders leave: other formats, animated
+// WebP, CMYK or 12-bit JPEG, a PNG libspng refuses or too large to decode whole.
+QImage decodeWithReader(const uchar* data, qint64 size, int target, Failure* why) {
     EndWatchingDevice device(data, size);
     QImageReader reader(&device);
     reader.setAutoTransform(true);
@@ -158,6 +188,41 @@ QImage decodeFile(const QString& path, int target, Failure* why) {
     }
     if (!stored.isValid() && std::max(image.width(), image.height()) > m)
         image = image.scaled(fitted(image.size(), m), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QImage decodeFile(const QString& path, int target, Failure* why) {
+    *why = Failure::None;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = Failure::Unreadable;
+        return {};
+    }
+    const QByteArray head = file.peek(16);
+    const bool webp = Webp::isWebp(reinterpret_cast<const uchar*>(head.constData()), head.size());
+    if (webp) {
+        const QByteArray chunk = file.peek(64);
+        // Animated pictures go to Qt's handler below, which gives the first frame.
+        if (Webp::stillPictureSize(reinterpret_cast<const uchar*>(chunk.constData()), chunk.size()) ||
+            file.size() <= chunk.size())
+            return decodeWebp(file, target, why);
+    }
+
+    QByteArray bytes;
+    qint64 size = file.size();
+    const uchar* data = file.map(0, size);
+    if (!data) {
+        bytes = file.readAll();
+        data = reinterpret_cast<const uchar*>(bytes.constData());
+        size = bytes.size();
+    }
+    QImage image;
+    if (Jpeg::isJpeg(data, size))
+        image = decodeJpeg(data, size, target, why);
+    else if (Png::isPng(data, size))
+        image = decodePng(data, size, target, why);
+    if (image.isNull() && *why == Failure::None)
+        image = decodeWithReader(data, size, target, why);
     return normalised(std::move(image));
 }
 
@@ -197,6 +262,36 @@ QImage finished(const QImage& source, int look) {
     return out;
 }
 
+// The rows of `rect` moved up within the picture's own bytes, recoloured on
+// the way, and a picture over them that keeps those bytes alive: no second
+// page-sized buffer while most of the page is kept.
+QImage trimmedInPlace(QImage decoded, const QRect& rect, int look) {
+    auto* owner = new QImage(std::move(decoded));
+    uchar* base = owner->bits();
+    if (!base) {
+        delete owner;
+        return {};
+    }
+    std::optional<PageLooks::RowFilter> filter;
+    if (const std::optional<PageLooks::Matrix> m = PageLooks::matrix(look))
+        filter.emplace(*m);
+    const qsizetype stride = owner->bytesPerLine();
+    const qsizetype rowBytes = qsizetype(rect.width()) * 4;
+    for (int y = 0; y < rect.height(); ++y) {
+        uchar* to = base + y * rowBytes;
+        // Never past the source row: each row moves to the same place or earlier.
+        std::memmove(to, base + (rect.y() + y) * stride + qsizetype(rect.x()) * 4, size_t(rowBytes));
+        if (filter) {
+            auto* pixels = reinterpret_cast<quint32*>(to);
+            filter->apply(pixels, pixels, rect.width());
+        }
+    }
+    const QImage::Format format = owner->format();
+    return {base,     rect.width(), rect.height(),
+            rowBytes, format,       [](void* picture) { delete static_cast<QImage*>(picture); },
+            owner};
+}
+
 double aspectOf(const QImage& image) {
     return double(image.height()) / std::max(image.width(), 1);
 }
@@ -232,14 +327,15 @@ QCoro::Task<std::optional<Result>> load(QString file, int width, int look, bool 
     if (result && gui) {
         // QCache drops an entry dearer than its whole limit at once: nothing
         // here touches the entry after handing it over.
-        const qint64 cost = qint64(result->image.width()) * result->image.height() * 4;
+        const qint64 cost =
+            std::max(qint64(result->image.width()) * result->image.height() * 4, result->bytes);
         cache().insert(cacheKey(file, width, look, trim), new Entry{result->image, result->crop}, cost);
     }
     co_return result;
 }
 
 std::optional<Result> render(const QString& file, int width, int look, bool trim) {
-    const QImage decoded = decodeOrForget(file, std::max(width, kMinLoadWidth));
+    QImage decoded = decodeOrForget(file, std::max(width, kMinLoadWidth));
     if (decoded.isNull())
         return std::nullopt;
     Box crop = Box::wholePage();
@@ -254,13 +350,23 @@ std::optional<Result> render(const QString& file, int width, int look, bool trim
             }
         }
     }
-    const bool recolour = PageLooks::matrix(look).has_value();
-    QImage image = rect == decoded.rect() && !recolour ? decoded : finished(region(decoded, rect), look);
+    // The decoded picture is ours alone: the look goes over its own bytes.
+    QImage image;
+    qint64 held = 0;
+    if (rect == decoded.rect()) {
+        image = std::move(decoded);
+        PageLooks::applyInPlace(image, look);
+    } else if (qint64(rect.width()) * rect.height() * 4 >= qint64(decoded.width()) * decoded.height() * 3) {
+        held = qint64(decoded.bytesPerLine()) * decoded.height();
+        image = trimmedInPlace(std::move(decoded), rect, look);
+    } else {
+        image = finished(region(decoded, rect), look); // a small crop does not keep the whole page
+    }
     if (image.hasAlphaChannel() && image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return std::nullopt;
-    return Result{image, aspectOf(image), crop};
+    return Result{image, aspectOf(image), crop, held};
 }
 
 QImage decode(const QString& file, int target) {

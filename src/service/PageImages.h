@@ -21,6 +21,7 @@ struct Result {
     QImage image;      // RGB32, or premultiplied ARGB32 for pictures with alpha
     double aspect = 1; // height / width, the width taken as at least 1
     Box crop;          // the part of the source picture the image shows
+    qint64 bytes = 0;  // what the image holds when more than its pixels (trimmed in place)
 };
 
 struct Entry {
@@ -36,6 +37,11 @@ inline constexpr int kMaxPixelSize = 16000;
 inline constexpr int kMaxSourceSide = 65535;
 inline constexpr qint64 kMaxSourcePixels = 100'000'000;
 inline constexpr int kAllocationLimitMb = 512;
+// A picture is decoded whole (then scaled once) only while its full-size
+// pixels stay within this; beyond it JPEG decodes at the smallest M/8 scale
+// that still reaches the wanted size and PNG goes through Qt's row-by-row
+// scaled read.
+inline constexpr qint64 kFullDecodeBudgetBytes = qint64(256) << 20;
 inline constexpr qint64 kCacheCostLimit = 167'772'160; // 160 MiB at four bytes per pixel
 inline constexpr int kMaxCropTarget = 6000;
 inline constexpr double kMinCropSpan = 0.05;
