@@ -29,4 +29,11 @@ bool issueTitleIsInformative(const QString& title, const QString& label, const Q
 // Spaces and tabs removed at both ends; line breaks stay.
 QString trimSpacesAndTabs(QStringView text);
 
+// At most `maxChars` UTF-16 units of `text`, cut at a grapheme boundary and
+// ended with "…" when anything was cut. Laying out a long text costs the
+// square of its length, so outside text is cut before it reaches a label.
+QString shortenedText(const QString& text, qsizetype maxChars);
+// What a toast or an error line shows of one message.
+inline constexpr qsizetype kMaxMessageChars = 300;
+
 } // namespace ludora
