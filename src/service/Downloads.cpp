@@ -1,6 +1,7 @@
 #include "service/Downloads.h"
 
 #include "service/Api.h"
+#include "service/DiskWrites.h"
 #include "service/DownloadsFolder.h"
 #include "service/ImageCache.h"
 #include "service/JsonReaders.h"
@@ -16,7 +17,6 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtConcurrent>
 #include <algorithm>
 #include <chrono>
@@ -46,21 +46,18 @@ bool isPageFileName(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
+// A manifest holds a reply (at most Api::kMaxReplyBytes) with its page
+// addresses swapped for our short names: anything larger is not ours.
+constexpr qint64 kMaxManifestBytes = Api::kMaxReplyBytes + kMaxListEntries * 16;
+
 // Replaces a page file in the staging folder by a copy of the cache file.
-// Empty on success, else the file system's message.
-QString copyInto(const QString& source, const QString& target) {
-    QFile::remove(target);
-    QFile file(source);
-    if (!file.copy(target))
-        return file.errorString();
-    return {};
+// 0 on success, else the errno.
+int copyInto(const QString& source, const QString& target) {
+    return copyFileOver(source, target);
 }
 
-QString writeManifest(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return {};
+int writeManifest(const QString& path, const QByteArray& bytes) {
+    return writeFileReplacing(path, bytes);
 }
 
 // Moves the staging folder over the final one. The old copy is set aside
@@ -102,7 +99,8 @@ Downloads& Downloads::shared() {
 Downloads::Downloads(Options options, QObject* parent)
     : QObject(parent), m_api(options.api ? options.api : &Api::shared()),
       m_images(options.images ? options.images : &ImageCache::shared()),
-      m_directory(std::move(options.directory)), m_pausesMs(options.retryPausesMs) {
+      m_directory(std::move(options.directory)), m_pausesMs(options.retryPausesMs),
+      m_copyFile(std::move(options.copyFile)) {
     cleanUpLeftovers();
 }
 
@@ -147,12 +145,16 @@ std::optional<ChapterPages> Downloads::chapter(qint64 id) const {
         return std::nullopt;
     const QString folder = issueFolder(id);
     QFile file(folder + u'/' + kManifest);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxManifestBytes)
         return std::nullopt;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
     if (!doc.isObject())
         return std::nullopt;
     QJsonObject object = doc.object();
+    // We never store more pages than a reply may hold; a manifest with more
+    // is refused whole, before a file is looked at for each name.
+    if (hasListLongerThan(object, kMaxListEntries))
+        return std::nullopt;
 
     const QStringList names = jsonStringArray(object, "pages");
     if (names.isEmpty())
@@ -278,21 +280,29 @@ void Downloads::bumpVersion() {
 
 QCoro::Task<QString> Downloads::fetchPage(QString address, int number) {
     QPointer<Downloads> self(this);
+    const QString didNotDownload = u"page "_s + QString::number(number) + u" didn't download"_s;
     for (int attempt = 1;; ++attempt) {
-        bool failed = false;
+        std::optional<ApiError> failure;
         QString path;
         try {
-            path = co_await m_images->file(address);
+            path = co_await m_images->file(address, ImageCache::Purpose::Download);
+        } catch (const ApiError& e) {
+            failure = e;
         } catch (const std::exception&) {
-            failed = true;
+            failure = ApiError(didNotDownload, 0);
         }
-        if (!failed)
+        if (!failure)
             co_return path;
-        if (attempt == 3 || !self)
-            throw ApiError(u"page "_s + QString::number(number) + u" didn't download"_s, 0);
+        // The cause stays in the message: "too large", "the disk is full".
+        ApiError error(failure->message.isEmpty() ? didNotDownload
+                                                  : didNotDownload + u": "_s + failure->message,
+                       failure->status, failure->code);
+        error.retryable = failure->retryable;
+        if (attempt == 3 || !self || !failure->retryable)
+            throw error;
         co_await QCoro::sleepFor(std::chrono::milliseconds(m_pausesMs[attempt - 1]));
         if (!self)
-            throw ApiError(u"page "_s + QString::number(number) + u" didn't download"_s, 0);
+            throw error;
     }
 }
 
@@ -338,8 +348,8 @@ QCoro::Task<> Downloads::download(qint64 id) {
     const QString final = issueFolder(id);
     const QString staging = final + u".part"_s;
     QDir(staging).removeRecursively();
-    if (!QDir().mkpath(staging))
-        throw ApiError(u"The download folder could not be created."_s, 0);
+    if (const int error = makeFolder(staging))
+        throw ApiError(diskWriteMessage(error, DiskPlace::Downloads, directory()), 0);
     DeleteStaging cleanup{staging};
 
     QJsonArray names;
@@ -350,11 +360,15 @@ QCoro::Task<> Downloads::download(qint64 id) {
             throw ApiError(u"Download stopped."_s, 0);
         const QString name = pageFileName(n);
         const QString target = staging + u'/' + name;
-        const QString error = co_await QtConcurrent::run(copyInto, source, target);
+        int error = 0;
+        if (m_copyFile)
+            error = m_copyFile(source, target);
+        else
+            error = co_await QtConcurrent::run(copyInto, source, target);
         if (!self)
             throw ApiError(u"Download stopped."_s, 0);
-        if (!error.isEmpty())
-            throw ApiError(error, 0);
+        if (error != 0)
+            throw ApiError(diskWriteMessage(error, DiskPlace::Downloads, directory()), 0);
         names.append(name);
         setProgress(id, Progress{n, total});
     }
@@ -381,9 +395,10 @@ QCoro::Task<> Downloads::download(qint64 id) {
         manifest.remove(key);
     const QByteArray bytes = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
     const QString manifestPath = staging + u'/' + kManifest;
-    QString error = co_await QtConcurrent::run(writeManifest, manifestPath, bytes);
-    if (error.isEmpty())
-        error = co_await QtConcurrent::run(publish, staging, final);
+    const int written = co_await QtConcurrent::run(writeManifest, manifestPath, bytes);
+    if (written != 0)
+        throw ApiError(diskWriteMessage(written, DiskPlace::Downloads, directory()), 0);
+    const QString error = co_await QtConcurrent::run(publish, staging, final);
     if (!error.isEmpty())
         throw ApiError(error, 0);
     cleanup.armed = false;
