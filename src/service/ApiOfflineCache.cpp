@@ -3,6 +3,7 @@
 // be reached.
 #include "service/Api.h"
 #include "service/HexString.h"
+#include "service/JsonReaders.h"
 #include "service/ServiceActions.h"
 
 #include <QDateTime>
@@ -92,11 +93,13 @@ void Api::saveOfflineCopy(const QString& action, const Params& params, const QJs
 }
 
 std::optional<QJsonObject> Api::readOfflineCopy(const QString& action, const Params& params) const {
+    // A copy was a reply once: one larger than a reply may be, or with a
+    // longer list, is not ours to read.
     QFile file(offlineCacheFile(action, params));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxReplyBytes)
         return std::nullopt;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
-    if (!doc.isObject())
+    if (!doc.isObject() || hasListLongerThan(doc.object(), kMaxListEntries))
         return std::nullopt;
     return doc.object();
 }

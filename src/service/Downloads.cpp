@@ -1,6 +1,7 @@
 #include "service/Downloads.h"
 
 #include "service/Api.h"
+#include "service/DiskWrites.h"
 #include "service/DownloadsFolder.h"
 #include "service/ImageCache.h"
 #include "service/JsonReaders.h"
@@ -18,10 +19,12 @@
 #include <QRegularExpression>
 #include <QtConcurrent>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <exception>
 #include <fcntl.h>
+#include <functional>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 #include <unistd.h>
@@ -64,68 +67,57 @@ struct Fd {
     Fd& operator=(const Fd&) = delete;
 };
 
-QString lastError() {
-    return qt_error_string(errno);
-}
-
-bool writeAll(int fd, const char* data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
+// A manifest holds a reply (at most Api::kMaxReplyBytes) with its page
+// addresses swapped for our short names: anything larger is not ours.
+constexpr qint64 kMaxManifestBytes = Api::kMaxReplyBytes + kMaxListEntries * 16;
 
 // The kernel copies (or shares the blocks, where the file system can);
 // file systems that refuse get a plain read and write.
-bool copyContents(int from, int to) {
+// 0 or the errno.
+int copyContents(int from, int to) {
     for (;;) {
         const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
         if (n == 0)
-            return true;
+            return 0;
         if (n > 0 || errno == EINTR)
             continue;
         if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
-            return false;
+            return errno;
         break;
     }
     if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0 || ::ftruncate(to, 0) != 0)
-        return false;
+        return errno;
     std::array<char, 1 << 16> buffer{};
     for (;;) {
         const ssize_t n = ::read(from, buffer.data(), buffer.size());
         if (n == 0)
-            return true;
+            return 0;
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || !writeAll(to, buffer.data(), n))
-            return false;
+        if (n < 0)
+            return errno;
+        if (const int error = writeAllTo(to, buffer.data(), n))
+            return error;
     }
 }
 
 // Copies a cache file into the staging folder. No sync of its own: the
 // whole staging folder is synced once before it is moved into place.
-// Empty on success, else the file system's message.
-QString copyInto(const QString& source, const QString& target) {
+// 0 on success, else the errno.
+int copyInto(const QString& source, const QString& target) {
     const QByteArray to = QFile::encodeName(target);
     ::unlink(to.constData());
     const Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.fd < 0)
-        return lastError();
+        return errno;
     const Fd out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (out.fd < 0)
-        return lastError();
-    if (!copyContents(in.fd, out.fd)) {
-        QString error = lastError();
+        return errno;
+    if (const int error = copyContents(in.fd, out.fd)) {
         ::unlink(to.constData());
         return error;
     }
-    return {};
+    return 0;
 }
 
 struct CopyJob {
@@ -133,28 +125,29 @@ struct CopyJob {
     QString target;
 };
 
-// Stops at the first failure and gives its message; empty when all are copied.
-QString copyAll(const QList<CopyJob>& jobs) {
+using CopyFile = std::function<int(const QString& source, const QString& target)>;
+
+// Stops at the first failure and gives its errno; 0 when all are copied.
+int copyAll(const QList<CopyJob>& jobs, const CopyFile& copy) {
     for (const CopyJob& job : jobs) {
-        if (QString error = copyInto(job.source, job.target); !error.isEmpty())
+        if (const int error = copy ? copy(job.source, job.target) : copyInto(job.source, job.target))
             return error;
     }
-    return {};
+    return 0;
 }
 
 // Written under its final name in the staging folder, which nobody reads
 // before the folder is synced and moved.
-QString writeManifest(const QString& path, const QByteArray& bytes) {
+int writeManifest(const QString& path, const QByteArray& bytes) {
     const QByteArray name = QFile::encodeName(path);
     const Fd out(::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (out.fd < 0)
-        return lastError();
-    if (!writeAll(out.fd, bytes.constData(), bytes.size())) {
-        QString error = lastError();
+        return errno;
+    if (const int error = writeAllTo(out.fd, bytes.constData(), bytes.size())) {
         ::unlink(name.constData());
         return error;
     }
-    return {};
+    return 0;
 }
 
 bool syncFileSystemOf(const QString& folder) {
@@ -233,7 +226,8 @@ Downloads& Downloads::shared() {
 Downloads::Downloads(Options options, QObject* parent)
     : QObject(parent), m_api(options.api ? options.api : &Api::shared()),
       m_images(options.images ? options.images : &ImageCache::shared()),
-      m_directory(std::move(options.directory)), m_pausesMs(options.retryPausesMs) {
+      m_directory(std::move(options.directory)), m_pausesMs(options.retryPausesMs),
+      m_copyFile(std::move(options.copyFile)) {
     cleanUpLeftovers();
 }
 
@@ -278,12 +272,16 @@ std::optional<ChapterPages> Downloads::chapter(qint64 id) const {
         return std::nullopt;
     const QString folder = issueFolder(id);
     QFile file(folder + u'/' + kManifest);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxManifestBytes)
         return std::nullopt;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
     if (!doc.isObject())
         return std::nullopt;
     QJsonObject object = doc.object();
+    // We never store more pages than a reply may hold; a manifest with more
+    // is refused whole, before a file is looked at for each name.
+    if (hasListLongerThan(object, kMaxListEntries))
+        return std::nullopt;
 
     const QStringList names = jsonStringArray(object, "pages");
     if (names.isEmpty())
@@ -409,21 +407,29 @@ void Downloads::bumpVersion() {
 
 QCoro::Task<QString> Downloads::fetchPage(QString address, int number) {
     QPointer<Downloads> self(this);
+    const QString didNotDownload = u"page "_s + QString::number(number) + u" didn't download"_s;
     for (int attempt = 1;; ++attempt) {
-        bool failed = false;
+        std::optional<ApiError> failure;
         QString path;
         try {
-            path = co_await m_images->file(address);
+            path = co_await m_images->file(address, ImageCache::Purpose::Download);
+        } catch (const ApiError& e) {
+            failure = e;
         } catch (const std::exception&) {
-            failed = true;
+            failure = ApiError(didNotDownload, 0);
         }
-        if (!failed)
+        if (!failure)
             co_return path;
-        if (attempt == 3 || !self)
-            throw ApiError(u"page "_s + QString::number(number) + u" didn't download"_s, 0);
+        // The cause stays in the message: "too large", "the disk is full".
+        ApiError error(failure->message.isEmpty() ? didNotDownload
+                                                  : didNotDownload + u": "_s + failure->message,
+                       failure->status, failure->code);
+        error.retryable = failure->retryable;
+        if (attempt == 3 || !self || !failure->retryable)
+            throw error;
         co_await QCoro::sleepFor(std::chrono::milliseconds(m_pausesMs[attempt - 1]));
         if (!self)
-            throw ApiError(u"page "_s + QString::number(number) + u" didn't download"_s, 0);
+            throw error;
     }
 }
 
@@ -469,8 +475,8 @@ QCoro::Task<> Downloads::download(qint64 id) {
     const QString final = issueFolder(id);
     const QString staging = final + u".part"_s;
     QDir(staging).removeRecursively();
-    if (!QDir().mkpath(staging))
-        throw ApiError(u"The download folder could not be created."_s, 0);
+    if (const int error = makeFolder(staging))
+        throw ApiError(diskWriteMessage(error, DiskPlace::Downloads, directory()), 0);
     DeleteStaging cleanup{staging};
 
     // Each page is copied on the thread pool while the next ones are
@@ -481,7 +487,7 @@ QCoro::Task<> Downloads::download(qint64 id) {
     QJsonArray names;
     const int total = int(pages.size());
     QList<CopyJob> waiting;
-    std::optional<QFuture<QString>> copying;
+    std::optional<QFuture<int>> copying;
     int copied = 0;  // pages whose copy is done and reported
     int handed = 0;  // pages handed to a copy
     int fetched = 0; // pages fetched
@@ -496,10 +502,11 @@ QCoro::Task<> Downloads::download(qint64 id) {
                 failure = std::current_exception();
             }
         } else if (copying) {
-            const QString error = co_await *copying;
+            const int error = co_await *copying;
             copying.reset();
-            if (!error.isEmpty())
-                failure = std::make_exception_ptr(ApiError(error, 0));
+            if (error != 0)
+                failure = std::make_exception_ptr(
+                    ApiError(diskWriteMessage(error, DiskPlace::Downloads, directory()), 0));
             else if (self) {
                 for (; copied < handed; ++copied) {
                     names.append(pageFileName(copied + 1));
@@ -516,7 +523,7 @@ QCoro::Task<> Downloads::download(qint64 id) {
         }
         if (!copying && !waiting.isEmpty()) {
             handed += int(waiting.size());
-            copying = QtConcurrent::run(copyAll, std::exchange(waiting, {}));
+            copying = QtConcurrent::run(copyAll, std::exchange(waiting, {}), m_copyFile);
         }
     }
 
@@ -534,10 +541,10 @@ QCoro::Task<> Downloads::download(qint64 id) {
         if (coverFile) {
             const QString target = staging + u'/' + kCover;
             // Without its copy the manifest keeps the cover's address.
-            const QString copied = co_await QtConcurrent::run(copyInto, *coverFile, target);
+            const int copied = co_await QtConcurrent::run(copyInto, *coverFile, target);
             if (!self)
                 throw ApiError(u"Download stopped."_s, 0);
-            if (copied.isEmpty())
+            if (copied == 0)
                 manifest.insert("cover"_L1, kCover);
         }
     }
@@ -546,9 +553,10 @@ QCoro::Task<> Downloads::download(qint64 id) {
         manifest.remove(key);
     const QByteArray bytes = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
     const QString manifestPath = staging + u'/' + kManifest;
-    QString error = co_await QtConcurrent::run(writeManifest, manifestPath, bytes);
-    if (error.isEmpty())
-        error = co_await QtConcurrent::run(publish, staging, final);
+    const int written = co_await QtConcurrent::run(writeManifest, manifestPath, bytes);
+    if (written != 0)
+        throw ApiError(diskWriteMessage(written, DiskPlace::Downloads, directory()), 0);
+    const QString error = co_await QtConcurrent::run(publish, staging, final);
     if (!error.isEmpty())
         throw ApiError(error, 0);
     cleanup.armed = false;

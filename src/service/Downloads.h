@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QObject>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -51,6 +52,8 @@ public:
         ImageCache* images = nullptr; // null: ImageCache::shared()
         QString directory;            // empty: the user's downloads folder
         std::array<int, 2> retryPausesMs{2000, 4000};
+        // Copies a fetched page into the folder: 0 or an errno. Null: copyFileOver.
+        std::function<int(const QString& source, const QString& target)> copyFile;
     };
 
     static Downloads& shared();
@@ -101,6 +104,7 @@ private:
     ImageCache* m_images;
     QString m_directory;
     std::array<int, 2> m_pausesMs;
+    std::function<int(const QString&, const QString&)> m_copyFile;
 
     QMap<qint64, Progress> m_active;
     int m_version = 0;

@@ -2,7 +2,9 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QTimeZone>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -192,6 +194,26 @@ QString bidiIsolated(QStringView text) {
         out += QChar(kPopIsolate);
     out += QChar(kPopIsolate);
     return out;
+}
+
+QString shortenedText(const QString& text, qsizetype maxChars) {
+    if (text.size() <= maxChars)
+        return text;
+    if (maxChars < 1)
+        return {};
+    // Room for the ellipsis; the cut goes back to the grapheme it would split,
+    // so no accent, emoji sequence or surrogate pair is left in halves.
+    // Whether a boundary lies before a character depends only on what comes
+    // before it, so the start of the text is all the finder needs.
+    const QString head = text.left(maxChars + 1); // with the other half of a surrogate pair
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, head);
+    graphemes.setPosition(maxChars - 1);
+    const qsizetype cut =
+        graphemes.isAtBoundary() ? maxChars - 1 : std::max<qsizetype>(0, graphemes.toPreviousBoundary());
+    QString out = head.left(cut);
+    while (!out.isEmpty() && out.back().isSpace())
+        out.chop(1);
+    return out + u'\u2026';
 }
 
 } // namespace ludora

@@ -35,5 +35,11 @@ QString trimSpacesAndTabs(QStringView text);
 // override controls are dropped and its own isolates balanced, so it can
 // neither turn itself around nor close ours. Empty stays empty.
 QString bidiIsolated(QStringView text);
+// At most `maxChars` UTF-16 units of `text`, cut at a grapheme boundary and
+// ended with "…" when anything was cut. Laying out a long text costs the
+// square of its length, so outside text is cut before it reaches a label.
+QString shortenedText(const QString& text, qsizetype maxChars);
+// What a toast or an error line shows of one message.
+inline constexpr qsizetype kMaxMessageChars = 300;
 
 } // namespace ludora

@@ -14,6 +14,9 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 
 using namespace ludora;
@@ -250,7 +253,10 @@ TEST_F(DownloadsTest, FailuresLeaveNothingBehind) {
     downloads->enqueue({4, 6, 7, 1});
     waitIdle();
     ASSERT_EQ(messages.size(), 4);
-    EXPECT_EQ(messages[0], (Downloads::Message{4, u"Download failed: page 2 didn't download"_s, false}));
+    EXPECT_EQ(
+        messages[0],
+        (Downloads::Message{
+            4, u"Download failed: page 2 didn't download: The picture didn't download (500)."_s, false}));
     EXPECT_EQ(
         messages[1].text,
         u"Download failed: No pages are available for this issue yet. Try again after the next catalog update."_s);
@@ -259,6 +265,113 @@ TEST_F(DownloadsTest, FailuresLeaveNothingBehind) {
     EXPECT_EQ(downloads->version(), 4);
     EXPECT_EQ(storeEntries(), QStringList{u"1"_s});
     // Three tries of the page, each with the picture cache's own attempts.
+}
+
+TEST_F(DownloadsTest, APageThatWouldComeTheSameAgainFailsAtOnce) {
+    HttpReply huge;
+    huge.contentType = "image/png";
+    huge.body = pngBytes(1);
+    huge.declaredLength = 50'000'000'000;
+    service->addGet(pagePath(2, 1), [&](const QString&, const QUrlQuery&) { return huge; });
+    try {
+        downloadNow(2);
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.message, u"page 1 didn't download: The picture is too large."_s);
+    }
+    const auto all = service->requests();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const auto& r) { return r.path == pagePath(2, 1); }),
+              1);
+    EXPECT_TRUE(storeEntries().isEmpty());
+}
+
+TEST_F(DownloadsTest, DiskFaultsSayWhatHappenedAndWhere) {
+    const QString full =
+        u"The disk is full: Ludora cannot save to its downloads folder ("_s + store.path() + u")."_s;
+    const QString locked = u"Ludora cannot write to its downloads folder ("_s + store.path() + u")."_s;
+    for (const auto& [error, message] : {std::pair{ENOSPC, full}, std::pair{EROFS, locked}}) {
+        SCOPED_TRACE(error);
+        auto faulty = std::make_unique<Downloads>(Downloads::Options{
+            api.get(), images.get(), store.path(), {1, 1}, [e = error](const QString&, const QString&) {
+                return e;
+            }});
+        try {
+            run(faulty->download(2));
+            ADD_FAILURE();
+        } catch (const ApiError& e) {
+            EXPECT_EQ(e.message, message);
+        }
+        EXPECT_TRUE(storeEntries().isEmpty()); // the staging folder is gone
+    }
+
+    // A full picture cache: every try of the page stays, and the reason is kept.
+    service->clearRequests();
+    const QString emptyCache = imageDir.path() + u"/full"_s; // nothing fetched yet
+    images = std::make_unique<ImageCache>(ImageCache::Options{
+        .directory = emptyCache, .retryPausesMs = {1, 1}, .writeFile = [](const QString&, const QByteArray&) {
+            return ENOSPC;
+        }});
+    downloads = makeDownloads();
+    try {
+        downloadNow(2);
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.message,
+                  u"page 1 didn't download: The disk is full: Ludora cannot save to its picture cache ("_s +
+                      emptyCache + u")."_s);
+    }
+    const auto all = service->requests();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const auto& r) { return r.path == pagePath(2, 1); }),
+              3 * ImageCache::kAttempts);
+}
+
+TEST_F(DownloadsTest, AReadOnlyDownloadsFolderIsNamed) {
+    // Whoever may write anywhere (root) skips this.
+    QTemporaryDir locked;
+    ASSERT_TRUE(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));
+    if (QFileInfo(locked.path()).isWritable())
+        GTEST_SKIP() << "this user may write to a read-only folder";
+    Downloads readOnly(Downloads::Options{api.get(), images.get(), locked.path(), {1, 1}});
+    try {
+        run(readOnly.download(2));
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.message, u"Ludora cannot write to its downloads folder ("_s + locked.path() + u")."_s);
+    }
+}
+
+TEST_F(DownloadsTest, ListsPastTheLimitAreRefusedNotCut) {
+    // A reply with one page too many: an error, and no page is fetched.
+    QJsonArray pages;
+    for (int n = 0; n <= 10'000; ++n)
+        pages.append(pageUrl(9, 1));
+    service->script(u"chapter"_s, HttpReply::json({{u"id"_s, 9}, {u"pages"_s, pages}}));
+    try {
+        downloadNow(9);
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.message,
+                  u"The service sent a list of more than 10,000 entries, more than Ludora reads."_s);
+    }
+    const auto all = service->requests();
+    EXPECT_TRUE(
+        std::none_of(all.begin(), all.end(), [](const auto& r) { return r.path.startsWith(u"/dl/"_s); }));
+
+    // Stored manifests past the limit, by count and by size, are not read.
+    downloadNow(2);
+    const QString manifest = store.path() + u"/2/manifest.json"_s;
+    for (const int names : {10'001, 1'000'000}) {
+        SCOPED_TRACE(names);
+        QByteArray text = R"({"id":2,"pages":[)" + QByteArray(R"("0001.img",)").repeated(names);
+        text.chop(1);
+        text += "]}";
+        QFile f(manifest);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        EXPECT_FALSE(downloads->chapter(2));
+        EXPECT_TRUE(downloads->items().isEmpty());
+    }
 }
 
 TEST_F(DownloadsTest, LimitOfSixtyAndOfflineReplies) {

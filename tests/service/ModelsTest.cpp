@@ -374,6 +374,29 @@ TEST(TextFunctions, BidiIsolated) {
         EXPECT_EQ(bidiIsolated(c.text), c.expected) << c.text.toStdString();
 }
 
+TEST(TextFunctions, ShortenedTextCutsAtAGraphemeBoundary) {
+    const QString e = u"e\u0301"_s;                 // e and a combining acute: one grapheme
+    const QString flag = u"\U0001F1EB\U0001F1F7"_s; // two regional indicators, four units
+    struct Case {
+        QString text;
+        qsizetype max;
+        QString expected;
+    };
+    const Case cases[] = {
+        {u"short"_s, 5, u"short"_s},
+        {u"abcdef"_s, 4, u"abc\u2026"_s},
+        {u"abc  def"_s, 6, u"abc\u2026"_s},        // no blank before the ellipsis
+        {u"ab"_s + e + u"x"_s, 4, u"ab\u2026"_s},  // the accent stays with its letter
+        {u"a"_s + flag + u"b"_s, 4, u"a\u2026"_s}, // neither half of a flag
+        {u"a\U0001F600bc"_s, 3, u"a\u2026"_s},     // nor of a surrogate pair
+        {u"abc"_s, 0, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shortenedText(c.text, c.max), c.expected) << c.text.toStdString() << " / " << c.max;
+    const QString long_ = QString(u"x"_s).repeated(100'000);
+    EXPECT_EQ(shortenedText(long_, kMaxMessageChars).size(), kMaxMessageChars);
+}
+
 TEST(TextFunctions, IssueTitleIsInformative) {
     struct Case {
         QString title, label, comic;
