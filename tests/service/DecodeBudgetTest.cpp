@@ -1,45 +1,18 @@
 #include "service/DecodeBudget.h"
+#include "HostilePictures.h"
 #include "service/JpegLayout.h"
 
 #include <QBuffer>
-#include <QImage>
-#include <QImageWriter>
+#include <QImageReader>
 #include <QSemaphore>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <webp/decode.h>
 
 using namespace ludora;
 
-namespace {
-
-QByteArray jpeg(QSize size, bool progressive, QImage::Format format = QImage::Format_RGB32) {
-    QImage image(size, format);
-    image.fill(Qt::darkCyan);
-    for (int y = 0; y < size.height(); y += 7)
-        for (int x = 0; x < size.width(); x += 5)
-            image.setPixel(x, y, format == QImage::Format_Grayscale8 ? 0x40 : qRgb(x % 256, y % 256, 90));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(85);
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(image));
-    return bytes;
-}
-
-// A progressive file whose last scan comes `times` more times before the end
-// marker: each repeat is valid to a decoder and costs it a pass.
-QByteArray scanBomb(int times) {
-    const QByteArray file = jpeg({64, 64}, true);
-    const qsizetype last = file.lastIndexOf("\xFF\xDA");
-    const qsizetype end = file.lastIndexOf("\xFF\xD9");
-    const QByteArray scan = file.mid(last, end - last);
-    return file.left(end) + scan.repeated(times) + file.mid(end);
-}
-
-} // namespace
+using hostile::jpeg;
 
 TEST(JpegLayoutTest, ReadsFramesAndCountsScans) {
     const QByteArray baseline = jpeg({300, 200}, false);
@@ -67,7 +40,7 @@ TEST(JpegLayoutTest, ReadsFramesAndCountsScans) {
 }
 
 TEST(JpegLayoutTest, StopsPastTheScanLimitAndOnDamage) {
-    const QByteArray bomb = scanBomb(600);
+    const QByteArray bomb = hostile::jpegScanBomb({64, 64}, 600);
     auto layout = readJpegLayout(bomb, 500);
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->scans, 501);
@@ -115,4 +88,26 @@ TEST(DecodeBudgetTest, HoldsQueueForRoomAndAnOversizedOneRunsAlone) {
         EXPECT_EQ(budget.inUse(), 100);
     }
     EXPECT_EQ(budget.inUse(), 0);
+}
+
+// The fixtures the picture budget tests stand on claim what they should.
+TEST(HostilePictures, ClaimTheirSizeFromAFewBytes) {
+    const QSize huge(10'000, 10'000);
+    for (const auto& [format, bytes] :
+         {std::pair{"bmp", hostile::bmpBomb(huge)}, std::pair{"gif", hostile::gifBomb(huge)},
+          std::pair{"jpeg", hostile::jpegClaiming(huge)}}) {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        QImageReader reader(&buffer, format);
+        EXPECT_EQ(reader.size(), huge) << format;
+        EXPECT_LT(bytes.size(), 2'000) << format;
+    }
+    const QByteArray webp = hostile::animatedWebpBomb(huge);
+    WebPBitstreamFeatures features;
+    ASSERT_EQ(
+        WebPGetFeatures(reinterpret_cast<const uint8_t*>(webp.constData()), size_t(webp.size()), &features),
+        VP8_STATUS_OK);
+    EXPECT_TRUE(features.has_animation);
+    EXPECT_EQ(QSize(features.width, features.height), huge);
+    EXPECT_LT(webp.size(), 200);
 }
