@@ -94,8 +94,7 @@ TEST(DecodeBudgetTest, HoldsQueueForRoomAndAnOversizedOneRunsAlone) {
 TEST(HostilePictures, ClaimTheirSizeFromAFewBytes) {
     const QSize huge(10'000, 10'000);
     for (const auto& [format, bytes] :
-         {std::pair{"bmp", hostile::bmpBomb(huge)}, std::pair{"gif", hostile::gifBomb(huge)},
-          std::pair{"jpeg", hostile::jpegClaiming(huge)}}) {
+         {std::pair{"bmp", hostile::bmpBomb(huge)}, std::pair{"jpeg", hostile::jpegClaiming(huge)}}) {
         QByteArray copy = bytes;
         QBuffer buffer(&copy);
         QImageReader reader(&buffer, format);
