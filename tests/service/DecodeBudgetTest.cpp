@@ -1,5 +1,5 @@
 #include "service/DecodeBudget.h"
-#include "HostilePictures.h"
+#include "../support/HostilePictures.h"
 #include "service/JpegLayout.h"
 
 #include <QBuffer>

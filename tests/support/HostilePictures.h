@@ -11,10 +11,11 @@
 
 namespace ludora::hostile {
 
-inline QByteArray jpeg(QSize size, bool progressive, QImage::Format format = QImage::Format_RGB32) {
+inline QByteArray jpeg(QSize size, bool progressive, QImage::Format format = QImage::Format_RGB32,
+                       bool flat = false) {
     QImage image(size, format);
     image.fill(Qt::darkCyan);
-    for (int y = 0; y < size.height(); y += 7)
+    for (int y = 0; y < size.height() && !flat; y += 7)
         for (int x = 0; x < size.width(); x += 5)
             image.setPixel(x, y, format == QImage::Format_Grayscale8 ? 0x40 : qRgb(x % 256, y % 256, 90));
     QByteArray bytes;
@@ -28,9 +29,10 @@ inline QByteArray jpeg(QSize size, bool progressive, QImage::Format format = QIm
 }
 
 // A progressive file whose last scan comes `times` more times before the end
-// marker: each repeat is valid to a decoder and costs it a full pass.
+// marker: each repeat is valid to a decoder and costs it a full pass. The
+// picture is flat, so a scan is a few bytes however large the picture.
 inline QByteArray jpegScanBomb(QSize size, int times) {
-    const QByteArray file = jpeg(size, true);
+    const QByteArray file = jpeg(size, true, QImage::Format_RGB32, true);
     const qsizetype last = file.lastIndexOf("\xFF\xDA");
     const qsizetype end = file.lastIndexOf("\xFF\xD9");
     const QByteArray scan = file.mid(last, end - last);
