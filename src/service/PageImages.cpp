@@ -1,13 +1,21 @@
 #include "service/PageImages.h"
 
+#include "service/DecodeBudget.h"
 #include "service/ImageCache.h"
 #include "service/JpegDecoding.h"
+#include "service/JpegLayout.h"
 #include "service/PngDecoding.h"
 #include "service/WebpDecoding.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QSet>
 #include <QThread>
 #include <QTransform>
 #include <QtConcurrent/QtConcurrentRun>
@@ -15,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <qcoro/qcorofuture.h>
+#include <webp/demux.h>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +46,30 @@ QSize fitted(QSize source, int m) {
     const double s = double(m) / longer;
     return {std::max(1, int(std::lround(source.width() * s))),
             std::max(1, int(std::lround(source.height() * s)))};
+}
+
+qint64 pixelBytes(QSize size) {
+    return qint64(std::max(0, size.width())) * std::max(0, size.height()) * 4;
+}
+
+// A hold of `bytes` on the budget all decodes share (waiting for room), or
+// the picture refused when it alone needs more than one decode may.
+std::optional<DecodeBudget::Hold> reserve(qint64 bytes, Failure* why) {
+    if (bytes > kWorkingMemoryBytes) {
+        *why = Failure::Refused;
+        return std::nullopt;
+    }
+    return DecodeBudget::shared().acquire(bytes);
+}
+
+// Files the budget or the scan limit refused, by path, size and time, so a
+// picture shown again is not decoded again only to be refused.
+QMutex refusedLock;
+QSet<QString> refusedFiles; // guarded by refusedLock
+
+QString fileKey(const QFileInfo& info) {
+    return info.absoluteFilePath() + u'|' + QString::number(info.size()) + u'|' +
+           QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
 QImage normalised(QImage image) {
@@ -97,10 +130,67 @@ QImage decodeWebp(QFile& file, int target, Failure* why) {
         *why = Failure::Refused;
         return {};
     }
-    QImage image = Webp::decode(data, size, fitted(*full, maxPixelSize(*full, target)));
+    const QSize out = fitted(*full, maxPixelSize(*full, target));
+    const auto hold = reserve(pixelBytes(out), why);
+    if (!hold)
+        return {};
+    QImage image = Webp::decode(data, size, out);
     if (image.isNull())
         *why = Failure::Corrupt;
     return image;
+}
+
+// The first frame of an animated WebP, on its canvas, without decoding the
+// rest or making a canvas-sized picture: the frame is decoded at the scale the
+// canvas is shown at and placed where it stands on it.
+QImage decodeFirstFrame(const uchar* data, qint64 size, int target, Failure* why) {
+    const WebPData whole{data, size_t(size)};
+    WebPDemuxer* demux = WebPDemux(&whole);
+    if (!demux) {
+        *why = Failure::Corrupt;
+        return {};
+    }
+    const QSize canvas(int(WebPDemuxGetI(demux, WEBP_FF_CANVAS_WIDTH)),
+                       int(WebPDemuxGetI(demux, WEBP_FF_CANVAS_HEIGHT)));
+    WebPIterator frame;
+    const bool found = WebPDemuxGetFrame(demux, 1, &frame) != 0;
+    QImage out;
+    if (!found || canvas.isEmpty() || frame.width < 1 || frame.height < 1 ||
+        frame.x_offset + frame.width > canvas.width() || frame.y_offset + frame.height > canvas.height()) {
+        *why = Failure::Corrupt;
+    } else if (!withinDecodeBounds(canvas)) {
+        *why = Failure::Refused;
+    } else {
+        const QSize shown = fitted(canvas, maxPixelSize(canvas, target));
+        const double sx = double(shown.width()) / canvas.width();
+        const double sy = double(shown.height()) / canvas.height();
+        const QRect place(
+            QPoint(int(std::lround(frame.x_offset * sx)), int(std::lround(frame.y_offset * sy))),
+            QSize(std::max(1, int(std::lround(frame.width * sx))),
+                  std::max(1, int(std::lround(frame.height * sy)))));
+        const bool covers = QSize(frame.width, frame.height) == canvas;
+        const auto hold = reserve(pixelBytes(place.size()) + (covers ? 0 : pixelBytes(shown)), why);
+        if (hold) {
+            QImage picture = Webp::decode(frame.fragment.bytes, qsizetype(frame.fragment.size), place.size());
+            if (picture.isNull()) {
+                *why = Failure::Corrupt;
+            } else if (covers) {
+                out = std::move(picture);
+            } else {
+                out = QImage(shown, QImage::Format_ARGB32);
+                if (!out.isNull()) {
+                    out.fill(Qt::transparent);
+                    QPainter p(&out);
+                    p.setCompositionMode(QPainter::CompositionMode_Source);
+                    p.drawImage(place, picture);
+                }
+            }
+        }
+    }
+    if (found)
+        WebPDemuxReleaseIterator(&frame);
+    WebPDemuxDelete(demux);
+    return out;
 }
 
 // EXIF orientation (1...8) applied as Qt's reader applies it: mirrored
@@ -120,7 +210,7 @@ QImage oriented(QImage image, int orientation) {
 }
 
 // TurboJPEG when it takes the file: none with `why` unset when it refuses it.
-QImage decodeJpeg(const uchar* data, qint64 size, int target, Failure* why) {
+QImage decodeJpeg(const uchar* data, qint64 size, int target, qint64 coefficients, Failure* why) {
     const QSize stored = Jpeg::decodableSize(data, size);
     if (!stored.isValid())
         return {};
@@ -132,9 +222,19 @@ QImage decodeJpeg(const uchar* data, qint64 size, int target, Failure* why) {
     const bool turned = orientation >= 5;
     const QSize shown = turned ? stored.transposed() : stored;
     const QSize out = fitted(shown, maxPixelSize(shown, target));
+    const QSize outStored = turned ? out.transposed() : out;
+    // The IDCT's output at the scale it will pick, the smooth scale to the
+    // wanted size when that differs, a turned copy, the coefficients of a
+    // picture in several scans.
+    const int m = Jpeg::scaleNumerator(stored, outStored, kFullDecodeBudgetBytes);
+    const QSize decoded((stored.width() * m + 7) / 8, (stored.height() * m + 7) / 8);
+    const qint64 need = pixelBytes(decoded) + (decoded != outStored ? pixelBytes(out) : 0) +
+                        (orientation > 1 ? pixelBytes(out) : 0) + coefficients;
+    const auto hold = reserve(need, why);
+    if (!hold)
+        return {};
     Jpeg::Outcome outcome = Jpeg::Outcome::Refused;
-    QImage image =
-        Jpeg::decode(data, size, turned ? out.transposed() : out, kFullDecodeBudgetBytes, &outcome);
+    QImage image = Jpeg::decode(data, size, outStored, kFullDecodeBudgetBytes, &outcome);
     if (outcome == Jpeg::Outcome::Truncated)
         *why = Failure::Corrupt;
     return outcome == Jpeg::Outcome::Decoded ? oriented(std::move(image), orientation) : QImage();
@@ -149,17 +249,32 @@ QImage decodePng(const uchar* data, qint64 size, int target, Failure* why) {
         *why = Failure::Refused;
         return {};
     }
-    return Png::decode(data, size, fitted(stored, maxPixelSize(stored, target)), kFullDecodeBudgetBytes);
+    if (pixelBytes(stored) > kFullDecodeBudgetBytes)
+        return {}; // Qt's reader scales row by row
+    const QSize out = fitted(stored, maxPixelSize(stored, target));
+    const auto hold = reserve(pixelBytes(stored) + pixelBytes(out), why);
+    if (!hold)
+        return {};
+    return Png::decode(data, size, out, kFullDecodeBudgetBytes);
 }
 
 // Qt's reader, for what the direct decoders leave: other formats, animated
 // WebP, CMYK or 12-bit JPEG, a PNG libspng refuses or too large to decode whole.
-QImage decodeWithReader(const uchar* data, qint64 size, int target, Failure* why) {
+// A GIF's logical screen, which Qt's reader allocates whole whatever the
+// size of the frame it reports.
+QSize gifScreen(const uchar* data, qint64 size) {
+    if (size < 10 || std::memcmp(data, "GIF", 3) != 0)
+        return {};
+    return {data[6] | (data[7] << 8), data[8] | (data[9] << 8)};
+}
+
+QImage decodeWithReader(const uchar* data, qint64 size, int target, qint64 coefficients, Failure* why) {
     EndWatchingDevice device(data, size);
     QImageReader reader(&device);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(kAllocationLimitMb);
-    const QSize stored = reader.size();
+    // A GIF's reader reports its first frame but fills the whole screen.
+    const QSize stored = reader.size().isValid() ? reader.size().expandedTo(gifScreen(data, size)) : QSize();
     if (stored.isValid() && !withinDecodeBounds(stored)) {
         *why = Failure::Refused;
         return {};
@@ -174,19 +289,32 @@ QImage decodeWithReader(const uchar* data, qint64 size, int target, Failure* why
     const int width = stored.isValid() ? shown.width() : target;
     const int height = stored.isValid() ? shown.height() : target;
     const int m = maxPixelSize(QSize(width, height), target);
-    if (stored.isValid()) {
-        const QSize out = fitted(shown, m);
-        if (out != shown)
-            reader.setScaledSize(turned ? out.transposed() : out);
-    }
+    const QSize out = fitted(stored.isValid() ? shown : QSize(target, target), m);
+    if (stored.isValid() && out != shown)
+        reader.setScaledSize(turned ? out.transposed() : out);
     const bool jpeg = reader.format() == "jpeg";
+    // JPEG and PNG scale while they read (a JPEG at most twice the wanted
+    // size each way, then once more); the rest read whole, then scale.
+    qint64 need = qint64(kAllocationLimitMb) << 20; // a size the header does not give
+    if (stored.isValid()) {
+        if (jpeg)
+            need = coefficients + pixelBytes(out) * 5;
+        else if (reader.format() == "png")
+            need = pixelBytes(out) * 2;
+        else
+            need = pixelBytes(stored) + pixelBytes(out) * 2;
+    }
+    const auto hold = reserve(need, why);
+    if (!hold)
+        return {};
     device.watchFromHere();
     QImage image = reader.read();
     if (image.isNull() || (jpeg && device.ranDry())) {
         *why = Failure::Corrupt;
         return {};
     }
-    if (!stored.isValid() && std::max(image.width(), image.height()) > m)
+    // Never larger than asked, whatever size the reader reported first.
+    if (std::max(image.width(), image.height()) > m)
         image = image.scaled(fitted(image.size(), m), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
@@ -202,7 +330,6 @@ QImage decodeFile(const QString& path, int target, Failure* why) {
     const bool webp = Webp::isWebp(reinterpret_cast<const uchar*>(head.constData()), head.size());
     if (webp) {
         const QByteArray chunk = file.peek(64);
-        // Animated pictures go to Qt's handler below, which gives the first frame.
         if (Webp::stillPictureSize(reinterpret_cast<const uchar*>(chunk.constData()), chunk.size()) ||
             file.size() <= chunk.size())
             return decodeWebp(file, target, why);
@@ -216,23 +343,43 @@ QImage decodeFile(const QString& path, int target, Failure* why) {
         data = reinterpret_cast<const uchar*>(bytes.constData());
         size = bytes.size();
     }
+    if (webp) // animated: its first frame only
+        return normalised(decodeFirstFrame(data, size, target, why));
     QImage image;
-    if (Jpeg::isJpeg(data, size))
-        image = decodeJpeg(data, size, target, why);
-    else if (Png::isPng(data, size))
+    qint64 coefficients = 0;
+    if (Jpeg::isJpeg(data, size)) {
+        const auto layout = readJpegLayout(QByteArrayView(data, size), kMaxJpegScans);
+        if (layout && layout->scans > kMaxJpegScans) {
+            *why = Failure::Refused;
+            return {};
+        }
+        coefficients = layout ? layout->coefficientBytes() : 0;
+        image = decodeJpeg(data, size, target, coefficients, why);
+    } else if (Png::isPng(data, size)) {
         image = decodePng(data, size, target, why);
+    }
     if (image.isNull() && *why == Failure::None)
-        image = decodeWithReader(data, size, target, why);
+        image = decodeWithReader(data, size, target, coefficients, why);
     return normalised(std::move(image));
 }
 
 // A picture-cache file that turns out corrupt is removed, so the next request
 // downloads it again instead of failing for good.
 QImage decodeOrForget(const QString& path, int target) {
+    const QString key = fileKey(QFileInfo(path));
+    {
+        QMutexLocker lock(&refusedLock);
+        if (refusedFiles.contains(key))
+            return {};
+    }
     Failure why = Failure::None;
     QImage image = decodeFile(path, target, &why);
     if (why == Failure::Corrupt && ImageCache::isDefaultCacheFile(path))
         QFile::remove(path);
+    if (why == Failure::Refused) {
+        QMutexLocker lock(&refusedLock);
+        refusedFiles.insert(key);
+    }
     return image;
 }
 
@@ -308,6 +455,21 @@ QCache<QString, Entry>& cache() {
     return entries;
 }
 
+void clearMemory() {
+    cache().clear();
+    QMutexLocker lock(&refusedLock);
+    refusedFiles.clear();
+}
+
+QThreadPool& decodePool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return p;
+    }();
+    return *pool;
+}
+
 std::optional<Result> cached(const QString& file, int width, int look, bool trim) {
     if (!onGuiThread())
         return std::nullopt;
@@ -323,7 +485,8 @@ QCoro::Task<std::optional<Result>> load(QString file, int width, int look, bool 
         if (auto hit = cached(file, width, look, trim))
             co_return hit;
     }
-    std::optional<Result> result = co_await QtConcurrent::run(&render, file, width, look, trim);
+    std::optional<Result> result =
+        co_await QtConcurrent::run(&decodePool(), &render, file, width, look, trim);
     if (result && gui) {
         // QCache drops an entry dearer than its whole limit at once: nothing
         // here touches the entry after handing it over.
@@ -407,7 +570,7 @@ QImage renderCropBox(const QString& file, Box box, int width, int look) {
 }
 
 QCoro::Task<QImage> cropBox(QString file, Box box, int width, int look) {
-    co_return co_await QtConcurrent::run(&renderCropBox, file, box, width, look);
+    co_return co_await QtConcurrent::run(&decodePool(), &renderCropBox, file, box, width, look);
 }
 
 } // namespace ludora::PageImages
