@@ -191,6 +191,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 8; ++i)
         eight.append(write(u"anim%1.webp"_s.arg(i), hostile::animatedWebpBomb(huge)));
     const QString normal = write(u"page.jpg"_s, page());
+    QStringList bmps;
+    for (int i = 0; i < 8; ++i)
+        bmps.append(write(u"bomb%1.bmp"_s.arg(i), hostile::bmpBomb(huge)));
     const std::vector<Case> cases{
         {"normal page, JPEG 1600x2400", {normal}},
         {"normal pages, 8 at once", QStringList(8, normal)},
@@ -198,6 +201,7 @@ int main(int argc, char** argv) {
         {"animated WebP x 8 at once", eight},
         {"progressive JPEG 10,000 x 10,000", {write(u"big.jpg"_s, bigProgressiveJpeg(10'000))}},
         {"run-length BMP 10,000 x 10,000", {write(u"bomb.bmp"_s, hostile::bmpBomb(huge))}},
+        {"run-length BMP x 8 at once", bmps},
         {"GIF, 10,000 x 10,000 screen", {write(u"bomb.gif"_s, hostile::gifBomb(huge))}},
         {"compressed TIFF 10,000 x 10,000", {write(u"bomb.tif"_s, compressedTiff(10'000))}},
         {"JPEG scan bomb 4,000 x 4,000, 20,000 scans",
