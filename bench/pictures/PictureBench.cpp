@@ -9,7 +9,8 @@
 // 4. the disk cache: trimming 10,000 files that hold their bytes against a
 //    bare listing and unlink, and a cached address against an inline hash,
 //    stat and touch;
-// 5. a card's cover blit with and without render hints;
+// 5. a card's cover blit with and without render hints, and with the frame
+//    blitted over each cover as cards drew it before;
 // 6. the reading history: a position save on the GUI thread and the first
 //    read at start, with a full history against an empty one, and the
 //    settings file that held it before as a baseline.
@@ -587,35 +588,59 @@ void coverBlit() {
         p.drawImage(cover.rect(), drawPage({400, 600}, 3));
     }
     const QPixmap pixmap = QPixmap::fromImage(cover);
+    // The cover's hairline, as cards drew it over every cover before it was
+    // baked into the cover itself.
+    QImage frameImage(cover.size(), QImage::Format_ARGB32_Premultiplied);
+    frameImage.fill(Qt::transparent);
+    {
+        QPainter p(&frameImage);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(frameImage.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        p.setPen(QPen(QColor(255, 255, 255, 15), 1));
+        p.drawPath(path);
+    }
+    const QPixmap frame = QPixmap::fromImage(frameImage);
     QImage target(1280, 860, QImage::Format_ARGB32_Premultiplied);
-    const auto frame = [&](bool hints) {
+    const auto draw = [&](bool hints, bool framed) {
         for (int i = 0; i < 40; ++i) {
             target.fill(Qt::black);
             QPainter p(&target);
             p.setRenderHint(QPainter::Antialiasing, hints);
             p.setRenderHint(QPainter::SmoothPixmapTransform, hints);
             for (int row = 0; row < 3; ++row)
-                for (int col = 0; col < 7; ++col)
-                    p.drawPixmap(QRectF(QPointF(28 + col * 178, 8 + row * 300), QSizeF(pixmap.size())),
-                                 pixmap, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+                for (int col = 0; col < 7; ++col) {
+                    const QRectF at(QPointF(28 + col * 178, 8 + row * 300), QSizeF(pixmap.size()));
+                    p.drawPixmap(at, pixmap, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+                    if (framed)
+                        p.drawPixmap(at.topLeft(), frame);
+                }
         }
     };
-    QImage withHints, without;
+    QImage withHints, without, withFrame;
     const bench::Rounds r = bench::alternate(15, {[&] {
-                                                      frame(true);
+                                                      draw(true, false);
                                                       withHints = target;
                                                   },
                                                   [&] {
-                                                      frame(false);
+                                                      draw(false, false);
                                                       without = target;
+                                                  },
+                                                  [&] {
+                                                      draw(true, true);
+                                                      withFrame = target;
                                                   }});
     const QPoint centre(28 + 6 * 178 + 82, 8 + 2 * 300 + 123);
-    if (withHints.pixel(centre) != cover.pixel(82, 123) || without.pixel(centre) != cover.pixel(82, 123))
+    if (withHints.pixel(centre) != cover.pixel(82, 123) || without.pixel(centre) != cover.pixel(82, 123) ||
+        withFrame.pixel(centre) != cover.pixel(82, 123))
         bench::fail("a cover was not drawn where it belongs");
     std::printf("%-40s %10s %8s\n", "", "ms/frame", "ratio");
+    std::printf("%-40s %10.3f %8.2f\n", "hints, then the frame over each cover", r.medianMs(2) / 40,
+                r.ratio(2, 1));
     std::printf("%-40s %10.3f %8.2f\n", "antialiasing + smooth pixmap transform", r.medianMs(0) / 40,
                 r.ratio(0, 1));
     std::printf("%-40s %10.3f %8s\n", "no hints (baseline)", r.medianMs(1) / 40, "1.00");
+    std::printf("(cards now draw a cover with its frame baked in, without hints at whole device pixels)\n");
 }
 
 class NoSecrets : public SecretStore {
