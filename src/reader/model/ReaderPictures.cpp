@@ -178,10 +178,14 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         co_return;
     }
 
+    // Named first: a braced temporary inside a co_await is destroyed twice by
+    // the compiler we build with.
     QPointer<ReaderPictures> guard = self;
-    const ReaderPageDecoder::Outcome outcome = co_await self->m_decoder->decode(
-        {file, width, look, trim}, self->priorityOf(index),
-        [guard, index, token] { return guard && guard->wanted(index, token); });
+    ReaderPageDecoder::Wanted wanted = [guard, index, token] { return guard && guard->wanted(index, token); };
+    ReaderPageDecoder::Request request{file, width, look, trim};
+    ReaderPageDecoder::Awaiter decoding =
+        self->m_decoder->decode(std::move(request), self->priorityOf(index), std::move(wanted));
+    const ReaderPageDecoder::Outcome outcome = co_await decoding;
     page->loading = false;
     if (!self || self->m_model.token() != token)
         co_return;
