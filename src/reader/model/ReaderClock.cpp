@@ -4,10 +4,17 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <qcoro/qcorosignal.h>
 
 namespace ludora {
 
 namespace {
+
+class ReaderPauseSignal final : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void fired();
+};
 
 class SystemTimer final : public ReaderTimer {
 public:
@@ -42,8 +49,14 @@ ReaderClock& ReaderClock::system() {
     return clock;
 }
 
-void ReaderSleep::await_suspend(std::coroutine_handle<> handle) {
-    timer = clock.after(ms, [handle] { QTimer::singleShot(0, [handle] { handle.resume(); }); });
+QCoro::Task<> pause(ReaderClock& clock, qint64 ms) {
+    auto due = std::make_shared<ReaderPauseSignal>();
+    // The queued call keeps the signal alive while it is emitted.
+    const std::unique_ptr<ReaderTimer> timer =
+        clock.after(ms, [due] { QTimer::singleShot(0, [due] { Q_EMIT due->fired(); }); });
+    co_await qCoro(due.get(), &ReaderPauseSignal::fired);
 }
 
 } // namespace ludora
+
+#include "ReaderClock.moc"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QDateTime>
-#include <coroutine>
 #include <functional>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 namespace ludora {
 
@@ -37,20 +37,8 @@ public:
     static ReaderClock& system();
 };
 
-// co_await sleep(clock, ms): resumes from the event loop, never inside the
-// timer's own call.
-struct ReaderSleep {
-    ReaderClock& clock;
-    qint64 ms;
-    std::unique_ptr<ReaderTimer> timer;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle);
-    void await_resume() const noexcept {}
-};
-
-inline ReaderSleep sleep(ReaderClock& clock, qint64 ms) {
-    return ReaderSleep{clock, ms, nullptr};
-}
+// Waits on the clock; resumes from the event loop, never inside the timer's
+// own call.
+QCoro::Task<> pause(ReaderClock& clock, qint64 ms);
 
 } // namespace ludora

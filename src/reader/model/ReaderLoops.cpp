@@ -57,7 +57,8 @@ void ReaderLoops::heartbeatDue() {
 QCoro::Task<> ReaderLoops::beat(QPointer<ReaderLoops> self, QPointer<Api> api, quint64 round) {
     if (api) {
         try {
-            co_await api->call(QString(Action::heartbeat));
+            const QString action = Action::heartbeat; // named: see sendProgress
+            co_await api->call(action);
         } catch (...) {
             // Presence only: a lost beat is not worth a word.
         }

@@ -255,8 +255,8 @@ void ReaderModel::recordProgress() {
     if (!m_chapter || m_pages.isEmpty())
         return;
     const qint64 pageNumber = m_current + 1;
+    // Also sends it on (or queues it while the service is out of reach).
     LocalHistory::recordProgress(*m_chapter, pageNumber, *m_api);
-    LocalHistory::sendProgress(m_chapter->id, pageNumber, *m_api);
 }
 
 // Bars and window --------------------------------------------------------

@@ -64,7 +64,7 @@ QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, 
                 co_return;
         }
         if (self->hasCommunity()) {
-            co_await sleep(self->clock(), 1500);
+            co_await pause(self->clock(), 1500);
             if (!self || self->m_token != ticket)
                 co_return;
             co_await self->loadExtras();
@@ -88,8 +88,10 @@ QCoro::Task<ReaderModel::Fetched> ReaderModel::fetchChapter(qint64 id, bool refr
     if (refresh)
         params.insert(u"refresh"_s, u"1"_s);
     std::optional<QString> message;
+    // Named values: GCC 12 mishandles temporaries inside co_await.
+    const QString action = Action::chapter;
     try {
-        const QJsonObject reply = co_await m_api->call(QString(Action::chapter), params);
+        const QJsonObject reply = co_await m_api->call(action, params);
         co_return Fetched{ChapterPages::fromJson(reply), std::nullopt};
     } catch (const ApiError& e) {
         message = e.status == 0 ? kUnreachable : e.message;
@@ -175,7 +177,8 @@ QCoro::Task<> ReaderModel::markReadTask(QPointer<Api> api, qint64 id) {
         co_return;
     try {
         const Params params{{u"chapter_id"_s, QString::number(id)}, {u"read"_s, u"1"_s}, {u"upto"_s, u"0"_s}};
-        co_await api->call(QString(Action::markRead), params);
+        const QString action = Action::markRead;
+        co_await api->call(action, params);
     } catch (...) {
         // The service keeps its own read marks; nothing to tell the reader.
     }
@@ -194,7 +197,8 @@ QCoro::Task<> ReaderModel::peekTask(QPointer<ReaderModel> self, qint64 next) {
     QStringList addresses;
     try {
         const Params params{{u"chapter_id"_s, QString::number(next)}, {u"count"_s, u"3"_s}};
-        const QJsonObject reply = co_await self->m_api->call(QString(Action::chapterPeek), params);
+        const QString action = Action::chapterPeek;
+        const QJsonObject reply = co_await self->m_api->call(action, params);
         addresses = jsonStringArray(reply, u"pages"_s);
     } catch (...) {
         co_return;
@@ -222,7 +226,8 @@ QCoro::Task<> ReaderModel::loadText() {
         co_return;
     try {
         const Params params{{u"chapter_id"_s, QString::number(m_chapter->id)}};
-        const QJsonObject reply = co_await m_api->call(QString(Action::pageText), params);
+        const QString action = Action::pageText;
+        const QJsonObject reply = co_await m_api->call(action, params);
         if (self && self->m_token == ticket)
             self->publish(self->m_text, std::optional<PageText>(PageText::fromJson(reply)));
     } catch (...) {
@@ -237,7 +242,8 @@ QCoro::Task<> ReaderModel::loadExtras() {
         co_return;
     try {
         const Params params{{u"chapter_id"_s, QString::number(m_chapter->id)}};
-        const QJsonObject reply = co_await m_api->call(QString(Action::readerExtras), params);
+        const QString action = Action::readerExtras;
+        const QJsonObject reply = co_await m_api->call(action, params);
         if (self && self->m_token == ticket)
             self->publish(self->m_extras, std::optional<ReaderExtras>(ReaderExtras::fromJson(reply)));
     } catch (...) {

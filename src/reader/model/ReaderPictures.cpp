@@ -154,7 +154,7 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
             co_return;
         }
         page->setStatus(kRetrying);
-        co_await sleep(clock, attempt == 1 ? kFirstRetryMs : kSecondRetryMs);
+        co_await pause(clock, attempt == 1 ? kFirstRetryMs : kSecondRetryMs);
     }
     if (self) {
         self->m_shownWaiting.remove(index);
@@ -178,8 +178,7 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         co_return;
     }
 
-    // Named first: a braced temporary inside a co_await is destroyed twice by
-    // the compiler we build with.
+    // Named values: GCC 12 mishandles temporaries inside co_await.
     QPointer<ReaderPictures> guard = self;
     ReaderPageDecoder::Wanted wanted = [guard, index, token] { return guard && guard->wanted(index, token); };
     ReaderPageDecoder::Request request{file, width, look, trim};
