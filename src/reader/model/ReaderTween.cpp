@@ -18,7 +18,7 @@ double ReaderTween::ease(double t) {
 void ReaderTween::start(std::function<void(double)> update, double seconds) {
     stop();
     m_update = std::move(update);
-    m_seconds = std::max(seconds, 0.01);
+    m_seconds = seconds;
     m_startMs = m_clock.monotonicMs();
     m_tick = m_clock.after(
         kTickMs, [this] { tick(); }, true);
@@ -30,7 +30,9 @@ void ReaderTween::stop() {
 }
 
 void ReaderTween::tick() {
-    const double t = double(m_clock.monotonicMs() - m_startMs) / 1000.0 / m_seconds;
+    // No duration: done on the first tick.
+    const double t =
+        m_seconds <= 0 ? 1.0 : double(m_clock.monotonicMs() - m_startMs) / 1000.0 / std::max(m_seconds, 0.01);
     // The update may start another animation: take this one's closure first.
     std::function<void(double)> update = m_update;
     if (t >= 1) {
