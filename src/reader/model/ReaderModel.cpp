@@ -193,6 +193,13 @@ void ReaderModel::start(const ReaderRequest& request) {
     m_windowFull = window() && window()->isFullScreen();
     setKeepScreenOn(ReaderSettings::keepScreenOn());
     m_loops->start();
+    if (qGuiApp) {
+        m_appState = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+                             [this](Qt::ApplicationState state) {
+                                 if (state != Qt::ApplicationActive)
+                                     applicationDeactivated();
+                             });
+    }
     m_lastInputMs = m_clock->monotonicMs();
     if (request.chapter >= 1)
         open(request.chapter, request.page, request.bubble, false);
@@ -207,6 +214,7 @@ void ReaderModel::stop() {
     ++m_token;
     ++m_panelToken;
     m_loops->stop();
+    disconnect(m_appState);
     m_pictures->reconsider(); // decodes of the old token are dropped
     if (m_awake)
         m_awake->release();

@@ -298,6 +298,7 @@ private:
     std::unique_ptr<ReaderEvents> m_columnEvents;
     std::unique_ptr<ReaderEvents> m_pagedEvents;
     std::unique_ptr<ReaderEvents> m_panelEvents;
+    QMetaObject::Connection m_appState;
 
     ReaderLoops* m_loops;       // child
     ReaderPictures* m_pictures; // child
