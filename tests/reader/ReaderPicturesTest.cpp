@@ -168,6 +168,21 @@ TEST_F(ReaderPicturesTest, AFailedFileIsRetriedTwiceThenShowsTheFailure) {
     EXPECT_GE(clock.monotonicMs(), 5'500);
 }
 
+TEST_F(ReaderPicturesTest, StopEndsARetryWait) {
+    const demo::DemoIssue& source = issueOf(1);
+    service->fault(service->catalog().pagePath(source, 1), demo::Fault::serverError());
+    ReaderModel& model = makeModel();
+    ASSERT_TRUE(open(model, source.id));
+    const auto broken = model.pages()[0];
+    ASSERT_TRUE(waitFor([&] { return broken->status() == ReaderPictures::kRetrying; }));
+    const qsizetype fetched = fetchesOf(broken->url());
+    model.stop();
+    EXPECT_EQ(clock.pending(), 0);
+    ASSERT_TRUE(waitFor([&] { return !broken->loading; }));
+    test::spin(100);
+    EXPECT_EQ(fetchesOf(broken->url()), fetched) << "no attempt after the stop";
+}
+
 TEST_F(ReaderPicturesTest, PrefetchWaitsWhileAShownPageWaitsForItsFile) {
     const demo::DemoIssue& source = issueOf(1);
     const QString slowPath = service->catalog().pagePath(source, 1);

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <chrono>
 #include <qcoro/qcorosignal.h>
@@ -49,11 +50,43 @@ ReaderClock& ReaderClock::system() {
     return clock;
 }
 
-QCoro::Task<> pause(ReaderClock& clock, qint64 ms) {
-    auto due = std::make_shared<ReaderPauseSignal>();
+struct ReaderPauses::Wait {
+    std::shared_ptr<ReaderPauseSignal> due;
+    std::unique_ptr<ReaderTimer> timer;
+};
+
+ReaderPauses::ReaderPauses(ReaderClock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
+
+ReaderPauses::~ReaderPauses() {
+    cancelAll();
+}
+
+void ReaderPauses::end(quint64 id) {
+    auto it = m_waits.find(id);
+    if (it == m_waits.end())
+        return;
     // The queued call keeps the signal alive while it is emitted.
-    const std::unique_ptr<ReaderTimer> timer =
-        clock.after(ms, [due] { QTimer::singleShot(0, [due] { Q_EMIT due->fired(); }); });
+    std::shared_ptr<ReaderPauseSignal> due = it->second->due;
+    m_waits.erase(it);
+    QTimer::singleShot(0, [due] { Q_EMIT due->fired(); });
+}
+
+void ReaderPauses::cancelAll() {
+    while (!m_waits.empty())
+        end(m_waits.begin()->first);
+}
+
+QCoro::Task<> ReaderPauses::pause(qint64 ms) {
+    const quint64 id = ++m_next;
+    auto wait = std::make_unique<Wait>();
+    wait->due = std::make_shared<ReaderPauseSignal>();
+    std::shared_ptr<ReaderPauseSignal> due = wait->due;
+    QPointer<ReaderPauses> self(this);
+    wait->timer = m_clock.after(ms, [self, id] {
+        if (self)
+            self->end(id);
+    });
+    m_waits.emplace(id, std::move(wait));
     co_await qCoro(due.get(), &ReaderPauseSignal::fired);
 }
 

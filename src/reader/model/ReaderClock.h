@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QObject>
 #include <functional>
+#include <map>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -37,8 +39,26 @@ public:
     static ReaderClock& system();
 };
 
-// Waits on the clock; resumes from the event loop, never inside the timer's
-// own call.
-QCoro::Task<> pause(ReaderClock& clock, qint64 ms);
+// Waits of one owner on a clock, all ended at once by cancelAll() (the
+// waiters then resume early and see that their work is no longer wanted).
+// A waiter resumes from the event loop, never inside the timer's own call.
+class ReaderPauses final : public QObject {
+    Q_OBJECT
+public:
+    explicit ReaderPauses(ReaderClock& clock, QObject* parent = nullptr);
+    ~ReaderPauses() override;
+
+    QCoro::Task<> pause(qint64 ms);
+    void cancelAll();
+    int waiting() const { return int(m_waits.size()); }
+
+private:
+    struct Wait;
+    void end(quint64 id);
+
+    ReaderClock& m_clock;
+    quint64 m_next = 0;
+    std::map<quint64, std::unique_ptr<Wait>> m_waits;
+};
 
 } // namespace ludora

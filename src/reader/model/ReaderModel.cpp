@@ -28,8 +28,8 @@ ReaderModel::ReaderModel(ReaderServices services, QObject* parent)
       m_downloads(m_services.downloads ? m_services.downloads : &Downloads::shared()),
       m_images(m_services.images ? m_services.images : &ImageCache::shared()),
       m_clock(m_services.clock ? m_services.clock : &ReaderClock::system()), m_awake(m_services.awake),
-      m_comments(new ReaderComments(this)), m_loops(new ReaderLoops(*this)),
-      m_pictures(new ReaderPictures(*this)) {
+      m_comments(new ReaderComments(this)), m_pauses(new ReaderPauses(*m_clock, this)),
+      m_loops(new ReaderLoops(*this)), m_pictures(new ReaderPictures(*this)) {
     if (!m_awake) {
         m_ownAwake = std::make_unique<DesktopScreenAwake>();
         m_awake = m_ownAwake.get();
@@ -54,6 +54,7 @@ ReaderModel::~ReaderModel() {
     // The parts go first, while every field they look at is still here.
     delete m_pictures;
     delete m_loops;
+    delete m_pauses;
     if (m_started && m_awake)
         m_awake->release();
 }
@@ -214,6 +215,7 @@ void ReaderModel::stop() {
     ++m_token;
     ++m_panelToken;
     m_loops->stop();
+    m_pauses->cancelAll(); // the waits of older work end now, and find it unwanted
     disconnect(m_appState);
     m_pictures->reconsider(); // decodes of the old token are dropped
     if (m_awake)

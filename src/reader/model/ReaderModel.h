@@ -300,6 +300,7 @@ private:
     std::unique_ptr<ReaderEvents> m_panelEvents;
     QMetaObject::Connection m_appState;
 
+    ReaderPauses* m_pauses;     // child
     ReaderLoops* m_loops;       // child
     ReaderPictures* m_pictures; // child
 };

@@ -64,7 +64,7 @@ QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, 
                 co_return;
         }
         if (self->hasCommunity()) {
-            co_await pause(self->clock(), 1500);
+            co_await self->m_pauses->pause(1500);
             if (!self || self->m_token != ticket)
                 co_return;
             co_await self->loadExtras();

@@ -123,7 +123,7 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
                                        quint64 token, int width, int look, bool trim, bool localAllowed) {
     const QString key = ReaderModel::lookKey(look, trim);
     const int index = page->index();
-    ReaderClock& clock = self->m_model.clock();
+    QPointer<ReaderPauses> pauses = self->m_model.m_pauses;
     QPointer<ImageCache> images = self->m_model.m_images;
     const bool shown = self->priorityOf(index) == ReaderPageDecoder::Priority::Visible;
     if (shown)
@@ -145,16 +145,13 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         }
         if (!failed || attempt == kAttempts)
             break;
-        if (!self || self->m_model.token() != token) {
-            page->loading = false;
-            if (self) {
-                self->m_shownWaiting.remove(index);
-                self->pumpPrefetch();
-            }
-            co_return;
-        }
+        if (!self || self->m_model.token() != token)
+            break; // dropped below
         page->setStatus(kRetrying);
-        co_await pause(clock, attempt == 1 ? kFirstRetryMs : kSecondRetryMs);
+        if (pauses)
+            co_await pauses->pause(attempt == 1 ? kFirstRetryMs : kSecondRetryMs);
+        if (!self || self->m_model.token() != token)
+            break; // stopped or moved on meanwhile: dropped below
     }
     if (self) {
         self->m_shownWaiting.remove(index);
