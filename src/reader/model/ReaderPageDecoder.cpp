@@ -43,8 +43,8 @@ ReaderPageDecoder::~ReaderPageDecoder() {
 
 ReaderPageDecoder::Awaiter ReaderPageDecoder::decode(Request request, Priority priority, Wanted wanted) {
     if (auto hit = PageImages::cached(request.file, request.width, request.look, request.trim))
-        return Awaiter(nullptr, Outcome{std::move(hit), false});
-    return Awaiter(enqueue(std::move(request), priority, std::move(wanted)), std::nullopt);
+        return {nullptr, Outcome{std::move(hit), false}};
+    return {enqueue(std::move(request), priority, std::move(wanted)), std::nullopt};
 }
 
 std::shared_ptr<ReaderPageDecoder::Job> ReaderPageDecoder::enqueue(Request request, Priority priority,

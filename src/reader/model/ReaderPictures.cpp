@@ -176,8 +176,9 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
     }
 
     // Named values: GCC 12 mishandles temporaries inside co_await.
-    QPointer<ReaderPictures> guard = self;
-    ReaderPageDecoder::Wanted wanted = [guard, index, token] { return guard && guard->wanted(index, token); };
+    ReaderPageDecoder::Wanted wanted = [guard = self, index, token] {
+        return guard && guard->wanted(index, token);
+    };
     ReaderPageDecoder::Request request{file, width, look, trim};
     ReaderPageDecoder::Awaiter decoding =
         self->m_decoder->decode(std::move(request), self->priorityOf(index), std::move(wanted));
