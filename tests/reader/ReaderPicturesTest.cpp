@@ -190,8 +190,9 @@ TEST_F(ReaderPicturesTest, PrefetchWaitsWhileAShownPageWaitsForItsFile) {
     ReaderModel& model = makeModel();
     model.applyChapter(issueFrom(source, 8), 1);
     test::spin(300);
-    // Pages 2 to 4 are being loaded themselves; 5 is fetched ahead only.
+    // Pages 2 to 4 are loaded themselves, 5 is only fetched ahead: all wait.
     const auto ahead = model.pages()[4];
+    EXPECT_EQ(fetchesOf(model.pages()[1]->url()), 0) << "held while the shown page waits";
     EXPECT_EQ(fetchesOf(ahead->url()), 0) << "held while the shown page waits";
     ASSERT_TRUE(waitFor([&] { return model.pages()[0]->hasImage(); }));
     ASSERT_TRUE(waitFor([&] { return fetchesOf(ahead->url()) == 1; }));

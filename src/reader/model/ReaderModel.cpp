@@ -51,7 +51,10 @@ ReaderModel::ReaderModel(ReaderServices services, QObject* parent)
 }
 
 ReaderModel::~ReaderModel() {
-    // The parts go first, while every field they look at is still here.
+    // The parts go first, while every field they look at is still here; what
+    // still waits learns it is no longer wanted.
+    ++m_token;
+    m_pictures->openGate();
     delete m_pictures;
     delete m_loops;
     delete m_pauses;
@@ -216,6 +219,7 @@ void ReaderModel::stop() {
     ++m_panelToken;
     m_loops->stop();
     m_pauses->cancelAll(); // the waits of older work end now, and find it unwanted
+    m_pictures->openGate();
     disconnect(m_appState);
     m_pictures->reconsider(); // decodes of the old token are dropped
     if (m_awake)

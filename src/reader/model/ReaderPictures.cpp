@@ -2,6 +2,7 @@
 
 #include "reader/model/ReaderModel.h"
 #include "service/ImageCache.h"
+#include "service/SharedOutcome.h"
 
 #include <QUrl>
 #include <cmath>
@@ -85,6 +86,18 @@ void ReaderPictures::requestImages(int c) {
         m_model.peekNext();
 }
 
+void ReaderPictures::shownFileIn(int index) {
+    m_shownWaiting.remove(index);
+    if (m_shownWaiting.isEmpty())
+        openGate();
+    pumpPrefetch();
+}
+
+void ReaderPictures::openGate() {
+    if (std::shared_ptr<SharedOutcome> gate = std::exchange(m_gate, nullptr))
+        gate->finish();
+}
+
 void ReaderPictures::pumpPrefetch() {
     if (!m_shownWaiting.isEmpty())
         return;
@@ -126,8 +139,21 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
     QPointer<ReaderPauses> pauses = self->m_model.m_pauses;
     QPointer<ImageCache> images = self->m_model.m_images;
     const bool shown = self->priorityOf(index) == ReaderPageDecoder::Priority::Visible;
-    if (shown)
+    if (shown) {
         self->m_shownWaiting.insert(index);
+        if (!self->m_gate)
+            self->m_gate = std::make_shared<SharedOutcome>();
+    }
+    // The page on screen gets the picture cache's transfers first; the pages
+    // around it ask for their files once it has its own.
+    while (!shown && self && self->m_model.token() == token && self->m_gate) {
+        const std::shared_ptr<SharedOutcome> gate = self->m_gate;
+        co_await gate->wait();
+    }
+    if (!self || self->m_model.token() != token) {
+        page->loading = false;
+        co_return;
+    }
 
     QString file;
     // Pages of an issue read online come from the network only: a reply
@@ -153,10 +179,8 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         if (!self || self->m_model.token() != token)
             break; // stopped or moved on meanwhile: dropped below
     }
-    if (self) {
-        self->m_shownWaiting.remove(index);
-        self->pumpPrefetch();
-    }
+    if (self && shown)
+        self->shownFileIn(index);
     if (!self || self->m_model.token() != token) {
         page->loading = false;
         co_return;

@@ -12,13 +12,15 @@
 namespace ludora {
 
 class ImageCache;
+class SharedOutcome;
 class ReaderModel;
 class ReaderPage;
 
 // The pictures of the open issue: which pages get one and at what width,
 // the retries of a failed file, the release of far pages and the files
-// fetched ahead. Fetch-ahead waits while a page on screen still waits for
-// its own file, so the picture cache serves that one first.
+// fetched ahead. The pages around and the fetch-ahead wait while a page on
+// screen still waits for its own file, so the picture cache serves that one
+// first.
 class ReaderPictures final : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +46,9 @@ public:
     const QStringList& heldPrefetches() const { return m_prefetch; }
     // Drops what the reader moved away from.
     void reconsider() { m_decoder->reconsider(); }
+    // Lets every load held for the shown pages go on (to find out whether it
+    // is still wanted).
+    void openGate();
 
 private:
     ReaderPageDecoder::Priority priorityOf(int index) const;
@@ -51,14 +56,16 @@ private:
     void applyImage(ReaderPage& page, const PageImages::Result& result, const QString& key, int width);
     void updateEstimate();
     void pumpPrefetch();
+    void shownFileIn(int index);
     static QCoro::Task<> loadPage(QPointer<ReaderPictures> self, std::shared_ptr<ReaderPage> page,
                                   quint64 token, int width, int look, bool trim, bool localAllowed);
     static QCoro::Task<> prefetchFile(QPointer<ImageCache> images, QString address);
 
     ReaderModel& m_model;
-    ReaderPageDecoder* m_decoder; // child
-    QSet<int> m_shownWaiting;     // shown pages whose file is on its way
-    QStringList m_prefetch;       // addresses to fetch ahead once those are in
+    ReaderPageDecoder* m_decoder;          // child
+    QSet<int> m_shownWaiting;              // shown pages whose file is on its way
+    std::shared_ptr<SharedOutcome> m_gate; // open once they all have it
+    QStringList m_prefetch;                // addresses to fetch ahead once those are in
 };
 
 } // namespace ludora
