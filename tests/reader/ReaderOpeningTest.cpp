@@ -187,6 +187,7 @@ TEST_F(ReaderOpening, MarkReadSendsOnceAndOnlyWhenSignedInWithTheFlag) {
         test::spin(200);
         const auto sent = service->requests(u"mark_read"_s);
         EXPECT_EQ(sent.size(), c.expected) << c.signedIn << c.flag;
+        EXPECT_EQ(service->reading().isRead(service->demoUserId(), issue), c.expected == 1);
         if (!sent.isEmpty()) {
             EXPECT_EQ(sent[0].params.value(u"chapter_id"_s), QString::number(issue.id));
             EXPECT_EQ(sent[0].params.value(u"read"_s), u"1"_s);
@@ -206,6 +207,13 @@ TEST_F(ReaderOpening, NearTheEndTheNextIssueIsPeekedOnce) {
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].params.value(u"chapter_id"_s), QString::number(model.chapter()->next));
     EXPECT_EQ(sent[0].params.value(u"count"_s), u"3"_s);
+    const demo::DemoIssue& next = *service->catalog().issue(model.chapter()->next);
+    EXPECT_EQ(model.peekCover(), service->mediaUrl(service->catalog().pagePath(next, 1)));
+    // The peeked pages are in the picture cache before that issue opens.
+    for (int n = 1; n <= 3; ++n) {
+        const QString address = service->mediaUrl(service->catalog().pagePath(next, n));
+        EXPECT_TRUE(waitFor([&] { return QFile::exists(images->cacheFile(address)); })) << n;
+    }
     // Moving about near the end asks no more.
     model.setCurrent(first.pageCount - 2);
     model.setCurrent(first.pageCount - 1);
