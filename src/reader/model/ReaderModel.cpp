@@ -1,6 +1,8 @@
 #include "reader/model/ReaderModel.h"
 
 #include "platform/ScreenAwake.h"
+#include "reader/model/ReaderAutoScroll.h"
+#include "reader/model/ReaderInput.h"
 #include "reader/model/ReaderLoops.h"
 #include "reader/model/ReaderPictures.h"
 #include "service/Api.h"
@@ -29,7 +31,9 @@ ReaderModel::ReaderModel(ReaderServices services, QObject* parent)
       m_images(m_services.images ? m_services.images : &ImageCache::shared()),
       m_clock(m_services.clock ? m_services.clock : &ReaderClock::system()), m_awake(m_services.awake),
       m_comments(new ReaderComments(this)), m_pauses(new ReaderPauses(*m_clock, this)),
-      m_loops(new ReaderLoops(*this)), m_pictures(new ReaderPictures(*this)) {
+      m_loops(new ReaderLoops(*this)), m_pictures(new ReaderPictures(*this)),
+      m_navigation(new ReaderNavigation(*this)), m_scroll(new ReaderAutoScroll(*this)),
+      m_input(new ReaderInput(*this)) {
     if (!m_awake) {
         m_ownAwake = std::make_unique<DesktopScreenAwake>();
         m_awake = m_ownAwake.get();
@@ -56,6 +60,9 @@ ReaderModel::~ReaderModel() {
     ++m_token;
     m_pictures->openGate();
     delete m_pictures;
+    delete m_input;
+    delete m_scroll;
+    delete m_navigation;
     delete m_loops;
     delete m_pauses;
     if (m_started && m_awake)
@@ -348,20 +355,6 @@ void ReaderModel::rerenderPages() {
     m_trim = ReaderSettings::trim();
     m_pictures->rerender();
     Q_EMIT changed();
-}
-
-// Modes that live elsewhere ----------------------------------------------
-
-void ReaderModel::stopAuto() {
-    publish(m_auto, false);
-}
-
-void ReaderModel::leavePanel() {
-    ++m_panelToken;
-}
-
-void ReaderModel::cancelCountdown() {
-    publish(m_countdown, 0);
 }
 
 } // namespace ludora
