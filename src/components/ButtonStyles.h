@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QVariantAnimation>
+#include <optional>
 
 namespace ludora {
 
@@ -17,6 +18,9 @@ bool showsFocusRing(const QWidget* widget);
 struct PillButtonStyle {
     bool prominent = false;
     bool compact = false;
+    // Drawn in this appearance whatever the theme (the always-dark reader);
+    // none follows the theme.
+    std::optional<bool> dark;
 
     QFont font() const;
     int horizontalPadding() const { return compact ? 12 : 18; }

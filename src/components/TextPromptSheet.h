@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QUuid>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 
@@ -21,6 +22,9 @@ struct TextPrompt {
     QString ok;      // the confirm button's title, such as "Go"
     // Hands on empty text as well (the service answers for it).
     bool acceptsEmpty = false;
+    // Drawn in this appearance whatever the theme (over the always-dark
+    // reader); none follows the theme.
+    std::optional<bool> dark;
     // Takes the trimmed text; called at most once, after the sheet closed.
     std::function<void(const QString&)> done;
 };

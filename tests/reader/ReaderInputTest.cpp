@@ -440,8 +440,9 @@ TEST_F(Input, TheKeyTable) {
         if (c.mode == Mode::pagedRtl || c.mode == Mode::columnRtl)
             Prefs::setComicRightToLeft(true, issue.comicId);
         ReaderModel& model = isColumn(c.mode) ? openColumn(issue) : openPaged(issue);
-        if (c.key == Qt::Key_F && (c.modifiers & ctrl))
+        if (c.key == Qt::Key_F && (c.modifiers & ctrl)) {
             ASSERT_TRUE(waitFor([&] { return model.text().has_value(); }));
+        }
         advance(100);
         if (c.prepare)
             c.prepare(model);
@@ -539,14 +540,15 @@ TEST_F(Input, ClickZones) {
         ASSERT_TRUE(events.click);
         events.click(c.x, c.y, nullptr, std::nullopt);
         const std::string expected = c.expected;
-        if (expected == "back")
+        if (expected == "back") {
             EXPECT_EQ(model.current(), spreads[1].constLast()) << what;
-        else if (expected == "on")
+        } else if (expected == "on") {
             EXPECT_EQ(model.current(), spreads[3].constLast()) << what;
-        else if (expected == "up")
+        } else if (expected == "up") {
             EXPECT_EQ(column.top, 320) << what;
-        else if (expected == "down")
+        } else if (expected == "down") {
             EXPECT_EQ(column.top, 1680) << what;
+        }
         if (expected == "chrome") {
             EXPECT_NE(model.chrome(), chrome) << what;
             EXPECT_EQ(model.current(), before) << what;
@@ -624,8 +626,9 @@ TEST_F(Input, ADoubleClickOnABubble) {
     EXPECT_FALSE(model.autoScroll());
     EXPECT_TRUE(events.doubleClick(*page, {box.l - 0.02, box.t - 0.02})) << "a little outside still counts";
     for (const QPointF away : {QPointF(box.l - 0.05, (box.t + box.b) / 2), QPointF(0.01, 0.01)})
-        if (!nearAny(away))
+        if (!nearAny(away)) {
             EXPECT_FALSE(events.doubleClick(*page, away)) << away.x() << "," << away.y();
+        }
 }
 
 TEST_F(Input, CharactersComeFromTheKey) {

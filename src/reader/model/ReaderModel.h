@@ -208,6 +208,8 @@ public:
     void openNext();
     void openPrevious();
     void backToComic();
+    // Stops the reader and leaves it.
+    void closeReader();
     void startCountdown(qint64 next);
     // Stops the countdown and closes the end card.
     void cancelCountdown();

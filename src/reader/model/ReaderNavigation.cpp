@@ -285,6 +285,9 @@ void ReaderModel::openPrevious() {
 void ReaderModel::backToComic() {
     m_navigation->backToComic();
 }
+void ReaderModel::closeReader() {
+    m_navigation->closeReader();
+}
 void ReaderModel::startCountdown(qint64 next) {
     m_navigation->startCountdown(next);
 }
