@@ -175,30 +175,16 @@ void ReaderControlBar::setAvailableWidth(int width) {
 }
 
 int ReaderControlBar::wideWidth() const {
-    const QList<QWidget*> shown{m_previousIssue, m_previousPage, m_counter, m_nextPage, m_nextIssue,
-                                m_auto,          m_slower,       m_speed,   m_faster};
-    int w = 0;
-    int count = 0;
-    for (const QWidget* c : shown) {
-        w += c->sizeHint().width();
-        ++count;
+    // The row as laid out now, with what the compact row leaves out put back.
+    int row = m_buttonRow->sizeHint().width();
+    if (m_compact) {
+        for (const QWidget* w : {static_cast<const QWidget*>(m_slower), static_cast<const QWidget*>(m_speed),
+                                 static_cast<const QWidget*>(m_faster)})
+            row += w->sizeHint().width() + 2;
+        if (m_model && m_model->paged())
+            row += m_spreads->sizeHint().width() + 2;
     }
-    w += 2 * 9; // the separators
-    count += 2;
-    if (m_model && m_model->paged()) {
-        w += m_spreads->sizeHint().width();
-        ++count;
-    }
-    for (const QWidget* c : {static_cast<const QWidget*>(m_panels), static_cast<const QWidget*>(m_save)}) {
-        if (!c->isHidden()) {
-            w += c->sizeHint().width();
-            ++count;
-        }
-    }
-    w += m_more->sizeHint().width();
-    ++count;
-    w += (count - 1) * 2;
-    return w + 2 * 12;
+    return std::max(row, m_sliderRow->isHidden() ? 0 : m_sliderRow->minimumSizeHint().width()) + 2 * 12;
 }
 
 void ReaderControlBar::chooseRow() {
@@ -209,14 +195,24 @@ void ReaderControlBar::chooseRow() {
 
 void ReaderControlBar::applyRow() {
     const bool wide = !m_compact;
-    const auto show = [](QWidget* w, bool visible) {
-        if (w->isHidden() == visible)
+    bool changed = false;
+    const auto show = [&changed](QWidget* w, bool visible) {
+        if (w->isHidden() == visible) {
             w->setVisible(visible);
+            changed = true;
+        }
     };
     show(m_slower, wide);
     show(m_speed, wide);
     show(m_faster, wide);
     show(m_spreads, wide && m_model && m_model->paged());
+    if (changed) {
+        // Also while the bar is not on screen, where hiding a button leaves
+        // the layouts' sizes as they were.
+        m_buttonRow->layout()->invalidate();
+        m_buttonRow->updateGeometry();
+        layout()->invalidate();
+    }
     if (sizeHint() != size()) {
         updateGeometry();
         adjustSize();
