@@ -41,7 +41,7 @@ ReaderInput::ReaderInput(ReaderModel& model) : QObject(&model), m_model(model) {
 QString ReaderInput::characters(int key, const QString& text) {
     // The key, not the text: with Ctrl held the text is a control character.
     if (key > 0 && key < 0x01000000) {
-        const char32_t code = char32_t(key);
+        const auto code = char32_t(key);
         return QString::fromUcs4(&code, 1).toLower();
     }
     if (!text.isEmpty() && text.at(0).isPrint())

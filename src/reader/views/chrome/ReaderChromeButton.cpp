@@ -118,7 +118,7 @@ QSize ReaderChromeButton::sizeHint() const {
 }
 
 QRectF ReaderChromeButton::capsule() const {
-    return QRectF(rect());
+    return {rect()};
 }
 
 QColor ReaderChromeButton::currentFill() const {

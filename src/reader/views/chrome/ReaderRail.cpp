@@ -141,7 +141,7 @@ QSet<int> ReaderRail::onScreen() const {
     const ReaderModel& m = *m_model;
     if (m.paged() && !m.spreads().isEmpty()) {
         const QList<int> spread = m.spreads().value(m.spreadContaining(m.current()));
-        return QSet<int>(spread.cbegin(), spread.cend());
+        return {spread.cbegin(), spread.cend()};
     }
     return {m.current()};
 }
