@@ -118,13 +118,14 @@ private:
 void boxBlurLine(const QRgb* in, QRgb* out, int count, int stride, int radius) {
     const int window = radius * 2 + 1;
     int sums[4] = {0, 0, 0, 0};
-    const auto at = [&](int i) { return in[std::clamp(i, 0, count - 1) * stride]; };
+    const auto at = [&](int i) { return in[qsizetype(std::clamp(i, 0, count - 1)) * stride]; };
     for (int i = -radius; i <= radius; ++i) {
         const QRgb c = at(i);
         sums[0] += qRed(c), sums[1] += qGreen(c), sums[2] += qBlue(c), sums[3] += qAlpha(c);
     }
     for (int i = 0; i < count; ++i) {
-        out[i * stride] = qRgba(sums[0] / window, sums[1] / window, sums[2] / window, sums[3] / window);
+        out[qsizetype(i) * stride] =
+            qRgba(sums[0] / window, sums[1] / window, sums[2] / window, sums[3] / window);
         const QRgb add = at(i + radius + 1);
         const QRgb drop = at(i - radius);
         sums[0] += qRed(add) - qRed(drop);
@@ -328,7 +329,7 @@ void HomeHero::rotationTick() {
 
 QString HomeHero::accessibleLabel() const {
     if (m_items.isEmpty())
-        return QString();
+        return {};
     return u"Featured %1 of %2: "_s.arg(current() + 1).arg(m_items.size()) + m_items.at(current()).title;
 }
 
@@ -405,7 +406,7 @@ void HomeHero::syncControls() {
 }
 
 QRect HomeHero::cardRect() const {
-    return QRect(0, 0, width(), cardHeight());
+    return {0, 0, width(), cardHeight()};
 }
 
 int HomeHero::heightForWidth(int) const {

@@ -87,6 +87,17 @@ QCoro::Task<> HomeModel::load() {
     setLoading(true);
     ++m_fullLoads;
     publish();
+    // The side loads read the flags and the signed-in user at once, so the
+    // session comes first (at start it may still be restoring).
+    if (!m_api->ready()) {
+        try {
+            co_await m_api->bootstrap(false);
+        } catch (const ApiError&) {
+            // The front page's own request reports it.
+        }
+        if (!self)
+            co_return;
+    }
     const qint64 user = userId();
 
     // The side loads start first and apply their own results as they come.
@@ -185,7 +196,7 @@ QList<Comic> HomeModel::mergeContinue(const QList<LocalHistory::Entry>& local,
         comic.pageCount = entry.pageCount;
         comic.issueLabel = entry.issueLabel;
         comic.note = u"On this computer"_s;
-        const qint64 at = qint64(entry.updatedAt);
+        const auto at = qint64(entry.updatedAt);
         // The history is newest first, yet a stray older copy of a comic
         // must not take the place of its newest reading.
         const auto it = table.constFind(comic.id);

@@ -137,6 +137,24 @@ private:
     QPixmap m_scaled;
 };
 
+// A shelf in a frame that holds the space above it, shown only while the
+// shelf has comics (a shelf's own size leaves its margins out).
+Shelf* framed(Shelf* shelf, QLayout* into) {
+    auto* frame = new QWidget;
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, kShelfGap, 0, 0);
+    layout->addWidget(shelf);
+    frame->setVisible(false);
+    into->addWidget(frame);
+    return shelf;
+}
+
+void setShelfItems(Shelf* shelf, const QList<Comic>& items) {
+    if (shelf->items() != items || shelf->items().size() != items.size())
+        shelf->setItems(items);
+    shelf->parentWidget()->setVisible(!items.isEmpty());
+}
+
 // Space above a section, kept with the section: hidden together.
 QWidget* withTop(QWidget* widget, int top) {
     widget->setContentsMargins(0, top, 0, 0);
@@ -297,10 +315,7 @@ HomeScreen::HomeScreen(Api& api, HomeShell* shell, QWidget* parent, ImageCache* 
     m_page->addWidget(chipsHost);
 
     const auto shelf = [this](Shelf::Options options) {
-        auto* s = new Shelf(std::move(options), nullptr, m_cache);
-        s->setContentsMargins(0, kShelfGap, 0, 0);
-        m_page->addWidget(s);
-        return s;
+        return framed(new Shelf(std::move(options), nullptr, m_cache), m_page);
     };
     const auto open = [this](const Comic& comic) {
         if (m_shell)
@@ -415,10 +430,10 @@ HomeScreen::HomeScreen(Api& api, HomeShell* shell, QWidget* parent, ImageCache* 
 HomeScreen::~HomeScreen() = default;
 
 QString HomeScreen::greeting(int hour, const std::optional<QJsonObject>& user) {
-    const QString part = hour < 5    ? u"Good night"_s
-                         : hour < 12 ? u"Good morning"_s
-                         : hour < 18 ? u"Good afternoon"_s
-                                     : u"Good evening"_s;
+    QString part = hour < 5    ? u"Good night"_s
+                   : hour < 12 ? u"Good morning"_s
+                   : hour < 18 ? u"Good afternoon"_s
+                               : u"Good evening"_s;
     if (!user)
         return part;
     const QString name = trimSpacesAndTabs(jsonString(*user, "name"));
@@ -573,10 +588,7 @@ void HomeScreen::sync() {
     m_chips->parentWidget()->setVisible(!m.isEmpty());
     syncChips();
 
-    const auto setItems = [](Shelf* shelf, const QList<Comic>& items) {
-        if (shelf->items() != items || shelf->items().size() != items.size())
-            shelf->setItems(items);
-    };
+    const auto setItems = setShelfItems;
     m_continue->heading()->setNote(user ? u"Your account and this computer"_s : u"Saved on this computer"_s);
     setItems(m_continue, m.continueItems());
     m_updates->heading()->setNote(unreadNote(m.unread()));
@@ -611,7 +623,7 @@ void HomeScreen::sync() {
 void HomeScreen::syncChips() {
     const QStringList genres = m_model->topGenres();
     const bool surprising = m_model->surprising();
-    if (!m_chips->row()->isEmpty() && genres == m_chipGenres && surprising == m_chipSurprising)
+    if (m_chips->row()->count() > 1 && genres == m_chipGenres && surprising == m_chipSurprising)
         return;
     m_chipGenres = genres;
     m_chipSurprising = surprising;
@@ -656,6 +668,13 @@ void HomeScreen::syncChips() {
         });
         m_chips->addChip(chip);
     }
+    // Its height follows the chips at once, before the content lays out.
+    int height = 0;
+    for (int i = 0; i < m_chips->row()->count(); ++i) {
+        if (QWidget* w = m_chips->row()->itemAt(i)->widget())
+            height = std::max(height, w->sizeHint().height());
+    }
+    m_chips->setFixedHeight(height + 4);
 }
 
 void HomeScreen::syncShelfList(QWidget* host, QList<Shelf*>& shelves, const QList<HomeShelfData>& data,
@@ -667,7 +686,8 @@ void HomeScreen::syncShelfList(QWidget* host, QList<Shelf*>& shelves, const QLis
     for (const HomeShelfData& d : data)
         want.append(d.id);
     if (have != want) {
-        qDeleteAll(shelves);
+        for (Shelf* shelf : std::as_const(shelves))
+            delete shelf->parentWidget();
         shelves.clear();
         for (const HomeShelfData& d : data) {
             Shelf::Options options{d.title, d.note, {}, {}, {}, cardWidth(width())};
@@ -683,10 +703,8 @@ void HomeScreen::syncShelfList(QWidget* host, QList<Shelf*>& shelves, const QLis
                 if (m_shell)
                     m_shell->openComic(comic);
             };
-            auto* shelf = new Shelf(std::move(options), host, m_cache);
+            Shelf* shelf = framed(new Shelf(std::move(options), nullptr, m_cache), host->layout());
             shelf->setProperty("shelfId", d.id);
-            shelf->setContentsMargins(0, kShelfGap, 0, 0);
-            host->layout()->addWidget(shelf);
             shelves.append(shelf);
         }
     }
@@ -694,8 +712,7 @@ void HomeScreen::syncShelfList(QWidget* host, QList<Shelf*>& shelves, const QLis
         Shelf* shelf = shelves[i];
         shelf->heading()->setTitle(data[i].title);
         shelf->heading()->setNote(data[i].note);
-        if (shelf->items() != data[i].items)
-            shelf->setItems(data[i].items);
+        setShelfItems(shelf, data[i].items);
     }
 }
 

@@ -294,6 +294,36 @@ TEST_F(HomeFixture, AFailedFrontPageIsAnErrorWhenEmptyAndAToastOverContent) {
     EXPECT_EQ(sent(u"home"_s), 1);
 }
 
+TEST_F(HomeFixture, TheDemoServiceFillsEveryShelf) {
+    signIn();
+    run(model->load());
+    EXPECT_FALSE(model->featured().isEmpty());
+    EXPECT_FALSE(model->popular().isEmpty());
+    EXPECT_FALSE(model->latest().isEmpty());
+    EXPECT_FALSE(model->continueItems().isEmpty());
+    EXPECT_FALSE(model->updates().isEmpty());
+    EXPECT_GT(model->unread(), 0);
+    EXPECT_FALSE(model->rated().isEmpty());
+    ASSERT_TRUE(model->because());
+    EXPECT_FALSE(model->because()->items.isEmpty());
+    EXPECT_FALSE(model->collections().isEmpty());
+    // The reply's empty mood shelf is dropped; the others keep their place.
+    ASSERT_EQ(model->moods().size(), 2);
+    EXPECT_TRUE(model->moods()[1].id.startsWith(u"mood-2-"_s));
+    ASSERT_TRUE(model->panel());
+    EXPECT_FALSE(model->panelImage().isNull());
+    EXPECT_GE(jsonInt(*model->panel(), "chapter_id", 0), 1);
+    EXPECT_EQ(shell.unreadSet.value(0), model->unread());
+}
+
+TEST_F(HomeFixture, AFirstLoadWaitsForTheSessionBeforeReadingItsFlags) {
+    ASSERT_FALSE(api->ready());
+    run(model->load());
+    EXPECT_EQ(sent(u"daily_panel"_s), 1);
+    EXPECT_EQ(sent(u"moods"_s), 1);
+    EXPECT_FALSE(model->moods().isEmpty());
+}
+
 TEST_F(HomeFixture, SurpriseSendsOneRequestAtATime) {
     model->surprise();
     model->surprise();
