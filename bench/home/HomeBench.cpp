@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -32,7 +33,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kRounds = 15;
+constexpr int kRounds = 31;
 constexpr int kComicsPerShelf = 30;
 constexpr QSize kPage(1600, 1000);
 
@@ -121,15 +122,23 @@ int main(int argc, char** argv) {
         screen->scrollArea()->widget()->layout()->activate();
         screen->scrollArea()->widget()->adjustSize();
     };
+    // The same replies fetched and parsed alone, to take the loopback round
+    // trip out of the figures.
+    const auto callOnly = [&] { wait(api.call(u"collections"_s)); };
     const bench::Rounds apply = bench::alternate(
-        kRounds, {[&] { applyAndLayout(0); }, [&] { applyAndLayout(1); }}, [&](size_t which) {
-            pages[which] = std::make_unique<HomeScreen>(api, nullptr, nullptr, &images);
-            pages[which]->resize(kPage);
-            wait(pages[which]->model()->load());
+        kRounds, {[&] { applyAndLayout(0); }, [&] { applyAndLayout(1); }, callOnly, callOnly},
+        [&](size_t which) {
+            if (which < 2) {
+                pages[which] = std::make_unique<HomeScreen>(api, nullptr, nullptr, &images);
+                pages[which]->resize(kPage);
+                wait(pages[which]->model()->load());
+            }
             service.clearScripts();
-            service.script(u"collections"_s, demo::HttpReply::json(which == 0 ? few : many));
+            service.script(u"collections"_s, demo::HttpReply::json(which % 2 == 0 ? few : many));
         });
     pages.clear();
+    const double fewNet = std::max(0.01, apply.medianMs(0) - apply.medianMs(2));
+    const double manyNet = std::max(0.01, apply.medianMs(1) - apply.medianMs(3));
 
     // A scroll frame: the page scrolled to its middle and painted.
     Page small = makePage(4);
@@ -148,9 +157,12 @@ int main(int argc, char** argv) {
     const bench::Rounds scroll =
         bench::alternate(kRounds * 2, {[&] { frame(small); }, [&] { frame(large); }});
 
-    std::printf("Home: applying 4 shelves x 30 and laying out   %8.2f ms\n", apply.medianMs(0));
-    std::printf("Home: applying 40 shelves x 30 and laying out  %8.2f ms   ratio %.2fx (goal <= 12x)\n",
-                apply.medianMs(1), apply.ratio(1, 0));
+    std::printf("Home: applying 4 shelves x 30 and laying out   %8.2f ms (%.2f ms of it the request)\n",
+                apply.medianMs(0), apply.medianMs(2));
+    std::printf("Home: applying 40 shelves x 30 and laying out  %8.2f ms (%.2f ms of it the request)\n",
+                apply.medianMs(1), apply.medianMs(3));
+    std::printf("Home: 40 shelves against 4, the request included %.2fx, without it %.2fx (goal <= 12x)\n",
+                apply.ratio(1, 0), manyNet / fewNet);
     std::printf("Home: a scroll frame with 4 shelves            %8.2f ms\n", scroll.medianMs(0));
     std::printf("Home: a scroll frame with 40 shelves           %8.2f ms   ratio %.2fx (goal <= 1.5x)\n",
                 scroll.medianMs(1), scroll.ratio(1, 0));
