@@ -332,7 +332,8 @@ TEST_F(HomeScreenTest, ThePageNarrowsWithTheWindow) {
     EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
     for (const char* name : {"homeHero", "homePanel"}) {
         const QWidget* w = screen->findChild<QWidget*>(QLatin1StringView(name));
-        EXPECT_LE(w->mapTo(scroll->viewport(), QPoint(w->width(), 0)).x(), scroll->viewport()->width()) << name;
+        EXPECT_LE(w->mapTo(scroll->viewport(), QPoint(w->width(), 0)).x(), scroll->viewport()->width())
+            << name;
     }
 }
 
