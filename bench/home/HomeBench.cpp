@@ -73,14 +73,20 @@ QJsonObject collectionsReply(const demo::DemoService& service, int shelves) {
     return QJsonObject{{u"collections"_s, out}};
 }
 
+// Runs the event loop until the task ends, and not a moment longer: a
+// polling wait would round every figure up to its polling step.
 template <typename T> void wait(QCoro::Task<T> task) {
     bool done = false;
-    auto runner = [](QCoro::Task<T> t, bool* flag) -> QCoro::Task<> {
+    QEventLoop loop;
+    auto runner = [](QCoro::Task<T> t, bool* flag, QEventLoop* l) -> QCoro::Task<> {
         co_await std::move(t);
         *flag = true;
-    }(std::move(task), &done);
-    for (int i = 0; i < 2000 && !done; ++i)
-        spin(5);
+        l->quit();
+    }(std::move(task), &done, &loop);
+    if (!done) {
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     bench::check(done, "a load did not finish");
 }
 
