@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QVariantAnimation>
-#include <optional>
 
 namespace ludora {
 
@@ -18,9 +17,8 @@ bool showsFocusRing(const QWidget* widget);
 struct PillButtonStyle {
     bool prominent = false;
     bool compact = false;
-    // Drawn in this appearance whatever the theme (the always-dark reader);
-    // none follows the theme.
-    std::optional<bool> dark;
+    // In the dark appearance whatever the application's theme (the reader).
+    bool alwaysDark = false;
 
     QFont font() const;
     int horizontalPadding() const { return compact ? 12 : 18; }

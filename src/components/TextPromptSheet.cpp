@@ -23,8 +23,8 @@ TextPromptSheet::TextPromptSheet(TextPrompt prompt, QWidget* parent)
     : QDialog(parent), m_prompt(std::move(prompt)),
       m_message(new TextLabel(m_prompt.message, Palette::font(13), Palette::Role::ink2, this)),
       m_field(new QLineEdit(this)),
-      m_cancel(new PillButton(u"Cancel"_s, PillButtonStyle{false, false, m_prompt.dark}, this)),
-      m_ok(new PillButton(m_prompt.ok, PillButtonStyle{true, false, m_prompt.dark}, this)) {
+      m_cancel(new PillButton(u"Cancel"_s, PillButtonStyle{false, false, m_prompt.alwaysDark}, this)),
+      m_ok(new PillButton(m_prompt.ok, PillButtonStyle{true, false, m_prompt.alwaysDark}, this)) {
     setWindowTitle(m_prompt.title);
     setModal(true);
     setFixedWidth(400);
@@ -52,11 +52,10 @@ TextPromptSheet::TextPromptSheet(TextPrompt prompt, QWidget* parent)
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_ok);
     stack->addLayout(buttons);
-    if (m_prompt.dark) {
-        const bool dark = *m_prompt.dark;
-        title->setColor(Palette::color(Palette::Role::ink, dark));
-        m_message->setColor(Palette::color(Palette::Role::ink2, dark));
-        m_field->setPalette(Palette::qtPalette(dark));
+    if (m_prompt.alwaysDark) {
+        title->setColor(Palette::color(Palette::Role::ink, true));
+        m_message->setColor(Palette::color(Palette::Role::ink2, true));
+        m_field->setPalette(Palette::qtPalette(true));
     }
 
     connect(m_field, &QLineEdit::textChanged, this, &TextPromptSheet::updateOk);
@@ -109,8 +108,7 @@ void TextPromptSheet::keyPressEvent(QKeyEvent* event) {
 
 void TextPromptSheet::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(),
-               m_prompt.dark ? Palette::color(Palette::Role::surface, *m_prompt.dark) : Palette::surface());
+    p.fillRect(rect(), Palette::color(Palette::Role::surface, m_prompt.alwaysDark || Palette::isDark()));
 }
 
 } // namespace ludora

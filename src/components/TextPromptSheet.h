@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QUuid>
 #include <functional>
-#include <optional>
 
 class QLineEdit;
 
@@ -22,9 +21,9 @@ struct TextPrompt {
     QString ok;      // the confirm button's title, such as "Go"
     // Hands on empty text as well (the service answers for it).
     bool acceptsEmpty = false;
-    // Drawn in this appearance whatever the theme (over the always-dark
-    // reader); none follows the theme.
-    std::optional<bool> dark;
+    // In the dark appearance whatever the application's theme (over the
+    // reader).
+    bool alwaysDark = false;
     // Takes the trimmed text; called at most once, after the sheet closed.
     std::function<void(const QString&)> done;
 };

@@ -27,7 +27,7 @@ void ReaderPromptPresenter::sync() {
     prompt.ok = asked->ok;
     // Empty text is the model's to answer ("Enter a page from 1 to N.").
     prompt.acceptsEmpty = true;
-    prompt.dark = true;
+    prompt.alwaysDark = true;
     prompt.done = asked->done;
     m_sheet = TextPromptSheet::present(std::move(prompt), m_host);
     QPointer<ReaderModel> model = m_model;
