@@ -125,7 +125,8 @@ bool CommentEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_field && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && (key->modifiers() & Qt::ControlModifier)) {
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (enter && (modifiers == Qt::ControlModifier || (m_look.returnSends && modifiers == Qt::NoModifier))) {
             Q_EMIT submitted();
             return true;
         }

@@ -24,6 +24,8 @@ public:
         int inset = 8;
         int minHeight = 0; // 0: one line
         int maxHeight = 0; // 0: five lines
+        // Return alone sends too (Shift+Return is then a new line).
+        bool returnSends = false;
     };
 
     explicit CommentEditor(Look look, QWidget* parent = nullptr);

@@ -86,3 +86,50 @@ void RoundSymbolButton::paintEvent(QPaintEvent*) {
 }
 
 } // namespace ludora
+
+namespace ludora {
+
+IconPillButton::IconPillButton(QString symbol, const QString& title, PillButtonStyle style, QWidget* parent)
+    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_style(style) {
+    setText(title);
+    setAccessibleName(title);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    trackKeyboardFocus(this);
+    connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+QSize IconPillButton::sizeHint() const {
+    const QSize label = m_style.sizeFor(text());
+    return {label.width() + kIcon + kGap, label.height()};
+}
+
+bool IconPillButton::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
+
+void IconPillButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    m_style.paint(p, QRectF(rect()), QString(), isDown() ? 1.0 : 0.0, isEnabled());
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(0.5);
+    const QColor ink = m_style.foreground();
+    const QFontMetrics metrics(m_style.font());
+    const int contentWidth = kIcon + kGap + metrics.horizontalAdvance(text());
+    const int left = (width() - contentWidth) / 2;
+    p.drawPixmap(QPointF(left, (height() - kIcon) / 2.0), Icons::pixmap(m_symbol, kIcon, ink, devicePixelRatioF()));
+    p.setFont(m_style.font());
+    p.setPen(ink);
+    p.drawText(QRect(left + kIcon + kGap, 0, width() - left - kIcon - kGap, height()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, text());
+    if (showsFocusRing(this)) {
+        p.setOpacity(1);
+        p.setPen(QPen(Palette::accent(), 1.5));
+        p.setBrush(Qt::NoBrush);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    }
+}
+
+} // namespace ludora

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include "components/ButtonStyles.h"
+
 #include <QColor>
 
 namespace ludora {
@@ -43,6 +45,29 @@ private:
     QColor m_tint;
     QColor m_hoverFill;
     bool m_hover = false;
+};
+
+} // namespace ludora
+
+namespace ludora {
+
+// A capsule text button with a symbol before its title.
+class IconPillButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    IconPillButton(QString symbol, const QString& title, PillButtonStyle style, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    static constexpr int kIcon = 14;
+    static constexpr int kGap = 6;
+    QString m_symbol;
+    PillButtonStyle m_style;
 };
 
 } // namespace ludora
