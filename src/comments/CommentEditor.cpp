@@ -126,7 +126,8 @@ bool CommentEditor::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (enter && (modifiers == Qt::ControlModifier || (m_look.returnSends && modifiers == Qt::NoModifier))) {
+        if (enter &&
+            (modifiers == Qt::ControlModifier || (m_look.returnSends && modifiers == Qt::NoModifier))) {
             Q_EMIT submitted();
             return true;
         }

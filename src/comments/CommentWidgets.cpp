@@ -118,7 +118,8 @@ void IconPillButton::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics(m_style.font());
     const int contentWidth = kIcon + kGap + metrics.horizontalAdvance(text());
     const int left = (width() - contentWidth) / 2;
-    p.drawPixmap(QPointF(left, (height() - kIcon) / 2.0), Icons::pixmap(m_symbol, kIcon, ink, devicePixelRatioF()));
+    p.drawPixmap(QPointF(left, (height() - kIcon) / 2.0),
+                 Icons::pixmap(m_symbol, kIcon, ink, devicePixelRatioF()));
     p.setFont(m_style.font());
     p.setPen(ink);
     p.drawText(QRect(left + kIcon + kGap, 0, width() - left - kIcon - kGap, height()),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
 #include "components/ButtonStyles.h"
+#include <QAbstractButton>
 
 #include <QColor>
 

@@ -78,14 +78,16 @@ QString CommentsView::counterText(qsizetype count) {
 }
 
 CommentsView::CommentsView(qint64 comicId, const QString& title, const CommentsShell& shell, QWidget* parent)
-    : QWidget(parent), m_model(new CommentsModel(comicId, title, shell, this)), m_scroll(new QScrollArea(this)),
-      m_title(new PageTitle(u"Discussion"_s, title)),
+    : QWidget(parent), m_model(new CommentsModel(comicId, title, shell, this)),
+      m_scroll(new QScrollArea(this)), m_title(new PageTitle(u"Discussion"_s, title)),
       m_refresh(new GhostButton(u"arrow.clockwise"_s, GhostButtonStyle{32, Palette::Role::ink})),
       m_openComic(new IconPillButton(u"book"_s, u"Open comic"_s, PillButtonStyle{false, true})),
-      m_card(new SectionCard(u"Join the discussion"_s,
-                             u"Comments are checked by moderators. Mark spoilers so readers can choose to reveal them."_s)),
-      m_state(new StateView({})), m_listBox(new QWidget), m_list(new CommentList(CommentListStyle::discussion())),
-      m_spinnerRow(nullptr), m_spinner(new Spinner(16)), m_olderRow(nullptr),
+      m_card(new SectionCard(
+          u"Join the discussion"_s,
+          u"Comments are checked by moderators. Mark spoilers so readers can choose to reveal them."_s)),
+      m_state(new StateView({})), m_listBox(new QWidget),
+      m_list(new CommentList(CommentListStyle::discussion())), m_spinnerRow(nullptr),
+      m_spinner(new Spinner(16)), m_olderRow(nullptr),
       m_older(new PillButton(u"Older comments"_s, PillButtonStyle{false, false})) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -127,8 +129,9 @@ CommentsView::CommentsView(qint64 comicId, const QString& title, const CommentsS
     auto* listColumn = new QVBoxLayout(m_listBox);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(10);
-    auto* hint = new TextLabel(u"Comments about issues you haven’t read yet stay covered — click one to reveal it."_s,
-                               Palette::font(12), Palette::Role::ink2, m_listBox);
+    auto* hint =
+        new TextLabel(u"Comments about issues you haven’t read yet stay covered — click one to reveal it."_s,
+                      Palette::font(12), Palette::Role::ink2, m_listBox);
     hint->setMaxLines(0);
     listColumn->addWidget(hint);
     listColumn->addWidget(m_list);
@@ -160,8 +163,9 @@ void CommentsView::buildComposer() {
     auto* off = new QHBoxLayout(m_off);
     off->setContentsMargins(0, 0, 0, 0);
     off->setSpacing(8);
-    off->addWidget(new SymbolLabel(u"bubble.left.and.exclamationmark.bubble.right"_s, 16, Palette::Role::ink2, m_off),
-                   0, Qt::AlignTop);
+    off->addWidget(
+        new SymbolLabel(u"bubble.left.and.exclamationmark.bubble.right"_s, 16, Palette::Role::ink2, m_off), 0,
+        Qt::AlignTop);
     auto* offText = new TextLabel(CommentsModel::kTurnedOff, Palette::font(13), Palette::Role::ink2, m_off);
     offText->setMaxLines(0);
     off->addWidget(offText, 1);
@@ -270,15 +274,20 @@ void CommentsView::refresh() {
     case CommentsModel::Area::comments:
         break;
     case CommentsModel::Area::loading:
-        m_state->setContent({QString(), u"Loading discussion"_s, u"Fetching approved comments…"_s, std::nullopt, {}, true});
+        m_state->setContent(
+            {QString(), u"Loading discussion"_s, u"Fetching approved comments…"_s, std::nullopt, {}, true});
         break;
     case CommentsModel::Area::error:
-        m_state->setContent({u"exclamationmark.triangle"_s, u"Couldn’t load comments"_s, m.error().value_or(QString()),
-                             u"Try again"_s, [this] { reload(); }, false});
+        m_state->setContent({u"exclamationmark.triangle"_s, u"Couldn’t load comments"_s,
+                             m.error().value_or(QString()), u"Try again"_s, [this] { reload(); }, false});
         break;
     case CommentsModel::Area::empty:
-        m_state->setContent({u"bubble.left.and.bubble.right"_s, u"No comments yet"_s,
-                             u"Be the first to share your thoughts."_s, std::nullopt, {}, false});
+        m_state->setContent({u"bubble.left.and.bubble.right"_s,
+                             u"No comments yet"_s,
+                             u"Be the first to share your thoughts."_s,
+                             std::nullopt,
+                             {},
+                             false});
         break;
     }
     m_list->setCanReport(signedIn);

@@ -51,8 +51,8 @@ ReportCommentSheet::ReportCommentSheet(Kind kind, const CommentItem& comment, st
                                        const CommentsShell& shell, QWidget* parent)
     : QDialog(parent), m_model(new CommentReport(kind, comment, std::move(done), shell, this)),
       m_group(new QButtonGroup(this)), m_details(new CommentEditor(detailsLook(), this)),
-      m_error(new TextLabel(QString(), Palette::font(kind == Kind::discussion ? 12.5 : 12), Palette::Role::danger,
-                            this)),
+      m_error(new TextLabel(QString(), Palette::font(kind == Kind::discussion ? 12.5 : 12),
+                            Palette::Role::danger, this)),
       m_cancel(new PillButton(u"Cancel"_s, {}, this)),
       m_send(new PillButton(u"Send"_s, PillButtonStyle{true, false}, this)) {
     const bool discussion = kind == Kind::discussion;
@@ -66,7 +66,8 @@ ReportCommentSheet::ReportCommentSheet(Kind kind, const CommentItem& comment, st
 
     auto* header = new QVBoxLayout;
     header->setSpacing(3);
-    auto* title = new TextLabel(u"Report comment"_s, Palette::font(17, QFont::Bold), Palette::Role::ink, this);
+    auto* title =
+        new TextLabel(u"Report comment"_s, Palette::font(17, QFont::Bold), Palette::Role::ink, this);
     title->setFixedWidth(kInner);
     header->addWidget(title);
     if (discussion) {
@@ -74,7 +75,8 @@ ReportCommentSheet::ReportCommentSheet(Kind kind, const CommentItem& comment, st
                                  Palette::Role::ink2, this);
         m_second->setMaxLines(1);
     } else {
-        m_second = new TextLabel(u"“"_s + comment.body + u"”"_s, Palette::font(12.5), Palette::Role::ink2, this);
+        m_second =
+            new TextLabel(u"“"_s + comment.body + u"”"_s, Palette::font(12.5), Palette::Role::ink2, this);
         m_second->setMaxLines(3);
     }
     m_second->setFixedWidth(kInner);
@@ -142,14 +144,16 @@ ReportCommentSheet::ReportCommentSheet(Kind kind, const CommentItem& comment, st
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_model, &CommentReport::changed, this, &ReportCommentSheet::refresh);
     connect(m_model, &CommentReport::finished, this, &QDialog::accept);
-    connect(&Appearance::instance(), &Appearance::changed, this, [this] { m_details->setLook(detailsLook()); });
+    connect(&Appearance::instance(), &Appearance::changed, this,
+            [this] { m_details->setLook(detailsLook()); });
     refresh();
 }
 
-ReportCommentSheet* ReportCommentSheet::present(Kind kind, const CommentItem& comment, std::function<void()> done,
-                                                std::function<void()> closed, const CommentsShell& shell,
-                                                QWidget* parent) {
-    auto* sheet = new ReportCommentSheet(kind, comment, std::move(done), shell, parent ? parent->window() : nullptr);
+ReportCommentSheet* ReportCommentSheet::present(Kind kind, const CommentItem& comment,
+                                                std::function<void()> done, std::function<void()> closed,
+                                                const CommentsShell& shell, QWidget* parent) {
+    auto* sheet =
+        new ReportCommentSheet(kind, comment, std::move(done), shell, parent ? parent->window() : nullptr);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     if (closed)

@@ -8,10 +8,10 @@
 #include "app/MainWindow.h"
 #include "app/PlaceholderScreen.h"
 #include "app/RouteView.h"
-#include "comments/CommentsView.h"
 #include "app/Sidebar.h"
 #include "app/ToolbarSearch.h"
 #include "app/WindowActions.h"
+#include "comments/CommentsView.h"
 #include "components/ButtonStyles.h"
 #include "components/ToastOverlay.h"
 #include "service/JsonReaders.h"
@@ -159,10 +159,8 @@ TEST_F(RootViewTest, OnlyTheTopPageShowsAndHiddenOnesStay) {
 
 TEST_F(RootViewTest, EachRouteGetsItsScreen) {
     const std::pair<Route, const char*> cases[] = {
-        {Route::comic(bare(5, u"Spring"_s)), "Comic"},
-        {Route::category(u"Horror"_s), "Category"},
-        {Route::collection(2, u"Cats"_s), "Collection"},
-        {Route::club(9), "Reading club"},
+        {Route::comic(bare(5, u"Spring"_s)), "Comic"},   {Route::category(u"Horror"_s), "Category"},
+        {Route::collection(2, u"Cats"_s), "Collection"}, {Route::club(9), "Reading club"},
         {Route::quotes(u"hello"_s), "Quotes"},
     };
     for (const auto& [route, name] : cases) {
