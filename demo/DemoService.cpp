@@ -182,6 +182,7 @@ DemoService::DemoService(QObject* parent)
     registerCatalogActions(*this);
     registerReaderActions(*this);
     registerShellActions(*this);
+    registerHomeActions(*this);
     registerCommentActions(*this);
     seedDemoReading(*this, m_demoUserId);
 }

@@ -220,6 +220,7 @@ void registerAccountActions(DemoService& service);
 void registerCatalogActions(DemoService& service);
 void registerReaderActions(DemoService& service);
 void registerShellActions(DemoService& service);
+void registerHomeActions(DemoService& service);
 void registerCommentActions(DemoService& service);
 // Gives the demo account a few followed comics and positions to start from.
 void seedDemoReading(DemoService& service, int userId);

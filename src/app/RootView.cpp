@@ -1,6 +1,7 @@
 #include "app/RootView.h"
 
 #include "account/AuthView.h"
+#include "app/AppHomeShell.h"
 #include "app/AppState.h"
 #include "app/DeepLink.h"
 #include "app/KeyHandler.h"
@@ -11,6 +12,7 @@
 #include "app/SheetHost.h"
 #include "app/Sidebar.h"
 #include "app/WindowActions.h"
+#include "catalog/HomeScreen.h"
 #include "components/Palette.h"
 #include "components/ToastOverlay.h"
 #include "service/Api.h"
@@ -165,6 +167,12 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
 RootView::~RootView() = default;
 
 QWidget* RootView::tabRoot(Tab tab, AppState& state) {
+    if (tab == Tab::home) {
+        auto* shell = new AppHomeShell(state);
+        auto* screen = new HomeScreen(state.api(), shell);
+        shell->setParent(screen);
+        return screen;
+    }
     // Each tab's own screen takes this place as it is built.
     auto* screen = new PlaceholderScreen(tabTitle(tab), QString());
     if (tab == Tab::discover) {

@@ -13,6 +13,7 @@
 #include "app/WindowActions.h"
 #include "comments/CommentsView.h"
 #include "components/ButtonStyles.h"
+#include "components/ComicViewAccessible.h"
 #include "components/ToastOverlay.h"
 #include "service/JsonReaders.h"
 
@@ -109,7 +110,7 @@ TEST_F(RootViewTest, TabGoesDownTheSidebarThenThroughTheToolbar) {
     ASSERT_GE(rows.size(), 18);
     rows.first()->setFocus(Qt::TabFocusReason);
     QList<QWidget*> seen{QApplication::focusWidget()};
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 400; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         if (QApplication::focusWidget() == rows.first())
             break;
@@ -122,7 +123,10 @@ TEST_F(RootViewTest, TabGoesDownTheSidebarThenThroughTheToolbar) {
     EXPECT_TRUE(root->toolbar()->searchField()->isAncestorOf(rest.first()));
     bool inPage = false;
     for (QWidget* widget : rest) {
-        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(widget)) << widget->metaObject()->className();
+        // A scroll area is no stop of its own, except the painted lists of
+        // comics, whose items the arrow keys then walk.
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(widget) && !dynamic_cast<PaintedComicView*>(widget))
+            << widget->metaObject()->className();
         EXPECT_FALSE(sidebar->isAncestorOf(widget)) << "once out of the sidebar, Tab stays out";
         const bool toolbar = root->toolbar()->isAncestorOf(widget);
         EXPECT_FALSE(inPage && toolbar) << "the toolbar comes before the page";
