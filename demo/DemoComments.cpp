@@ -22,7 +22,7 @@ const std::array kAuthors{u"inkwell"_s,     u"Pia Marsh"_s,   u"nightowl_reads"_
 const std::array kBodies{
     u"The colours in issue %2 are something else. That double page had me staring for a minute."_s,
     u"I love how %1 keeps getting the last word."_s,
-    u"Reread everything up to issue %2 this weekend and caught so many small details."_s,
+    u"Just reread issue %2 and caught so many small details I missed the first time."_s,
     u"Is it just me or is the pacing slower since issue %2? Still enjoying it."_s,
     u"%1 deserves a spin-off. I’d read twenty issues of just that."_s,
     u"The lettering in the rain scene is perfect, you can almost hear it."_s,
@@ -62,7 +62,10 @@ DemoComment DemoComments::seriesComment(const DemoCatalog& catalog, const DemoCo
     // the fourth is a spoiler, so the first page shows both kinds.
     const qsizetype issues = comic.issueIds.size();
     if (issues > 0) {
-        const qsizetype at = k == 1 ? issues - 1 : rng.below(int(issues));
+        // Most talk is about the first issues, as most readers are there.
+        const double u = rng.unit();
+        const qsizetype at =
+            k == 1 ? issues - 1 : std::min<qsizetype>(issues - 1, qsizetype(u * u * u * issues));
         c.issueId = comic.issueIds[at];
     }
     const DemoIssue* issue = c.issueId ? catalog.issue(c.issueId) : nullptr;

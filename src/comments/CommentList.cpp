@@ -397,9 +397,11 @@ void CommentList::paintRow(QPainter& p, int row, const QRect& r) {
     const QFontMetrics metaMetrics(metaFont());
     const QString when = item.timeAgo();
     const int whenWidth = metaMetrics.horizontalAdvance(when);
-    const int nameWidth =
-        qMin(nameMetrics.horizontalAdvance(item.name), qMax(available / 2, available - whenWidth - 8));
-    const QString name = nameMetrics.elidedText(item.name, Qt::ElideRight, qMax(0, nameWidth));
+    // The name gives way to the time only past half the line.
+    const int nameRoom = qMax(available / 2, available - whenWidth - 8);
+    const QString name = nameMetrics.horizontalAdvance(item.name) <= nameRoom
+                             ? item.name
+                             : nameMetrics.elidedText(item.name, Qt::ElideRight, qMax(0, nameRoom));
     const int baseline = top + (meta + nameMetrics.ascent() - nameMetrics.descent()) / 2;
     p.setFont(nameFont());
     p.setPen(color(ink));

@@ -98,7 +98,7 @@ CommentsView::CommentsView(qint64 comicId, const QString& title, const CommentsS
     m_scroll->viewport()->setAutoFillBackground(false);
 
     auto* page = new QWidget;
-    page->setAttribute(Qt::WA_TranslucentBackground);
+    m_page = page;
     auto* band = new QHBoxLayout(page);
     band->setContentsMargins(28, 12, 28, 32);
     band->setSpacing(0);
@@ -142,6 +142,7 @@ CommentsView::CommentsView(qint64 comicId, const QString& title, const CommentsS
     stack->addWidget(m_listBox);
     stack->addStretch(1);
     m_scroll->setWidget(page);
+    applyLooks();
 
     setTabOrder(m_refresh, m_openComic);
 
@@ -241,6 +242,11 @@ void CommentsView::showEvent(QShowEvent* event) {
 
 void CommentsView::applyLooks() {
     m_editor->setLook(editorLook());
+    // The page fills the scroll's viewport with the page colour.
+    QPalette p = m_page->palette();
+    p.setColor(QPalette::Window, Palette::background());
+    m_page->setPalette(p);
+    m_page->setAutoFillBackground(true);
     update();
 }
 

@@ -74,6 +74,7 @@ private:
     CommentsModel* m_model;
     bool m_started = false;
     QScrollArea* m_scroll;
+    QWidget* m_page = nullptr;
     PageTitle* m_title;
     GhostButton* m_refresh;
     IconPillButton* m_openComic;

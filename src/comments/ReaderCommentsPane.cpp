@@ -110,7 +110,6 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsS
 
     // The list.
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(14, 8, 14, 8);
     list->setSpacing(0);
@@ -129,8 +128,10 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsS
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    content->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette fill = content->palette();
+    fill.setColor(QPalette::Window, kBackground);
+    content->setPalette(fill);
+    content->setAutoFillBackground(true);
     column->addWidget(m_scroll, 1);
     column->addWidget(hairline(this));
 

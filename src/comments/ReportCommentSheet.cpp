@@ -144,8 +144,11 @@ ReportCommentSheet::ReportCommentSheet(Kind kind, const CommentItem& comment, st
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_model, &CommentReport::changed, this, &ReportCommentSheet::refresh);
     connect(m_model, &CommentReport::finished, this, &QDialog::accept);
-    connect(&Appearance::instance(), &Appearance::changed, this,
-            [this] { m_details->setLook(detailsLook()); });
+    connect(&Appearance::instance(), &Appearance::changed, this, [this] {
+        m_details->setLook(detailsLook());
+        applyRadioLook();
+    });
+    applyRadioLook();
     refresh();
 }
 
@@ -160,6 +163,16 @@ ReportCommentSheet* ReportCommentSheet::present(Kind kind, const CommentItem& co
         connect(sheet, &QDialog::finished, sheet, [closed = std::move(closed)] { closed(); });
     sheet->open();
     return sheet;
+}
+
+void ReportCommentSheet::applyRadioLook() {
+    // The platform style rings a radio button in a shade darker than the
+    // window colour, which vanishes on a dark sheet.
+    QPalette p = palette();
+    if (Palette::isDark())
+        p.setColor(QPalette::Window, Palette::ink3());
+    for (QAbstractButton* button : m_group->buttons())
+        button->setPalette(p);
 }
 
 void ReportCommentSheet::refresh() {

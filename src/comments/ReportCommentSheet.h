@@ -53,6 +53,7 @@ protected:
 
 private:
     void refresh();
+    void applyRadioLook();
 
     CommentReport* m_model;
     QButtonGroup* m_group;
