@@ -15,7 +15,7 @@
 namespace ludora {
 
 CommentEditor::CommentEditor(Look look, QWidget* parent)
-    : QWidget(parent), m_look(std::move(look)), m_field(new QPlainTextEdit(this)) {
+    : QWidget(parent), m_look(look), m_field(new QPlainTextEdit(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(m_look.inset, m_look.inset, m_look.inset, m_look.inset);
     layout->addWidget(m_field);

@@ -111,8 +111,7 @@ CommentListStyle CommentListStyle::discussion() {
     return s;
 }
 
-CommentList::CommentList(CommentListStyle style, QWidget* parent)
-    : QWidget(parent), m_style(style), m_layouts(96) {
+CommentList::CommentList(CommentListStyle style, QWidget* parent) : QWidget(parent), m_style(style) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover, false);
@@ -258,7 +257,7 @@ const CommentList::Geometry& CommentList::geometryFor(int width) const {
         y += h;
     }
     g.height = count() == 0 ? 0 : y + (m_style.card ? kCardInset : 0);
-    return *m_geometries.insert(width, std::move(g));
+    return *m_geometries.insert(width, g);
 }
 
 int CommentList::heightForWidth(int width) const {
@@ -313,7 +312,7 @@ QRect CommentList::bodyRect(int row) const {
     const int left = r.left() + m_style.padX + kAvatar + kGap;
     const int top = r.top() + m_style.padY + kMarginY + metaHeight() + kMetaGap;
     const int bottom = r.bottom() - m_style.padY - kMarginY - (m_style.underline ? 1 : 0);
-    return QRect(QPoint(left, top), QPoint(r.right() - m_style.padX, bottom));
+    return {QPoint(left, top), QPoint(r.right() - m_style.padX, bottom)};
 }
 
 QRect CommentList::coverRect(int row) const {
@@ -324,12 +323,14 @@ QRect CommentList::coverRect(int row) const {
 }
 
 QTextLayout* CommentList::bodyLayout(int row) const {
-    if (QTextLayout* found = m_layouts.object(row))
-        return found;
-    auto* layout = new QTextLayout(shownBody(m_items[row].body), bodyFont());
+    if (const auto found = m_layouts.find(row); found != m_layouts.end())
+        return found->second.get();
+    // A screenful or two is what a frame draws; the rest is laid out again.
+    if (m_layouts.size() >= kKeptLayouts)
+        m_layouts.clear();
+    auto layout = std::make_unique<QTextLayout>(shownBody(m_items[row].body), bodyFont());
     layOut(*layout, textWidth(width()));
-    m_layouts.insert(row, layout);
-    return layout;
+    return m_layouts.emplace(row, std::move(layout)).first->second.get();
 }
 
 void CommentList::paintEvent(QPaintEvent* event) {

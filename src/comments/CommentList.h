@@ -2,10 +2,11 @@
 
 #include "service/CommentItem.h"
 
-#include <QCache>
 #include <QList>
 #include <QSet>
 #include <QWidget>
+#include <memory>
+#include <unordered_map>
 
 class QTextLayout;
 
@@ -133,7 +134,8 @@ private:
     int m_lastPainted = 0;
     // By width: layouts ask for a few widths before they settle.
     mutable QHash<int, Geometry> m_geometries;
-    mutable QCache<int, QTextLayout> m_layouts;
+    static constexpr size_t kKeptLayouts = 96;
+    mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> m_layouts;
 };
 
 // Makes the painted comment lists known to screen readers; once is enough.

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -86,8 +87,7 @@ CommentsView::CommentsView(qint64 comicId, const QString& title, const CommentsS
           u"Join the discussion"_s,
           u"Comments are checked by moderators. Mark spoilers so readers can choose to reveal them."_s)),
       m_state(new StateView({})), m_listBox(new QWidget),
-      m_list(new CommentList(CommentListStyle::discussion())), m_spinnerRow(nullptr),
-      m_spinner(new Spinner(16)), m_olderRow(nullptr),
+      m_list(new CommentList(CommentListStyle::discussion())), m_spinner(new Spinner(16)),
       m_older(new PillButton(u"Older comments"_s, PillButtonStyle{false, false})) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -144,7 +144,12 @@ CommentsView::CommentsView(qint64 comicId, const QString& title, const CommentsS
     m_scroll->setWidget(page);
     applyLooks();
 
-    setTabOrder(m_refresh, m_openComic);
+    // Reading order: the title row, the composer, then the comments.
+    QList<QWidget*> order;
+    order << m_refresh << m_openComic << m_editor->field() << m_spoiler << m_post << m_signIn
+          << m_state->button() << m_list << m_older;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(m_refresh, &QAbstractButton::clicked, this, &CommentsView::reload);
     connect(m_openComic, &QAbstractButton::clicked, m_model, &CommentsModel::openComic);

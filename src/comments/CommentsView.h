@@ -92,9 +92,9 @@ private:
     StateView* m_state;
     QWidget* m_listBox;
     CommentList* m_list;
-    QWidget* m_spinnerRow;
+    QWidget* m_spinnerRow = nullptr;
     Spinner* m_spinner;
-    QWidget* m_olderRow;
+    QWidget* m_olderRow = nullptr;
     PillButton* m_older;
     QPointer<ReportCommentSheet> m_sheet;
 };

@@ -71,11 +71,10 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsS
           new LinkButton(u"Show the whole discussion"_s, Palette::font(12, QFont::DemiBold), kAccent, this)),
       m_close(new RoundSymbolButton(u"xmark"_s, 26, 11, kTitle, QColor(255, 255, 255, 36), this)),
       m_scroll(new QScrollArea(this)), m_list(new CommentList(CommentListStyle::pane())),
-      m_spinner(new Spinner(16)), m_spinnerRow(nullptr),
-      m_empty(paneLabel(QString(), Palette::font(13), kSecondary, nullptr)),
-      m_more(new PillButton(u"Show more"_s, PillButtonStyle{false, true, true})), m_moreRow(nullptr),
-      m_composer(new QWidget(this)), m_editor(nullptr), m_spoiler(new QCheckBox(u"Spoiler"_s)),
-      m_post(new PillButton(u"Post"_s, PillButtonStyle{true, false, true})), m_postRow(nullptr),
+      m_spinner(new Spinner(16)), m_empty(paneLabel(QString(), Palette::font(13), kSecondary, nullptr)),
+      m_more(new PillButton(u"Show more"_s, PillButtonStyle{false, true, true})),
+      m_composer(new QWidget(this)), m_spoiler(new QCheckBox(u"Spoiler"_s)),
+      m_post(new PillButton(u"Post"_s, PillButtonStyle{true, false, true})),
       m_signIn(new PillButton(u"Sign in to join the discussion"_s, PillButtonStyle{false, false, true})),
       m_note(paneLabel(QString(), Palette::font(12), kSecondary, nullptr)) {
     // The platform's controls (the check box, scroll bars) take the dark look too.

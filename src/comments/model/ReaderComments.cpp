@@ -28,7 +28,7 @@ QList<CommentItem> readItems(const QJsonObject& reply) {
         return items;
     const QJsonArray array = value.toArray();
     items.reserve(array.size());
-    for (const QJsonValue& each : array) {
+    for (const auto& each : array) {
         if (each.isObject())
             items.append(CommentItem::fromJson(each.toObject()));
     }
