@@ -183,6 +183,7 @@ DemoService::DemoService(QObject* parent)
     registerReaderActions(*this);
     registerShellActions(*this);
     registerHomeActions(*this);
+    registerCommentActions(*this);
     seedDemoReading(*this, m_demoUserId);
 }
 
