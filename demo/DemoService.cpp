@@ -183,7 +183,9 @@ DemoService::DemoService(QObject* parent)
     registerReaderActions(*this);
     registerShellActions(*this);
     registerHomeActions(*this);
+    registerLibraryActions(*this);
     seedDemoReading(*this, m_demoUserId);
+    seedDemoLibrary(*this, m_demoUserId);
 }
 
 DemoService::~DemoService() {
