@@ -14,9 +14,9 @@
 #include "app/Sidebar.h"
 #include "app/WindowActions.h"
 #include "catalog/HomeScreen.h"
-#include "library/LibraryView.h"
 #include "components/Palette.h"
 #include "components/ToastOverlay.h"
+#include "library/LibraryView.h"
 #include "service/Api.h"
 #include "service/LocalHistory.h"
 

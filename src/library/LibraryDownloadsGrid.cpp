@@ -115,7 +115,8 @@ void LibraryDownloadsGrid::showRowMenu(int index, const QPoint& globalPos) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<LibraryDownloadsGrid> self(this);
-    const auto add = [&](const QString& title, std::function<void(const Downloads::Item&)> LibraryDownloadsGrid::*action) {
+    const auto add = [&](const QString& title,
+                         std::function<void(const Downloads::Item&)> LibraryDownloadsGrid::*action) {
         menu->addAction(title, this, [self, item, action] {
             if (self)
                 call((*self).*action, item);
@@ -130,7 +131,8 @@ void LibraryDownloadsGrid::showRowMenu(int index, const QPoint& globalPos) {
 }
 
 QRect LibraryDownloadsGrid::removeRect(const QRect& row) const {
-    return {row.right() + 1 - kPadX - kButtonSize, row.center().y() - kButtonSize / 2, kButtonSize, kButtonSize};
+    return {row.right() + 1 - kPadX - kButtonSize, row.center().y() - kButtonSize / 2, kButtonSize,
+            kButtonSize};
 }
 
 void LibraryDownloadsGrid::paintRow(QPainter& p, const QRect& rect, int index, const RowState& state) {
@@ -147,7 +149,8 @@ void LibraryDownloadsGrid::paintRow(QPainter& p, const QRect& rect, int index, c
     const QRectF cover(r.left() + kPadX, r.center().y() - kCoverSize.height() / 2.0, kCoverSize.width(),
                        kCoverSize.height());
     const QPixmap picture = m_covers->cover(item.chapter.cover, kCoverSize, kCoverRadius, dpr);
-    CoverImage::paintOverPlaceholder(p, cover, picture, m_covers->opacity(item.chapter.cover), kCoverRadius, dpr);
+    CoverImage::paintOverPlaceholder(p, cover, picture, m_covers->opacity(item.chapter.cover), kCoverRadius,
+                                     dpr);
 
     const QRect button = removeRect(rect);
     const qreal x = cover.right() + kGap;

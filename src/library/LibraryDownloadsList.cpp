@@ -114,8 +114,9 @@ void LibraryDownloadsProgress::paintEvent(QPaintEvent*) {
 }
 
 LibraryDownloadsList::LibraryDownloadsList(QWidget* parent, ImageCache* cache)
-    : QWidget(parent), m_progress(new LibraryDownloadsProgress), m_grid(new LibraryDownloadsGrid(nullptr, cache)),
-      m_footnoteBox(new QWidget), m_footnote(new TextLabel(QString(), Palette::font(11.5), Palette::Role::ink3)),
+    : QWidget(parent), m_progress(new LibraryDownloadsProgress),
+      m_grid(new LibraryDownloadsGrid(nullptr, cache)), m_footnoteBox(new QWidget),
+      m_footnote(new TextLabel(QString(), Palette::font(11.5), Palette::Role::ink3)),
       m_state(new StateView({})) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -137,8 +138,8 @@ QString LibraryDownloadsList::footnote(int count) {
            u" issues · hover a row or right-click it to remove it"_s;
 }
 
-void LibraryDownloadsList::setItems(const QList<Downloads::Item>& items, const QHash<qint64, qint64>& positions,
-                                    bool loading) {
+void LibraryDownloadsList::setItems(const QList<Downloads::Item>& items,
+                                    const QHash<qint64, qint64>& positions, bool loading) {
     m_grid->setItems(items, positions);
     const bool rows = !items.isEmpty();
     m_grid->setVisible(rows);
@@ -153,7 +154,8 @@ void LibraryDownloadsList::setItems(const QList<Downloads::Item>& items, const Q
         } else {
             content.icon = u"arrow.down.circle"_s;
             content.title = u"No downloads yet"_s;
-            content.text = u"On a comic’s page, right-click an issue or choose Download to read it offline."_s;
+            content.text =
+                u"On a comic’s page, right-click an issue or choose Download to read it offline."_s;
         }
         m_state->setContent(content);
     }

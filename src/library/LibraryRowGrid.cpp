@@ -172,8 +172,8 @@ void LibraryRowGrid::paintRemoveButton(QPainter& p, const QRect& button, const Q
     }
     constexpr int kSymbol = 14;
     const QPixmap icon = Icons::pixmap(symbol, kSymbol, Palette::danger(), devicePixelRatioF());
-    p.drawPixmap(QPointF(button.center().x() + 0.5 - kSymbol / 2.0, button.center().y() + 0.5 - kSymbol / 2.0),
-                 icon);
+    p.drawPixmap(
+        QPointF(button.center().x() + 0.5 - kSymbol / 2.0, button.center().y() + 0.5 - kSymbol / 2.0), icon);
 }
 
 void LibraryRowGrid::setHover(int row, bool onButton) {
@@ -332,7 +332,8 @@ void LibraryRowGrid::keyPressEvent(QKeyEvent* event) {
 void LibraryRowGrid::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason) {
         m_keyboardFocus = true;
         if (m_current < 0 || m_current >= count())
             m_current = count() > 0 ? std::max(0, shownRows().first) : -1;
@@ -417,7 +418,8 @@ public:
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
     }
     QStringList actionNames() const override { return {pressAction(), kRemoveAction, showMenuAction()}; }
     QString localizedActionDescription(const QString& name) const override {

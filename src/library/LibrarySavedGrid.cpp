@@ -89,7 +89,8 @@ void LibrarySavedGrid::showRowMenu(int index, const QPoint& globalPos) {
 
 void LibrarySavedGrid::paintRow(QPainter& painter, const QRect& rect, int index, const RowState& state) {
     const QRect button = removeRect(rect);
-    const QRect row(rect.left(), rect.top(), std::max(0, button.left() - kButtonGap - rect.left()), rect.height());
+    const QRect row(rect.left(), rect.top(), std::max(0, button.left() - kButtonGap - rect.left()),
+                    rect.height());
     ComicGridDelegate::ItemState item;
     item.hover = state.hover && !state.removeHover;
     item.pressed = state.pressed;

@@ -26,9 +26,9 @@ public:
     const QList<Comic>& items() const;
     ComicGridModel* model() const { return m_model; }
 
-    std::function<void(const Comic&)> open;       // the reader at the page
-    std::function<void(const Comic&)> openComic;  // the comic's page
-    std::function<void(const Comic&)> remove;     // take the saved page away
+    std::function<void(const Comic&)> open;      // the reader at the page
+    std::function<void(const Comic&)> openComic; // the comic's page
+    std::function<void(const Comic&)> remove;    // take the saved page away
 
     int count() const override;
     QString rowName(int index) const override;

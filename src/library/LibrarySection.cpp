@@ -29,7 +29,8 @@ QList<LibrarySection> LibrarySection::list(bool signedIn, const QJsonObject& fla
         out.append({u"updates"_s, u"New issues"_s, u"bell"_s, unread});
     if (jsonBool(flags, "features", false)) {
         for (const ReadingStatus& status : readingStatuses())
-            out.append({status.status, status.label, listIcon(status.status), counts.value(status.status, 0)});
+            out.append(
+                {status.status, status.label, listIcon(status.status), counts.value(status.status, 0)});
     }
     out.append({u"history"_s, u"History"_s, u"clock.arrow.circlepath"_s, 0});
     if (signedIn && jsonBool(flags, "saved_pages", false))
@@ -74,8 +75,8 @@ QString LibrarySection::recentTitle(const QString& current) {
     return current == u"history"_s ? u"Recently read"_s : u"Recent"_s;
 }
 
-QString LibrarySection::loadKey(const QString& current, const QString& sort, qint64 userId, qint64 refreshTick,
-                                int downloadsVersion) {
+QString LibrarySection::loadKey(const QString& current, const QString& sort, qint64 userId,
+                                qint64 refreshTick, int downloadsVersion) {
     const int version = current == u"downloads"_s ? downloadsVersion : 0;
     return QStringList{current, sort, QString::number(userId), QString::number(refreshTick),
                        QString::number(version)}
@@ -83,13 +84,14 @@ QString LibrarySection::loadKey(const QString& current, const QString& sort, qin
 }
 
 QString LibrarySection::countsKey(qint64 userId, bool lists, qint64 refreshTick) {
-    return QStringList{QString::number(userId), lists ? u"true"_s : u"false"_s, QString::number(refreshTick)}.join(
-        u'|');
+    return QStringList{QString::number(userId), lists ? u"true"_s : u"false"_s, QString::number(refreshTick)}
+        .join(u'|');
 }
 
 LibrarySection::EmptyState LibrarySection::emptyState(const QString& current, bool signedIn) {
     if (current == u"bookmarks"_s)
-        return {u"bookmark"_s, u"No bookmarks yet"_s, u"Open a comic and choose Bookmark to keep it here."_s, true};
+        return {u"bookmark"_s, u"No bookmarks yet"_s, u"Open a comic and choose Bookmark to keep it here."_s,
+                true};
     if (current == u"history"_s)
         return {u"clock"_s, u"Nothing read yet"_s,
                 signedIn ? u"Comics you read while signed in appear here with your last page."_s
@@ -101,8 +103,8 @@ LibrarySection::EmptyState LibrarySection::emptyState(const QString& current, bo
     if (current == u"saved"_s)
         return {u"bookmark.square"_s, u"No saved pages yet"_s,
                 u"Use Save page in the reader to keep a favourite panel or a page to come back to."_s, false};
-    return {u"list.bullet"_s, u"Nothing in this list"_s, u"Open a comic and choose Add to list to keep track of it."_s,
-            true};
+    return {u"list.bullet"_s, u"Nothing in this list"_s,
+            u"Open a comic and choose Add to list to keep track of it."_s, true};
 }
 
 } // namespace ludora

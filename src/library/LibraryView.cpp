@@ -128,7 +128,8 @@ void revealInFileManager(const QString& path) {
 
 } // namespace
 
-LibraryView::LibraryView(Api& api, LibraryShell* shell, QWidget* parent, Downloads* downloads, ImageCache* cache)
+LibraryView::LibraryView(Api& api, LibraryShell* shell, QWidget* parent, Downloads* downloads,
+                         ImageCache* cache)
     : QWidget(parent), reveal(&revealInFileManager), m_api(&api), m_shell(shell),
       m_downloads(downloads ? downloads : &Downloads::shared()), m_cache(cache),
       m_model(new LibraryModel(api, shell, m_downloads, this)), m_grid(new ComicGrid(this, cache)) {
@@ -433,7 +434,8 @@ void LibraryView::syncChips() {
         }
         orderTabStops();
     }
-    const QString current = LibrarySection::current(list, m_shell ? m_shell->librarySection() : u"bookmarks"_s);
+    const QString current =
+        LibrarySection::current(list, m_shell ? m_shell->librarySection() : u"bookmarks"_s);
     for (qsizetype i = 0; i < list.size(); ++i) {
         Chip* chip = m_chips.at(i);
         chip->setTitle(LibrarySection::chipTitle(list.at(i)));
@@ -520,12 +522,12 @@ void LibraryView::syncFooter() {
         spinner = m_model->loading();
     } else if (m_model->loading()) {
         state = true;
-        m_state->setContent({QString(), u"Loading your library"_s, u"Fetching your saved comics…"_s, std::nullopt,
-                             nullptr, true});
+        m_state->setContent({QString(), u"Loading your library"_s, u"Fetching your saved comics…"_s,
+                             std::nullopt, nullptr, true});
     } else if (m_model->error()) {
         state = true;
-        m_state->setContent({u"exclamationmark.triangle"_s, u"Couldn’t load your library"_s, *m_model->error(),
-                             u"Try again"_s, [this] { startLoad(true); }, false});
+        m_state->setContent({u"exclamationmark.triangle"_s, u"Couldn’t load your library"_s,
+                             *m_model->error(), u"Try again"_s, [this] { startLoad(true); }, false});
     } else {
         state = true;
         const LibrarySection::EmptyState empty = LibrarySection::emptyState(current, signedIn());
@@ -609,7 +611,8 @@ void LibraryView::removeDownload(const Downloads::Item& item) {
     if (removed)
         m_shell->showToast(u"Download removed"_s, false);
     else
-        m_shell->showToast(u"Couldn’t remove this download: some of its files are still on this computer."_s, true);
+        m_shell->showToast(u"Couldn’t remove this download: some of its files are still on this computer."_s,
+                           true);
 }
 
 void LibraryView::removeAllDownloads() {
@@ -619,7 +622,8 @@ void LibraryView::removeAllDownloads() {
     if (removed)
         m_shell->showToast(u"All downloads removed"_s, false);
     else
-        m_shell->showToast(u"Some downloads couldn’t be removed: their files are still on this computer."_s, true);
+        m_shell->showToast(u"Some downloads couldn’t be removed: their files are still on this computer."_s,
+                           true);
 }
 
 void LibraryView::openDownloadComic(const Downloads::Item& item) {

@@ -10,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-
-
 namespace ludora {
 
 class Chip;
