@@ -438,7 +438,9 @@ void LibraryView::syncChips() {
         LibrarySection::current(list, m_shell ? m_shell->librarySection() : u"bookmarks"_s);
     for (qsizetype i = 0; i < list.size(); ++i) {
         Chip* chip = m_chips.at(i);
-        chip->setTitle(LibrarySection::chipTitle(list.at(i)));
+        const QString title = LibrarySection::chipTitle(list.at(i));
+        if (chip->title() != title)
+            chip->setTitle(title);
         chip->setOn(list.at(i).key == current);
     }
     const bool unread = m_shell && m_shell->unreadUpdates() > 0;
@@ -488,7 +490,8 @@ void LibraryView::syncTrailing() {
     const bool sort = !downloads && showsSort();
     m_recent->setVisible(sort);
     m_byTitle->setVisible(sort);
-    m_recent->setTitle(LibrarySection::recentTitle(current));
+    if (m_recent->title() != LibrarySection::recentTitle(current))
+        m_recent->setTitle(LibrarySection::recentTitle(current));
     m_recent->setOn(m_sort == u"recent"_s);
     m_byTitle->setOn(m_sort == u"title"_s);
     m_layoutButtons->setVisible(!downloads);
