@@ -121,7 +121,6 @@ HttpReply pageBookmarks(ActionContext& ctx) {
             QJsonObject o = replies::comic(s, *cat.comic(issue->comicId));
             o.insert(u"chapter_id"_s, p.chapterId);
             o.insert(u"page_no"_s, p.page);
-            o.insert(u"page_count"_s, issue->pageCount);
             o.insert(u"issue_label"_s, issue->label);
             o.insert(u"bookmark_note"_s, p.note);
             o.insert(u"read_at"_s, replies::timeText(p.at));

@@ -115,7 +115,8 @@ void writeStore(const QString& dir, const demo::DemoService& service, int count)
         file.write(QJsonDocument(manifest).toJson(QJsonDocument::Compact));
         file.close();
         const QDateTime saved = QDateTime::currentDateTimeUtc().addSecs(-60 * (count - i));
-        bench::check(file.open(QIODevice::ReadWrite) && file.setFileTime(saved, QFileDevice::FileModificationTime),
+        bench::check(file.open(QIODevice::ReadWrite) &&
+                         file.setFileTime(saved, QFileDevice::FileModificationTime),
                      "a manifest's time");
     }
 }
@@ -200,9 +201,7 @@ int main(int argc, char** argv) {
                       const auto items = Downloads::itemsIn(many.path());
                       bench::check(items.size() == 60 && folderSize(many.path()) > 0, "the scan");
                   },
-                  [&] {
-                      wait(model.load(u"downloads"_s, u"recent"_s, true));
-                  }});
+                  [&] { wait(model.load(u"downloads"_s, u"recent"_s, true)); }});
     std::vector<double> guiShare;
     for (int i = 0; i < kRounds; ++i) {
         QElapsedTimer t;
@@ -220,7 +219,8 @@ int main(int argc, char** argv) {
         page.view = std::make_unique<LibraryView>(api, page.shell.get(), nullptr, &store, &images);
         page.view->resize(kPage);
         page.view->show();
-        for (int i = 0; i < 400 && (page.view->model()->loading() || page.view->model()->downloads().isEmpty()); ++i)
+        for (int i = 0;
+             i < 400 && (page.view->model()->loading() || page.view->model()->downloads().isEmpty()); ++i)
             spin(5);
         spin(100);
         warm(page);
@@ -243,7 +243,8 @@ int main(int argc, char** argv) {
         page.view = std::make_unique<LibraryView>(api, page.shell.get(), nullptr, &fewStore, &images);
         page.view->resize(kPage);
         page.view->show();
-        for (int i = 0; i < 400 && (page.view->model()->loading() || page.view->model()->items().isEmpty()); ++i)
+        for (int i = 0; i < 400 && (page.view->model()->loading() || page.view->model()->items().isEmpty());
+             ++i)
             spin(5);
         bench::check(page.view->grid()->items().size() == count, "the history rows");
         warm(page);
@@ -255,14 +256,17 @@ int main(int argc, char** argv) {
         bench::alternate(kRounds, {[&] { scrollFrame(shortHistory); }, [&] { scrollFrame(longHistory); }});
 
     std::printf("Library downloads: a scroll frame with 6 downloads      %8.2f ms\n", downloads.medianMs(0));
-    std::printf("Library downloads: a scroll frame with 60 downloads     %8.2f ms   ratio %.2fx (goal <= 1.5x)\n",
-                downloads.medianMs(1), downloads.ratio(1, 0));
+    std::printf(
+        "Library downloads: a scroll frame with 60 downloads     %8.2f ms   ratio %.2fx (goal <= 1.5x)\n",
+        downloads.medianMs(1), downloads.ratio(1, 0));
     std::printf("Library history: a scroll frame with 50 rows            %8.2f ms\n", history.medianMs(0));
-    std::printf("Library history: a scroll frame with 2,000 rows         %8.2f ms   ratio %.2fx (goal <= 1.5x)\n",
-                history.medianMs(1), history.ratio(1, 0));
+    std::printf(
+        "Library history: a scroll frame with 2,000 rows         %8.2f ms   ratio %.2fx (goal <= 1.5x)\n",
+        history.medianMs(1), history.ratio(1, 0));
     std::printf("Library downloads: scanning 60 issues on the pool       %8.2f ms\n", scan.medianMs(0));
     std::printf("Library downloads: a load of the section, waited for    %8.2f ms\n", scan.medianMs(1));
-    std::printf("Library downloads: of that, the GUI thread's share      %8.3f ms   ratio %.3fx of the scan\n",
-                bench::median(guiShare), bench::median(guiShare) / std::max(0.001, scan.medianMs(0)));
+    std::printf(
+        "Library downloads: of that, the GUI thread's share      %8.3f ms   ratio %.3fx of the scan\n",
+        bench::median(guiShare), bench::median(guiShare) / std::max(0.001, scan.medianMs(0)));
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -52,11 +53,13 @@ LibraryDownloadsGrid::LibraryDownloadsGrid(QWidget* parent, ImageCache* cache)
     setAccessibleName(u"Downloaded issues"_s);
     m_covers->setOnScreen([this](const QString& url) { return isShown(url); });
     connect(m_covers, &CoverLoader::coverReady, this, qOverload<>(&QWidget::update));
+    connect(&Appearance::instance(), &Appearance::changed, this, [this] { m_texts.clear(); });
 }
 
 void LibraryDownloadsGrid::setItems(QList<Downloads::Item> items, QHash<qint64, qint64> positions) {
     m_items = std::move(items);
     m_positions = std::move(positions);
+    m_texts.clear();
     rowsChanged();
 }
 
@@ -130,6 +133,43 @@ void LibraryDownloadsGrid::showRowMenu(int index, const QPoint& globalPos) {
     menu->popup(globalPos);
 }
 
+QPixmap LibraryDownloadsGrid::textBlock(const Downloads::Item& item, int width, qreal dpr) {
+    const auto found = m_texts.constFind(item.id);
+    if (found != m_texts.constEnd() && found->width == width && found->dpr == dpr)
+        return found->pixmap;
+    struct Line {
+        QString text;
+        QFont font;
+        QColor color;
+    };
+    const QList<Line> lines{
+        {u"DOWNLOADED"_s, eyebrowFont(), Palette::success()},
+        {titleText(item), titleFont(), Palette::ink()},
+        {detailText(item, position(item.id)), detailFont(), Palette::ink2()},
+        {savedText(item), savedFont(), Palette::ink3()},
+    };
+    int height = -kLineGap;
+    for (const Line& line : lines)
+        height += textLineHeight(line.font) + kLineGap;
+    QPixmap pixmap(QSize(std::max(1, width), height) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    int y = 0;
+    for (const Line& line : lines) {
+        const int h = textLineHeight(line.font);
+        p.setFont(line.font);
+        p.setPen(line.color);
+        const QString shown = QFontMetricsF(line.font).elidedText(line.text, Qt::ElideRight, width);
+        p.drawText(QRectF(0, y, width, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        y += h + kLineGap;
+    }
+    p.end();
+    m_texts.insert(item.id, Text{pixmap, width, dpr});
+    return pixmap;
+}
+
 QRect LibraryDownloadsGrid::removeRect(const QRect& row) const {
     return {row.right() + 1 - kPadX - kButtonSize, row.center().y() - kButtonSize / 2, kButtonSize,
             kButtonSize};
@@ -153,31 +193,11 @@ void LibraryDownloadsGrid::paintRow(QPainter& p, const QRect& rect, int index, c
                                      dpr);
 
     const QRect button = removeRect(rect);
-    const qreal x = cover.right() + kGap;
-    const qreal w = std::max<qreal>(0, button.left() - kGap - x);
-    struct Line {
-        QString text;
-        QFont font;
-        QColor color;
-    };
-    const QList<Line> lines{
-        {u"DOWNLOADED"_s, eyebrowFont(), Palette::success()},
-        {titleText(item), titleFont(), Palette::ink()},
-        {detailText(item, position(item.id)), detailFont(), Palette::ink2()},
-        {savedText(item), savedFont(), Palette::ink3()},
-    };
-    int height = -kLineGap;
-    for (const Line& line : lines)
-        height += textLineHeight(line.font) + kLineGap;
-    qreal y = r.center().y() - height / 2.0;
-    for (const Line& line : lines) {
-        const int h = textLineHeight(line.font);
-        p.setFont(line.font);
-        p.setPen(line.color);
-        const QString shown = QFontMetricsF(line.font).elidedText(line.text, Qt::ElideRight, w);
-        p.drawText(QRectF(x, y, w, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-        y += h + kLineGap;
-    }
+    const int x = qRound(cover.right()) + kGap;
+    const int w = std::max(0, button.left() - kGap - x);
+    const QPixmap text = textBlock(item, w, dpr);
+    const qreal height = text.height() / text.devicePixelRatio();
+    p.drawPixmap(QPointF(x, std::round(r.center().y() - height / 2.0)), text);
 
     paintRemoveButton(p, button, u"trash"_s, state.hover || state.focused, state);
     if (state.focused) {

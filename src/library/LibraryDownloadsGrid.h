@@ -4,6 +4,7 @@
 #include "service/Downloads.h"
 
 #include <QHash>
+#include <QPixmap>
 #include <functional>
 
 namespace ludora {
@@ -58,10 +59,18 @@ protected:
 
 private:
     bool isShown(const QString& url) const;
+    // The row's four lines, laid out and drawn once for its width and look.
+    QPixmap textBlock(const Downloads::Item& item, int width, qreal devicePixelRatio);
 
     QList<Downloads::Item> m_items;
     QHash<qint64, qint64> m_positions;
     CoverLoader* m_covers;
+    struct Text {
+        QPixmap pixmap;
+        int width = 0;
+        qreal dpr = 0;
+    };
+    QHash<qint64, Text> m_texts; // by folder id; emptied with new items and a new look
 };
 
 } // namespace ludora
