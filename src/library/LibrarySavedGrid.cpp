@@ -14,8 +14,8 @@ namespace ludora {
 
 namespace {
 
-// A copy: the call may replace the items it came from.
-void call(const std::function<void(const Comic&)>& action, Comic comic) {
+// Callers hand a copy: the call may replace the items it came from.
+void call(const std::function<void(const Comic&)>& action, const Comic& comic) {
     if (action)
         action(comic);
 }
@@ -56,12 +56,12 @@ QString LibrarySavedGrid::rowDescription(int index) const {
 
 void LibrarySavedGrid::openRow(int index) {
     if (index >= 0 && index < count())
-        call(open, m_model->comic(index));
+        call(open, Comic(m_model->comic(index)));
 }
 
 void LibrarySavedGrid::removeRow(int index) {
     if (index >= 0 && index < count())
-        call(remove, m_model->comic(index));
+        call(remove, Comic(m_model->comic(index)));
 }
 
 void LibrarySavedGrid::showRowMenu(int index, const QPoint& globalPos) {

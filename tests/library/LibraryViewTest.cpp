@@ -684,6 +684,21 @@ TEST_F(LibraryViewTest, SavedPagesListAndRemoveTheirRows) {
     shell.readers.clear();
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(shell.readers.size(), 1);
+
+    // From the keyboard: Enter opens the row with the ring, Delete removes it.
+    shell.readers.clear();
+    saved->setFocus(Qt::TabFocusReason);
+    saved->setCurrentRow(0);
+    QTest::keyClick(saved, Qt::Key_Return);
+    ASSERT_EQ(shell.readers.size(), 1);
+    EXPECT_EQ(shell.readers[0].first, saved->items().first().chapterId);
+    service->script(u"page_bookmark"_s, HttpReply::json({{u"saved"_s, false}}));
+    service->clearRequests();
+    QTest::keyClick(saved, Qt::Key_Delete);
+    for (int i = 0; i < 200 && sent(u"page_bookmark"_s) == 0; ++i)
+        spin(10);
+    EXPECT_EQ(sent(u"page_bookmark"_s), 1);
+    settle();
 }
 
 } // namespace
