@@ -5,6 +5,7 @@
 #include "app/AppLibraryShell.h"
 #include "app/WindowActions.h"
 #include "components/Chip.h"
+#include "components/CoverLoader.h"
 #include "library/LibraryView.h"
 #include "service/ImageCache.h"
 
@@ -26,6 +27,11 @@ protected:
         view->resize(1280, 800);
     }
     void TearDown() override {
+        // Covers still on their way would be cut off mid-write at the end.
+        view->hide();
+        for (int i = 0; i < 500 && CoverLoader::loadsInFlight() > 0; ++i)
+            spin(10);
+        spin(20);
         view.reset();
         images.reset();
         shell.reset();

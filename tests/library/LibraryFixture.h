@@ -2,6 +2,7 @@
 
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
+#include "components/CoverLoader.h"
 #include "library/LibraryModel.h"
 #include "library/LibraryShell.h"
 #include "service/Downloads.h"
@@ -118,6 +119,12 @@ protected:
     void downloadNow(qint64 id) {
         run(downloads->download(id));
         downloads->finishDownload(id);
+    }
+    // Covers still on their way would be cut off mid-write at the end.
+    static void waitForCovers() {
+        for (int i = 0; i < 500 && CoverLoader::loadsInFlight() > 0; ++i)
+            spin(10);
+        spin(20);
     }
     void waitWhileLoading() {
         for (int i = 0; i < 600 && model->loading(); ++i)

@@ -58,6 +58,9 @@ QJsonObject comicJson(qint64 id, const QString& title, qint64 chapter = 0, qint6
 class LibraryViewTest : public LibraryFixture {
 protected:
     void TearDown() override {
+        if (view)
+            view->hide();
+        waitForCovers();
         view.reset();
         LibraryFixture::TearDown();
     }
@@ -294,8 +297,11 @@ TEST_F(LibraryViewTest, AClickOpensWhatTheSectionAsks) {
         comic.description = u"more than id, title and cover"_s;
         view->open(comic);
         const std::string name = c.section.toStdString() + " " + std::to_string(c.chapter);
-        EXPECT_EQ(shell.comicsOpened, c.expect == u"comic"_s ? QList<qint64>{5} : QList<qint64>{}) << name;
-        EXPECT_EQ(shell.continued, c.expect == u"continue"_s ? QList<qint64>{5} : QList<qint64>{}) << name;
+        // Qt compares empty lists of numbers through a null pointer: count instead.
+        EXPECT_EQ(shell.comicsOpened.count(5), c.expect == u"comic"_s ? 1 : 0) << name;
+        EXPECT_EQ(shell.comicsOpened.size(), c.expect == u"comic"_s ? 1 : 0) << name;
+        EXPECT_EQ(shell.continued.count(5), c.expect == u"continue"_s ? 1 : 0) << name;
+        EXPECT_EQ(shell.continued.size(), c.expect == u"continue"_s ? 1 : 0) << name;
         if (c.expect == u"reader"_s) {
             ASSERT_EQ(shell.readers.size(), 1) << name;
             EXPECT_EQ(shell.readers[0], (QPair<qint64, qint64>{c.chapter, c.readerPage})) << name;
