@@ -116,6 +116,7 @@ public:
     const Requested& requested() const { return m_requested; }
     ReaderClock& clock() const { return *m_clock; }
     Api& api() const { return *m_api; }
+    ImageCache* images() const;
     ReaderPageDecoder& decoder() const;
 
     // Derived.
@@ -130,6 +131,8 @@ public:
     bool commentsEnabled() const;
     bool spreadsShown() const;
     int spreadContaining(int index) const;
+    // The black over the pages: none while dimming is off (brightness below 0).
+    double dimAmount() const;
     double columnWidth(double available) const;
     int imageWidth() const;
     static QString lookKey(int look, bool trim);
@@ -163,6 +166,14 @@ public:
 
     // Position and bars.
     void setCurrent(int index, bool force = false);
+    // One spread (paged) or one page (column) forward or back.
+    void turn(int delta);
+    void goToIndex(int index, bool animated);
+    // The column reports its offset after every move; `adjusting` while it
+    // moves itself (a relayout or a jump).
+    void columnScrolled(bool adjusting);
+    // The column has its first layout: the reading position can be placed.
+    void columnMetrics();
     void scheduleSave();
     void recordProgress();
     void noteActivity();

@@ -18,6 +18,22 @@ public:
     virtual QSet<int> livePages() const = 0;
     // A page's shape changed: lay the column out again.
     virtual void relayout() = 0;
+    // The visible area, in points of the column.
+    virtual double visibleTop() const { return 0; }
+    virtual double visibleHeight() const { return 0; }
+    virtual double documentHeight() const { return 0; }
+    virtual int rowAt(double y) const {
+        Q_UNUSED(y);
+        return 0;
+    }
+    virtual double topOf(int index) const {
+        Q_UNUSED(index);
+        return 0;
+    }
+    virtual void scrollToOffset(double y, bool animated) {
+        Q_UNUSED(y);
+        Q_UNUSED(animated);
+    }
 };
 
 // The paged and panel views.

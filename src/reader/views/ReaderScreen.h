@@ -1,0 +1,53 @@
+#pragma once
+
+#include "reader/model/ReaderPorts.h"
+#include "reader/model/ReaderRequest.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace ludora {
+
+class ReaderModel;
+class ReaderStage;
+struct ReaderServices;
+
+// The reader over the whole window, dark whatever the theme. It owns the
+// model for as long as it is shown: coming on screen starts it for the
+// request, leaving the screen stops it.
+class ReaderScreen final : public QWidget, public ReaderWindowPort {
+    Q_OBJECT
+public:
+    // `close` leaves the reader (the shell clears its request).
+    ReaderScreen(const ReaderRequest& request, std::function<void()> close, QWidget* parent = nullptr);
+    ReaderScreen(const ReaderRequest& request, const ReaderServices& services, std::function<void()> close,
+                 QWidget* parent = nullptr);
+    ~ReaderScreen() override;
+
+    const ReaderRequest& request() const { return m_request; }
+    ReaderModel& model() { return *m_model; }
+    ReaderStage& stage() { return *m_stage; }
+
+    // ReaderWindowPort.
+    bool isFullScreen() const override;
+    void setFullScreen(bool on) override;
+    double devicePixelRatio() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ReaderRequest m_request;
+    std::function<void()> m_close;
+    std::unique_ptr<ReaderModel> m_model;
+    ReaderStage* m_stage;
+    QWidget* m_watchedWindow = nullptr;
+};
+
+} // namespace ludora
