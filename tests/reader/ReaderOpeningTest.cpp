@@ -166,6 +166,31 @@ TEST_F(ReaderOpening, AReplyForAnOlderOpenChangesNothing) {
     EXPECT_TRUE(stopped.loading());
 }
 
+TEST_F(ReaderOpening, TextsAtOnceAndExtrasAMomentLaterWhenTheServiceOffersThem) {
+    service->setFlags(QJsonObject{{u"page_text"_s, true}, {u"community"_s, true}});
+    test::run(api->bootstrap(true));
+    const demo::DemoIssue& issue = issueOf(1);
+    ReaderModel& model = makeModel();
+    ASSERT_TRUE(open(model, issue.id));
+    ASSERT_TRUE(waitFor([&] { return model.text().has_value(); }));
+    test::spin(100);
+    EXPECT_EQ(requestsOf(u"reader_extras"_s), 0) << "waits 1.5 s on the reader's clock";
+    clock.advance(1'500);
+    ASSERT_TRUE(waitFor([&] { return model.extras().has_value(); }));
+    EXPECT_EQ(service->requests(u"page_text"_s)[0].params.value(u"chapter_id"_s), QString::number(issue.id));
+
+    // Without the flags neither is asked for.
+    service->setFlags({});
+    test::run(api->bootstrap(true));
+    service->clearRequests();
+    ReaderModel& plain = makeModel();
+    ASSERT_TRUE(open(plain, issue.id));
+    clock.advance(2'000);
+    test::spin(200);
+    EXPECT_EQ(requestsOf(u"page_text"_s), 0);
+    EXPECT_EQ(requestsOf(u"reader_extras"_s), 0);
+}
+
 TEST_F(ReaderOpening, MarkReadSendsOnceAndOnlyWhenSignedInWithTheFlag) {
     const demo::DemoIssue& issue = issueOf(1);
     struct Case {

@@ -192,6 +192,27 @@ TEST_F(ReaderSession, KeepScreenOnStoredFalseHoldsNothing) {
     EXPECT_FALSE(awake.held());
 }
 
+TEST_F(ReaderSession, FullScreenFollowsTheWindow) {
+    ReaderModel& model = makeModel();
+    QList<bool> asked;
+    QObject::connect(&model, &ReaderModel::fullScreenRequested, [&](bool on) { asked.append(on); });
+    model.toggleFullScreen();
+    EXPECT_TRUE(window.full);
+    model.windowFullScreenChanged(true);
+    EXPECT_TRUE(model.windowFull());
+    model.setChrome(false);
+    model.toggleFullScreen();
+    EXPECT_FALSE(window.full);
+    model.windowFullScreenChanged(false);
+    EXPECT_FALSE(model.windowFull());
+    EXPECT_TRUE(model.chrome()) << "the bars come back on leaving full screen";
+    EXPECT_EQ(asked, (QList<bool>{true, false}));
+
+    model.setWindow(nullptr, nullptr);
+    model.toggleFullScreen();
+    EXPECT_EQ(asked.last(), true) << "no window: asked for full screen";
+}
+
 TEST_F(ReaderSession, LeavingTheApplicationRecordsThePosition) {
     signIn();
     const demo::DemoIssue& issue = issueOf(1);

@@ -174,7 +174,7 @@ struct WidthCase {
 
 TEST_F(ReaderState, ImageWidthFollowsTheViewAndTheScreen) {
     const std::vector<WidthCase> cases{
-        {false, 0, 1100, 2, 2200}, // retina column
+        {false, 0, 1100, 2, 2200}, // a screen at twice the pixels
         {false, 0, 1100, 1, 1100},
         {false, 0, 300, 1, 800},              // never below 800
         {false, 0, 3000, 2, 2200},            // the column stops at 1100 points
