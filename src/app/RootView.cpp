@@ -419,9 +419,13 @@ void RootView::syncReader() {
         old->hide();
         old->deleteLater();
     }
-    auto* reader = new ReaderScreen(*request, [state = &m_state] { state->closeReader(); }, this);
+    ReaderServices services;
+    services.api = &m_state.api();
+    auto* reader = new ReaderScreen(
+        *request, services, ReaderParts::standard(), [state = &m_state] { state->closeReader(); }, this);
     connect(&reader->model(), &ReaderModel::toast, &m_state,
             [state = &m_state](const QString& text, bool isError) { state->showToast(text, isError); });
+    connect(&reader->model(), &ReaderModel::fullScreenRequested, &m_state, &AppState::setReaderFullScreen);
     m_reader = reader;
     m_readerId = request->id;
     reader->setGeometry(rect());

@@ -141,9 +141,11 @@ public:
     // The views register themselves; held weakly.
     void setColumn(ReaderColumnPort* port, QObject* owner) { m_column.set(port, owner); }
     void setZoomView(ReaderZoomPort* port, QObject* owner) { m_zoomView.set(port, owner); }
+    void setPanelZoomView(ReaderZoomPort* port, QObject* owner) { m_panelZoomView.set(port, owner); }
     void setWindow(ReaderWindowPort* port, QObject* owner) { m_window.set(port, owner); }
     ReaderColumnPort* column() const { return m_column.get(); }
     ReaderZoomPort* zoomView() const { return m_zoomView.get(); }
+    ReaderZoomPort* panelZoomView() const { return m_panelZoomView.get(); }
     ReaderWindowPort* window() const { return m_window.get(); }
 
     // Starting and stopping.
@@ -292,6 +294,7 @@ private:
     bool m_started = false;
     WeakPort<ReaderColumnPort> m_column;
     WeakPort<ReaderZoomPort> m_zoomView;
+    WeakPort<ReaderZoomPort> m_panelZoomView;
     WeakPort<ReaderWindowPort> m_window;
     QSizeF m_stageSize{0, 0};
     bool m_overControls = false;

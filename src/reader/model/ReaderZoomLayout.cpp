@@ -57,7 +57,8 @@ QPointF centredOrigin(QPointF centre, QSizeF content, double magnification, QSiz
     return constrain(centre - QPointF(visible.width() / 2, visible.height() / 2), document, visible);
 }
 
-FocusZoom focus(const QRectF& frame, const Box& crop, const Box& box, QSizeF content, double maxMagnification) {
+FocusZoom focus(const QRectF& frame, const Box& crop, const Box& box, QSizeF content,
+                double maxMagnification) {
     const double cw = std::max(crop.r - crop.l, 0.01);
     const double ch = std::max(crop.b - crop.t, 0.01);
     const double x = frame.left() + frame.width() * (box.l - crop.l) / cw;

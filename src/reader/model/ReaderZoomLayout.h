@@ -51,7 +51,8 @@ struct FocusZoom {
 };
 // Zooming onto a box of the page in `frame` (page-relative, read through the
 // page's crop), never onto less than 8 x 8 points.
-FocusZoom focus(const QRectF& frame, const Box& crop, const Box& box, QSizeF content, double maxMagnification);
+FocusZoom focus(const QRectF& frame, const Box& crop, const Box& box, QSizeF content,
+                double maxMagnification);
 
 // One step of an animated zoom: the magnification moves geometrically, the
 // centre linearly, for eased progress p.

@@ -1,8 +1,32 @@
 #include "reader/views/ReaderColors.h"
 
-#include <QApplication>
+#include "components/Palette.h"
 
 namespace ludora::ReaderColors {
+
+using Role = Palette::Role;
+
+QColor background() {
+    return Palette::color(Role::darkBackground, true);
+}
+QColor foreground() {
+    return Palette::color(Role::darkInk, true);
+}
+QColor muted() {
+    return Palette::color(Role::darkInk2, true);
+}
+QColor accent() {
+    return Palette::color(Role::darkAccent, true);
+}
+QColor bar() {
+    return Palette::color(Role::darkSurface, true);
+}
+QColor hairline() {
+    return Palette::color(Role::darkLine, true);
+}
+QColor panelTint() {
+    return Palette::color(Role::darkGlass, true);
+}
 
 QColor stageBackground(int background) {
     if (background == 2)
@@ -13,19 +37,16 @@ QColor stageBackground(int background) {
 }
 
 QPalette palette() {
-    QPalette p;
+    QPalette p = Palette::qtPalette(true);
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         p.setColor(group, QPalette::Window, background());
         p.setColor(group, QPalette::Base, background());
-        p.setColor(group, QPalette::AlternateBase, emptySlot());
-        p.setColor(group, QPalette::Button, emptySlot());
         p.setColor(group, QPalette::Text, foreground());
         p.setColor(group, QPalette::WindowText, foreground());
         p.setColor(group, QPalette::ButtonText, foreground());
         p.setColor(group, QPalette::PlaceholderText, muted());
         p.setColor(group, QPalette::Highlight, accent());
-        p.setColor(group, QPalette::HighlightedText, Qt::white);
-        p.setColor(group, QPalette::ToolTipBase, emptySlot());
+        p.setColor(group, QPalette::ToolTipBase, bar());
         p.setColor(group, QPalette::ToolTipText, foreground());
     }
     p.setColor(QPalette::Disabled, QPalette::WindowText, muted());
@@ -33,11 +54,8 @@ QPalette palette() {
     return p;
 }
 
-QFont font(int pixelSize, QFont::Weight weight) {
-    QFont f = QApplication::font();
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    return f;
+QFont font(qreal pixelSize, QFont::Weight weight) {
+    return Palette::font(pixelSize, weight);
 }
 
 } // namespace ludora::ReaderColors

@@ -1,11 +1,13 @@
 #include "reader/views/ReaderColumnView.h"
 
 #include "reader/model/ReaderModel.h"
+#include "reader/views/ReaderColors.h"
+#include "reader/views/ReaderScroller.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
@@ -13,28 +15,35 @@
 namespace ludora {
 
 namespace {
-constexpr double kWheelStep = 20; // points per wheel line
+constexpr double kWheelLine = 20; // points per line of a wheel notch
+constexpr double kScrollSeconds = 0.24;
 } // namespace
 
 ReaderColumnView::ReaderColumnView(ReaderModel& model, QWidget* parent)
-    : QAbstractScrollArea(parent), m_model(&model), m_tween(model.clock()) {
+    : QAbstractScrollArea(parent), m_model(&model), m_tween(model.clock()),
+      m_scroller(new ReaderScroller(Qt::Vertical, this)) {
     setFrameShape(QFrame::NoFrame);
+    // The offset lives here, not in a scroll bar of whole points; the thin
+    // scroller over the pages shows it.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setAutoFillBackground(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
     setMouseTracking(true);
-    QPointer<ReaderModel> weak(&model);
-    ReaderPointer::Hooks hooks;
+    m_scroller->moved = [this](double y) { scrollToOffset(y, false); };
+    ReaderDocumentView::Hooks hooks;
     hooks.hit = [this](QPointF pos) { return hitAt(pos); };
-    hooks.events = [weak]() -> ReaderEvents* { return weak ? &weak->columnEvents() : nullptr; };
-    // The column does not pan: a drag over it clicks.
-    m_pointer = std::make_unique<ReaderPointer>(model.clock(), *viewport(), std::move(hooks));
-    model.setColumn(this, this);
+    hooks.events = [this] { return events(); };
+    // The column never pans: a drag over it is a click.
+    m_document = std::make_unique<ReaderDocumentView>(model.clock(), *viewport(), std::move(hooks));
 }
 
 ReaderColumnView::~ReaderColumnView() = default;
+
+ReaderEvents* ReaderColumnView::events() const {
+    return m_model ? m_events : nullptr;
+}
 
 double ReaderColumnView::viewWidth() const {
     return viewport()->width();
@@ -50,16 +59,14 @@ double ReaderColumnView::documentHeight() const {
 
 QSet<int> ReaderColumnView::livePages() const {
     QSet<int> live;
-    for (const auto& [index, slot] : m_live)
+    for (const auto& [index, canvas] : m_live)
         live.insert(index);
     return live;
 }
 
-void ReaderColumnView::setLayoutKey(const QString& key) {
-    if (key == m_layoutKey)
-        return;
-    m_layoutKey = key;
-    relayout();
+const ReaderPageCanvas* ReaderColumnView::canvasAt(int index) const {
+    const auto it = m_live.find(index);
+    return it == m_live.end() ? nullptr : it->second.get();
 }
 
 void ReaderColumnView::relayout() {
@@ -73,24 +80,25 @@ void ReaderColumnView::relayout() {
     aspects.reserve(pages.size());
     for (const auto& page : pages)
         aspects.append(page->known() ? page->aspect() : m_model->estimate());
-    const double colWidth = m_model->columnWidth(W);
-    m_adjusting = true;
     // The first layout keeps no anchor: the model places the reading position.
-    const double top = m_ready ? m_layout.relayout(colWidth, aspects, m_top) : 0;
-    if (!m_ready)
-        m_layout.layout(colWidth, aspects);
-    for (auto& [index, slot] : m_live)
-        place(index, *slot);
+    double top = 0;
+    if (m_ready && m_layout.count() > 0)
+        top = m_layout.relayout(m_model->columnWidth(W), aspects, m_top);
+    else
+        m_layout.layout(m_model->columnWidth(W), aspects);
+    m_adjusting = true;
+    for (auto& [index, canvas] : m_live)
+        place(index, *canvas);
     m_top = m_layout.clampTop(top, visibleHeight());
-    syncScrollBar();
     m_adjusting = false;
+    syncScroller();
+    viewport()->update();
     m_model->columnScrolled(true);
     if (!m_ready) {
         m_ready = true;
         m_model->columnMetrics();
     }
     tile();
-    viewport()->update();
 }
 
 void ReaderColumnView::scrollToOffset(double y, bool animated) {
@@ -104,49 +112,40 @@ void ReaderColumnView::scrollToOffset(double y, bool animated) {
                 if (self)
                     self->setTop(from + p * (target - from));
             },
-            0.24);
+            kScrollSeconds);
         return;
     }
     setTop(target);
 }
 
 void ReaderColumnView::setTop(double y) {
-    m_top = m_layout.clampTop(y, visibleHeight());
-    syncScrollBar();
+    const double top = m_layout.clampTop(y, visibleHeight());
+    if (top != m_top) {
+        m_top = top;
+        syncScroller();
+        viewport()->update();
+    }
     tile();
-    viewport()->update();
     if (m_model)
         m_model->columnScrolled(m_adjusting);
 }
 
-void ReaderColumnView::syncScrollBar() {
-    m_syncing = true;
-    QScrollBar* bar = verticalScrollBar();
-    const int max = int(std::ceil(std::max(0.0, m_layout.total() - visibleHeight())));
-    bar->setRange(0, max);
-    bar->setPageStep(std::max(1, int(visibleHeight())));
-    bar->setSingleStep(int(kWheelStep));
-    bar->setValue(int(std::lround(m_top)));
-    m_syncing = false;
+void ReaderColumnView::syncScroller() {
+    m_scroller->setGeometry(width() - ReaderScroller::kThickness, 0, ReaderScroller::kThickness, height());
+    m_scroller->setRange(documentHeight(), visibleHeight(), m_top);
+    m_scroller->raise();
 }
 
 void ReaderColumnView::scrollContentsBy(int, int) {
-    // The scroll bar mirrors the offset; only a drag of the bar itself moves it.
-    if (m_syncing)
-        return;
-    const int value = verticalScrollBar()->value();
-    if (value != int(std::lround(m_top))) {
-        m_tween.stop();
-        setTop(value);
-    }
+    // No scroll bar moves the content: the offset is ours.
 }
 
 double ReaderColumnView::columnX() const {
     return std::floor((viewWidth() - m_layout.width()) / 2);
 }
 
-void ReaderColumnView::place(int index, ReaderPageSlot& slot) const {
-    slot.frame = QRectF(columnX(), m_layout.topOf(index), m_layout.width(), m_layout.heightOf(index));
+void ReaderColumnView::place(int index, ReaderPageCanvas& canvas) const {
+    canvas.frame = QRectF(columnX(), m_layout.topOf(index), m_layout.width(), m_layout.heightOf(index));
 }
 
 void ReaderColumnView::tile() {
@@ -158,7 +157,7 @@ void ReaderColumnView::tile() {
             ++it;
             continue;
         }
-        it->second->bind(nullptr, {});
+        it->second->setPage(nullptr, {});
         m_spare.push_back(std::move(it->second));
         it = m_live.erase(it);
     }
@@ -167,37 +166,62 @@ void ReaderColumnView::tile() {
     for (int i = range.first; i <= range.last && i < pages.size(); ++i) {
         if (m_live.count(i))
             continue;
-        std::unique_ptr<ReaderPageSlot> slot;
+        std::unique_ptr<ReaderPageCanvas> canvas;
         if (!m_spare.empty()) {
-            slot = std::move(m_spare.back());
+            canvas = std::move(m_spare.back());
             m_spare.pop_back();
         } else {
-            slot = std::make_unique<ReaderPageSlot>();
+            canvas = std::make_unique<ReaderPageCanvas>();
         }
-        place(i, *slot);
-        QPointer<QWidget> view(viewport());
-        slot->bind(pages[i], [view] {
-            if (view)
-                view->update();
+        place(i, *canvas);
+        QPointer<ReaderColumnView> self(this);
+        const ReaderPageCanvas* raw = canvas.get();
+        canvas->setPage(pages[i], [self, raw] {
+            // Only the canvas's own rectangle is painted again.
+            if (self)
+                self->viewport()->update(
+                    raw->frame.translated(0, -self->m_top).toAlignedRect().adjusted(-1, -1, 1, 1));
         });
-        m_live.emplace(i, std::move(slot));
+        m_live.emplace(i, std::move(canvas));
         placed.append(i);
     }
-    if (!placed.isEmpty())
+    if (!placed.isEmpty()) {
+        viewport()->update();
         m_model->requestPages(placed);
+    }
 }
 
 void ReaderColumnView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const double dpr = viewport()->devicePixelRatioF();
-    // The offset is fractional; each page lands on a whole device pixel.
-    const double shift = std::round(m_top * dpr) / dpr;
-    const QRectF visible = QRectF(event->rect());
-    for (auto& [index, slot] : m_live) {
-        const QRectF target = slot->frame.translated(0, -shift);
-        if (!target.intersects(visible))
+    // Painted in device pixels, so a picture at the canvas's device size is
+    // a plain copy and each page edge falls on a whole pixel.
+    painter.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    const double shift = std::round(m_top * dpr);
+    const QRectF dirty(QRectF(event->rect()).topLeft() * dpr, QRectF(event->rect()).size() * dpr);
+    const QColor background = ReaderColors::stageBackground(m_model ? m_model->background() : 0);
+    const double x0 = std::round(columnX() * dpr);
+    const double x1 = std::round((columnX() + m_layout.width()) * dpr);
+    const double W = viewport()->width() * dpr;
+    const double H = viewport()->height() * dpr;
+    // Beside and below the pages, the stage's own background.
+    if (x0 > 0)
+        painter.fillRect(QRectF(0, 0, x0, H).intersected(dirty), background);
+    if (x1 < W)
+        painter.fillRect(QRectF(x1, 0, W - x1, H).intersected(dirty), background);
+    const double end = std::round(m_layout.total() * dpr) - shift;
+    if (end < H)
+        painter.fillRect(QRectF(x0, std::max(0.0, end), x1 - x0, H - std::max(0.0, end)).intersected(dirty),
+                         background);
+    for (auto& [index, canvas] : m_live) {
+        const QRectF f = canvas->frame;
+        const double top = std::round(f.top() * dpr) - shift;
+        const double bottom = std::round(f.bottom() * dpr) - shift;
+        const QRectF target(std::round(f.left() * dpr), top,
+                            std::round(f.right() * dpr) - std::round(f.left() * dpr), bottom - top);
+        if (!target.intersects(dirty))
             continue;
-        slot->paint(painter, target, dpr, true);
+        canvas->paint(painter, target, dpr, true);
     }
 }
 
@@ -207,59 +231,59 @@ void ReaderColumnView::resizeEvent(QResizeEvent* event) {
         relayout();
         return;
     }
+    // A new height alone keeps the top where it is.
     m_top = m_layout.clampTop(m_top, visibleHeight());
-    syncScrollBar();
+    syncScroller();
     tile();
     if (m_model)
         m_model->columnScrolled(false);
 }
 
 void ReaderColumnView::wheelEvent(QWheelEvent* event) {
-    // An animated scroll ends where it is.
+    // An animated scroll ends where it is, then the wheel scrolls.
     m_tween.stop();
-    if (m_model)
-        m_model->noteActivity();
+    if (ReaderEvents* bundle = events(); bundle && bundle->activity)
+        bundle->activity();
     double dy = 0;
     if (!event->pixelDelta().isNull())
         dy = event->pixelDelta().y();
     else
-        dy = event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * kWheelStep;
-    setTop(m_top - dy);
+        dy = event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * kWheelLine;
+    if (dy != 0)
+        setTop(m_top - dy);
     event->accept();
 }
 
-std::optional<ReaderPointer::Hit> ReaderColumnView::hitAt(QPointF pos) const {
+std::optional<ReaderDocumentView::Hit> ReaderColumnView::hitAt(QPointF pos) const {
     const QPointF doc(pos.x(), pos.y() + m_top);
-    for (const auto& [index, slot] : m_live)
-        if (slot->page() && slot->frame.contains(doc))
-            return ReaderPointer::Hit{slot.get(), doc - slot->frame.topLeft()};
+    for (const auto& [index, canvas] : m_live)
+        if (canvas->page() && canvas->frame.contains(doc))
+            return ReaderDocumentView::Hit{canvas.get(), doc - canvas->frame.topLeft()};
     return std::nullopt;
 }
 
 void ReaderColumnView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        m_pointer->press(event->position(), event->scenePosition(), false);
+        m_document->press(event->position(), false);
 }
 
 void ReaderColumnView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        m_pointer->press(event->position(), event->scenePosition(), true);
+        m_document->press(event->position(), true);
 }
 
 void ReaderColumnView::mouseMoveEvent(QMouseEvent* event) {
-    if (m_model)
-        m_model->noteActivity();
     if (event->buttons() & Qt::LeftButton)
-        m_pointer->move(event->scenePosition());
+        m_document->move(event->position());
 }
 
 void ReaderColumnView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        m_pointer->release(event->position(), viewport()->size());
+        m_document->release(event->position(), viewport()->size());
 }
 
 void ReaderColumnView::contextMenuEvent(QContextMenuEvent* event) {
-    m_pointer->contextMenu(event->pos());
+    m_document->contextMenu(event->pos());
 }
 
 } // namespace ludora

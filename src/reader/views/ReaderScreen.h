@@ -2,6 +2,7 @@
 
 #include "reader/model/ReaderPorts.h"
 #include "reader/model/ReaderRequest.h"
+#include "reader/views/ReaderParts.h"
 
 #include <QWidget>
 #include <functional>
@@ -10,24 +11,26 @@
 namespace ludora {
 
 class ReaderModel;
+class ReaderRootView;
 class ReaderStage;
 struct ReaderServices;
 
 // The reader over the whole window, dark whatever the theme. It owns the
-// model for as long as it is shown: coming on screen starts it for the
-// request, leaving the screen stops it.
+// reader's model for as long as it is shown: coming on screen starts it
+// for the request, leaving the screen stops it.
 class ReaderScreen final : public QWidget, public ReaderWindowPort {
     Q_OBJECT
 public:
     // `close` leaves the reader (the shell clears its request).
     ReaderScreen(const ReaderRequest& request, std::function<void()> close, QWidget* parent = nullptr);
-    ReaderScreen(const ReaderRequest& request, const ReaderServices& services, std::function<void()> close,
-                 QWidget* parent = nullptr);
+    ReaderScreen(const ReaderRequest& request, const ReaderServices& services, ReaderParts parts,
+                 std::function<void()> close, QWidget* parent = nullptr);
     ~ReaderScreen() override;
 
     const ReaderRequest& request() const { return m_request; }
     ReaderModel& model() { return *m_model; }
-    ReaderStage& stage() { return *m_stage; }
+    ReaderRootView& root() { return *m_root; }
+    ReaderStage& stage();
 
     // ReaderWindowPort.
     bool isFullScreen() const override;
@@ -37,17 +40,19 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void watchWindow();
+
     ReaderRequest m_request;
     std::function<void()> m_close;
     std::unique_ptr<ReaderModel> m_model;
-    ReaderStage* m_stage;
+    ReaderRootView* m_root;
     QWidget* m_watchedWindow = nullptr;
+    double m_ratio = 0;
 };
 
 } // namespace ludora

@@ -1,17 +1,19 @@
 #include "reader/views/ReaderStage.h"
 
+#include "components/ButtonStyles.h"
 #include "components/Icons.h"
+#include "components/StateView.h"
 #include "components/TextLabel.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/views/ReaderColors.h"
 #include "reader/views/ReaderColumnView.h"
-#include "reader/views/ReaderZoomView.h"
+#include "reader/views/ReaderPiece.h"
+#include "reader/views/ReaderViewBridges.h"
+#include "reader/views/ReaderZoomScrollView.h"
 
-#include <QAbstractButton>
-#include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -21,64 +23,170 @@ namespace ludora {
 namespace {
 
 constexpr int kProgressHeight = 3;
+constexpr int kChromeMs = 200;
+constexpr int kPanelMs = 180;
 
-// The capsule buttons of the reader, in its own dark colours whatever the
-// application's theme.
-class ReaderPillButton final : public QAbstractButton {
+// Black over the pages; the mouse goes through to them.
+class DimLayer final : public QWidget {
 public:
-    ReaderPillButton(const QString& title, bool prominent, QWidget* parent = nullptr)
-        : QAbstractButton(parent), m_prominent(prominent) {
-        setText(title);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(title);
+    explicit DimLayer(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+    void setAmount(double amount) {
+        if (amount == m_amount)
+            return;
+        m_amount = amount;
+        setVisible(amount > 0);
+        update();
+    }
+    double amount() const { return m_amount; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.fillRect(event->rect(), QColor(0, 0, 0, int(std::lround(m_amount * 255))));
+    }
+
+private:
+    double m_amount = 0;
+};
+
+// A spinner over "Opening…", in the middle of the stage.
+class OpeningBlock final : public QWidget {
+public:
+    explicit OpeningBlock(QWidget* parent)
+        : QWidget(parent), m_spinner(new Spinner(32, this)),
+          m_text(new TextLabel(u"Opening…"_s, ReaderColors::font(13), Palette::Role::darkInk2, this)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_spinner->setAlwaysDark(ReaderColors::muted());
+        m_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        setAccessibleName(u"Opening…"_s);
+        hide();
     }
     QSize sizeHint() const override {
-        const QFontMetrics metrics(ReaderColors::font(13, QFont::DemiBold));
-        return QSize(metrics.horizontalAdvance(text()) + 36, 36);
+        const QSize t = m_text->sizeHint();
+        return {std::max(t.width(), 32), 32 + 12 + t.height()};
     }
 
 protected:
+    void resizeEvent(QResizeEvent*) override {
+        m_spinner->setGeometry((width() - 32) / 2, 0, 32, 32);
+        m_text->setGeometry(0, 32 + 12, width(), m_text->sizeHint().height());
+    }
+
+private:
+    Spinner* m_spinner;
+    TextLabel* m_text;
+};
+
+// The small capsule at the top while an open issue loads again.
+class LoadingPill final : public QWidget {
+public:
+    explicit LoadingPill(QWidget* parent) : QWidget(parent), m_spinner(new Spinner(14, this)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        m_spinner->setAlwaysDark(ReaderColors::foreground());
+        setAccessibleName(u"Opening…"_s);
+        hide();
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {14 + 14 + 8 + metrics.horizontalAdvance(text()) + 14, std::max(14, metrics.height()) + 16};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { m_spinner->setGeometry(14, (height() - 14) / 2, 14, 14); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QColor fill = m_prominent ? ReaderColors::accent() : QColor(255, 255, 255, 26);
-        if (isDown())
-            fill.setAlphaF(fill.alphaF() * 0.8);
-        p.setPen(m_prominent ? Qt::NoPen : QPen(QColor(255, 255, 255, 40), 1));
-        p.setBrush(fill);
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        p.setPen(m_prominent ? QColor(Qt::white) : ReaderColors::foreground());
-        p.setFont(ReaderColors::font(13, QFont::DemiBold));
-        p.drawText(rect(), Qt::AlignCenter, text());
+        QPainterPath capsule;
+        capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.fillPath(capsule, QColor(28, 34, 54, 200));
+        p.setPen(QPen(QColor(255, 255, 255, 28), 1));
+        p.drawPath(capsule);
+        p.setFont(font());
+        p.setPen(ReaderColors::foreground());
+        p.drawText(QRectF(14 + 14 + 8, 0, width() - 36, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 
 private:
-    bool m_prominent;
+    static QString text() { return u"Opening…"_s; }
+    static QFont font() { return ReaderColors::font(12, QFont::Medium); }
+    Spinner* m_spinner;
 };
 
-void paintSpinner(QPainter& p, QPointF centre, double radius, double angle, const QColor& colour) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(centre);
-    p.rotate(angle);
-    for (int i = 0; i < 12; ++i) {
-        QColor c = colour;
-        c.setAlphaF(0.15 + 0.85 * i / 11.0);
-        p.setPen(QPen(c, std::max(1.5, radius / 5), Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(0, -radius * 0.55), QPointF(0, -radius));
-        p.rotate(30);
+// The 3-point line along the bottom that grows in reading direction.
+class ProgressLine final : public QWidget {
+public:
+    explicit ProgressLine(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        m_animation.setDuration(kChromeMs);
+        m_animation.setEasingCurve(QEasingCurve::OutCubic);
+        connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_fraction = v.toDouble();
+            update();
+        });
     }
-    p.restore();
+    void setProgress(double fraction, bool fromRight) {
+        fraction = std::max(0.0, fraction);
+        if (fromRight != m_fromRight) {
+            m_fromRight = fromRight;
+            update();
+        }
+        if (fraction == m_target)
+            return;
+        m_target = fraction;
+        m_animation.stop();
+        if (!isVisible()) {
+            m_fraction = fraction;
+            return;
+        }
+        m_animation.setStartValue(m_fraction);
+        m_animation.setEndValue(fraction);
+        m_animation.start();
+    }
+    QRectF lineFor(double fraction) const {
+        const double w = width() * fraction;
+        return QRectF(m_fromRight ? width() - w : 0, 0, w, height());
+    }
+    double target() const { return m_target; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QColor accent = ReaderColors::accent();
+        accent.setAlphaF(0.85f);
+        p.fillRect(lineFor(m_fraction), accent);
+    }
+
+private:
+    double m_fraction = 0;
+    double m_target = 0;
+    bool m_fromRight = false;
+    QVariantAnimation m_animation;
+};
+
+// A piece's size at an available width: its hint, all of the width when it
+// asks to grow, and its height for that width.
+QSize sizeWithin(const QWidget& w, int available) {
+    const QSize hint = w.sizeHint();
+    int width = w.sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag ? available : hint.width();
+    width = std::clamp(width, std::min(w.minimumWidth(), available), std::min(available, w.maximumWidth()));
+    const int height = w.hasHeightForWidth() ? w.heightForWidth(width) : hint.height();
+    return {width, height};
 }
 
 } // namespace
 
-// Stage ----------------------------------------------------------------
+// Stage ------------------------------------------------------------------
 
-ReaderStage::ReaderStage(ReaderModel& model, std::function<void()> close, QWidget* parent)
-    : QWidget(parent), m_model(&model), m_close(std::move(close)), m_overlay(new ReaderStageOverlay(this)),
+ReaderStage::ReaderStage(ReaderModel& model, ReaderParts parts, std::function<void()> close, QWidget* parent)
+    : QWidget(parent), m_model(&model), m_parts(std::move(parts)), m_close(std::move(close)),
+      m_dim(new DimLayer(this)), m_opening(new OpeningBlock(this)), m_loadingPill(new LoadingPill(this)),
       m_error(new ReaderErrorBlock(
           [this] {
               if (m_model)
@@ -90,20 +198,37 @@ ReaderStage::ReaderStage(ReaderModel& model, std::function<void()> close, QWidge
               if (m_model)
                   m_model->load();
           },
-          this)) {
+          this)),
+      m_progress(new ProgressLine(this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setPalette(ReaderColors::palette());
+    setAccessibleName(u"Pages"_s);
     m_error->hide();
+    m_progress->hide();
+    m_autoPill = piece(m_parts.autoPill, kChromeMs);
+    m_endCard = piece(m_parts.endCard, kChromeMs);
+    m_controlBar = piece(m_parts.controlBar, kChromeMs);
+    m_panelLayer = piece(m_parts.panelLayer, kPanelMs);
+    m_settingsPanel = piece(m_parts.settingsPanel, kPanelMs);
     connect(&model, &ReaderModel::changed, this, &ReaderStage::sync);
 }
 
 ReaderStage::~ReaderStage() = default;
 
+ReaderPiece* ReaderStage::piece(const ReaderParts::Make& make, int durationMs) {
+    auto* p = new ReaderPiece(*this, durationMs, [this] { placeChrome(); });
+    if (make) {
+        p->setMake(
+            [this, make](QWidget* parent) -> QWidget* { return m_model ? make(*m_model, parent) : nullptr; });
+    }
+    return p;
+}
+
 ReaderColumnView* ReaderStage::column() const {
     return m_column;
 }
 
-ReaderZoomView* ReaderStage::zoom() const {
+ReaderZoomScrollView* ReaderStage::zoom() const {
     return m_zoom;
 }
 
@@ -112,29 +237,69 @@ QString ReaderStage::pagedKey(qint64 issue, quint64 pageSet, int spread, qsizety
            QString::number(spreads);
 }
 
+QString ReaderStage::columnLayoutKey(int columnMax, bool columnFill) {
+    return QString::number(columnMax) + u'|' + (columnFill ? u"true"_s : u"false"_s);
+}
+
+double ReaderStage::dimAmount() const {
+    return static_cast<DimLayer*>(m_dim)->amount();
+}
+
+QRectF ReaderStage::progressTarget() const {
+    if (!m_progress->isVisibleTo(this))
+        return {};
+    auto* line = static_cast<ProgressLine*>(m_progress);
+    return line->lineFor(line->target()).translated(m_progress->pos());
+}
+
 void ReaderStage::sync() {
     if (!m_model)
         return;
     const ReaderModel& model = *m_model;
     syncPresentation();
     const bool loaded = model.chapter().has_value();
-    m_overlay->setDim(model.dimAmount());
-    if (!loaded && !model.error())
-        m_overlay->setState(ReaderStageOverlay::State::opening);
-    else if (loaded && model.loading())
-        m_overlay->setState(ReaderStageOverlay::State::loading);
-    else
-        m_overlay->setState(ReaderStageOverlay::State::none);
-    const qsizetype count = model.pages().size();
-    const double fraction = count ? double(model.current() + 1) / double(count) : 0.0;
-    m_overlay->setProgress(fraction, model.paged() && model.rtl(), loaded);
-    const bool showError = !loaded && model.error().has_value();
-    if (showError && m_error->message() != *model.error()) {
+    static_cast<DimLayer*>(m_dim)->setAmount(model.dimAmount());
+
+    State state = State::none;
+    if (!loaded)
+        state = model.error() ? State::error : State::opening;
+    else if (model.loading())
+        state = State::loading;
+    if (state == State::error && m_error->message() != *model.error())
         m_error->setMessage(*model.error());
-        place();
+    const bool stateChanged = state != m_state;
+    m_state = state;
+    m_opening->setVisible(state == State::opening);
+    m_loadingPill->setVisible(state == State::loading);
+    m_error->setVisible(state == State::error);
+
+    const bool panel = m_parts.panelShown && m_parts.panelShown(model);
+    const bool chrome = loaded && !panel;
+    const qsizetype count = model.pages().size();
+    m_progress->setVisible(chrome);
+    static_cast<ProgressLine*>(m_progress)
+        ->setProgress(count ? double(model.current() + 1) / double(count) : 0.0,
+                      model.paged() && model.rtl());
+    m_autoPill->setShown(chrome && model.autoScroll());
+    m_endCard->setShown(chrome && model.endCard());
+    m_controlBar->setShown(chrome && model.chrome());
+    m_panelLayer->setShown(panel);
+    m_settingsPanel->setShown(model.settingsOpen());
+
+    if (model.background() != m_background) {
+        m_background = model.background();
+        update();
+        if (m_presentation)
+            m_presentation->update();
+        if (m_column)
+            m_column->viewport()->update();
+        if (m_zoom)
+            m_zoom->viewport()->update();
     }
-    m_error->setVisible(showError);
-    update();
+    if (stateChanged)
+        place();
+    else
+        placeChrome();
 }
 
 void ReaderStage::syncPresentation() {
@@ -143,7 +308,7 @@ void ReaderStage::syncPresentation() {
     if (model.chapter() && !model.pages().isEmpty()) {
         const QString issue = QString::number(model.chapter()->id);
         // The page set's generation names the pages, never their address:
-        // refreshed addresses for the same issue make a new column.
+        // fresh addresses for the same issue make a new column.
         if (model.paged())
             identity = u"paged-"_s + issue;
         else
@@ -151,201 +316,154 @@ void ReaderStage::syncPresentation() {
     }
     if (identity != m_identity) {
         m_identity = identity;
-        delete m_column;
-        delete m_zoom;
-        if (identity.startsWith(u"column-"_s)) {
-            m_column = new ReaderColumnView(*m_model, this);
-            m_column->setPalette(ReaderColors::palette());
-        } else if (identity.startsWith(u"paged-"_s)) {
-            m_zoom = new ReaderZoomView(*m_model, ReaderZoomView::Role::paged, this);
-            m_zoom->setPalette(ReaderColors::palette());
+        // The old view may be what is on the stack now (it reported the
+        // change): it goes once the event loop has it back.
+        if (m_presentation) {
+            m_presentation->hide();
+            m_presentation->deleteLater();
         }
-        place();
-        for (QWidget* w : {static_cast<QWidget*>(m_column), static_cast<QWidget*>(m_zoom)}) {
-            if (w) {
-                w->show();
-                w->lower();
-            }
+        m_column = nullptr;
+        m_zoom = nullptr;
+        m_presentation = nullptr;
+        if (identity.startsWith(u"column-"_s)) {
+            m_column = ReaderColumnRep::make(*m_model, this);
+            m_presentation = m_column.data();
+        } else if (identity.startsWith(u"paged-"_s)) {
+            m_zoom = ReaderZoomRep::make(*m_model, ReaderZoomRole::paged, this);
+            m_presentation = m_zoom.data();
+        }
+        if (m_presentation) {
+            m_presentation->setPalette(ReaderColors::palette());
+            m_presentation->setGeometry(rect());
+            m_presentation->lower();
+            m_presentation->show();
         }
     }
     if (m_column)
-        m_column->setLayoutKey(QString::number(model.columnMax()) + u'|' +
-                               (model.columnFill() ? u"true"_s : u"false"_s));
+        ReaderColumnRep{columnLayoutKey(model.columnMax(), model.columnFill())}.update(*m_model, *m_column);
     if (m_zoom) {
-        ReaderZoomView::Inputs in;
+        ReaderZoomRep rep;
+        rep.role = ReaderZoomRole::paged;
         const int spread = model.spreadContaining(model.current());
         if (spread < model.spreads().size()) {
             for (int index : model.spreads()[spread])
                 if (index < model.pages().size())
-                    in.pages.append(model.pages()[index]);
+                    rep.pages.append(model.pages()[index]);
         }
-        in.key = pagedKey(model.chapter()->id, model.pageSet(), spread, model.spreads().size());
-        in.fit = model.fit();
-        in.rtl = model.rtl();
-        m_zoom->apply(in);
+        rep.key = pagedKey(model.chapter()->id, model.pageSet(), spread, model.spreads().size());
+        rep.fit = model.fit();
+        rep.rtl = model.rtl();
+        rep.update(*m_model, *m_zoom);
     }
 }
 
 void ReaderStage::place() {
     const QRect r = rect();
-    if (m_column)
-        m_column->setGeometry(r);
-    if (m_zoom)
-        m_zoom->setGeometry(r);
-    m_overlay->setGeometry(r);
-    m_overlay->raise();
-    const QSize hint = m_error->sizeHint();
-    const int w = std::min(r.width() - 48, std::max(hint.width(), 420));
-    const int h = m_error->hasHeightForWidth() ? m_error->heightForWidth(w) : hint.height();
-    m_error->setGeometry(QRect((r.width() - w) / 2, (r.height() - h) / 2, w, h));
+    if (m_presentation)
+        m_presentation->setGeometry(r);
+    m_dim->setGeometry(r);
+    const QSize opening = m_opening->sizeHint();
+    m_opening->setGeometry((r.width() - opening.width()) / 2, (r.height() - opening.height()) / 2,
+                           opening.width(), opening.height());
+    const QSize pill = m_loadingPill->sizeHint();
+    m_loadingPill->setGeometry((r.width() - pill.width()) / 2, 16, pill.width(), pill.height());
+    const int w = std::max(0, std::min(r.width(), 420 + 48));
+    const int h = m_error->heightFor(w);
+    m_error->setGeometry((r.width() - w) / 2, std::max(0, (r.height() - h) / 2), w, h);
+    m_progress->setGeometry(0, r.height() - kProgressHeight, r.width(), kProgressHeight);
+    // Back to front, as the layers stack.
+    m_dim->raise();
+    m_opening->raise();
+    m_loadingPill->raise();
     m_error->raise();
+    placeChrome();
 }
 
-void ReaderStage::paintEvent(QPaintEvent*) {
+void ReaderStage::placeChrome() {
+    const int W = width();
+    const int H = height();
+    // The chrome column stacks from 18 points above the bottom, 12 apart.
+    int bottom = H - 18;
+    for (ReaderPiece* p : {m_controlBar, m_endCard}) {
+        QWidget* w = p->widget();
+        if (!w)
+            continue;
+        const QSize size = sizeWithin(*w, std::max(0, W - 32));
+        const int top = bottom - size.height();
+        const int slid = top + int(std::lround(ReaderPiece::slide(H - top, p->progress())));
+        w->setGeometry((W - size.width()) / 2, slid, size.width(), size.height());
+        w->raise();
+        if (p->shown())
+            bottom = top - 12;
+    }
+    if (QWidget* w = m_autoPill->widget()) {
+        const QSize size = sizeWithin(*w, std::max(0, W - 28));
+        const int right = m_model && m_model->settingsOpen() ? 360 : 14;
+        const int top = 14 - int(std::lround(ReaderPiece::slide(14 + size.height(), m_autoPill->progress())));
+        w->setGeometry(W - right - size.width(), top, size.width(), size.height());
+        w->raise();
+    }
+    m_progress->raise();
+    if (QWidget* w = m_panelLayer->widget()) {
+        w->setGeometry(rect());
+        w->raise();
+    }
+    if (QWidget* w = m_settingsPanel->widget()) {
+        const QSize hint = w->sizeHint();
+        const int height = std::min(hint.height(), std::max(H - 40, 260));
+        const int x = W - 14 - hint.width();
+        const int slid =
+            x + int(std::lround(ReaderPiece::slide(14 + hint.width(), m_settingsPanel->progress())));
+        w->setGeometry(slid, 14, hint.width(), height);
+        w->raise();
+    }
+}
+
+void ReaderStage::paintEvent(QPaintEvent* event) {
+    // Only seen where no page view covers the stage.
     QPainter p(this);
-    p.fillRect(rect(), m_model ? ReaderColors::stageBackground(m_model->background()) : QColor(Qt::black));
+    p.fillRect(event->rect(), ReaderColors::stageBackground(m_model ? m_model->background() : 0));
 }
 
 void ReaderStage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    place();
-    if (m_model) {
+    if (m_model)
         m_model->setStageSize(width(), height());
-        sync();
-    }
+    place();
+    sync();
 }
 
-// Overlay --------------------------------------------------------------
-
-ReaderStageOverlay::ReaderStageOverlay(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    m_progressAnimation.setDuration(200);
-    m_progressAnimation.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&m_progressAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_progress = v.toDouble();
-        update(progressRect().toAlignedRect().adjusted(-2, -2, 2, 2) | QRect(0, height() - 4, width(), 4));
-    });
-    m_spin.setStartValue(0.0);
-    m_spin.setEndValue(360.0);
-    m_spin.setDuration(1000);
-    m_spin.setLoopCount(-1);
-    connect(&m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
+void ReaderStage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_model)
+        m_model->setStageSize(width(), height());
+    sync();
+    place();
 }
 
-void ReaderStageOverlay::setDim(double amount) {
-    if (amount == m_dim)
-        return;
-    m_dim = amount;
-    update();
-}
+// Error block ------------------------------------------------------------
 
-void ReaderStageOverlay::setState(State state) {
-    if (state == m_state)
-        return;
-    m_state = state;
-    if (state == State::none)
-        m_spin.stop();
-    else if (m_spin.state() != QAbstractAnimation::Running)
-        m_spin.start();
-    update();
-}
-
-void ReaderStageOverlay::setProgress(double fraction, bool fromRight, bool shown) {
-    fraction = std::max(0.0, fraction);
-    m_fromRight = fromRight;
-    if (shown != m_progressShown) {
-        m_progressShown = shown;
-        update();
-    }
-    if (fraction == m_progressTarget)
-        return;
-    m_progressTarget = fraction;
-    m_progressAnimation.stop();
-    if (!isVisible()) {
-        m_progress = fraction;
-        return;
-    }
-    m_progressAnimation.setStartValue(m_progress);
-    m_progressAnimation.setEndValue(fraction);
-    m_progressAnimation.start();
-}
-
-QRectF ReaderStageOverlay::progressRect() const {
-    if (!m_progressShown)
-        return {};
-    const double w = width() * m_progress;
-    const double x = m_fromRight ? width() - w : 0;
-    return QRectF(x, height() - kProgressHeight, w, kProgressHeight);
-}
-
-void ReaderStageOverlay::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (m_dim > 0)
-        p.fillRect(rect(), QColor(0, 0, 0, int(std::lround(m_dim * 255))));
-    const double angle = m_spin.currentValue().toDouble();
-    if (m_state == State::opening) {
-        const QFont font = ReaderColors::font(13);
-        const QFontMetrics metrics(font);
-        const QPointF centre(width() / 2.0, height() / 2.0 - 16);
-        paintSpinner(p, centre, 16, angle, ReaderColors::muted());
-        p.setFont(font);
-        p.setPen(ReaderColors::muted());
-        p.drawText(QRectF(0, centre.y() + 16 + 12, width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
-                   u"Opening…"_s);
-    } else if (m_state == State::loading) {
-        const QFont font = ReaderColors::font(12, QFont::Medium);
-        const QFontMetrics metrics(font);
-        const QString text = u"Opening…"_s;
-        const double w = 14 + 12 + 8 + metrics.horizontalAdvance(text) + 14;
-        const double h = std::max(12, metrics.height()) + 16;
-        const QRectF pill((width() - w) / 2, 16, w, h);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255, 30), 1));
-        p.setBrush(QColor(30, 34, 48, 215));
-        p.drawRoundedRect(pill, h / 2, h / 2);
-        paintSpinner(p, QPointF(pill.left() + 14 + 6, pill.center().y()), 6, angle, ReaderColors::foreground());
-        p.setFont(font);
-        p.setPen(ReaderColors::foreground());
-        p.drawText(QRectF(pill.left() + 14 + 12 + 8, pill.top(), metrics.horizontalAdvance(text) + 2, h),
-                   Qt::AlignLeft | Qt::AlignVCenter, text);
-    }
-    const QRectF line = progressRect();
-    if (!line.isEmpty()) {
-        QColor accent = ReaderColors::accent();
-        accent.setAlphaF(0.85);
-        p.fillRect(line, accent);
-    }
-}
-
-// Error block ----------------------------------------------------------
+namespace {
+constexpr int kPad = 24;
+constexpr int kCircle = 72;
+constexpr int kGap = 12;
+constexpr int kTextWidth = 420;
+} // namespace
 
 ReaderErrorBlock::ReaderErrorBlock(std::function<void()> back, std::function<void()> retry, QWidget* parent)
-    : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24 + 72 + 12, 24, 24);
-    layout->setSpacing(12);
-    auto* title = new TextLabel(u"This issue couldn’t open"_s, ReaderColors::font(17, QFont::Bold),
-                                Palette::Role::darkInk, this);
-    title->setColor(ReaderColors::foreground());
-    title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_text = new TextLabel(QString(), ReaderColors::font(13), Palette::Role::darkInk2, this);
-    m_text->setColor(ReaderColors::muted());
-    m_text->setMaxLines(0);
+    : QWidget(parent),
+      m_title(new TextLabel(u"This issue couldn’t open"_s, ReaderColors::font(17, QFont::Bold),
+                            Palette::Role::darkInk, this)),
+      m_text(new TextLabel(QString(), ReaderColors::font(13), Palette::Role::darkInk2, this)),
+      m_back(new PillButton(u"Back"_s, PillButtonStyle{.prominent = false, .alwaysDark = true}, this)),
+      m_retry(new PillButton(u"Try again"_s, PillButtonStyle{.prominent = true, .alwaysDark = true}, this)) {
+    m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_title->setMaxLines(0);
     m_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_text->setMaximumWidth(420);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addStretch();
-    m_back = new ReaderPillButton(u"Back"_s, false, this);
-    m_retry = new ReaderPillButton(u"Try again"_s, true, this);
-    row->addWidget(m_back);
-    row->addWidget(m_retry);
-    row->addStretch();
-    layout->addWidget(title);
-    layout->addWidget(m_text, 0, Qt::AlignHCenter);
-    layout->addSpacing(4);
-    layout->addLayout(row);
+    m_text->setMaxLines(0);
+    m_back->setAccessibleName(u"Back"_s);
+    m_retry->setAccessibleName(u"Try again"_s);
+    setAccessibleName(u"This issue couldn’t open"_s);
     connect(m_back, &QAbstractButton::clicked, this, [back = std::move(back)] {
         if (back)
             back();
@@ -358,23 +476,57 @@ ReaderErrorBlock::ReaderErrorBlock(std::function<void()> back, std::function<voi
 
 void ReaderErrorBlock::setMessage(const QString& message) {
     m_text->setText(message);
+    m_text->setAccessibleDescription(message);
+    lay();
 }
 
 QString ReaderErrorBlock::message() const {
     return m_text->text();
 }
 
+int ReaderErrorBlock::heightFor(int width) const {
+    const int inner = std::max(1, width - 2 * kPad);
+    const int textWidth = std::min(inner, kTextWidth);
+    const int buttons = std::max(m_back->sizeHint().height(), m_retry->sizeHint().height());
+    return kPad + kCircle + kGap + m_title->heightForWidth(inner) + kGap + m_text->heightForWidth(textWidth) +
+           kGap + 4 + buttons + kPad;
+}
+
+void ReaderErrorBlock::resizeEvent(QResizeEvent*) {
+    lay();
+}
+
+void ReaderErrorBlock::lay() {
+    const int inner = std::max(1, width() - 2 * kPad);
+    int y = kPad + kCircle + kGap;
+    const int titleHeight = m_title->heightForWidth(inner);
+    m_title->setGeometry(kPad, y, inner, titleHeight);
+    y += titleHeight + kGap;
+    const int textWidth = std::min(inner, kTextWidth);
+    const int textHeight = m_text->heightForWidth(textWidth);
+    m_text->setGeometry((width() - textWidth) / 2, y, textWidth, textHeight);
+    y += textHeight + kGap + 4;
+    const QSize back = m_back->sizeHint();
+    const QSize retry = m_retry->sizeHint();
+    constexpr int kSpacing = 8;
+    const int x = (width() - back.width() - kSpacing - retry.width()) / 2;
+    m_back->setGeometry(x, y, back.width(), back.height());
+    m_retry->setGeometry(x + back.width() + kSpacing, y, retry.width(), retry.height());
+}
+
 void ReaderErrorBlock::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle((width() - 72) / 2.0, 24, 72, 72);
+    const QRectF circle((width() - kCircle) / 2.0, kPad, kCircle, kCircle);
     QColor soft = ReaderColors::accent();
-    soft.setAlphaF(0.14);
+    soft.setAlphaF(0.14f);
     p.setPen(Qt::NoPen);
     p.setBrush(soft);
     p.drawEllipse(circle);
-    const QPixmap icon = Icons::pixmap(u"wifi.exclamationmark"_s, 28, ReaderColors::accent(), devicePixelRatioF());
-    p.drawPixmap(QPointF(circle.center().x() - 14, circle.center().y() - 14), icon);
+    constexpr int kSymbol = 28;
+    const QPixmap icon =
+        Icons::pixmap(u"wifi.exclamationmark"_s, kSymbol, ReaderColors::accent(), devicePixelRatioF());
+    p.drawPixmap(QPointF(circle.center().x() - kSymbol / 2.0, circle.center().y() - kSymbol / 2.0), icon);
 }
 
 } // namespace ludora

@@ -1,25 +1,25 @@
-#include "reader/views/ReaderPointer.h"
+#include "reader/views/ReaderDocumentView.h"
 
-#include "reader/views/ReaderPageSlot.h"
+#include "reader/views/ReaderPageCanvas.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ludora {
 
-ReaderPointer::ReaderPointer(ReaderClock& clock, QWidget& view, Hooks hooks)
+ReaderDocumentView::ReaderDocumentView(ReaderClock& clock, QWidget& view, Hooks hooks)
     : m_clock(clock), m_view(&view), m_hooks(std::move(hooks)) {}
 
-QPointF ReaderPointer::zone(QPointF pos, QSizeF viewSize) {
+QPointF ReaderDocumentView::zone(QPointF pos, QSizeF viewSize) {
     if (viewSize.width() <= 0 || viewSize.height() <= 0)
         return QPointF(0.5, 0.5);
     return QPointF(std::clamp(pos.x() / viewSize.width(), 0.0, 1.0),
                    std::clamp(pos.y() / viewSize.height(), 0.0, 1.0));
 }
 
-void ReaderPointer::press(QPointF, QPointF windowPos, bool secondOfDouble) {
-    m_down = windowPos;
-    m_last = windowPos;
+void ReaderDocumentView::press(QPointF pos, bool secondOfDouble) {
+    m_down = pos;
+    m_last = pos;
     m_pressed = true;
     m_dragged = false;
     m_double = secondOfDouble;
@@ -27,25 +27,27 @@ void ReaderPointer::press(QPointF, QPointF windowPos, bool secondOfDouble) {
         events->activity();
 }
 
-void ReaderPointer::move(QPointF windowPos) {
+void ReaderDocumentView::move(QPointF pos) {
     if (!m_pressed)
         return;
-    const QPointF delta = windowPos - m_last;
-    m_last = windowPos;
-    if (!m_hooks.canPan || !m_hooks.canPan())
+    if (!m_hooks.canPan || !m_hooks.canPan() || !m_hooks.pan)
         return;
     if (!m_dragged) {
-        const QPointF d = windowPos - m_down;
+        const QPointF d = pos - m_down;
         if (std::hypot(d.x(), d.y()) < kDragDistance)
             return;
         m_dragged = true;
+        // The content catches up with the pointer from the press on.
+        m_last = m_down;
         if (m_view)
             m_view->setCursor(Qt::ClosedHandCursor);
     }
+    const QPointF delta = pos - m_last;
+    m_last = pos;
     m_hooks.pan(delta);
 }
 
-void ReaderPointer::release(QPointF pos, QSizeF viewSize) {
+void ReaderDocumentView::release(QPointF pos, QSizeF viewSize) {
     m_pressed = false;
     const bool wasDouble = std::exchange(m_double, false);
     if (m_dragged) {
@@ -57,11 +59,12 @@ void ReaderPointer::release(QPointF pos, QSizeF viewSize) {
     ReaderEvents* events = m_hooks.events();
     if (!events)
         return;
-    const std::optional<Hit> hit = m_hooks.hit(pos);
-    ReaderPage* page = hit && hit->slot ? hit->slot->page() : nullptr;
+    const std::optional<Hit> hit = m_hooks.hit ? m_hooks.hit(pos) : std::nullopt;
+    ReaderPageCanvas* canvas = hit ? hit->canvas : nullptr;
+    ReaderPage* page = canvas ? canvas->page() : nullptr;
     std::optional<QPointF> point;
     if (page)
-        point = hit->slot->pagePoint(hit->local);
+        point = canvas->pagePoint(hit->local);
     const QPointF z = zone(pos, viewSize);
     if (events->immediate) {
         if (events->click)
@@ -77,15 +80,22 @@ void ReaderPointer::release(QPointF pos, QSizeF viewSize) {
             m_hooks.zoomToggle(pos);
         return;
     }
-    if (page && page->failed()) {
-        if (events->retry)
-            events->retry(*page);
-        return;
+    if (page) {
+        if (const std::optional<int> tag = canvas->badgeAt(hit->local)) {
+            if (events->badge)
+                events->badge(*page, *tag);
+            return;
+        }
+        if (page->failed()) {
+            if (events->retry)
+                events->retry(*page);
+            return;
+        }
     }
-    // The bundle is read when the click fires, and the page is kept alive
-    // until then by the wait itself.
-    std::shared_ptr<ReaderPage> held = hit ? hit->slot->pageRef() : nullptr;
+    // The page is held until the click fires; the bundle is read only then.
+    std::shared_ptr<ReaderPage> held = page ? canvas->pageRef() : nullptr;
     m_pending = m_clock.after(kClickDelayMs, [this, z, held, point] {
+        // The handle owns this closure: copy what it holds before dropping it.
         const std::shared_ptr<ReaderPage> target = held;
         const std::optional<QPointF> at = point;
         const QPointF where = z;
@@ -96,17 +106,17 @@ void ReaderPointer::release(QPointF pos, QSizeF viewSize) {
     });
 }
 
-void ReaderPointer::contextMenu(QPointF pos) {
+void ReaderDocumentView::contextMenu(QPointF pos) {
     ReaderEvents* events = m_hooks.events();
     if (!events)
         return;
-    const std::optional<Hit> hit = m_hooks.hit(pos);
-    if (!hit || !hit->slot || !hit->slot->page())
+    const std::optional<Hit> hit = m_hooks.hit ? m_hooks.hit(pos) : std::nullopt;
+    if (!hit || !hit->canvas || !hit->canvas->page())
         return;
     if (events->activity)
         events->activity();
     if (events->menu)
-        events->menu(*hit->slot->page(), hit->slot->pagePoint(hit->local));
+        events->menu(*hit->canvas->page(), hit->canvas->pagePoint(hit->local));
 }
 
 } // namespace ludora

@@ -13,38 +13,41 @@
 
 namespace ludora {
 
-class ReaderPageSlot;
+class ReaderPageCanvas;
 
-// The mouse over a page view: a press reports activity, a drag of 3 points
-// or more pans (where the view lets it) and never clicks, a release clicks
-// 230 ms later unless a double click takes its place. What a click means is
-// the model's; this only tells clicks, double clicks and drags apart.
-class ReaderPointer {
+// The mouse over the pages of a page view. A press reports activity; a
+// drag pans where the view allows it, once the pointer is 3 points from the
+// press, and never clicks; a release delivers a click 230 ms later unless a
+// double click takes its place. What a click means is the model's: this
+// only tells clicks, double clicks, badges, retries and drags apart.
+class ReaderDocumentView {
 public:
     static constexpr double kDragDistance = 3;
     static constexpr qint64 kClickDelayMs = 230;
 
     struct Hit {
-        ReaderPageSlot* slot = nullptr;
-        QPointF local; // in the slot's frame
+        ReaderPageCanvas* canvas = nullptr;
+        QPointF local; // in the canvas's points
     };
     struct Hooks {
         // The page under a point of the viewport.
         std::function<std::optional<Hit>(QPointF)> hit;
-        // Whether a drag may pan now (and the content overflows).
+        // Whether a drag may pan now: panning is on and the content overflows.
         std::function<bool()> canPan;
         // Moves the content with the pointer, by a move in view points.
         std::function<void(QPointF)> pan;
-        // The zoom view's own double click: zoom in at a point or back out.
+        // The zoom view's own answer to a double click at a point.
         std::function<void(QPointF)> zoomToggle;
         // The bundle, read whenever it is used (none once the model is gone).
         std::function<ReaderEvents*()> events;
     };
 
-    ReaderPointer(ReaderClock& clock, QWidget& view, Hooks hooks);
+    ReaderDocumentView(ReaderClock& clock, QWidget& view, Hooks hooks);
 
-    void press(QPointF pos, QPointF windowPos, bool secondOfDouble);
-    void move(QPointF windowPos);
+    // Positions in the view's points; `secondOfDouble` for the press Qt
+    // reports as a double click.
+    void press(QPointF pos, bool secondOfDouble);
+    void move(QPointF pos);
     void release(QPointF pos, QSizeF viewSize);
     // A right click: the page's menu, after reporting activity.
     void contextMenu(QPointF pos);
@@ -52,7 +55,8 @@ public:
     bool dragging() const { return m_dragged; }
     bool clickPending() const { return m_pending != nullptr; }
 
-    // (0, 0) the top-left of the visible area, (1, 1) its bottom-right.
+    // (0, 0) the top-left of the visible area, (1, 1) its bottom-right;
+    // the middle without a visible area.
     static QPointF zone(QPointF pos, QSizeF viewSize);
 
 private:
