@@ -2,6 +2,7 @@
 
 #include "reader/views/ReaderColors.h"
 
+#include <QFutureWatcher>
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -103,16 +104,19 @@ void ReaderPageCanvas::startScale(const QImage& image, QSize size) {
     const quint64 generation = ++m_generation;
     // Scaling a page-sized picture takes longer than a frame: never on the
     // GUI thread, which paints the unscaled picture until the copy is in.
-    QtConcurrent::run([image, size] {
-        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }).then(m_guard.get(), [this, generation](const QImage& scaled) {
+    // The watcher goes with the canvas, and a result nobody waits for with it.
+    auto* watcher = new QFutureWatcher<QImage>(m_guard.get());
+    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, m_guard.get(), [this, watcher, generation] {
+        watcher->deleteLater();
         if (generation != m_generation)
             return;
         m_scaling = false;
-        m_scaled = scaled;
+        m_scaled = watcher->result();
         if (m_changed)
             m_changed();
     });
+    watcher->setFuture(QtConcurrent::run(
+        [image, size] { return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); }));
 }
 
 void ReaderPageCanvas::paint(QPainter& painter, const QRectF& target, double dpr, bool smooth) {

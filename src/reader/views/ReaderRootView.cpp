@@ -63,8 +63,10 @@ void ReaderRootView::sync() {
     // Inline above the pages in a window, also in panel mode.
     if (!full && !m_topBar && m_parts.topBar) {
         m_topBar = m_parts.topBar(*m_model, false, this);
-        if (m_topBar)
+        if (m_topBar) {
             m_column->insertWidget(0, m_topBar);
+            m_topBar->show();
+        }
     } else if (full && m_topBar) {
         drop(m_topBar);
     }
@@ -86,6 +88,7 @@ void ReaderRootView::sync() {
                     m_stageColumn->addWidget(m_rail);
                 else
                     m_row->insertWidget(0, m_rail);
+                m_rail->show();
             }
         }
     }
@@ -93,8 +96,10 @@ void ReaderRootView::sync() {
     const bool comments = model.showComments() && model.chapter().has_value();
     if (comments && !m_comments && m_parts.commentsPane) {
         m_comments = m_parts.commentsPane(*m_model, this);
-        if (m_comments)
+        if (m_comments) {
             m_row->addWidget(m_comments);
+            m_comments->show();
+        }
     } else if (!comments && m_comments) {
         drop(m_comments);
     }

@@ -173,7 +173,10 @@ private:
 // A piece's size at an available width: its hint, all of the width when it
 // asks to grow, and its height for that width.
 QSize sizeWithin(const QWidget& w, int available) {
-    const QSize hint = w.sizeHint();
+    QSize hint = w.sizeHint();
+    if (!hint.isValid())
+        hint = w.size();
+    hint = hint.expandedTo(w.minimumSize()).boundedTo(w.maximumSize());
     int width = w.sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag ? available : hint.width();
     width = std::clamp(width, std::min(w.minimumWidth(), available), std::min(available, w.maximumWidth()));
     const int height = w.hasHeightForWidth() ? w.heightForWidth(width) : hint.height();
@@ -409,7 +412,7 @@ void ReaderStage::placeChrome() {
         w->raise();
     }
     if (QWidget* w = m_settingsPanel->widget()) {
-        const QSize hint = w->sizeHint();
+        const QSize hint = sizeWithin(*w, std::max(0, W - 28));
         const int height = std::min(hint.height(), std::max(H - 40, 260));
         const int x = W - 14 - hint.width();
         const int slid =
