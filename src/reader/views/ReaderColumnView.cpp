@@ -27,6 +27,9 @@ ReaderColumnView::ReaderColumnView(ReaderModel& model, QWidget* parent)
     // scroller over the pages shows it.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The viewport covers the whole area and paints every pixel of it, so
+    // nothing under the view is painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);

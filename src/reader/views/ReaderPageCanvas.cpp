@@ -94,6 +94,16 @@ const QImage& ReaderPageCanvas::picture(QSize deviceSize) {
     return image;
 }
 
+const QImage* ReaderPageCanvas::drawnPicture() const {
+    if (!m_sharp.isNull())
+        return &m_sharp;
+    if (!m_page || !m_page->hasImage())
+        return nullptr;
+    if (!m_scaled.isNull() && m_scaledFrom == m_page->image().cacheKey())
+        return &m_scaled;
+    return &m_page->image();
+}
+
 void ReaderPageCanvas::startScale(const QImage& image, QSize size) {
     if (m_scaling && m_scaledFrom == image.cacheKey() && m_scaledSize == size)
         return;
