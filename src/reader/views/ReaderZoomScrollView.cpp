@@ -60,6 +60,8 @@ ReaderZoomScrollView::ReaderZoomScrollView(ReaderModel& model, QWidget* parent)
             animateZoom(kDoubleClickZoom, toDocument(pos), kZoomSeconds);
     };
     m_document = std::make_unique<ReaderDocumentView>(model.clock(), *viewport(), std::move(hooks));
+    installReaderPagesAccessibility();
+    setAccessibleName(QStringLiteral("Pages"));
 }
 
 ReaderZoomScrollView::~ReaderZoomScrollView() = default;
@@ -93,6 +95,46 @@ bool ReaderZoomScrollView::smooth() const {
 
 // Pages -------------------------------------------------------------------
 
+int ReaderZoomScrollView::pageTotal() const {
+    return m_model ? int(m_model->pages().size()) : 0;
+}
+
+const ReaderPageCanvas* ReaderZoomScrollView::canvasOf(int index) const {
+    for (const auto& canvas : m_canvases)
+        if (canvas->page() && canvas->page()->index() == index)
+            return canvas.get();
+    return nullptr;
+}
+
+QList<int> ReaderZoomScrollView::pagesOnScreen() const {
+    QList<int> shown;
+    const QRect visible(QPoint(0, 0), viewport()->size());
+    for (const auto& canvas : m_canvases)
+        if (canvas->page() && pageViewportRect(canvas->page()->index()).intersects(visible))
+            shown.append(canvas->page()->index());
+    std::sort(shown.begin(), shown.end());
+    return shown;
+}
+
+ReaderPage* ReaderZoomScrollView::pageOnScreen(int index) const {
+    const ReaderPageCanvas* canvas = canvasOf(index);
+    return canvas ? canvas->page() : nullptr;
+}
+
+QRect ReaderZoomScrollView::pageViewportRect(int index) const {
+    const ReaderPageCanvas* canvas = canvasOf(index);
+    if (!canvas)
+        return {};
+    const double m = m_magnification;
+    return QRectF((canvas->frame.topLeft() - m_origin) * m, canvas->frame.size() * m).toAlignedRect();
+}
+
+void ReaderZoomScrollView::retryPage(int index) {
+    ReaderEvents* bundle = events();
+    if (ReaderPage* page = pageOnScreen(index); page && bundle && bundle->retry)
+        bundle->retry(*page);
+}
+
 void ReaderZoomScrollView::setPages(const QList<std::shared_ptr<ReaderPage>>& pages) {
     ++m_sharpToken; // renders still running for the old pages are dropped
     m_canvases.clear();
@@ -106,6 +148,7 @@ void ReaderZoomScrollView::setPages(const QList<std::shared_ptr<ReaderPage>>& pa
         m_canvases.push_back(std::move(canvas));
     }
     viewport()->update();
+    announcePagesChanged(this);
 }
 
 QList<double> ReaderZoomScrollView::aspects() const {
