@@ -46,6 +46,7 @@ protected:
 
 private:
     void watchWindow();
+    void densityMayHaveChanged();
 
     ReaderRequest m_request;
     std::function<void()> m_close;
