@@ -23,6 +23,8 @@ ReaderColumnView::ReaderColumnView(ReaderModel& model, QWidget* parent)
     : QAbstractScrollArea(parent), m_model(&model), m_tween(model.clock()),
       m_scroller(new ReaderScroller(Qt::Vertical, this)) {
     setFrameShape(QFrame::NoFrame);
+    // The reader's keys are the screen's; the pages never take the focus.
+    setFocusPolicy(Qt::NoFocus);
     // The offset lives here, not in a scroll bar of whole points; the thin
     // scroller over the pages shows it.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

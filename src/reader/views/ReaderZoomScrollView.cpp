@@ -28,6 +28,8 @@ ReaderZoomScrollView::ReaderZoomScrollView(ReaderModel& model, QWidget* parent)
       m_vertical(new ReaderScroller(Qt::Vertical, this)),
       m_horizontal(new ReaderScroller(Qt::Horizontal, this)) {
     setFrameShape(QFrame::NoFrame);
+    // The reader's keys are the screen's; the pages never take the focus.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The viewport covers the whole area and paints every pixel of it, so
@@ -71,7 +73,7 @@ ReaderEvents* ReaderZoomScrollView::events() const {
 }
 
 QSizeF ReaderZoomScrollView::contentSize() const {
-    return QSizeF(viewport()->size());
+    return {viewport()->size()};
 }
 
 QSizeF ReaderZoomScrollView::visibleSize() const {
@@ -480,7 +482,7 @@ QRectF ReaderZoomScrollView::deviceTarget(const QRectF& frame, double dpr) const
     const double top = std::round((frame.top() - m_origin.y()) * k);
     const double right = std::round((frame.right() - m_origin.x()) * k);
     const double bottom = std::round((frame.bottom() - m_origin.y()) * k);
-    return QRectF(left, top, right - left, bottom - top);
+    return {left, top, right - left, bottom - top};
 }
 
 void ReaderZoomScrollView::paintEvent(QPaintEvent* event) {
