@@ -69,7 +69,7 @@ QRectF ReaderOverlayView::badgeRect(const ReaderOverlayItem& item, QSizeF size) 
     const QRectF R = rectFor(item.box, size);
     const double w = 8.0 * std::max(graphemes(item.text), 3) + 18;
     const double x = std::max(0.0, std::min(size.width(), R.right()) - 6 - w);
-    return {x, R.top() + 6, w, 22};
+    return {x, R.top() + 6, w, 22.0};
 }
 
 std::optional<int> ReaderOverlayView::badgeAt(QPointF point, QSizeF size) const {

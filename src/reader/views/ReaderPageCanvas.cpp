@@ -70,7 +70,7 @@ QRectF ReaderPageCanvas::labelRect() const {
     const double W = frame.width();
     const double H = frame.height();
     const double w = std::max(10.0, std::min(320.0, W - 24));
-    return {(W - w) / 2, std::max(0.0, std::min(280.0, H / 2 - 30)), w, 64};
+    return {(W - w) / 2, std::max(0.0, std::min(280.0, H / 2 - 30)), w, 64.0};
 }
 
 QPointF ReaderPageCanvas::pagePoint(QPointF local) const {
