@@ -8,7 +8,6 @@
 #include "app/KeyHandler.h"
 #include "app/MainToolbar.h"
 #include "app/PlaceholderScreen.h"
-#include "app/ReaderStandIn.h"
 #include "app/RouteView.h"
 #include "app/SheetHost.h"
 #include "app/Sidebar.h"
@@ -17,6 +16,8 @@
 #include "components/Palette.h"
 #include "components/ToastOverlay.h"
 #include "library/LibraryView.h"
+#include "reader/model/ReaderModel.h"
+#include "reader/views/ReaderScreen.h"
 #include "service/Api.h"
 #include "service/LocalHistory.h"
 
@@ -401,6 +402,9 @@ void RootView::syncReader() {
     if (!request) {
         // Back to the split view, with the reader fading out over it.
         m_split->show();
+        // Leaving the screen stops the reader at once, not after its fade.
+        if (auto* screen = qobject_cast<ReaderScreen*>(old))
+            screen->model().stop();
         if (old) {
             if (old->hasFocus() || old->isAncestorOf(QApplication::focusWidget()))
                 m_split->setFocus();
@@ -427,7 +431,13 @@ void RootView::syncReader() {
         old->hide();
         old->deleteLater();
     }
-    auto* reader = new ReaderStandIn(m_state, *request, this);
+    ReaderServices services;
+    services.api = &m_state.api();
+    auto* reader = new ReaderScreen(
+        *request, services, ReaderParts::standard(), [state = &m_state] { state->closeReader(); }, this);
+    connect(&reader->model(), &ReaderModel::toast, &m_state,
+            [state = &m_state](const QString& text, bool isError) { state->showToast(text, isError); });
+    connect(&reader->model(), &ReaderModel::fullScreenRequested, &m_state, &AppState::setReaderFullScreen);
     m_reader = reader;
     m_readerId = request->id;
     reader->setGeometry(rect());

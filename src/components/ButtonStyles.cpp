@@ -163,7 +163,7 @@ void PillButton::paintEvent(QPaintEvent*) {
     m_style.paint(p, QRectF(rect()), text(), m_press, isEnabled(), m_symbol);
     if (showsFocusRing(this)) {
         p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(Palette::accent(), 1.5);
+        QPen pen(Palette::color(Palette::Role::accent, m_style.alwaysDark || Palette::isDark()), 1.5);
         p.setPen(pen);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);

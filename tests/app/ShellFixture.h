@@ -5,10 +5,12 @@
 #include "app/AppIdentity.h"
 #include "app/AppState.h"
 #include "service/Downloads.h"
+#include "service/ImageCache.h"
 #include "service/SharedInstances.h"
 
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 namespace ludora::test {
 
@@ -23,11 +25,17 @@ protected:
         sharedDownloads =
             std::make_unique<Downloads>(Downloads::Options{api.get(), nullptr, downloadFolder.path()});
         downloadsScope = std::make_unique<SharedInstanceScope<Downloads>>(*sharedDownloads);
+        // The reader opened by a test reads its pictures here.
+        images = std::make_unique<ImageCache>(
+            ImageCache::Options{.directory = imageDir.path(), .retryPausesMs = {1, 1}});
+        imageScope.emplace(*images);
     }
     void TearDown() override {
         state.reset();
         downloadsScope.reset();
         sharedDownloads.reset();
+        imageScope.reset();
+        images.reset();
         DemoFixture::TearDown();
     }
 
@@ -38,6 +46,9 @@ protected:
     void signIn() { run(api->login(service->demoEmail(), service->demoPassword())); }
 
     std::unique_ptr<AppState> state;
+    QTemporaryDir imageDir;
+    std::unique_ptr<ImageCache> images;
+    std::optional<SharedInstanceScope<ImageCache>> imageScope;
 };
 
 } // namespace ludora::test
