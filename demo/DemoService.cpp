@@ -184,7 +184,9 @@ DemoService::DemoService(QObject* parent)
     registerShellActions(*this);
     registerHomeActions(*this);
     registerCommentActions(*this);
+    registerLibraryActions(*this);
     seedDemoReading(*this, m_demoUserId);
+    seedDemoLibrary(*this, m_demoUserId);
 }
 
 DemoService::~DemoService() {

@@ -2,12 +2,13 @@
 
 #include "account/AuthView.h"
 #include "app/AppHomeShell.h"
+#include "app/AppLibraryShell.h"
 #include "app/AppState.h"
 #include "app/DeepLink.h"
 #include "app/KeyHandler.h"
 #include "app/MainToolbar.h"
 #include "app/PlaceholderScreen.h"
-#include "app/ReaderStandIn.h"
+#include "app/ReaderShell.h"
 #include "app/RouteView.h"
 #include "app/SheetHost.h"
 #include "app/Sidebar.h"
@@ -15,6 +16,9 @@
 #include "catalog/HomeScreen.h"
 #include "components/Palette.h"
 #include "components/ToastOverlay.h"
+#include "library/LibraryView.h"
+#include "reader/model/ReaderModel.h"
+#include "reader/views/ReaderScreen.h"
 #include "service/Api.h"
 #include "service/LocalHistory.h"
 
@@ -58,7 +62,7 @@ protected:
     }
 };
 
-// The Discover and Library stand-ins show what they were opened with.
+// The Discover stand-in shows what it was opened with.
 QString discoverDetail(const AppState& state) {
     const DiscoverFilters& f = state.filters();
     QStringList parts;
@@ -173,16 +177,18 @@ QWidget* RootView::tabRoot(Tab tab, AppState& state) {
         shell->setParent(screen);
         return screen;
     }
+    if (tab == Tab::library) {
+        auto* shell = new AppLibraryShell(state);
+        auto* screen = new LibraryView(state.api(), shell);
+        shell->setParent(screen);
+        return screen;
+    }
     // Each tab's own screen takes this place as it is built.
     auto* screen = new PlaceholderScreen(tabTitle(tab), QString());
     if (tab == Tab::discover) {
         screen->setDetail(discoverDetail(state));
         connect(&state, &AppState::filtersChanged, screen,
                 [screen, &state] { screen->setDetail(discoverDetail(state)); });
-    } else if (tab == Tab::library) {
-        screen->setDetail(state.librarySection());
-        connect(&state, &AppState::librarySectionChanged, screen,
-                [screen, &state] { screen->setDetail(state.librarySection()); });
     }
     return screen;
 }
@@ -397,6 +403,9 @@ void RootView::syncReader() {
     if (!request) {
         // Back to the split view, with the reader fading out over it.
         m_split->show();
+        // Leaving the screen stops the reader at once, not after its fade.
+        if (auto* screen = qobject_cast<ReaderScreen*>(old))
+            screen->model().stop();
         if (old) {
             if (old->hasFocus() || old->isAncestorOf(QApplication::focusWidget()))
                 m_split->setFocus();
@@ -423,7 +432,16 @@ void RootView::syncReader() {
         old->hide();
         old->deleteLater();
     }
-    auto* reader = new ReaderStandIn(m_state, *request, this);
+    ReaderServices services;
+    services.api = &m_state.api();
+    auto* reader = new ReaderScreen(
+        *request, services, ReaderParts::standard(), [state = &m_state] { state->closeReader(); }, this);
+    connect(&reader->model(), &ReaderModel::toast, &m_state,
+            [state = &m_state](const QString& text, bool isError) { state->showToast(text, isError); });
+    connect(&reader->model(), &ReaderModel::fullScreenRequested, &m_state, &AppState::setReaderFullScreen);
+    // Leaving to the comic's page goes through the shell's stacks.
+    auto* shell = new ReaderShell(m_state, reader);
+    reader->model().setShell(shell, shell);
     m_reader = reader;
     m_readerId = request->id;
     reader->setGeometry(rect());

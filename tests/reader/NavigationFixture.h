@@ -67,20 +67,24 @@ struct FakeZoom final : QObject, ReaderZoomPort {
     bool focus = false;
     std::vector<std::pair<double, QPointF>> zooms;
     int focusZooms = 0;
-    QRectF visible{0, 0, 1000, 800};
-    QRectF document{0, 0, 1000, 1600};
+    QPointF visible{500, 400};
+    QPointF document{500, 800};
     void dropSharpRenders() override {}
     bool pageStep(int) override { return stepsLeft > 0 ? (--stepsLeft, true) : false; }
     bool nudge(double) override { return stepsLeft > 0 ? (--stepsLeft, true) : false; }
     double magnification() const override { return zoom; }
-    QRectF visibleRect() const override { return visible; }
-    QRectF documentRect() const override { return document; }
+    QPointF visibleCentre() const override { return visible; }
+    QPointF documentCentre() const override { return document; }
     void animateZoom(double target, QPointF centre, double) override {
         zooms.emplace_back(target, centre);
         zoom = std::clamp(target, 1.0, 8.0);
     }
-    bool hasFocusBox() const override { return focus; }
-    void zoomToFocus(bool) override { ++focusZooms; }
+    bool zoomBackToFocus(bool) override {
+        if (!focus)
+            return false;
+        ++focusZooms;
+        return true;
+    }
 };
 
 struct FakeShell final : QObject, ReaderShellPort {

@@ -68,12 +68,12 @@ TEST_F(Toggles, ZoomingPagesStepsTheMagnification) {
     for (int i = 0; i < 3; ++i)
         model.zoomStep(+1);
     EXPECT_NEAR(zoom.zoom, 1.953, 0.001);
-    EXPECT_EQ(zoom.zooms.back().second, zoom.visible.center());
+    EXPECT_EQ(zoom.zooms.back().second, zoom.visible);
     model.zoomStep(-1);
     EXPECT_NEAR(zoom.zoom, 1.5625, 0.001);
     model.zoomStep(0);
     EXPECT_EQ(zoom.zoom, 1);
-    EXPECT_EQ(zoom.zooms.back().second, zoom.document.center());
+    EXPECT_EQ(zoom.zooms.back().second, zoom.document);
     zoom.focus = true;
     model.zoomStep(0);
     EXPECT_EQ(zoom.focusZooms, 1) << "back to the focus when there is one";

@@ -69,6 +69,10 @@ ReaderModel::~ReaderModel() {
         m_awake->release();
 }
 
+ImageCache* ReaderModel::images() const {
+    return m_images;
+}
+
 ReaderPageDecoder& ReaderModel::decoder() const {
     return m_pictures->decoder();
 }
@@ -162,6 +166,12 @@ int ReaderModel::spreadContaining(int index) const {
         if (m_spreads[i].contains(index))
             return int(i);
     return 0;
+}
+
+double ReaderModel::dimAmount() const {
+    if (m_brightness < 0)
+        return 0;
+    return std::clamp(1 - m_brightness, 0.0, 0.85);
 }
 
 double ReaderModel::columnWidth(double available) const {

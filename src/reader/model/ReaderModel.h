@@ -120,6 +120,7 @@ public:
     const Requested& requested() const { return m_requested; }
     ReaderClock& clock() const { return *m_clock; }
     Api& api() const { return *m_api; }
+    ImageCache* images() const;
     ReaderPageDecoder& decoder() const;
 
     // Derived.
@@ -134,6 +135,8 @@ public:
     bool commentsEnabled() const;
     bool spreadsShown() const;
     int spreadContaining(int index) const;
+    // The black over the pages: none while dimming is off (brightness below 0).
+    double dimAmount() const;
     double columnWidth(double available) const;
     int imageWidth() const;
     static QString lookKey(int look, bool trim);
@@ -142,9 +145,11 @@ public:
     // The views register themselves; held weakly.
     void setColumn(ReaderColumnPort* port, QObject* owner) { m_column.set(port, owner); }
     void setZoomView(ReaderZoomPort* port, QObject* owner) { m_zoomView.set(port, owner); }
+    void setPanelZoomView(ReaderZoomPort* port, QObject* owner) { m_panelZoomView.set(port, owner); }
     void setWindow(ReaderWindowPort* port, QObject* owner) { m_window.set(port, owner); }
     ReaderColumnPort* column() const { return m_column.get(); }
     ReaderZoomPort* zoomView() const { return m_zoomView.get(); }
+    ReaderZoomPort* panelZoomView() const { return m_panelZoomView.get(); }
     ReaderWindowPort* window() const { return m_window.get(); }
     void setShell(ReaderShellPort* port, QObject* owner) { m_shell.set(port, owner); }
     ReaderShellPort* shell() const { return m_shell.get(); }
@@ -354,6 +359,7 @@ private:
     bool m_started = false;
     WeakPort<ReaderColumnPort> m_column;
     WeakPort<ReaderZoomPort> m_zoomView;
+    WeakPort<ReaderZoomPort> m_panelZoomView;
     WeakPort<ReaderWindowPort> m_window;
     WeakPort<ReaderShellPort> m_shell;
     QSizeF m_stageSize{0, 0};

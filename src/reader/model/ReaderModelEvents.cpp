@@ -32,6 +32,12 @@ std::unique_ptr<ReaderEvents> ReaderModel::buildEvents(int role) {
     events->doubleClick = [self](ReaderPage& page, QPointF point) {
         return self && self->bubbleAt(page, point);
     };
+    if (role == 1) {
+        events->turn = [self](int direction) {
+            if (self)
+                self->turn(direction);
+        };
+    }
     return events;
 }
 

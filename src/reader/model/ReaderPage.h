@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reader/model/ReaderOverlay.h"
 #include "service/Box.h"
 
 #include <QImage>
@@ -26,12 +27,15 @@ public:
     bool known() const { return m_known; }
     const QString& status() const { return m_status; }
     bool failed() const { return m_failed; }
+    const ReaderOverlayItems& overlays() const { return m_overlays; }
 
     void setImage(const QImage& image);
     void setAspect(double aspect);
     void setKnown(bool known);
     void setStatus(const QString& status);
     void setFailed(bool failed);
+    // An equal list (same marks in the same order) changes nothing.
+    void setOverlays(const ReaderOverlayItems& overlays);
 
     // Plain.
     Box crop = Box::wholePage();
@@ -51,6 +55,7 @@ private:
     bool m_known = false;
     QString m_status;
     bool m_failed = false;
+    ReaderOverlayItems m_overlays;
 };
 
 } // namespace ludora

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
-#include <QRectF>
 #include <QSet>
 
 // What the model needs of the views it drives. The views implement these and
@@ -23,21 +22,15 @@ public:
     // A page's shape changed: lay the column out again.
     virtual void relayout() = 0;
     // The visible area, in points of the column.
-    virtual double visibleTop() const { return 0; }
-    virtual double visibleHeight() const { return 0; }
-    virtual double documentHeight() const { return 0; }
-    virtual int rowAt(double y) const {
-        Q_UNUSED(y);
-        return 0;
-    }
-    virtual double topOf(int index) const {
-        Q_UNUSED(index);
-        return 0;
-    }
-    virtual void scrollToOffset(double y, bool animated) {
-        Q_UNUSED(y);
-        Q_UNUSED(animated);
-    }
+    virtual double visibleTop() const = 0;
+    virtual double visibleHeight() const = 0;
+    // At least the visible height.
+    virtual double documentHeight() const = 0;
+    // The page at an offset, and a page's top (the column's end past the last).
+    virtual int rowAt(double y) const = 0;
+    virtual double topOf(int index) const = 0;
+    // Moves the visible top to y (kept inside the column).
+    virtual void scrollToOffset(double y, bool animated) = 0;
 };
 
 // The paged and panel views.
@@ -46,30 +39,23 @@ public:
     virtual ~ReaderZoomPort() = default;
     // Drops the sharp renderings so they are made again in the new look.
     virtual void dropSharpRenders() = 0;
-    // Scrolls a zoomed page by most of a screen, or by `amount` points;
-    // false when it is already at that end and did not move.
-    virtual bool pageStep(int direction) {
-        Q_UNUSED(direction);
+    virtual double magnification() const = 0;
+    // Zooms to a magnification about a point of the document (points at 1x).
+    virtual void animateZoom(double target, QPointF centre, double seconds) = 0;
+    // The middle of the visible area, in document points.
+    virtual QPointF visibleCentre() const = 0;
+    // Scrolls by 85% of the visible height; false when already at that end.
+    virtual bool pageStep(int direction) = 0;
+    // Scrolls by an amount of screen points; false when already at that end.
+    virtual bool nudge(double amount) = 0;
+    // The middle of the whole document, in document points.
+    virtual QPointF documentCentre() const { return visibleCentre(); }
+    // Zooms back to the panel or bubble the view is focused on (panel
+    // mode); false when there is none.
+    virtual bool zoomBackToFocus(bool animated) {
+        Q_UNUSED(animated);
         return false;
     }
-    virtual bool nudge(double amount) {
-        Q_UNUSED(amount);
-        return false;
-    }
-    virtual double magnification() const { return 1; }
-    // What is visible and the whole document, in document coordinates.
-    virtual QRectF visibleRect() const { return {}; }
-    virtual QRectF documentRect() const { return {}; }
-    // Zooms to `magnification` (kept within the view's limits) about
-    // `centre`, in document coordinates.
-    virtual void animateZoom(double magnification, QPointF centre, double seconds) {
-        Q_UNUSED(magnification);
-        Q_UNUSED(centre);
-        Q_UNUSED(seconds);
-    }
-    // A panel or bubble the view is focused on (panel mode).
-    virtual bool hasFocusBox() const { return false; }
-    virtual void zoomToFocus(bool animated) { Q_UNUSED(animated); }
 };
 
 // The window the reader is shown in.

@@ -52,19 +52,18 @@ void ReaderModel::setColumn(std::optional<int> width, std::optional<bool> fill) 
 }
 
 void ReaderModel::zoomStep(int step) {
-    // Panel mode zooms its own view once it has one; otherwise the paged
-    // view, and in the column the column's width.
-    if (m_paged) {
-        ReaderZoomPort* zoom = zoomView();
+    // Panel mode zooms its own view; otherwise the paged view, and in the
+    // column the column's width.
+    ReaderZoomPort* panelZoom = panelMode() ? panelZoomView() : nullptr;
+    if (panelZoom || m_paged) {
+        ReaderZoomPort* zoom = panelZoom ? panelZoom : zoomView();
         if (!zoom)
             return;
         if (step != 0) {
             const double target = zoom->magnification() * (step > 0 ? 1.25 : 0.8);
-            zoom->animateZoom(target, zoom->visibleRect().center(), 0.18);
-        } else if (zoom->hasFocusBox()) {
-            zoom->zoomToFocus(true);
-        } else {
-            zoom->animateZoom(1, zoom->documentRect().center(), 0.18);
+            zoom->animateZoom(target, zoom->visibleCentre(), 0.18);
+        } else if (!zoom->zoomBackToFocus(true)) {
+            zoom->animateZoom(1, zoom->documentCentre(), 0.18);
         }
         return;
     }

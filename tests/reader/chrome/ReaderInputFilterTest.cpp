@@ -23,6 +23,12 @@ struct ColumnWidget final : QWidget, ReaderColumnPort {
     double viewWidth() const override { return width(); }
     QSet<int> livePages() const override { return {}; }
     void relayout() override {}
+    double visibleTop() const override { return 0; }
+    double visibleHeight() const override { return height(); }
+    double documentHeight() const override { return height(); }
+    int rowAt(double) const override { return 0; }
+    double topOf(int) const override { return 0; }
+    void scrollToOffset(double, bool) override {}
 };
 
 class InputFilter : public test::ChromeFixture {

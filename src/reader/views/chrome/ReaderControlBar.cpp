@@ -7,7 +7,9 @@
 #include "reader/views/chrome/ReaderChromeColors.h"
 #include "reader/views/chrome/ReaderHoverRegions.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QMargins>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSlider>
@@ -162,9 +164,22 @@ ReaderControlBar::ReaderControlBar(ReaderModel& model, QWidget* parent) : QWidge
     row->addStretch(1);
     column->addWidget(m_buttonRow);
 
+    setProperty("readerShadow",
+                QVariant::fromValue(QMargins(kShadowSide, kShadowTop, kShadowSide, kShadowBottom)));
+    if (parent) {
+        // The stage keeps 16 points free on each side.
+        parent->installEventFilter(this);
+        m_available = parent->width() > 0 ? parent->width() - 32 + 2 * kShadowSide : 0;
+    }
     ReaderHoverRegions::of(model).watch(this);
     connect(&model, &ReaderModel::changed, this, &ReaderControlBar::sync);
     sync();
+}
+
+bool ReaderControlBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setAvailableWidth(parentWidget()->width() - 32 + 2 * kShadowSide);
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReaderControlBar::setAvailableWidth(int width) {

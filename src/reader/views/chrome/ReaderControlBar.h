@@ -26,7 +26,8 @@ public:
 
     explicit ReaderControlBar(ReaderModel& model, QWidget* parent = nullptr);
 
-    // The width the stage can give the bar; decides between the rows.
+    // The width the stage can give the bar, shadow included; decides
+    // between the rows. Follows the parent's width by itself.
     void setAvailableWidth(int width);
     bool compact() const { return m_compact; }
     // The width of the full row's card.
@@ -63,6 +64,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void chooseRow();

@@ -13,6 +13,7 @@
 #include "service/Prefs.h"
 
 #include <QHBoxLayout>
+#include <QMargins>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -154,6 +155,8 @@ ReaderEndCard::ReaderEndCard(ReaderModel& model, QWidget* parent) : QWidget(pare
     for (QShortcut* s : {m_return, m_enter})
         s->setContext(Qt::WindowShortcut);
 
+    setProperty("readerShadow",
+                QVariant::fromValue(QMargins(kShadowSide, kShadowTop, kShadowSide, kShadowBottom)));
     ReaderHoverRegions::of(model).watch(this);
     connect(&model, &ReaderModel::changed, this, &ReaderEndCard::sync);
     sync();
