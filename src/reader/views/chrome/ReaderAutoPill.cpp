@@ -165,8 +165,7 @@ void ReaderAutoPill::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath capsule;
     capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.fillPath(capsule, ReaderChromeColors::tint(0.5));
-    p.fillPath(capsule, QColor(15, 22, 42, 140)); // stands in for the blur of what lies behind
+    p.fillPath(capsule, QColor(21, 29, 50, 230)); // no blur behind: nearly opaque
     p.setPen(QPen(ReaderChromeColors::white(0.12), 1));
     p.drawPath(capsule);
     p.drawPixmap(

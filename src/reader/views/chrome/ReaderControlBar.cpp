@@ -304,9 +304,9 @@ void ReaderControlBar::paintEvent(QPaintEvent*) {
     drawDropShadow(p, card, kRadius, QColor(0, 0, 0, 89), 18, QPointF(0, 8), devicePixelRatioF());
     QPainterPath shape;
     shape.addRoundedRect(card, kRadius, kRadius);
-    // No blur of the pages behind: a deeper tint stands in for the material.
-    p.fillPath(shape, ReaderChromeColors::tint(0.55));
-    p.fillPath(shape, QColor(15, 22, 42, 150));
+    // No blur of the pages behind: a nearly opaque card stands in for the
+    // material, so the controls read over any page.
+    p.fillPath(shape, QColor(21, 29, 50, 235));
     p.setPen(QPen(ReaderChromeColors::white(0.13), 1));
     p.drawPath(shape);
 }

@@ -226,8 +226,11 @@ QRectF ReaderEndCard::cardRect() const {
 }
 
 QSize ReaderEndCard::sizeHint() const {
+    // At most 600 points, unless its buttons need more: they are never cut.
     QSize size = QWidget::sizeHint();
-    size.setWidth(std::min(size.width(), kMaxWidth + 2 * kShadowSide));
+    const int buttons = m_buttonRow->sizeHint().width() + 2 * (kShadowSide + 22) +
+                        (m_peek->isHidden() ? 0 : m_peek->sizeHint().width() + 18);
+    size.setWidth(std::min(size.width(), std::max(kMaxWidth + 2 * kShadowSide, buttons)));
     return size;
 }
 
@@ -253,8 +256,9 @@ void ReaderEndCard::paintEvent(QPaintEvent*) {
     drawDropShadow(p, card, kRadius, QColor(0, 0, 0, 102), 24, QPointF(0, 10), devicePixelRatioF());
     QPainterPath shape;
     shape.addRoundedRect(card, kRadius, kRadius);
-    p.fillPath(shape, ReaderChromeColors::tint(0.6));
-    p.fillPath(shape, QColor(15, 22, 42, 150)); // stands in for the blur of the pages behind
+    // There is no blur of the pages behind: a nearly opaque card keeps the
+    // text readable over any page.
+    p.fillPath(shape, QColor(21, 29, 50, 240));
     p.setPen(QPen(ReaderChromeColors::white(0.14), 1));
     p.drawPath(shape);
 }

@@ -222,7 +222,7 @@ void ReaderTopBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // Floating over the pages the bar is translucent; there is no blur of
     // what lies behind, so a deeper tint keeps the titles readable.
-    p.fillRect(rect(), m_floating ? ReaderChromeColors::tint(0.85) : ReaderChromeColors::bar());
+    p.fillRect(rect(), m_floating ? QColor(15, 22, 42, 230) : ReaderChromeColors::bar());
     p.fillRect(QRectF(0, height() - 1, width(), 1), ReaderChromeColors::hairline());
 }
 
