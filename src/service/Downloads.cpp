@@ -190,19 +190,17 @@ QString publish(const QString& staging, const QString& final) {
 // Takes a stored issue out of the store in one step, then deletes its files:
 // a kill while deleting leaves <id>.removing, which start-up deletes, never
 // a folder that still counts as downloaded.
-void removeIssueFolder(const QString& folder) {
+bool removeIssueFolder(const QString& folder) {
     if (!QFileInfo::exists(folder))
-        return;
+        return true;
     const QString removing = folder + kRemoving;
     QDir(removing).removeRecursively();
-    if (QDir().rename(folder, removing)) {
-        QDir(removing).removeRecursively();
-        return;
-    }
+    if (QDir().rename(folder, removing))
+        return QDir(removing).removeRecursively();
     // Cannot be set aside: the manifest goes first, so the issue stops
     // counting before any page does.
     QFile::remove(folder + u'/' + kManifest);
-    QDir(folder).removeRecursively();
+    return QDir(folder).removeRecursively();
 }
 
 struct DeleteStaging {
@@ -562,22 +560,24 @@ QCoro::Task<> Downloads::download(qint64 id) {
     cleanup.armed = false;
 }
 
-void Downloads::remove(qint64 id) {
-    if (id > 0)
-        removeIssueFolder(issueFolder(id));
+bool Downloads::remove(qint64 id) {
+    const bool removed = id <= 0 || removeIssueFolder(issueFolder(id));
     bumpVersion();
+    return removed;
 }
 
-void Downloads::removeAll() {
+bool Downloads::removeAll() {
     // Every issue that counts, also one the list leaves out (a page missing).
     const QString dir = directory();
     const QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    bool removed = true;
     for (const QString& name : names) {
         const auto id = idFromName(name);
         if (id && !isActive(*id) && isDownloaded(*id))
-            removeIssueFolder(dir + u'/' + name);
+            removed &= removeIssueFolder(dir + u'/' + name);
     }
     bumpVersion();
+    return removed;
 }
 
 void Downloads::cleanUpLeftovers() const {

@@ -71,8 +71,9 @@ public:
     int enqueue(const QList<qint64>& ids);
     // Downloads one issue now. Throws ApiError.
     QCoro::Task<> download(qint64 id);
-    void remove(qint64 id);
-    void removeAll();
+    // Both say whether every folder they meant to delete is gone.
+    bool remove(qint64 id);
+    bool removeAll();
     // For downloads run outside the queue: drops the issue's progress and
     // tells observers the store changed.
     void finishDownload(qint64 id);
