@@ -1,6 +1,7 @@
 #include "app/RootView.h"
 
 #include "account/AuthView.h"
+#include "app/AppProfileShell.h"
 #include "app/AppState.h"
 #include "app/DeepLink.h"
 #include "app/KeyHandler.h"
@@ -13,6 +14,7 @@
 #include "app/WindowActions.h"
 #include "components/Palette.h"
 #include "components/ToastOverlay.h"
+#include "profile/ProfileView.h"
 #include "service/Api.h"
 #include "service/LocalHistory.h"
 
@@ -165,6 +167,12 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
 RootView::~RootView() = default;
 
 QWidget* RootView::tabRoot(Tab tab, AppState& state) {
+    if (tab == Tab::profile) {
+        auto* shell = new AppProfileShell(state);
+        auto* screen = new ProfileView(ProfileModel::Options{&state.api(), nullptr, nullptr, shell, {}});
+        shell->setParent(screen);
+        return screen;
+    }
     // Each tab's own screen takes this place as it is built.
     auto* screen = new PlaceholderScreen(tabTitle(tab), QString());
     if (tab == Tab::discover) {

@@ -24,9 +24,13 @@ struct PillButtonStyle {
     QColor foreground() const;
     QColor fill() const;
     QColor stroke() const; // clear when prominent
-    QSize sizeFor(const QString& title) const;
+    // With a symbol, its icon stands before the title.
+    QSize sizeFor(const QString& title, const QString& symbol = {}) const;
+    static constexpr int kSymbolSize = 14;
+    static constexpr int kSymbolGap = 6;
     // `press` runs 0..1 with the pressed animation: fill 1 → 0.8, scale 1 → 0.98.
-    void paint(QPainter& painter, const QRectF& rect, const QString& title, qreal press, bool enabled) const;
+    void paint(QPainter& painter, const QRectF& rect, const QString& title, qreal press, bool enabled,
+               const QString& symbol = {}) const;
 };
 
 class PillButton final : public QAbstractButton {
@@ -36,6 +40,9 @@ public:
 
     PillButtonStyle style() const { return m_style; }
     void setStyle(PillButtonStyle style);
+    // A symbol drawn before the title (none by default).
+    QString symbol() const { return m_symbol; }
+    void setSymbol(const QString& symbol);
     // The animated press state, 0 (released) to 1 (pressed).
     qreal pressProgress() const { return m_press; }
 
@@ -51,6 +58,7 @@ private:
     void animatePress(bool down);
 
     PillButtonStyle m_style;
+    QString m_symbol;
     qreal m_press = 0;
     QVariantAnimation m_animation;
 };

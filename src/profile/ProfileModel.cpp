@@ -302,17 +302,21 @@ void ProfileModel::removeAllDownloads() {
         m_shell->showToast(u"Some downloads could not be removed."_s, true);
 }
 
-QCoro::Task<> ProfileModel::signOut() {
+QCoro::Task<> ProfileModel::signOut(bool reportFailure) {
     QPointer<ProfileShell> shell(m_shell);
+    std::optional<ApiError> failure;
     try {
         co_await m_api->logout();
-        if (shell)
-            shell->showToast(u"Signed out"_s, false);
     } catch (const ApiError& e) {
         // Signed out here all the same; the Api has dropped the session.
-        if (shell)
-            shell->showToast(u"Sign out failed: "_s + e.message, true);
+        failure = e;
     }
+    if (!shell)
+        co_return;
+    if (failure && reportFailure)
+        shell->showToast(u"Sign out failed: "_s + failure->message, true);
+    else
+        shell->showToast(u"Signed out"_s, false);
 }
 
 void ProfileModel::clearLocalHistory() {

@@ -103,8 +103,9 @@ public:
     QCoro::Task<> clearPictureCache(bool withToast = true);
     void removeAllDownloads();
 
-    // Signs out, saying whether the service heard it. Never throws.
-    QCoro::Task<> signOut();
+    // Signs out and says so; with `reportFailure`, a service that did not
+    // hear it is named in an error toast instead. Never throws.
+    QCoro::Task<> signOut(bool reportFailure = true);
     void clearLocalHistory();
 
 Q_SIGNALS:

@@ -30,6 +30,8 @@ public:
     virtual void openComic(const Comic& comic) = 0;
     virtual void openLibrary(const QString& section) = 0;
     virtual void openSettings() = 0;
+    // The folder shown in the desktop's file manager.
+    virtual void showFolder(const QString& path) = 0;
     // Starts or stops the background checks after their settings or the
     // goals changed.
     virtual void rescheduleChecks() = 0;
