@@ -217,6 +217,7 @@ void registerAccountActions(DemoService& service);
 void registerCatalogActions(DemoService& service);
 void registerReaderActions(DemoService& service);
 void registerShellActions(DemoService& service);
+void registerProfileActions(DemoService& service);
 // Gives the demo account a few followed comics and positions to start from.
 void seedDemoReading(DemoService& service, int userId);
 

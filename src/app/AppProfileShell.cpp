@@ -37,8 +37,8 @@ void AppProfileShell::showToast(const QString& text, bool isError) {
     m_state.showToast(text, isError);
 }
 
-void AppProfileShell::showActionToast(const QString& text, const QString& actionTitle, std::function<void()> action,
-                                      bool isError) {
+void AppProfileShell::showActionToast(const QString& text, const QString& actionTitle,
+                                      std::function<void()> action, bool isError) {
     m_state.setToastAction(std::move(action));
     m_state.setToast(Toast{nextUniqueId(), text, actionTitle, isError});
 }

@@ -45,7 +45,8 @@ GoalRow::GoalRow(ProfileModel& model, const QString& key, QWidget* parent)
         // The row goes with the goal: run after this click has returned.
         ProfileModel* model = &m_model;
         const QString goal = m_key;
-        QMetaObject::invokeMethod(model, [model, goal] { model->removeGoal(goal); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            model, [model, goal] { model->removeGoal(goal); }, Qt::QueuedConnection);
     });
     connect(&Appearance::instance(), &Appearance::changed, this, &GoalRow::sync);
     sync();
@@ -59,7 +60,7 @@ void GoalRow::sync() {
     m_status->setText(status.text);
     const bool reached = status.kind == ReadingGoals::Status::Kind::reached;
     m_status->setColorRole(status.kind == ReadingGoals::Status::Kind::late ? Palette::Role::danger
-                                                                          : Palette::Role::ink2);
+                                                                           : Palette::Role::ink2);
     m_symbol = reached ? u"checkmark.seal.fill"_s : u"flag.checkered"_s;
     const QColor tint = reached ? Palette::success() : Palette::accent();
     m_icon->setPixmap(Icons::pixmap(m_symbol, 16, tint, devicePixelRatioF()));

@@ -112,8 +112,9 @@ ProfileView::ProfileView(ProfileModel::Options options, QWidget* parent)
     m_left.append(buildAccountCard());
     m_stats = new StatsCard;
     m_left.append(m_stats);
-    m_goalsCard = new SectionCard(u"Reading goals"_s,
-                                  u"A gentle daily reminder until you finish a series. Set one on a comic’s page."_s);
+    m_goalsCard =
+        new SectionCard(u"Reading goals"_s,
+                        u"A gentle daily reminder until you finish a series. Set one on a comic’s page."_s);
     m_goals = new GoalsList(*m_model);
     m_goalsCard->addContent(m_goals);
     m_left.append(m_goalsCard);
@@ -199,8 +200,7 @@ QWidget* ProfileView::buildAccountCard() {
 void ProfileView::bindSwitch(PreferenceRow* row, const char* key, bool fallback) {
     const BoundSettings::Switch setting{key, fallback};
     SwitchButton* button = row->switchButton();
-    connect(button, &QAbstractButton::clicked, this,
-            [setting](bool on) { BoundSettings::set(setting, on); });
+    connect(button, &QAbstractButton::clicked, this, [setting](bool on) { BoundSettings::set(setting, on); });
     m_settingSyncs.append([button, setting] { button->showValue(BoundSettings::value(setting)); });
 }
 
@@ -211,16 +211,16 @@ QWidget* ProfileView::buildAppearanceCard() {
     m_theme->setMaximumWidth(kPickerMaxWidth);
     connect(m_theme, &SegmentedPicker::picked, this,
             [](int index) { BoundSettings::setTheme(BoundSettings::themeValues().value(index)); });
-    m_settingSyncs.append([this] {
-        m_theme->setCurrent(int(BoundSettings::themeValues().indexOf(BoundSettings::theme())));
-    });
+    m_settingSyncs.append(
+        [this] { m_theme->setCurrent(int(BoundSettings::themeValues().indexOf(BoundSettings::theme()))); });
     card->addContent(m_theme);
     return card;
 }
 
 QWidget* ProfileView::buildReadingCard() {
-    auto* card = new SectionCard(u"Reading"_s,
-                                 u"Reader preferences are saved on this computer. More options are in the reader’s settings."_s);
+    auto* card = new SectionCard(
+        u"Reading"_s,
+        u"Reader preferences are saved on this computer. More options are in the reader’s settings."_s);
     auto* modeRow = new QHBoxLayout;
     modeRow->setSpacing(12);
     auto* modeLabel = new TextLabel(u"Reading mode"_s, Palette::font(13), Palette::Role::ink);
@@ -231,7 +231,8 @@ QWidget* ProfileView::buildReadingCard() {
     modeRow->addWidget(m_readingMode, 1);
     connect(m_readingMode, &SegmentedPicker::picked, this,
             [](int index) { BoundSettings::set(BoundSettings::kPaged, index == 1); });
-    m_settingSyncs.append([this] { m_readingMode->setCurrent(BoundSettings::value(BoundSettings::kPaged) ? 1 : 0); });
+    m_settingSyncs.append(
+        [this] { m_readingMode->setCurrent(BoundSettings::value(BoundSettings::kPaged) ? 1 : 0); });
     card->addContent(boxed(modeRow));
 
     m_keepOn = new PreferenceRow(u"Keep the display awake while reading"_s);
@@ -256,7 +257,8 @@ QWidget* ProfileView::buildAlertsCard() {
         syncAlerts();
     });
     m_commute = new PreferenceRow(
-        u"Commute packs"_s, u"On Wi-Fi or Ethernet, downloads the next 3 issues of the 3 comics you read most recently."_s);
+        u"Commute packs"_s,
+        u"On Wi-Fi or Ethernet, downloads the next 3 issues of the 3 comics you read most recently."_s);
     connect(m_commute->switchButton(), &QAbstractButton::clicked, this,
             [this](bool on) { m_model->setCommutePacks(on); });
     card->addContent(m_alerts);
@@ -372,10 +374,11 @@ void ProfileView::syncAccount() {
     m_line->setPalette(linePalette);
     m_accountButton->setText(in ? u"Sign out"_s : u"Sign in or create account"_s);
     m_accountButton->setStyle(PillButtonStyle{!in, false});
-    m_alerts->setHelp(in ? u"Checks about every 12 hours for new issues in your bookmarks and Reading / Want to read "
-                           u"lists, and shows a desktop notification. Runs while Ludora is open (also with the "
-                           u"window closed). Uses no third-party push service."_s
-                         : u"Sign in to get alerts for comics you follow."_s);
+    m_alerts->setHelp(
+        in ? u"Checks about every 12 hours for new issues in your bookmarks and Reading / Want to read "
+             u"lists, and shows a desktop notification. Runs while Ludora is open (also with the "
+             u"window closed). Uses no third-party push service."_s
+           : u"Sign in to get alerts for comics you follow."_s);
     syncAlerts();
 }
 
@@ -439,19 +442,22 @@ void ProfileView::confirm(const QString& title, const QString& message, const QS
 }
 
 void ProfileView::askSignOut() {
-    confirm(u"Sign out?"_s, u"Your reading progress on this computer is kept. Bookmarks stay in your account."_s,
+    confirm(u"Sign out?"_s,
+            u"Your reading progress on this computer is kept. Bookmarks stay in your account."_s,
             u"Sign out"_s, [this] { m_model->signOut(); });
 }
 
 void ProfileView::askRemoveDownloads() {
-    confirm(u"Remove all downloads?"_s, u"Deletes downloaded pages from this computer. Reading progress is kept."_s,
-            u"Remove"_s, [this] { m_model->removeAllDownloads(); });
+    confirm(u"Remove all downloads?"_s,
+            u"Deletes downloaded pages from this computer. Reading progress is kept."_s, u"Remove"_s,
+            [this] { m_model->removeAllDownloads(); });
 }
 
 void ProfileView::askClearLocalHistory() {
-    confirm(u"Clear reading history on this computer?"_s,
-            u"Removes positions and “read” markers saved on this computer. Your account history is not changed."_s,
-            u"Clear"_s, [this] { m_model->clearLocalHistory(); });
+    confirm(
+        u"Clear reading history on this computer?"_s,
+        u"Removes positions and “read” markers saved on this computer. Your account history is not changed."_s,
+        u"Clear"_s, [this] { m_model->clearLocalHistory(); });
 }
 
 } // namespace ludora

@@ -96,7 +96,8 @@ private:
     void syncAlerts();
     void syncStorage();
     void scrollToTop();
-    void confirm(const QString& title, const QString& message, const QString& button, std::function<void()> run);
+    void confirm(const QString& title, const QString& message, const QString& button,
+                 std::function<void()> run);
 
     ProfileModel* m_model;
     bool m_wide = false;

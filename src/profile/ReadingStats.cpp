@@ -17,6 +17,8 @@ QList<DayBar> dayBars(int count, const QDateTime& now, const QLocale& locale) {
     // Calendar days of the local date, so a 23- or 25-hour day neither skips
     // nor repeats a bar.
     const QDate today = now.toLocalTime().date();
+    // The C locale names weekdays by number; letters read better.
+    const QLocale names = locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
     bars.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QDate day = today.addDays(i - count + 1);
@@ -24,7 +26,7 @@ QList<DayBar> dayBars(int count, const QDateTime& now, const QLocale& locale) {
             continue;
         DayBar bar;
         bar.id = Prefs::dayKey(QDateTime(day, QTime(12, 0)));
-        bar.label = locale.dayName(day.dayOfWeek(), QLocale::NarrowFormat);
+        bar.label = names.dayName(day.dayOfWeek(), QLocale::NarrowFormat);
         bar.seconds = days.value(bar.id, 0);
         bar.today = i == count - 1;
         bars.append(bar);
@@ -64,6 +66,10 @@ Figures figures(const QDateTime& now, const Api& api) {
 }
 
 double barHeight(qint64 seconds, qint64 scale) {
+    // A day under a minute is not a day read: the flat track bar, however
+    // small the fortnight's largest day.
+    if (seconds < kDayReadSeconds)
+        return kBarMinHeight;
     const double s = double(std::max<qint64>(scale, kDayReadSeconds));
     return std::max(kBarMinHeight, double(std::max<qint64>(seconds, 0)) * kBarMaxHeight / s);
 }

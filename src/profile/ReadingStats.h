@@ -48,7 +48,8 @@ struct Figures {
 Figures figures(const QDateTime& now, const Api& api);
 
 // A bar's height for its seconds on a chart scaled to `scale`: the tallest
-// day reaches the full height, no bar is shorter than the minimum.
+// day reaches the full height, no bar is shorter than the minimum, and a day
+// under a minute keeps the minimum.
 double barHeight(qint64 seconds, qint64 scale);
 
 // The texts of the tiles and counts.

@@ -41,7 +41,8 @@ protected:
 
 } // namespace
 
-FormSection::FormSection(const QString& title, QWidget* parent) : QWidget(parent), m_card(new FormCard(this)) {
+FormSection::FormSection(const QString& title, QWidget* parent)
+    : QWidget(parent), m_card(new FormCard(this)) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(6);

@@ -47,14 +47,66 @@ QComboBox* makePicker(const QStringList& titles, const QString& name) {
 // A switch bound to its key: the user's click writes it, a change made
 // anywhere shows.
 void bind(SwitchButton* button, const BoundSettings::Switch& setting, QList<std::function<void()>>& syncs) {
-    QObject::connect(button, &QAbstractButton::clicked, button, [setting](bool on) { BoundSettings::set(setting, on); });
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [setting](bool on) { BoundSettings::set(setting, on); });
     syncs.append([button, setting] { button->showValue(BoundSettings::value(setting)); });
 }
 
 void bind(QComboBox* box, const BoundSettings::Choice& setting, QList<std::function<void()>>& syncs) {
-    QObject::connect(box, &QComboBox::activated, box, [setting](int index) { BoundSettings::set(setting, index); });
+    QObject::connect(box, &QComboBox::activated, box,
+                     [setting](int index) { BoundSettings::set(setting, index); });
     syncs.append([box, setting] { box->setCurrentIndex(BoundSettings::value(setting) - setting.low); });
 }
+
+// A radio button drawn in the palette: a ring in the line colour, the
+// accent with a white dot when chosen.
+class ThemeRadio final : public QRadioButton {
+public:
+    ThemeRadio(const QString& title, QWidget* parent) : QRadioButton(title, parent) {
+        setFont(Palette::font(13));
+        setCursor(Qt::PointingHandCursor);
+        trackKeyboardFocus(this);
+        connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {kRing + kGap + metrics.horizontalAdvance(text()) + 2,
+                std::max(kRing + 4, metrics.height() + 4)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled())
+            p.setOpacity(0.5);
+        const QRectF ring(1, (height() - kRing) / 2.0, kRing, kRing);
+        if (isChecked()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Palette::accent());
+            p.drawEllipse(ring);
+            p.setBrush(Palette::onAccent());
+            p.drawEllipse(ring.center(), 3, 3);
+        } else {
+            p.setPen(QPen(Palette::ink3(), 1.2));
+            p.setBrush(Palette::surface2());
+            p.drawEllipse(ring.adjusted(0.5, 0.5, -0.5, -0.5));
+        }
+        if (showsFocusRing(this)) {
+            p.setPen(QPen(Palette::accent(), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(ring.adjusted(-2, -2, 2, 2));
+        }
+        p.setPen(Palette::ink());
+        p.setFont(font());
+        p.drawText(QRectF(ring.right() + kGap, 0, width() - ring.right() - kGap, height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    }
+
+private:
+    static constexpr int kRing = 16;
+    static constexpr int kGap = 8;
+};
 
 } // namespace
 
@@ -69,8 +121,7 @@ GeneralSettings::GeneralSettings(ProfileModel& model, QWidget* parent)
     radioStack->setSpacing(6);
     const QStringList titles = BoundSettings::themeTitles();
     for (int i = 0; i < titles.size(); ++i) {
-        auto* radio = new QRadioButton(titles.at(i), radios);
-        radio->setFont(Palette::font(13));
+        auto* radio = new ThemeRadio(titles.at(i), radios);
         m_themeGroup->addButton(radio, i);
         radioStack->addWidget(radio);
         m_themes.append(radio);
@@ -83,9 +134,11 @@ GeneralSettings::GeneralSettings(ProfileModel& model, QWidget* parent)
 
     auto* alerts = new FormSection;
     m_alerts = alerts->addSwitch(u"Alert me about new issues"_s);
-    alerts->addNote(u"Checks about every 12 hours while Ludora is open (also with the window closed). Needs an account."_s);
+    alerts->addNote(
+        u"Checks about every 12 hours while Ludora is open (also with the window closed). Needs an account."_s);
     m_commute = alerts->addSwitch(u"Commute packs"_s);
-    alerts->addNote(u"Downloads the next 3 issues of the comics you’re reading, on Wi-Fi or Ethernet only."_s);
+    alerts->addNote(
+        u"Downloads the next 3 issues of the comics you’re reading, on Wi-Fi or Ethernet only."_s);
     connect(m_alerts, &QAbstractButton::clicked, this, [this](bool on) {
         BoundSettings::set(BoundSettings::kAlerts, on);
         ProfileShell& shell = m_model.shell();
@@ -157,7 +210,8 @@ ReaderDefaults::ReaderDefaults(QWidget* parent) : QWidget(parent) {
     m_syncs.append([this] { m_mode->setCurrentIndex(BoundSettings::value(BoundSettings::kPaged) ? 1 : 0); });
     m_rtl = opening->addSwitch(u"Right-to-left pages (manga)"_s);
     bind(m_rtl, BoundSettings::kRightToLeft, m_syncs);
-    opening->addNote(u"Each comic remembers its own mode and direction once you change them in the reader."_s);
+    opening->addNote(
+        u"Each comic remembers its own mode and direction once you change them in the reader."_s);
     stack->addWidget(opening);
 
     auto* pages = new FormSection(u"Pages"_s);
@@ -225,7 +279,8 @@ StorageSettings::StorageSettings(ProfileModel& model, QWidget* parent)
     clearLine->addWidget(m_clear);
     clearLine->addStretch(1);
     cache->addWide(clearRow);
-    cache->addNote(u"Covers and pages are kept up to 800 MB so comics open quickly; older ones are removed first."_s);
+    cache->addNote(
+        u"Covers and pages are kept up to 800 MB so comics open quickly; older ones are removed first."_s);
     stack->addWidget(cache);
 
     auto* downloads = new FormSection;
@@ -290,12 +345,14 @@ void StorageSettings::askRemoveAll() {
 
 SettingsView::SettingsView(ProfileModel::Options options, QWidget* parent)
     : QWidget(parent), m_model(new ProfileModel(std::move(options), this)), m_tabs(new QTabWidget(this)),
-      m_general(new GeneralSettings(*m_model)), m_reader(new ReaderDefaults), m_storage(new StorageSettings(*m_model)) {
+      m_general(new GeneralSettings(*m_model)), m_reader(new ReaderDefaults),
+      m_storage(new StorageSettings(*m_model)) {
     setObjectName(u"settingsView"_s);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 6, 8, 6);
     outer->addWidget(m_tabs);
     m_tabs->setDocumentMode(true);
+    m_tabs->setStyleSheet(u"QTabWidget::tab-bar { alignment: center; }"_s);
     m_tabs->addTab(m_general, Icons::tinted(u"gearshape"_s, Palette::ink()), u"General"_s);
     m_tabs->addTab(m_reader, Icons::tinted(u"book"_s, Palette::ink()), u"Reader"_s);
     m_tabs->addTab(m_storage, Icons::tinted(u"internaldrive"_s, Palette::ink()), u"Storage"_s);

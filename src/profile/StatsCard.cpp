@@ -95,7 +95,8 @@ qreal FigureTile::valueSize(int width) const {
 QSize FigureTile::sizeHint() const {
     const QFontMetrics value(Palette::font(kValueSize, QFont::Bold));
     const QFontMetrics label(Palette::font(kLabelSize));
-    const int w = std::max(value.horizontalAdvance(m_value), label.horizontalAdvance(m_label)) + 2 * kTilePadX;
+    const int w =
+        std::max(value.horizontalAdvance(m_value), label.horizontalAdvance(m_label)) + 2 * kTilePadX;
     return {w, value.height() + 2 + label.height() + 2 * kTilePadY};
 }
 
@@ -116,13 +117,15 @@ void FigureTile::paintEvent(QPaintEvent*) {
     const qreal room = width() - 2 * kTilePadX;
     p.setFont(valueFont);
     p.setPen(Palette::ink());
-    const QRectF valueRect(kTilePadX, kTilePadY, room, QFontMetricsF(Palette::font(kValueSize, QFont::Bold)).height());
+    const QRectF valueRect(kTilePadX, kTilePadY, room,
+                           QFontMetricsF(Palette::font(kValueSize, QFont::Bold)).height());
     p.drawText(valueRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                vm.elidedText(m_value, Qt::ElideRight, room));
     p.setFont(labelFont);
     p.setPen(Palette::ink2());
     p.drawText(QRectF(kTilePadX, valueRect.bottom() + 2, room, lm.height()),
-               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lm.elidedText(m_label, Qt::ElideRight, room));
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               lm.elidedText(m_label, Qt::ElideRight, room));
 }
 
 DayBarView::DayBarView(QWidget* parent) : QWidget(parent) {
@@ -169,13 +172,15 @@ void DayBarView::paintEvent(QPaintEvent*) {
     p.fillPath(shape, barColor());
     p.setFont(font);
     p.setPen(m_bar.today ? Palette::accent() : Palette::ink3());
-    p.drawText(QRectF(0, labelTop, width(), metrics.height()), Qt::AlignCenter | Qt::TextSingleLine, m_bar.label);
+    p.drawText(QRectF(0, labelTop, width(), metrics.height()), Qt::AlignCenter | Qt::TextSingleLine,
+               m_bar.label);
 }
 
 StatsCard::StatsCard(QWidget* parent)
     : QWidget(parent),
       m_card(new SectionCard(u"Reading on this computer"_s,
-                             u"Kept on this computer only — reading time counts while the reader is open"_s, this)),
+                             u"Kept on this computer only — reading time counts while the reader is open"_s,
+                             this)),
       m_chart(new QWidget), m_saved(new TextLabel(QString(), Palette::font(12.5), Palette::Role::ink2)),
       m_finished(new TextLabel(QString(), Palette::font(12.5), Palette::Role::ink2)),
       m_hint(new TextLabel(u"Open a comic and start reading — your time and positions appear here."_s,
@@ -210,7 +215,8 @@ StatsCard::StatsCard(QWidget* parent)
     }
     m_chart->setAccessibleName(u"Reading time per day, last 14 days"_s);
     chartStack->addWidget(m_chart);
-    auto* caption = new TextLabel(u"Reading time per day, last 14 days"_s, Palette::font(11.5), Palette::Role::ink3);
+    auto* caption =
+        new TextLabel(u"Reading time per day, last 14 days"_s, Palette::font(11.5), Palette::Role::ink3);
     chartStack->addWidget(caption);
     m_card->addContent(chartBlock);
 

@@ -19,7 +19,8 @@ class ProfileStorageEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         folder = std::make_unique<QTemporaryDir>();
-        images = std::make_unique<ImageCache>(ImageCache::Options{.directory = folder->path() + u"/images"_qs});
+        images =
+            std::make_unique<ImageCache>(ImageCache::Options{.directory = folder->path() + u"/images"_qs});
         imagesScope = std::make_unique<SharedInstanceScope<ImageCache>>(*images);
         // Nothing downloads here: the store's service client is never called.
         api = std::make_unique<Api>(Api::Options{QUrl(u"http://127.0.0.1:9/vantrel/mobile_api.php"_qs),
