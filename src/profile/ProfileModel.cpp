@@ -159,7 +159,7 @@ QCoro::Task<> ProfileModel::loadGoalProgress() {
     // A newer round takes the ticket: this one's replies are then dropped as
     // they come, and it never writes its result.
     const RequestCounter::Ticket ticket = m_goalRequests.next();
-    ++m_goalRounds;
+    const int round = ++m_goalRounds;
     Api* api = m_api;
     const ReadingGoals::Goals goals = Prefs::goals();
     QMap<QString, int> result;
@@ -183,6 +183,8 @@ QCoro::Task<> ProfileModel::loadGoalProgress() {
     if (!m_goalRequests.isCurrent(ticket))
         co_return;
     m_goalsLeft = result;
+    ++m_goalRoundsApplied;
+    m_lastAppliedRound = round;
     Q_EMIT goalsChanged();
     Q_EMIT changed();
 }
@@ -198,10 +200,12 @@ void ProfileModel::removeGoal(const QString& key) {
     ReadingGoals::Goals goals = Prefs::goals();
     goals.remove(key);
     m_goalsLeft.remove(key);
-    // Saving tells PrefsWatch, which restarts the round for the goals left.
+    // One new round for the goals left: the tick moves first, and saving
+    // (which PrefsWatch reports) starts the round with both changes.
+    ++m_tick;
     Prefs::saveGoals(goals);
     m_shell->rescheduleChecks();
-    bumpTick();
+    syncGoals();
     Q_EMIT goalsChanged();
     m_shell->showToast(u"Reading goal removed"_s, false);
 }

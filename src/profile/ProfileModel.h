@@ -82,8 +82,11 @@ public:
     QCoro::Task<> loadGoalProgress();
     void openGoal(const QString& key);
     void removeGoal(const QString& key);
-    // Rounds started so far (tests watch the restarts).
+    // Rounds started so far, those that wrote their counts and the number of
+    // the last of those (tests watch the restarts).
     int goalRounds() const { return m_goalRounds; }
+    int goalRoundsApplied() const { return m_goalRoundsApplied; }
+    int lastAppliedRound() const { return m_lastAppliedRound; }
 
     // The switches of the alerts card.
     bool alertsIsOn() const;
@@ -131,6 +134,8 @@ private:
     QString m_goalsKey; // of the round running or last run
     RequestCounter m_goalRequests;
     int m_goalRounds = 0;
+    int m_goalRoundsApplied = 0;
+    int m_lastAppliedRound = 0;
     StorageSizes m_sizes;
     quint64 m_sizeRound = 0;
 };
