@@ -14,8 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace ludora {
 
-GoalRow::GoalRow(ProfileModel& model, const QString& key, QWidget* parent)
-    : QWidget(parent), m_model(model), m_key(key), m_icon(new QLabel(this)),
+GoalRow::GoalRow(ProfileModel& model, QString key, QWidget* parent)
+    : QWidget(parent), m_model(model), m_key(std::move(key)), m_icon(new QLabel(this)),
       m_title(new TextLabel(QString(), Palette::font(13.5, QFont::DemiBold), Palette::Role::ink, this)),
       m_status(new TextLabel(QString(), Palette::font(12), Palette::Role::ink2, this)),
       m_open(new PillButton(u"Open"_s, PillButtonStyle{false, true}, this)),

@@ -19,7 +19,7 @@ class TextLabel;
 class GoalRow final : public QWidget {
     Q_OBJECT
 public:
-    GoalRow(ProfileModel& model, const QString& key, QWidget* parent = nullptr);
+    GoalRow(ProfileModel& model, QString key, QWidget* parent = nullptr);
 
     QString key() const { return m_key; }
     void sync();

@@ -160,6 +160,16 @@ QCoro::Task<> ProfileModel::loadGoalProgress() {
     // they come, and it never writes its result.
     const RequestCounter::Ticket ticket = m_goalRequests.next();
     const int round = ++m_goalRounds;
+    struct Running {
+        QPointer<ProfileModel> model;
+        explicit Running(ProfileModel* m) : model(m) { ++m->m_goalRoundsRunning; }
+        ~Running() {
+            if (model)
+                --model->m_goalRoundsRunning;
+        }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    } running(this);
     Api* api = m_api;
     const ReadingGoals::Goals goals = Prefs::goals();
     QMap<QString, int> result;

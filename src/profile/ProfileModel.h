@@ -87,6 +87,8 @@ public:
     int goalRounds() const { return m_goalRounds; }
     int goalRoundsApplied() const { return m_goalRoundsApplied; }
     int lastAppliedRound() const { return m_lastAppliedRound; }
+    // Rounds still waiting for a reply, the replaced ones included.
+    int goalRoundsRunning() const { return m_goalRoundsRunning; }
 
     // The switches of the alerts card.
     bool alertsIsOn() const;
@@ -136,6 +138,7 @@ private:
     int m_goalRounds = 0;
     int m_goalRoundsApplied = 0;
     int m_lastAppliedRound = 0;
+    int m_goalRoundsRunning = 0;
     StorageSizes m_sizes;
     quint64 m_sizeRound = 0;
 };

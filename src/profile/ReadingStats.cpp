@@ -70,7 +70,7 @@ double barHeight(qint64 seconds, qint64 scale) {
     // small the fortnight's largest day.
     if (seconds < kDayReadSeconds)
         return kBarMinHeight;
-    const double s = double(std::max<qint64>(scale, kDayReadSeconds));
+    const auto s = double(std::max<qint64>(scale, kDayReadSeconds));
     return std::max(kBarMinHeight, double(std::max<qint64>(seconds, 0)) * kBarMaxHeight / s);
 }
 

@@ -119,7 +119,7 @@ GeneralSettings::GeneralSettings(ProfileModel& model, QWidget* parent)
     auto* radioStack = new QVBoxLayout(radios);
     radioStack->setContentsMargins(0, 0, 0, 0);
     radioStack->setSpacing(6);
-    const QStringList titles = BoundSettings::themeTitles();
+    const QStringList& titles = BoundSettings::themeTitles();
     for (int i = 0; i < titles.size(); ++i) {
         auto* radio = new ThemeRadio(titles.at(i), radios);
         m_themeGroup->addButton(radio, i);

@@ -98,8 +98,9 @@ TEST_F(BoundSettingsTest, WrongKindsAndOutOfRangeReadAsTheDefault) {
         EXPECT_EQ(c.read(), c.expected) << c.key << " stored as " << c.stored.toString().toStdString();
         // The same after a fresh start, where every value comes back as text.
         test::reloadSettingsFromDisk();
-        if (c.stored.typeId() != QMetaType::QVariantList)
+        if (c.stored.typeId() != QMetaType::QVariantList) {
             EXPECT_EQ(c.read(), c.expected) << c.key << " reloaded";
+        }
     }
 }
 

@@ -33,7 +33,7 @@ protected:
     void setGoals(const QMap<QString, Prefs::Goal>& goals) { Prefs::saveGoals(goals); }
     // Waits until `rounds` rounds have started and the last has written its counts.
     static void settle(ProfileModel& model, int rounds) {
-        for (int i = 0; i < 500 && (model.goalRounds() < rounds || model.goalRoundsApplied() < 1 ||
+        for (int i = 0; i < 500 && (model.goalRounds() < rounds || model.goalRoundsRunning() > 0 ||
                                     model.goalRounds() != model.lastAppliedRound());
              ++i)
             spin(10);

@@ -45,6 +45,10 @@ protected:
         return nullptr;
     }
     void TearDown() override {
+        // A round of goal requests still waiting would never be resumed once
+        // the service and its client are gone.
+        for (int i = 0; view && i < 300 && view->model().goalRoundsRunning() > 0; ++i)
+            spin(10);
         view.reset();
         ProfileFixture::TearDown();
     }
