@@ -69,13 +69,16 @@ void SwitchButton::paintEvent(QPaintEvent*) {
     const QRectF track =
         QRectF(0, 0, kWidth, kHeight).translated((width() - kWidth) / 2.0, (height() - kHeight) / 2.0);
     const qreal radius = track.height() / 2;
-    // Off: the track colour with a hairline; on: the accent, blended while sliding.
-    const QColor off = Palette::surface3();
+    // Off: the line colour, so the switch stands out of a white card too;
+    // on: the accent, blended while sliding.
+    const QColor off = Palette::line();
     const QColor on = Palette::accent();
     const QColor fill = QColor::fromRgbF(float(off.redF() + (on.redF() - off.redF()) * m_knob),
                                          float(off.greenF() + (on.greenF() - off.greenF()) * m_knob),
                                          float(off.blueF() + (on.blueF() - off.blueF()) * m_knob));
-    p.setPen(m_knob < 0.5 ? QPen(Palette::line(), 1) : Qt::NoPen);
+    QColor edge = Palette::ink3();
+    edge.setAlphaF(0.35f);
+    p.setPen(m_knob < 0.5 ? QPen(edge, 1) : Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     const qreal knob = kHeight - 4;
