@@ -185,6 +185,7 @@ DemoService::DemoService(QObject* parent)
     registerHomeActions(*this);
     registerCommentActions(*this);
     registerLibraryActions(*this);
+    registerProfileActions(*this);
     seedDemoReading(*this, m_demoUserId);
     seedDemoLibrary(*this, m_demoUserId);
 }

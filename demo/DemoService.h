@@ -223,6 +223,7 @@ void registerShellActions(DemoService& service);
 void registerHomeActions(DemoService& service);
 void registerCommentActions(DemoService& service);
 void registerLibraryActions(DemoService& service);
+void registerProfileActions(DemoService& service);
 // Gives the demo account a few followed comics and positions to start from.
 void seedDemoReading(DemoService& service, int userId);
 // Gives it bookmarks, reading lists and saved pages.

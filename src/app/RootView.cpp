@@ -3,6 +3,7 @@
 #include "account/AuthView.h"
 #include "app/AppHomeShell.h"
 #include "app/AppLibraryShell.h"
+#include "app/AppProfileShell.h"
 #include "app/AppState.h"
 #include "app/DeepLink.h"
 #include "app/KeyHandler.h"
@@ -18,6 +19,7 @@
 #include "library/LibraryView.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/views/ReaderScreen.h"
+#include "profile/ProfileView.h"
 #include "service/Api.h"
 #include "service/LocalHistory.h"
 
@@ -179,6 +181,9 @@ QWidget* RootView::tabRoot(Tab tab, AppState& state) {
     if (tab == Tab::library) {
         auto* shell = new AppLibraryShell(state);
         auto* screen = new LibraryView(state.api(), shell);
+    if (tab == Tab::profile) {
+        auto* shell = new AppProfileShell(state);
+        auto* screen = new ProfileView(ProfileModel::Options{&state.api(), nullptr, nullptr, shell, {}});
         shell->setParent(screen);
         return screen;
     }

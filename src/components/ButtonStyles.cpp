@@ -141,6 +141,12 @@ void PillButton::setStyle(PillButtonStyle style) {
     update();
 }
 
+void PillButton::setSymbol(const QString& symbol) {
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
 void PillButton::animatePress(bool down) {
     m_animation.stop();
     m_animation.setStartValue(m_press);
