@@ -17,9 +17,9 @@
 #include "components/Palette.h"
 #include "components/ToastOverlay.h"
 #include "library/LibraryView.h"
+#include "profile/ProfileView.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/views/ReaderScreen.h"
-#include "profile/ProfileView.h"
 #include "service/Api.h"
 #include "service/LocalHistory.h"
 
@@ -181,6 +181,9 @@ QWidget* RootView::tabRoot(Tab tab, AppState& state) {
     if (tab == Tab::library) {
         auto* shell = new AppLibraryShell(state);
         auto* screen = new LibraryView(state.api(), shell);
+        shell->setParent(screen);
+        return screen;
+    }
     if (tab == Tab::profile) {
         auto* shell = new AppProfileShell(state);
         auto* screen = new ProfileView(ProfileModel::Options{&state.api(), nullptr, nullptr, shell, {}});
