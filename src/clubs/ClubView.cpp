@@ -136,7 +136,7 @@ void ClubThreadButton::paintEvent(QPaintEvent*) {
     const QString posts = ClubModel::postsText(m_thread.posts);
     const int chevron = m_thread.open ? 21 : 0;
     const int room = width() - x - 10 - chevron;
-    const int titleWidth = std::min(QFontMetrics(title).horizontalAdvance(label), std::max(0, room));
+    const int titleWidth = std::min(QFontMetrics(title).horizontalAdvance(label) + 2, std::max(0, room));
     p.setFont(title);
     p.setPen(Palette::ink());
     p.drawText(QRect(x, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
