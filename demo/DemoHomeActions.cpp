@@ -1,6 +1,6 @@
-// The actions behind the Home page's personal and community shelves: the
-// account's reading history, similar comics, editorial collections, mood
-// shelves and the panel of the day.
+// The actions behind the Home page's community shelves: similar comics,
+// editorial collections, mood shelves and the panel of the day (the
+// account's history comes from the library's actions).
 #include "demo/DemoReplies.h"
 #include "demo/DemoService.h"
 
@@ -12,49 +12,8 @@ namespace ludora::demo {
 
 namespace {
 
-constexpr int kHistoryPageSize = 30;
 constexpr int kSimilarCount = 12;
 constexpr int kShelfCount = 10;
-
-struct Reading {
-    const DemoComic* comic;
-    ReadingPosition position;
-};
-
-// The comics the user has read in, each at its latest position, newest first.
-QList<Reading> historyOf(DemoService& s, int user) {
-    const DemoCatalog& cat = s.catalog();
-    QList<Reading> out;
-    for (const DemoComic& c : cat.comics()) {
-        if (const auto pos = s.reading().latestIn(cat, user, c.id))
-            out.append(Reading{&c, *pos});
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Reading& a, const Reading& b) { return a.position.at > b.position.at; });
-    return out;
-}
-
-HttpReply library(ActionContext& ctx) {
-    if (!ctx.user())
-        return replies::signInNeeded(u"Sign in to see your library."_s);
-    DemoService& s = ctx.service;
-    if (ctx.param(u"type"_s) != u"history"_s)
-        return HttpReply::json(replies::paged(QList<const DemoComic*>{}, replies::pageParam(ctx),
-                                              kHistoryPageSize,
-                                              [](const DemoComic*) { return QJsonObject{}; }));
-    const QList<Reading> history = historyOf(s, ctx.session.userId);
-    return HttpReply::json(
-        replies::paged(history, replies::pageParam(ctx), kHistoryPageSize, [&s](const Reading& r) {
-            QJsonObject o = replies::comic(s, *r.comic);
-            const DemoIssue* issue = s.catalog().issue(r.position.chapterId);
-            o.insert(u"chapter_id"_s, r.position.chapterId);
-            o.insert(u"page_no"_s, r.position.page);
-            o.insert(u"page_count"_s, issue ? issue->pageCount : 0);
-            o.insert(u"issue_label"_s, issue ? issue->label : QString());
-            o.insert(u"read_at"_s, replies::timeText(r.position.at));
-            return o;
-        }));
-}
 
 // Comics sharing the most genres with the given one, then by rating.
 HttpReply similar(ActionContext& ctx) {
@@ -163,7 +122,6 @@ HttpReply dailyPanel(ActionContext& ctx) {
 } // namespace
 
 void registerHomeActions(DemoService& service) {
-    service.addAction(u"library"_s, library);
     service.addAction(u"similar"_s, similar);
     service.addAction(u"collections"_s, collections);
     service.addAction(u"moods"_s, moods);

@@ -33,6 +33,13 @@ HttpReply chapter(ActionContext& ctx) {
         pages.append(QString(s.mediaUrl(cat.pagePath(*issue, n)) + fresh));
         thumbs.append(s.mediaUrl(DemoCatalog::thumbPath(*issue, n)));
     }
+    QJsonArray saved;
+    if (ctx.user()) {
+        for (const SavedPage& p : s.reading().savedPages(ctx.session.userId)) {
+            if (p.chapterId == issue->id)
+                saved.append(p.page);
+        }
+    }
     const DemoIssue* previous = cat.issueOf(issue->comicId, issue->number - 1);
     const DemoIssue* next = cat.issueOf(issue->comicId, issue->number + 1);
     QJsonObject reply{
@@ -47,7 +54,7 @@ HttpReply chapter(ActionContext& ctx) {
         {u"next_label"_s, next ? next->label : QString()},
         {u"pages"_s, pages},
         {u"thumbs"_s, thumbs},
-        {u"saved_pages"_s, QJsonArray()},
+        {u"saved_pages"_s, saved},
         {u"comment_count"_s, issue->commentCount},
         {u"comments_enabled"_s, issue->commentsEnabled},
     };

@@ -185,7 +185,9 @@ DemoService::DemoService(QObject* parent)
     registerHomeActions(*this);
     registerCommentActions(*this);
     registerClubActions(*this);
+    registerLibraryActions(*this);
     seedDemoReading(*this, m_demoUserId);
+    seedDemoLibrary(*this, m_demoUserId);
 }
 
 DemoService::~DemoService() {

@@ -226,7 +226,10 @@ void registerShellActions(DemoService& service);
 void registerHomeActions(DemoService& service);
 void registerCommentActions(DemoService& service);
 void registerClubActions(DemoService& service);
+void registerLibraryActions(DemoService& service);
 // Gives the demo account a few followed comics and positions to start from.
 void seedDemoReading(DemoService& service, int userId);
+// Gives it bookmarks, reading lists and saved pages.
+void seedDemoLibrary(DemoService& service, int userId);
 
 } // namespace ludora::demo

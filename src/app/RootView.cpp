@@ -2,6 +2,7 @@
 
 #include "account/AuthView.h"
 #include "app/AppHomeShell.h"
+#include "app/AppLibraryShell.h"
 #include "app/AppState.h"
 #include "app/DeepLink.h"
 #include "app/KeyHandler.h"
@@ -15,6 +16,7 @@
 #include "catalog/HomeScreen.h"
 #include "components/Palette.h"
 #include "components/ToastOverlay.h"
+#include "library/LibraryView.h"
 #include "service/Api.h"
 #include "service/LocalHistory.h"
 
@@ -58,7 +60,7 @@ protected:
     }
 };
 
-// The Discover and Library stand-ins show what they were opened with.
+// The Discover stand-in shows what it was opened with.
 QString discoverDetail(const AppState& state) {
     const DiscoverFilters& f = state.filters();
     QStringList parts;
@@ -173,16 +175,18 @@ QWidget* RootView::tabRoot(Tab tab, AppState& state) {
         shell->setParent(screen);
         return screen;
     }
+    if (tab == Tab::library) {
+        auto* shell = new AppLibraryShell(state);
+        auto* screen = new LibraryView(state.api(), shell);
+        shell->setParent(screen);
+        return screen;
+    }
     // Each tab's own screen takes this place as it is built.
     auto* screen = new PlaceholderScreen(tabTitle(tab), QString());
     if (tab == Tab::discover) {
         screen->setDetail(discoverDetail(state));
         connect(&state, &AppState::filtersChanged, screen,
                 [screen, &state] { screen->setDetail(discoverDetail(state)); });
-    } else if (tab == Tab::library) {
-        screen->setDetail(state.librarySection());
-        connect(&state, &AppState::librarySectionChanged, screen,
-                [screen, &state] { screen->setDetail(state.librarySection()); });
     }
     return screen;
 }

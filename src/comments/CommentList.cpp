@@ -112,6 +112,9 @@ CommentListStyle CommentListStyle::discussion() {
 }
 
 CommentList::CommentList(CommentListStyle style, QWidget* parent) : QWidget(parent), m_style(style) {
+    // Before anything that announces the widget: a screen reader's first
+    // look would otherwise keep the plain interface that hides the rows.
+    installCommentListAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover, false);
@@ -120,7 +123,6 @@ CommentList::CommentList(CommentListStyle style, QWidget* parent) : QWidget(pare
     setSizePolicy(policy);
     setAccessibleName(u"Comments"_s);
     trackKeyboardFocus(this);
-    installCommentListAccessibility();
     connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 

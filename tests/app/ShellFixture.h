@@ -4,23 +4,36 @@
 #include "../support/TestSupport.h"
 #include "app/AppIdentity.h"
 #include "app/AppState.h"
+#include "service/Downloads.h"
+#include "service/SharedInstances.h"
 
+#include <QTemporaryDir>
 #include <memory>
 
 namespace ludora::test {
 
-// The demo service, an Api on it and an AppState over that Api.
+// The demo service, an Api on it and an AppState over that Api, with a
+// downloads store of its own as the shared one (the Library lists it).
 class ShellFixture : public DemoFixture {
 protected:
     void SetUp() override {
         DemoFixture::SetUp();
         initAppResources();
         state = std::make_unique<AppState>(*api);
+        sharedDownloads =
+            std::make_unique<Downloads>(Downloads::Options{api.get(), nullptr, downloadFolder.path()});
+        downloadsScope = std::make_unique<SharedInstanceScope<Downloads>>(*sharedDownloads);
     }
     void TearDown() override {
         state.reset();
+        downloadsScope.reset();
+        sharedDownloads.reset();
         DemoFixture::TearDown();
     }
+
+    QTemporaryDir downloadFolder;
+    std::unique_ptr<Downloads> sharedDownloads;
+    std::unique_ptr<SharedInstanceScope<Downloads>> downloadsScope;
 
     void signIn() { run(api->login(service->demoEmail(), service->demoPassword())); }
 
