@@ -157,7 +157,7 @@ ClubView::ClubView(qint64 id, const CommentsShell& shell, QWidget* parent)
       m_invite(new SectionCard), m_members(new SectionCard(u"Members"_s)),
       m_threads(new SectionCard(u"Issue threads"_s,
                                 u"A thread opens once you’ve read that issue, so nobody meets spoilers."_s)),
-      m_leave(new PillButton(u"Leave club…"_s, PillButtonStyle{false, false})) {
+      m_leave(new PillButton(u"Leave club…"_s, PillButtonStyle{false, false, false, true})) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_state, 1);
@@ -352,11 +352,18 @@ void ClubView::fillClub() {
     if (threads.isEmpty())
         m_threads->addContent(
             new TextLabel(u"No issues yet."_s, Palette::font(13), Palette::Role::ink2, m_threads));
+    // Reading order: the invite, the threads, then leaving.
+    QWidget* previous = m_invite->findChild<QWidget*>(u"copyInvite"_s);
     for (const ClubThread& thread : threads) {
         auto* button = new ClubThreadButton(thread, m_threads);
         connect(button, &QAbstractButton::clicked, m_model, [this, thread] { m_model->openThread(thread); });
         m_threads->addContent(button);
+        if (previous)
+            setTabOrder(previous, button);
+        previous = button;
     }
+    if (previous)
+        setTabOrder(previous, m_leave);
 }
 
 void ClubView::refresh() {

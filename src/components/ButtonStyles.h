@@ -18,6 +18,7 @@ struct PillButtonStyle {
     bool prominent = false;
     bool compact = false;
     bool alwaysDark = false; // on a surface that stays dark in both appearances
+    bool destructive = false; // quiet fill, text in the danger colour
 
     QFont font() const;
     int horizontalPadding() const { return compact ? 12 : 18; }

@@ -95,6 +95,23 @@ TEST_F(ClubViewsTest, TheClubPageAndItsThreads) {
     EXPECT_TRUE(waitFor([&] { return service->requests(u"club"_s).size() > asked; }));
 }
 
+TEST_F(ClubViewsTest, KeyboardOrderIsReadingOrder) {
+    signIn();
+    auto view = open();
+    QList<QWidget*> chain;
+    QWidget* w = view->aboutButton();
+    for (int i = 0; i < 200 && w; ++i, w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain.append(w);
+    }
+    const qsizetype copy = chain.indexOf(view->inviteCard()->findChild<QWidget*>(u"copyInvite"_s));
+    const qsizetype thread = chain.indexOf(view->threadsCard()->findChildren<ClubThreadButton*>().first());
+    const qsizetype leave = chain.indexOf(view->leaveButton());
+    ASSERT_GE(copy, 0);
+    EXPECT_LT(copy, thread);
+    EXPECT_LT(thread, leave);
+}
+
 TEST_F(ClubViewsTest, SideBySideFromJustPastTheSwitch) {
     signIn();
     auto view = open();

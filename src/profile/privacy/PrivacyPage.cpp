@@ -85,11 +85,8 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
     dataRow->setSpacing(8);
     m_export = new PillButton(u"Download my data…"_s, PillButtonStyle{false, false}, data);
     m_exportSpinner = new Spinner(14, data);
-    m_delete = new PillButton(u"Delete account…"_s, PillButtonStyle{false, false}, data);
+    m_delete = new PillButton(u"Delete account…"_s, PillButtonStyle{false, false, false, true}, data);
     m_delete->setAccessibleName(u"Delete account…"_s);
-    QPalette danger = m_delete->palette();
-    danger.setColor(QPalette::ButtonText, Palette::danger());
-    m_delete->setPalette(danger);
     dataRow->addWidget(m_export);
     dataRow->addWidget(m_exportSpinner);
     dataRow->addWidget(m_delete);
