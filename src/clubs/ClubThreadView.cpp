@@ -250,6 +250,7 @@ ClubThreadView::ClubThreadView(qint64 clubId, const QString& clubName, const QSt
     });
     connect(m_post, &QAbstractButton::clicked, m_model, &ClubThreadModel::post);
     connect(m_model, &ClubThreadModel::changed, this, &ClubThreadView::refresh);
+    connect(&Appearance::instance(), &Appearance::changed, this, &ClubThreadView::refresh);
     refresh();
 }
 

@@ -169,9 +169,13 @@ ClubView::ClubView(qint64 id, const CommentsShell& shell, QWidget* parent)
 
     auto* page = new QWidget;
     page->setAutoFillBackground(true);
-    QPalette pal = page->palette();
-    pal.setColor(QPalette::Window, Palette::background());
-    page->setPalette(pal);
+    const auto paintPage = [page] {
+        QPalette pal = page->palette();
+        pal.setColor(QPalette::Window, Palette::background());
+        page->setPalette(pal);
+    };
+    paintPage();
+    connect(&Appearance::instance(), &Appearance::changed, page, paintPage);
     auto* band = new QHBoxLayout(page);
     band->setContentsMargins(28, 8, 28, 36);
     m_column = new QWidget(page);
