@@ -84,7 +84,7 @@ public:
                             : u"Issue %1 took its time, but the art on the rooftop chase is worth it."_s.arg(
                                   issue.label);
             p.spoiler = i == 1;
-            p.created = base.addSecs(3600 * (i + 1));
+            p.created = base.addSecs(qint64(3600) * (i + 1));
             seeded.append(p);
         }
         return *threads.insert(key, seeded);

@@ -357,7 +357,7 @@ void ClubView::fillClub() {
         m_threads->addContent(
             new TextLabel(u"No issues yet."_s, Palette::font(13), Palette::Role::ink2, m_threads));
     // Reading order: the invite, the threads, then leaving.
-    QWidget* previous = m_invite->findChild<QWidget*>(u"copyInvite"_s);
+    auto* previous = m_invite->findChild<QWidget*>(u"copyInvite"_s);
     for (const ClubThread& thread : threads) {
         auto* button = new ClubThreadButton(thread, m_threads);
         connect(button, &QAbstractButton::clicked, m_model, [this, thread] { m_model->openThread(thread); });

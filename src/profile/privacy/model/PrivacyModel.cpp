@@ -133,7 +133,7 @@ QCoro::Task<> PrivacyModel::exportTask(QPointer<PrivacyModel> self) {
                 self->m_shell.toast(u"The file could not be saved. "_s + *error, true);
             } else if (self->m_shell.showActionToast) {
                 const PrivacyShell shell = self->m_shell;
-                const QString chosen = *path;
+                const QString& chosen = *path;
                 self->m_shell.showActionToast(u"Your data was saved"_s, u"Show in File Manager"_s,
                                               [shell, chosen] {
                                                   if (shell.revealFile)
