@@ -184,6 +184,7 @@ DemoService::DemoService(QObject* parent)
     registerShellActions(*this);
     registerHomeActions(*this);
     registerCommentActions(*this);
+    registerClubActions(*this);
     registerLibraryActions(*this);
     registerProfileActions(*this);
     seedDemoReading(*this, m_demoUserId);
@@ -324,7 +325,7 @@ void DemoService::expireTokens() {
 const Account* DemoService::addAccount(const QString& name, const QString& email, const QString& password,
                                        QString* error) {
     for (const Account& a : std::as_const(m_accounts)) {
-        if (a.email.compare(email, Qt::CaseInsensitive) == 0) {
+        if (!a.deleted && a.email.compare(email, Qt::CaseInsensitive) == 0) {
             if (error)
                 *error = u"An account with this e-mail already exists."_s;
             return nullptr;
@@ -342,7 +343,7 @@ const Account* DemoService::addAccount(const QString& name, const QString& email
 
 const Account* DemoService::checkPassword(const QString& email, const QString& password) const {
     for (const Account& a : m_accounts) {
-        if (a.email.compare(email, Qt::CaseInsensitive) == 0)
+        if (!a.deleted && a.email.compare(email, Qt::CaseInsensitive) == 0)
             return hashPassword(password, a.salt) == a.hash ? &a : nullptr;
     }
     // Hashed all the same: an unknown address takes as long as a wrong password.
@@ -351,7 +352,17 @@ const Account* DemoService::checkPassword(const QString& email, const QString& p
 }
 
 const Account* DemoService::account(int id) const {
-    return id >= 1 && id <= m_accounts.size() ? &m_accounts[id - 1] : nullptr;
+    return id >= 1 && id <= m_accounts.size() && !m_accounts[id - 1].deleted ? &m_accounts[id - 1] : nullptr;
+}
+
+void DemoService::removeAccount(int id) {
+    if (id < 1 || id > m_accounts.size())
+        return;
+    Account& a = m_accounts[id - 1];
+    a.deleted = true;
+    a.email.clear();
+    a.hash.clear();
+    a.salt.clear();
 }
 
 QJsonObject DemoService::userJson(const Account& a) const {

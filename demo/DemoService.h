@@ -73,6 +73,7 @@ struct Account {
     QString email;
     QByteArray salt;
     QByteArray hash;
+    bool deleted = false; // removed by its owner: no sign-in, no sessions
 };
 
 class DemoService;
@@ -148,6 +149,8 @@ public:
                               QString* error = nullptr);
     const Account* checkPassword(const QString& email, const QString& password) const;
     const Account* account(int id) const;
+    // Deletes an account for good: its sessions end and its address is free.
+    void removeAccount(int id);
     QJsonObject userJson(const Account& account) const;
     QJsonObject flags() const { return m_flags; }
     void setFlags(const QJsonObject& flags) { m_flags = flags; }
@@ -222,6 +225,7 @@ void registerReaderActions(DemoService& service);
 void registerShellActions(DemoService& service);
 void registerHomeActions(DemoService& service);
 void registerCommentActions(DemoService& service);
+void registerClubActions(DemoService& service);
 void registerLibraryActions(DemoService& service);
 void registerProfileActions(DemoService& service);
 // Gives the demo account a few followed comics and positions to start from.

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/CommentsBinding.h"
 #include "app/PlaceholderScreen.h"
+#include "clubs/ClubView.h"
 #include "comments/CommentsView.h"
 
 #include <QVBoxLayout>
@@ -51,6 +52,10 @@ RouteView::RouteView(const Route& route, AppState& state, QWidget* parent) : QWi
     if (const auto* p = route.get<Route::Comments>()) {
         auto* view = new CommentsView(p->comicId, p->title, commentsShell(state));
         connect(&state, &AppState::refreshTickChanged, view, &CommentsView::reload);
+        m_screen = view;
+    } else if (const auto* c = route.get<Route::Club>()) {
+        auto* view = new ClubView(c->id, commentsShell(state));
+        connect(&state, &AppState::refreshTickChanged, view, &ClubView::reload);
         m_screen = view;
     } else {
         // Each route's own screen takes this place as it is built; until then

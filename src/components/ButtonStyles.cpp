@@ -53,6 +53,8 @@ QFont PillButtonStyle::font() const {
 
 QColor PillButtonStyle::foreground() const {
     const bool dark = alwaysDark || Palette::isDark();
+    if (destructive && !prominent)
+        return Palette::color(Palette::Role::danger, dark);
     return Palette::color(prominent ? Palette::Role::onAccent : Palette::Role::ink, dark);
 }
 QColor PillButtonStyle::fill() const {

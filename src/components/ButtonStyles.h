@@ -17,7 +17,8 @@ bool showsFocusRing(const QWidget* widget);
 struct PillButtonStyle {
     bool prominent = false;
     bool compact = false;
-    bool alwaysDark = false; // on a surface that stays dark in both appearances
+    bool alwaysDark = false;  // on a surface that stays dark in both appearances
+    bool destructive = false; // quiet fill, text in the danger colour
 
     QFont font() const;
     int horizontalPadding() const { return compact ? 12 : 18; }

@@ -11,6 +11,7 @@
 #include "app/Sidebar.h"
 #include "app/ToolbarSearch.h"
 #include "app/WindowActions.h"
+#include "clubs/ClubView.h"
 #include "comments/CommentsView.h"
 #include "components/ButtonStyles.h"
 #include "components/ComicViewAccessible.h"
@@ -163,8 +164,9 @@ TEST_F(RootViewTest, OnlyTheTopPageShowsAndHiddenOnesStay) {
 
 TEST_F(RootViewTest, EachRouteGetsItsScreen) {
     const std::pair<Route, const char*> cases[] = {
-        {Route::comic(bare(5, u"Spring"_s)), "Comic"},   {Route::category(u"Horror"_s), "Category"},
-        {Route::collection(2, u"Cats"_s), "Collection"}, {Route::club(9), "Reading club"},
+        {Route::comic(bare(5, u"Spring"_s)), "Comic"},
+        {Route::category(u"Horror"_s), "Category"},
+        {Route::collection(2, u"Cats"_s), "Collection"},
         {Route::quotes(u"hello"_s), "Quotes"},
     };
     for (const auto& [route, name] : cases) {
@@ -180,6 +182,11 @@ TEST_F(RootViewTest, EachRouteGetsItsScreen) {
     ASSERT_TRUE(discussion);
     EXPECT_EQ(discussion->model().comicId(), 5);
     EXPECT_EQ(discussion->model().title(), u"Spring"_s);
+    // So is a reading club, for the club the route names.
+    RouteView club(Route::club(9), *state);
+    auto* clubView = qobject_cast<ClubView*>(club.screen());
+    ASSERT_TRUE(clubView);
+    EXPECT_EQ(clubView->model().id(), 9);
 }
 
 TEST_F(RootViewTest, WindowTitle) {
