@@ -182,6 +182,7 @@ DemoService::DemoService(QObject* parent)
     registerCatalogActions(*this);
     registerReaderActions(*this);
     registerShellActions(*this);
+    registerDetailActions(*this);
     seedDemoReading(*this, m_demoUserId);
 }
 

@@ -217,6 +217,10 @@ void registerAccountActions(DemoService& service);
 void registerCatalogActions(DemoService& service);
 void registerReaderActions(DemoService& service);
 void registerShellActions(DemoService& service);
+// After the catalog's: its detail reply gains the account's bookmark and list.
+void registerDetailActions(DemoService& service);
+// The catalog's own detail reply.
+HttpReply catalogDetail(ActionContext& ctx);
 // Gives the demo account a few followed comics and positions to start from.
 void seedDemoReading(DemoService& service, int userId);
 
