@@ -19,10 +19,6 @@ constexpr int kMaxNameCharacters = 60;
 constexpr int kMinPasswordBytes = 10;
 constexpr int kMaxPasswordBytes = 72;
 
-bool isTrimmedSpace(QChar c) {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
 } // namespace
 
 AuthModel::AuthModel(Api& api, Toast toast, QObject* parent)
@@ -33,13 +29,7 @@ AuthModel::AuthModel(Api& api, Toast toast, QObject* parent)
 AuthModel::~AuthModel() = default;
 
 QString AuthModel::trimmed(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isTrimmedSpace(text.at(start)))
-        ++start;
-    while (end > start && isTrimmedSpace(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+    return trimmedEntry(text);
 }
 
 qsizetype AuthModel::characterCount(const QString& text) {

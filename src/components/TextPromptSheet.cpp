@@ -3,6 +3,7 @@
 #include "components/ButtonStyles.h"
 #include "components/Palette.h"
 #include "components/TextLabel.h"
+#include "service/TextFunctions.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,20 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace ludora {
 
-namespace {
-bool isTrimmedSpace(QChar c) {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-} // namespace
-
 QString TextPromptSheet::trimmed(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isTrimmedSpace(text.at(start)))
-        ++start;
-    while (end > start && isTrimmedSpace(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+    return trimmedEntry(text);
 }
 
 TextPromptSheet::TextPromptSheet(TextPrompt prompt, QWidget* parent)

@@ -155,6 +155,17 @@ bool issueTitleIsInformative(const QString& title, const QString& label, const Q
     return !t.isEmpty();
 }
 
+QString trimmedEntry(const QString& text) {
+    auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
 QString trimSpacesAndTabs(QStringView text) {
     auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
     while (!text.isEmpty() && blank(text.front()))

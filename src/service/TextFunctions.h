@@ -28,6 +28,9 @@ bool issueTitleIsInformative(const QString& title, const QString& label, const Q
 
 // Spaces and tabs removed at both ends; line breaks stay.
 QString trimSpacesAndTabs(QStringView text);
+// Tabs and spaces of any width (no-break, thin, ideographic...) removed at
+// both ends; line breaks stay. What a typed entry is read as.
+QString trimmedEntry(const QString& text);
 
 // Outside text (a title, a name) for a sentence of ours ("Bookmarked …"):
 // wrapped in FIRST STRONG ISOLATE … POP DIRECTIONAL ISOLATE, so it keeps its

@@ -273,6 +273,13 @@ TEST_F(DownloadsTest, APageThatWouldComeTheSameAgainFailsAtOnce) {
     huge.body = pngBytes(1);
     huge.declaredLength = 50'000'000'000;
     service->addGet(pagePath(2, 1), [&](const QString&, const QUrlQuery&) { return huge; });
+    // A retry, by the picture cache or by the download, would wait a minute
+    // and outlast the call's 30 s.
+    downloads.reset();
+    images = std::make_unique<ImageCache>(
+        ImageCache::Options{.directory = imageDir.path(), .retryPausesMs = {60'000, 60'000}});
+    downloads = std::make_unique<Downloads>(
+        Downloads::Options{api.get(), images.get(), store.path(), {60'000, 60'000}});
     try {
         downloadNow(2);
         ADD_FAILURE();
@@ -280,8 +287,10 @@ TEST_F(DownloadsTest, APageThatWouldComeTheSameAgainFailsAtOnce) {
         EXPECT_EQ(e.message, u"page 1 didn't download: The picture is too large."_s);
     }
     const auto all = service->requests();
-    EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const auto& r) { return r.path == pagePath(2, 1); }),
-              1);
+    // Qt itself sends a request again when the server closed its kept-alive
+    // connection just then; that is not ours.
+    EXPECT_LE(std::count_if(all.begin(), all.end(), [&](const auto& r) { return r.path == pagePath(2, 1); }),
+              2);
     EXPECT_TRUE(storeEntries().isEmpty());
 }
 

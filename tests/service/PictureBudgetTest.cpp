@@ -9,9 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSemaphore>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <webp/encode.h>
@@ -162,26 +160,19 @@ TEST_F(PictureBudgetTest, AScanBombIsRefusedAndRememberedUntilTheMemoryIsCleared
 // copies) does not stop them.
 TEST_F(PictureBudgetTest, PagesDecodeWhileTheGlobalPoolIsBusy) {
     const QString path = write(u"page.jpg"_s, hostile::jpeg({300, 400}, false));
-    QThreadPool* pool = QThreadPool::globalInstance();
-    QSemaphore started, release;
-    const int threads = pool->maxThreadCount();
-    for (int i = 0; i < threads; ++i)
-        pool->start([&] {
-            started.release();
-            release.acquire();
-        });
-    ASSERT_TRUE(started.tryAcquire(threads, 10000));
     std::optional<PageImages::Result> result;
     bool done = false;
     auto task = [&]() -> QCoro::Task<> {
         result = co_await PageImages::load(path, 300, 0, false);
         done = true;
     };
-    auto running = task();
-    for (int i = 0; i < 500 && !done; ++i)
-        spin(10);
-    release.release(threads);
-    pool->waitForDone();
+    {
+        BusyGlobalPool busy;
+        ASSERT_TRUE(busy.started);
+        auto running = task();
+        for (int i = 0; i < 500 && !done; ++i)
+            spin(10);
+    }
     EXPECT_TRUE(done);
     EXPECT_TRUE(result);
 }
