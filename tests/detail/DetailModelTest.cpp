@@ -4,8 +4,8 @@
 #include "service/LocalHistory.h"
 
 #include <QJsonArray>
-#include <QTimeZone>
 #include <QJsonDocument>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
