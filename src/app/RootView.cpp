@@ -284,7 +284,7 @@ void RootView::syncPages() {
             alive.insert(entry.id);
             if (m_pages.contains(entry.id))
                 continue;
-            auto* page = new RouteView(entry.route, m_detail);
+            auto* page = new RouteView(entry.route, &m_state, m_detail);
             page->setGeometry(m_detail->rect());
             page->hide();
             m_pages.insert(entry.id, page);

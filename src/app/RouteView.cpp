@@ -1,6 +1,9 @@
 #include "app/RouteView.h"
 
+#include "app/AppDetailShell.h"
+#include "app/AppState.h"
 #include "app/PlaceholderScreen.h"
+#include "detail/DetailView.h"
 
 #include <QVBoxLayout>
 
@@ -42,9 +45,18 @@ QString RouteView::screenDetail(const Route& route) {
     return {};
 }
 
-RouteView::RouteView(const Route& route, QWidget* parent) : QWidget(parent), m_route(route) {
+RouteView::RouteView(const Route& route, QWidget* parent) : RouteView(route, nullptr, parent) {}
+
+RouteView::RouteView(const Route& route, AppState* state, QWidget* parent) : QWidget(parent), m_route(route) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    if (const auto* p = route.get<Route::ComicPage>(); p && state) {
+        auto* shell = new AppDetailShell(*state);
+        m_screen = new DetailView(p->comic, shell);
+        shell->setParent(m_screen);
+        layout->addWidget(m_screen);
+        return;
+    }
     // Each route's own screen takes this place as it is built; until then a
     // page that names it.
     m_screen = new PlaceholderScreen(screenName(route), screenDetail(route));

@@ -137,6 +137,7 @@ public:
     QCoro::Task<> loadCommunity();
     QCoro::Task<> loadProgressMap();
     void buildLocalMap();
+    QCoro::Task<> loadClubs();
 
     // The user's changes.
     void toggleBookmark();
@@ -157,7 +158,6 @@ private:
     QCoro::Task<> loadSimilar();
     QCoro::Task<> loadCommentsPreview();
     QCoro::Task<> loadCast();
-    QCoro::Task<> loadClubs();
     QCoro::Task<> loadSimilarArt();
     QCoro::Task<> sendBookmark(bool wanted);
     QCoro::Task<> sendStatus(QString value, std::optional<QString> previous);

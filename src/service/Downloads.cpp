@@ -562,10 +562,11 @@ QCoro::Task<> Downloads::download(qint64 id) {
     cleanup.armed = false;
 }
 
-void Downloads::remove(qint64 id) {
+bool Downloads::remove(qint64 id) {
     if (id > 0)
         removeIssueFolder(issueFolder(id));
     bumpVersion();
+    return id <= 0 || !isDownloaded(id);
 }
 
 void Downloads::removeAll() {

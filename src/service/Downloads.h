@@ -71,7 +71,9 @@ public:
     int enqueue(const QList<qint64>& ids);
     // Downloads one issue now. Throws ApiError.
     QCoro::Task<> download(qint64 id);
-    void remove(qint64 id);
+    // False when the issue still counts as downloaded afterwards (its folder
+    // could not be deleted).
+    bool remove(qint64 id);
     void removeAll();
     // For downloads run outside the queue: drops the issue's progress and
     // tells observers the store changed.
