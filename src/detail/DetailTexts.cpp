@@ -54,7 +54,8 @@ QString kicker(const Comic& comic) {
 }
 
 std::optional<QString> description(const Comic& comic, bool hasDetail) {
-    const QString text = comic.description.trimmed();
+    // The service writes descriptions in HTML; shown as the text it means.
+    const QString text = plainText(comic.description).trimmed();
     if (!text.isEmpty())
         return text;
     if (!hasDetail)

@@ -23,7 +23,8 @@ QString statusTitle(const std::optional<QString>& status);
 QString factsLine(const Comic& comic, const std::optional<QJsonObject>& detail);
 // The first genre, or "Comic", upper-cased.
 QString kicker(const Comic& comic);
-// The description as shown; none while it is empty and no details came yet.
+// The description as shown (its HTML read as text); none while it is empty
+// and no details came yet.
 std::optional<QString> description(const Comic& comic, bool hasDetail);
 // More than 280 characters, or 4 line breaks and more.
 bool isLongDescription(const QString& text);
