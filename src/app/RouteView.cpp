@@ -52,7 +52,7 @@ RouteView::RouteView(const Route& route, AppState* state, QWidget* parent) : QWi
     layout->setContentsMargins(0, 0, 0, 0);
     if (const auto* p = route.get<Route::ComicPage>(); p && state) {
         auto* shell = new AppDetailShell(*state);
-        m_screen = new DetailView(p->comic, shell);
+        m_screen = new DetailView(p->comic, shell, DetailView::Services{&state->api()});
         shell->setParent(m_screen);
         layout->addWidget(m_screen);
         return;
