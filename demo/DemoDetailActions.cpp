@@ -17,6 +17,7 @@ namespace ludora::demo {
 namespace {
 
 constexpr int kMapIssues = 400;
+constexpr int kSimilar = 12;
 constexpr int kSimilarArt = 12;
 constexpr int kClubNameCharacters = 60;
 
@@ -174,6 +175,33 @@ void registerDetailActions(DemoService& service, const std::shared_ptr<DetailSta
                                       {u"saved"_s, state->savedPages.value(user).value(issue->id)}});
         }
         return HttpReply::json({{u"issues"_s, issues}, {u"friends"_s, friendsOf(*c, issues.size())}});
+    });
+
+    service.addAction(u"similar"_s, [](ActionContext& ctx) {
+        DemoService& s = ctx.service;
+        const DemoComic* c = comicParam(ctx, u"id"_s);
+        if (!c)
+            return missingComic();
+        // Comics sharing the most categories, then by their rating.
+        QList<std::pair<int, const DemoComic*>> shared;
+        for (const DemoComic& other : s.catalog().comics()) {
+            if (other.id == c->id)
+                continue;
+            int common = 0;
+            for (const QString& genre : other.genres)
+                common += c->genres.contains(genre) ? 1 : 0;
+            if (common > 0)
+                shared.append({common, &other});
+        }
+        std::stable_sort(shared.begin(), shared.end(), [](const auto& a, const auto& b) {
+            if (a.first != b.first)
+                return a.first > b.first;
+            return a.second->rating.value_or(0) > b.second->rating.value_or(0);
+        });
+        QList<const DemoComic*> items;
+        for (qsizetype i = 0; i < shared.size() && i < kSimilar; ++i)
+            items.append(shared.at(i).second);
+        return HttpReply::json({{u"items"_s, replies::comics(s, items)}});
     });
 
     service.addAction(u"similar_art"_s, [](ActionContext& ctx) {

@@ -7,6 +7,7 @@
 #include "components/TextLabel.h"
 #include "detail/DetailView.h"
 #include "detail/DetailWidgets.h"
+#include "service/TextFunctions.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -80,7 +81,7 @@ void DetailIssueList::refresh() {
         Row row;
         row.id = issue.id;
         row.readMark = DetailTexts::isIssueRead(model, issue.id, issue.read);
-        row.info = DetailTexts::issueInfo(model, issue, active);
+        row.info = DetailTexts::issueInfo(model, issue, active, informativeTitle(issue, model.comic().title));
         row.height = heightOf(row.info);
         row.top = top;
         top += row.height + kRowSpacing;
@@ -108,6 +109,15 @@ void DetailIssueList::refresh() {
     if (!sameIds)
         announceItemsChanged();
     update();
+}
+
+bool DetailIssueList::informativeTitle(const Issue& issue, const QString& comicTitle) {
+    TitleTest& test = m_titleTests[issue.id];
+    if (!test.tested || test.title != issue.title || test.label != issue.label ||
+        test.comicTitle != comicTitle)
+        test = {issue.title, issue.label, comicTitle,
+                issueTitleIsInformative(issue.title, issue.label, comicTitle), true};
+    return test.informative;
 }
 
 QSize DetailIssueList::sizeHint() const {

@@ -3,6 +3,7 @@
 #include "detail/DetailPaintedRows.h"
 #include "detail/DetailTexts.h"
 
+#include <QHash>
 #include <QList>
 
 namespace ludora {
@@ -74,7 +75,19 @@ private:
     void setCurrent(int row);
     void ensureRowVisible(int row);
 
+    // Whether an issue's title says more than its label, by issue: worked
+    // out again only when the title, the label or the comic's title change.
+    struct TitleTest {
+        QString title;
+        QString label;
+        QString comicTitle;
+        bool informative = false;
+        bool tested = false;
+    };
+    bool informativeTitle(const Issue& issue, const QString& comicTitle);
+
     DetailView& m_view;
+    QHash<qint64, TitleTest> m_titleTests;
     QList<Row> m_rows;
     int m_total = 0;
     int m_hover = -1;

@@ -8,6 +8,7 @@
 #include "service/ServiceActions.h"
 #include "service/TextFunctions.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -222,10 +223,25 @@ bool DetailModel::isStored(qint64 issueId) const {
 }
 
 void DetailModel::refreshDownloaded() {
+    // One listing of the downloads folder, then a manifest check for each
+    // loaded issue that has a folder there: the disk is asked afresh on
+    // every call, at a cost that hardly grows with the number of issues.
     QSet<qint64> stored;
-    for (const Issue& issue : std::as_const(m_issues)) {
-        if (isStored(issue.id))
-            stored.insert(issue.id);
+    if (!m_issues.isEmpty()) {
+        const QString folder = m_downloads->directory();
+        QSet<qint64> folders;
+        const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& name : names) {
+            bool ok = false;
+            const qint64 id = name.toLongLong(&ok);
+            if (ok && id > 0 && QString::number(id) == name)
+                folders.insert(id);
+        }
+        for (const Issue& issue : std::as_const(m_issues)) {
+            if (folders.contains(issue.id) &&
+                QFileInfo::exists(folder + u'/' + QString::number(issue.id) + u"/manifest.json"_s))
+                stored.insert(issue.id);
+        }
     }
     if (stored == m_downloaded)
         return;

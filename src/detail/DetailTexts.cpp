@@ -103,11 +103,16 @@ bool isIssueRead(const DetailModel& model, qint64 id, bool ownRead) {
 
 IssueInfo issueInfo(const DetailModel& model, const Issue& issue,
                     const QMap<qint64, Downloads::Progress>& active) {
+    return issueInfo(model, issue, active,
+                     issueTitleIsInformative(issue.title, issue.label, model.comic().title));
+}
+
+IssueInfo issueInfo(const DetailModel& model, const Issue& issue,
+                    const QMap<qint64, Downloads::Progress>& active, bool informative) {
     IssueInfo info;
     const auto& resume = model.resume();
     info.current = resume && resume->chapter == issue.id;
     info.read = isIssueRead(model, issue.id, issue.read);
-    const bool informative = issueTitleIsInformative(issue.title, issue.label, model.comic().title);
     if (informative)
         info.subtitle = issue.title;
     if (info.current) {

@@ -53,6 +53,9 @@ struct IssueInfo {
 bool isIssueRead(const DetailModel& model, qint64 id, bool ownRead);
 IssueInfo issueInfo(const DetailModel& model, const Issue& issue,
                     const QMap<qint64, Downloads::Progress>& active);
+// The same with the title test already made (it is the costly part).
+IssueInfo issueInfo(const DetailModel& model, const Issue& issue,
+                    const QMap<qint64, Downloads::Progress>& active, bool informativeTitle);
 // The page an issue opens at: the resume page for the resume issue, else 1.
 qint64 openingPage(const DetailModel& model, qint64 issueId);
 
