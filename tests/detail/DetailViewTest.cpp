@@ -84,6 +84,9 @@ protected:
     }
     void TearDown() override {
         view.reset();
+        // Covers still on their way finish before the picture cache goes.
+        (void)QTest::qWaitFor(
+            [&] { return images->runningTransfers() == 0 && images->waitingTransfers() == 0; }, 5000);
         DetailFixture::TearDown();
     }
 
