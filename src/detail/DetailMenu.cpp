@@ -41,7 +41,7 @@ void popUpDetailMenu(const QList<DetailMenuItem>& items, QWidget* anchor, std::o
     QAction* chosen = menu->exec(globalPos.value_or(QCursor::pos()));
     std::function<void()> run;
     if (chosen) {
-        const qsizetype index = chosen->data().value<qsizetype>();
+        const auto index = chosen->data().value<qsizetype>();
         if (index >= 0 && index < items.size())
             run = items.at(index).run;
     }

@@ -46,7 +46,7 @@ template <typename... More> Params paramsOf(const QString& key, const QString& v
 }
 
 QSet<qint64> idSet(const QList<qint64>& ids) {
-    return QSet<qint64>(ids.begin(), ids.end());
+    return {ids.begin(), ids.end()};
 }
 
 } // namespace
@@ -411,7 +411,7 @@ QCoro::Task<> DetailModel::loadProgressMap() {
         const qint64 resumeIssue = m_resume ? m_resume->chapter : 0;
         QSet<qint64> made;
         qint64 index = -1;
-        for (const QJsonValue& value : entries) {
+        for (const auto& value : entries) {
             if (!value.isObject())
                 continue;
             ++index; // counts every object, also those skipped below
@@ -420,7 +420,7 @@ QCoro::Task<> DetailModel::loadProgressMap() {
             if (id <= 0 || made.contains(id))
                 continue;
             QStringList names;
-            for (const QJsonValue& f : friends) {
+            for (const auto& f : friends) {
                 if (!f.isObject())
                     continue;
                 const QJsonObject person = f.toObject();

@@ -48,7 +48,7 @@ public:
     // The report sheet of a comment; `done` runs once the service took the
     // report. Without one the page offers no report control.
     virtual bool canReportComments() const { return false; }
-    virtual void reportComment(const CommentItem& comment, QWidget* over, std::function<void()> done) {
+    virtual void reportComment(const CommentItem& comment, QWidget* over, const std::function<void()>& done) {
         Q_UNUSED(comment);
         Q_UNUSED(over);
         Q_UNUSED(done);

@@ -35,7 +35,7 @@ QString continueHelp(const std::optional<DetailModel::StartPoint>& start) {
 
 QString statusTitle(const std::optional<QString>& status) {
     if (status && *status != u"none"_s) {
-        const QString label = readingStatusLabel(*status);
+        QString label = readingStatusLabel(*status);
         if (!label.isEmpty())
             return label;
     }
@@ -43,7 +43,7 @@ QString statusTitle(const std::optional<QString>& status) {
 }
 
 QString factsLine(const Comic& comic, const std::optional<QJsonObject>& detail) {
-    const QString s = comic.status.isEmpty() || comic.status == u"Unknown"_s ? u"Comic"_s : comic.status;
+    QString s = comic.status.isEmpty() || comic.status == u"Unknown"_s ? u"Comic"_s : comic.status;
     if (!detail)
         return s;
     return s + u" · "_s + plural(jsonInt(*detail, "chapter_count", 0), u"issue"_s);

@@ -284,9 +284,8 @@ void DetailHoverRow::leaveEvent(QEvent* event) {
 
 // ---- DetailSymbol ----
 
-DetailSymbol::DetailSymbol(const QString& symbol, int size, Palette::Role role, int frameWidth,
-                           QWidget* parent)
-    : QWidget(parent), m_symbol(symbol), m_size(size), m_role(role) {
+DetailSymbol::DetailSymbol(QString symbol, int size, Palette::Role role, int frameWidth, QWidget* parent)
+    : QWidget(parent), m_symbol(std::move(symbol)), m_size(size), m_role(role) {
     setFixedSize(std::max(frameWidth, size), size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));

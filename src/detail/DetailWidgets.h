@@ -112,8 +112,7 @@ private:
 class DetailSymbol final : public QWidget {
     Q_OBJECT
 public:
-    DetailSymbol(const QString& symbol, int size, Palette::Role role, int frameWidth = 0,
-                 QWidget* parent = nullptr);
+    DetailSymbol(QString symbol, int size, Palette::Role role, int frameWidth = 0, QWidget* parent = nullptr);
     void setSymbol(const QString& symbol, Palette::Role role);
 
 protected:

@@ -57,7 +57,7 @@ public:
     void openLibrary(const QString& section) override { library.append(section); }
     void rescheduleChecks() override { ++reschedules; }
     bool canReportComments() const override { return true; }
-    void reportComment(const CommentItem& comment, QWidget*, std::function<void()> done) override {
+    void reportComment(const CommentItem& comment, QWidget*, const std::function<void()>& done) override {
         reports.append(comment.id);
         done();
     }
