@@ -87,6 +87,20 @@ void offerCopy(TextLabel* label) {
     label->addAction(copy);
 }
 
+// Text that stops growing at a width: its height is the one its lines need
+// at that width, however wide the column around it is.
+class CappedText final : public TextLabel {
+public:
+    CappedText(const QFont& font, Palette::Role role, int cap, QWidget* parent)
+        : TextLabel(QString(), font, role, parent), m_cap(cap) {
+        setMaximumWidth(cap);
+    }
+    int heightForWidth(int width) const override { return TextLabel::heightForWidth(std::min(width, m_cap)); }
+
+private:
+    int m_cap;
+};
+
 // The cover's frame: a rounded clip with a faint white outline.
 class CoverOutline final : public QWidget {
 public:
@@ -149,7 +163,9 @@ DetailHero::DetailHero(DetailView& view, QWidget* parent)
     m_info = new QVBoxLayout(info);
     m_info->setContentsMargins(0, 0, 0, 0);
     m_info->setSpacing(7);
-    m_row->addWidget(info, 1, Qt::AlignTop);
+    // No alignment here: an aligned item in a box layout keeps a height it
+    // measured before its lines wrapped; the stretch below keeps it at the top.
+    m_row->addWidget(info, 1);
 
     QFont eyebrow = Palette::eyebrowFont();
     eyebrow.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
@@ -201,8 +217,8 @@ DetailHero::DetailHero(DetailView& view, QWidget* parent)
     auto* description = new QVBoxLayout(m_descriptionBlock);
     description->setContentsMargins(0, 4, 0, 0);
     description->setSpacing(4);
-    m_description = new TextLabel(QString(), Palette::font(14), Palette::Role::ink, m_descriptionBlock);
-    m_description->setMaximumWidth(kDescriptionWidth);
+    m_description =
+        new CappedText(Palette::font(14), Palette::Role::ink, kDescriptionWidth, m_descriptionBlock);
     m_description->setMaxLines(4);
     offerCopy(m_description);
     description->addWidget(m_description);
@@ -214,6 +230,7 @@ DetailHero::DetailHero(DetailView& view, QWidget* parent)
     m_actions = new DetailActionBar(view, info);
     m_info->addSpacing(6);
     m_info->addWidget(m_actions);
+    m_info->addStretch(1);
 
     connect(&Appearance::instance(), &Appearance::changed, this, [this] {
         m_backdropScaled = {};

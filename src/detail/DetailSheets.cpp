@@ -186,6 +186,8 @@ DetailCharacterSheet::DetailCharacterSheet(DetailCharacter character,
         }
         column->addStretch(1);
         m_list->setWidget(rows);
+        rows->setAutoFillBackground(false);
+        m_list->viewport()->setAutoFillBackground(false);
         m_list->setFixedWidth(kInner);
         const int natural = rows->sizeHint().height();
         m_list->setFixedHeight(std::clamp(natural, kMinListHeight, kMaxListHeight));

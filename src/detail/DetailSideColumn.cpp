@@ -117,6 +117,8 @@ DetailSideColumn::DetailSideColumn(DetailView& view, QWidget* parent) : QWidget(
     holder->addWidget(m_map);
     holder->addStretch(1);
     m_mapScroll->setWidget(m_mapHolder);
+    // The card shows through (the scroll area fills its content by default).
+    m_mapHolder->setAutoFillBackground(false);
     auto* follower = new MapHeightFollower(m_mapScroll, m_map, this);
     m_mapScroll->installEventFilter(follower);
     m_progressCard->addContent(m_mapScroll);

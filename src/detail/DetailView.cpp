@@ -86,10 +86,24 @@ DetailView::DetailView(const Comic& comic, DetailShell* shell, Services services
     body->setSpacing(4);
     auto* columns = new QBoxLayout(QBoxLayout::LeftToRight);
     columns->setSpacing(28);
+    // Each column sits at the top of a holder as tall as the row: aligning
+    // the column itself would keep a height measured before its text wrapped.
+    auto topOf = [bodyInner](QWidget* column) {
+        auto* holder = new QWidget(bodyInner);
+        auto* stack = new QVBoxLayout(holder);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        column->setParent(holder);
+        stack->addWidget(column);
+        stack->addStretch(1);
+        return holder;
+    };
     m_issuePanel = new DetailIssuePanel(*this, bodyInner);
-    columns->addWidget(m_issuePanel, 1, Qt::AlignTop);
+    m_panelHolder = topOf(m_issuePanel);
+    columns->addWidget(m_panelHolder, 1);
     m_side = new DetailSideColumn(*this, bodyInner);
-    columns->addWidget(m_side, 0, Qt::AlignTop);
+    m_sideHolder = topOf(m_side);
+    columns->addWidget(m_sideHolder, 0);
     body->addLayout(columns);
     m_similar = new Shelf(Shelf::Options{u"More like this"_s,
                                          u"Shares categories, then ordered by catalog rating"_s,
@@ -232,16 +246,14 @@ void DetailView::applyWidth() {
     if (columns) {
         cols->setDirection(QBoxLayout::LeftToRight);
         cols->setSpacing(28);
-        cols->setAlignment(m_side, Qt::AlignTop);
-        m_side->setFixedWidth(kSideWidth);
+        m_sideHolder->setFixedWidth(kSideWidth);
     } else {
         cols->setDirection(QBoxLayout::TopToBottom);
         cols->setSpacing(18);
-        cols->setAlignment(m_side, {});
-        m_side->setMinimumWidth(0);
-        m_side->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_sideHolder->setMinimumWidth(0);
+        m_sideHolder->setMaximumWidth(QWIDGETSIZE_MAX);
     }
-    cols->setAlignment(m_issuePanel, columns ? Qt::AlignTop : Qt::Alignment{});
+    cols->setStretch(0, columns ? 1 : 0);
     m_side->setWide(columns);
 }
 

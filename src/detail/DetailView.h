@@ -138,6 +138,8 @@ private:
     QWidget* m_body = nullptr;
     DetailIssuePanel* m_issuePanel = nullptr;
     DetailSideColumn* m_side = nullptr;
+    QWidget* m_panelHolder = nullptr;
+    QWidget* m_sideHolder = nullptr;
     Shelf* m_similar = nullptr;
     QPointer<DetailGoalSheet> m_goalSheet;
     QPointer<DetailCharacterSheet> m_characterSheet;

@@ -22,6 +22,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -159,12 +160,14 @@ TEST_F(DetailViewTest, LayoutFollowsTheWidthSteps) {
         {759, true, false, 150},  {760, false, false, 220}, {999, false, false, 220},
         {1000, false, true, 220}, {1920, false, true, 220},
     };
-    open(demo::cases::kManyIssuesComic);
-    ASSERT_TRUE(loaded());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        setPageWidth(c.width);
-        QApplication::processEvents();
+        // Opened at the width: what the page learns after its first layout
+        // (the reply's texts, the list button) must still find room.
+        view.reset();
+        open(demo::cases::kManyIssuesComic, c.width);
+        ASSERT_TRUE(loaded());
+        setPageWidth(c.width); // the scroll bar came with the content
         EXPECT_EQ(view->isNarrow(), c.narrow);
         EXPECT_EQ(view->hasColumns(), c.columns);
         EXPECT_EQ(view->hero()->coverWidth(), c.cover);
@@ -185,6 +188,18 @@ TEST_F(DetailViewTest, LayoutFollowsTheWidthSteps) {
         const int content = std::min(c.width, DetailView::kMaxContentWidth);
         EXPECT_EQ(panel.left(), (c.width - content) / 2 + pad);
         EXPECT_EQ(view->sideColumn()->isWide(), c.columns);
+        // Every button of the action bar is on screen inside the hero, on as
+        // many lines as the column needs.
+        DetailActionBar* bar = view->hero()->actionBar();
+        const QRect hero(view->hero()->mapTo(view->widget(), QPoint(0, 0)), view->hero()->size());
+        for (QWidget* button : std::initializer_list<QWidget*>{bar->continueButton(), bar->bookmarkButton(),
+                                                               bar->statusButton(), bar->downloadsButton(),
+                                                               bar->shareButton(), bar->moreButton()}) {
+            const QRect r(button->mapTo(view->widget(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(hero.contains(r)) << button->toolTip().toStdString();
+            EXPECT_TRUE(bar->rect().contains(button->geometry())) << button->toolTip().toStdString();
+        }
     }
 }
 
