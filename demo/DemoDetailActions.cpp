@@ -1,7 +1,7 @@
 // The actions of a comic's page beyond its detail and issue list: bookmarks,
 // reading lists, read marks, the reading map, the cast and its characters,
-// reading clubs, the discussion preview, reports and comics of similar art.
-// What they change is kept for the life of the service, per account.
+// reading clubs and comics of similar art. What they change is kept for the
+// life of the service, per account.
 #include "demo/DemoReplies.h"
 #include "demo/DemoService.h"
 
@@ -29,13 +29,10 @@ struct Club {
     QSet<int> members;
 };
 
+// Reading clubs, kept for the life of the service.
 struct DetailState {
-    QHash<int, QSet<int>> bookmarks;           // user -> comic ids
-    QHash<int, QHash<int, QString>> statuses;  // user -> comic id -> list
-    QHash<int, QHash<qint64, int>> savedPages; // user -> issue id -> pages saved
     QList<Club> clubs;
     qint64 nextClubId = 1;
-    QSet<qint64> reported;
 };
 
 int userOf(const ActionContext& ctx) {
@@ -82,21 +79,22 @@ QJsonArray friendsOf(const DemoComic& comic, qsizetype issueCount) {
 }
 
 void registerDetailActions(DemoService& service, const std::shared_ptr<DetailState>& state) {
-    service.addAction(u"detail"_s, [state](ActionContext& ctx) {
+    service.addAction(u"detail"_s, [](ActionContext& ctx) {
         HttpReply reply = catalogDetail(ctx);
         const int user = userOf(ctx);
         if (reply.status != 200 || !user)
             return reply;
         QJsonObject body = QJsonDocument::fromJson(reply.body).object();
         const int comic = int(replies::idParam(ctx, u"id"_s));
-        body.insert(u"saved"_s, state->bookmarks.value(user).contains(comic));
-        const QString status = state->statuses.value(user).value(comic);
+        const DemoReading& reading = ctx.service.reading();
+        body.insert(u"saved"_s, reading.bookmarks(user).contains(comic));
+        const QString status = reading.status(user, comic);
         if (!status.isEmpty())
             body.insert(u"reading_status"_s, status);
         return HttpReply::json(body);
     });
 
-    service.addAction(u"bookmark"_s, [state](ActionContext& ctx) {
+    service.addAction(u"bookmark"_s, [](ActionContext& ctx) {
         const int user = userOf(ctx);
         if (!user)
             return replies::signInNeeded(u"Sign in to save bookmarks."_s);
@@ -104,14 +102,11 @@ void registerDetailActions(DemoService& service, const std::shared_ptr<DetailSta
         if (!c)
             return missingComic();
         const bool saved = ctx.param(u"saved"_s) == u"1"_s;
-        if (saved)
-            state->bookmarks[user].insert(c->id);
-        else
-            state->bookmarks[user].remove(c->id);
+        ctx.service.reading().setBookmarked(user, c->id, saved, ctx.service.catalog().now());
         return HttpReply::json({{u"saved"_s, saved}});
     });
 
-    service.addAction(u"set_status"_s, [state](ActionContext& ctx) {
+    service.addAction(u"set_status"_s, [](ActionContext& ctx) {
         const int user = userOf(ctx);
         if (!user)
             return replies::signInNeeded(u"Sign in to use reading lists."_s);
@@ -120,13 +115,14 @@ void registerDetailActions(DemoService& service, const std::shared_ptr<DetailSta
             return missingComic();
         const QString status = ctx.param(u"status"_s);
         static const QStringList lists{u"reading"_s, u"planned"_s, u"completed"_s, u"dropped"_s};
+        DemoReading& reading = ctx.service.reading();
         if (status == u"none"_s) {
-            state->statuses[user].remove(c->id);
+            reading.setStatus(user, c->id, QString(), ctx.service.catalog().now());
             return HttpReply::json({});
         }
         if (!lists.contains(status))
             return replies::badRequest(u"Unknown reading list."_s);
-        state->statuses[user].insert(c->id, status);
+        reading.setStatus(user, c->id, status, ctx.service.catalog().now());
         return HttpReply::json({{u"status"_s, status}});
     });
 
@@ -153,7 +149,7 @@ void registerDetailActions(DemoService& service, const std::shared_ptr<DetailSta
             {{u"read_ids"_s, readIdsOf(s, user, issue->comicId)}, {u"changed"_s, changed}});
     });
 
-    service.addAction(u"progress_map"_s, [state](ActionContext& ctx) {
+    service.addAction(u"progress_map"_s, [](ActionContext& ctx) {
         DemoService& s = ctx.service;
         const DemoComic* c = comicParam(ctx, u"comic_id"_s);
         if (!c)
@@ -165,6 +161,9 @@ void registerDetailActions(DemoService& service, const std::shared_ptr<DetailSta
                 current = pos->chapterId;
         }
         const QList<const DemoIssue*> all = s.catalog().issuesOf(c->id);
+        QHash<qint64, qint64> saved; // issue -> pages saved
+        for (const SavedPage& page : s.reading().savedPages(user))
+            ++saved[page.chapterId];
         QJsonArray issues;
         for (qsizetype i = 0; i < all.size() && i < kMapIssues; ++i) {
             const DemoIssue* issue = all.at(i);
@@ -172,36 +171,9 @@ void registerDetailActions(DemoService& service, const std::shared_ptr<DetailSta
                                       {u"label"_s, issue->label},
                                       {u"read"_s, user != 0 && s.reading().isRead(user, *issue)},
                                       {u"current"_s, issue->id == current},
-                                      {u"saved"_s, state->savedPages.value(user).value(issue->id)}});
+                                      {u"saved"_s, saved.value(issue->id)}});
         }
         return HttpReply::json({{u"issues"_s, issues}, {u"friends"_s, friendsOf(*c, issues.size())}});
-    });
-
-    service.addAction(u"similar"_s, [](ActionContext& ctx) {
-        DemoService& s = ctx.service;
-        const DemoComic* c = comicParam(ctx, u"id"_s);
-        if (!c)
-            return missingComic();
-        // Comics sharing the most categories, then by their rating.
-        QList<std::pair<int, const DemoComic*>> shared;
-        for (const DemoComic& other : s.catalog().comics()) {
-            if (other.id == c->id)
-                continue;
-            int common = 0;
-            for (const QString& genre : other.genres)
-                common += c->genres.contains(genre) ? 1 : 0;
-            if (common > 0)
-                shared.append({common, &other});
-        }
-        std::stable_sort(shared.begin(), shared.end(), [](const auto& a, const auto& b) {
-            if (a.first != b.first)
-                return a.first > b.first;
-            return a.second->rating.value_or(0) > b.second->rating.value_or(0);
-        });
-        QList<const DemoComic*> items;
-        for (qsizetype i = 0; i < shared.size() && i < kSimilar; ++i)
-            items.append(shared.at(i).second);
-        return HttpReply::json({{u"items"_s, replies::comics(s, items)}});
     });
 
     service.addAction(u"similar_art"_s, [](ActionContext& ctx) {
@@ -307,55 +279,6 @@ void registerDetailActions(DemoService& service, const std::shared_ptr<DetailSta
             }
         }
         return replies::notFound(u"No club has this invite code."_s);
-    });
-
-    service.addAction(u"comments"_s, [state](ActionContext& ctx) {
-        DemoService& s = ctx.service;
-        const DemoComic* c = comicParam(ctx, u"id"_s);
-        if (!c)
-            return missingComic();
-        static const std::array bodies{
-            u"The colours in the last pages are unreal."_s,
-            u"I did not see that ending coming. Who else re-read the whole issue?"_s,
-            u"<b>Bold claim</b>: this is the best arc so far & it isn't close."_s,
-            u"Wait, so the lighthouse was never on the map?"_s,
-            u"The letters page is worth the issue alone."_s,
-        };
-        static const std::array names{u"Mira"_s, u"Teodor"_s, u"Quill & Ink"_s, u"Ravi"_s, u"June"_s};
-        const int count = c->discussion % 6;
-        const qint64 reached = replies::idParam(ctx, u"guest_chapter"_s);
-        QList<QJsonObject> all;
-        for (int i = 0; i < count; ++i) {
-            const qint64 id = qint64(c->id) * 1000 + i + 1;
-            const DemoIssue* issue =
-                c->issueIds.isEmpty() ? nullptr : s.catalog().issue(c->issueIds.at(i % c->issueIds.size()));
-            QJsonObject item{
-                {u"id"_s, id},
-                {u"name"_s, names[size_t(i) % names.size()]},
-                {u"body"_s, bodies[size_t(i + c->id) % bodies.size()]},
-                {u"spoiler"_s, i == 1},
-                {u"ahead"_s, issue && reached > 0 && issue->id > reached},
-                {u"created_at"_s, replies::timeText(s.catalog().now().addSecs(-3600 * (i + 1) * 7))},
-                {u"reported"_s, state->reported.contains(id)}};
-            if (issue)
-                item.insert(u"issue"_s, QJsonObject{{u"label"_s, issue->label}});
-            all.append(item);
-        }
-        QJsonObject reply =
-            replies::paged(all, replies::pageParam(ctx), 20, [](const QJsonObject& o) { return o; });
-        const DemoIssue* first = c->issueIds.isEmpty() ? nullptr : s.catalog().issue(c->issueIds.first());
-        reply.insert(u"enabled"_s, !first || first->commentsEnabled);
-        return HttpReply::json(reply);
-    });
-
-    service.addAction(u"report"_s, [state](ActionContext& ctx) {
-        if (!userOf(ctx))
-            return replies::signInNeeded(u"Sign in to report comments."_s);
-        const qint64 id = replies::idParam(ctx, u"comment_id"_s);
-        if (!id)
-            return replies::badRequest(u"Which comment?"_s);
-        state->reported.insert(id);
-        return HttpReply::json({{u"ok"_s, true}, {u"message"_s, u"Thanks — a moderator will review it."_s}});
     });
 }
 

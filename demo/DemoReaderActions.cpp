@@ -33,6 +33,13 @@ HttpReply chapter(ActionContext& ctx) {
         pages.append(QString(s.mediaUrl(cat.pagePath(*issue, n)) + fresh));
         thumbs.append(s.mediaUrl(DemoCatalog::thumbPath(*issue, n)));
     }
+    QJsonArray saved;
+    if (ctx.user()) {
+        for (const SavedPage& p : s.reading().savedPages(ctx.session.userId)) {
+            if (p.chapterId == issue->id)
+                saved.append(p.page);
+        }
+    }
     const DemoIssue* previous = cat.issueOf(issue->comicId, issue->number - 1);
     const DemoIssue* next = cat.issueOf(issue->comicId, issue->number + 1);
     QJsonObject reply{
@@ -47,7 +54,7 @@ HttpReply chapter(ActionContext& ctx) {
         {u"next_label"_s, next ? next->label : QString()},
         {u"pages"_s, pages},
         {u"thumbs"_s, thumbs},
-        {u"saved_pages"_s, QJsonArray()},
+        {u"saved_pages"_s, saved},
         {u"comment_count"_s, issue->commentCount},
         {u"comments_enabled"_s, issue->commentsEnabled},
     };
@@ -105,9 +112,14 @@ HttpReply readerExtras(ActionContext& ctx) {
         }
         if (!tags.isEmpty())
             cast.insert(QString::number(n), tags);
-        if (!page.panelComments.isEmpty()) {
+        // The generated counts and what was posted in this run.
+        QMap<int, int> byPanel = page.panelComments;
+        const QMap<int, int> posted = ctx.service.comments().postedCounts(issue->id, n);
+        for (auto it = posted.cbegin(); it != posted.cend(); ++it)
+            byPanel[it.key()] += it.value();
+        if (!byPanel.isEmpty()) {
             QJsonObject counts;
-            for (auto it = page.panelComments.cbegin(); it != page.panelComments.cend(); ++it)
+            for (auto it = byPanel.cbegin(); it != byPanel.cend(); ++it)
                 counts.insert(QString::number(it.key()), it.value());
             comments.insert(QString::number(n), counts);
         }

@@ -183,7 +183,11 @@ DemoService::DemoService(QObject* parent)
     registerReaderActions(*this);
     registerShellActions(*this);
     registerDetailActions(*this);
+    registerHomeActions(*this);
+    registerCommentActions(*this);
+    registerLibraryActions(*this);
     seedDemoReading(*this, m_demoUserId);
+    seedDemoLibrary(*this, m_demoUserId);
 }
 
 DemoService::~DemoService() {

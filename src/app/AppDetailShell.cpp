@@ -1,8 +1,11 @@
 #include "app/AppDetailShell.h"
 
 #include "app/AppState.h"
+#include "app/CommentsBinding.h"
 #include "app/UniqueId.h"
 #include "app/UpdateChecks.h"
+
+#include "comments/ReportCommentSheet.h"
 
 #include <QPointer>
 
@@ -58,6 +61,12 @@ void AppDetailShell::openLibrary(const QString& section) {
 
 void AppDetailShell::rescheduleChecks() {
     UpdateChecks::shared().reschedule();
+}
+
+void AppDetailShell::reportComment(const CommentItem& comment, QWidget* over,
+                                   const std::function<void()>& done) {
+    ReportCommentSheet::present(ReportCommentSheet::Kind::discussion, comment, done, {},
+                                commentsShell(m_state), over);
 }
 
 } // namespace ludora

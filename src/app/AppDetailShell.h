@@ -23,6 +23,8 @@ public:
     std::function<void(qint64)> clubOpener() override;
     void openLibrary(const QString& section) override;
     void rescheduleChecks() override;
+    bool canReportComments() const override { return true; }
+    void reportComment(const CommentItem& comment, QWidget* over, const std::function<void()>& done) override;
 
 private:
     AppState& m_state;

@@ -2,7 +2,9 @@
 
 #include "app/AppDetailShell.h"
 #include "app/AppState.h"
+#include "app/CommentsBinding.h"
 #include "app/PlaceholderScreen.h"
+#include "comments/CommentsView.h"
 #include "detail/DetailView.h"
 
 #include <QVBoxLayout>
@@ -45,21 +47,22 @@ QString RouteView::screenDetail(const Route& route) {
     return {};
 }
 
-RouteView::RouteView(const Route& route, QWidget* parent) : RouteView(route, nullptr, parent) {}
-
-RouteView::RouteView(const Route& route, AppState* state, QWidget* parent) : QWidget(parent), m_route(route) {
+RouteView::RouteView(const Route& route, AppState& state, QWidget* parent) : QWidget(parent), m_route(route) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (const auto* p = route.get<Route::ComicPage>(); p && state) {
-        auto* shell = new AppDetailShell(*state);
-        m_screen = new DetailView(p->comic, shell, DetailView::Services{&state->api()});
+    if (const auto* p = route.get<Route::ComicPage>()) {
+        auto* shell = new AppDetailShell(state);
+        m_screen = new DetailView(p->comic, shell, DetailView::Services{&state.api()});
         shell->setParent(m_screen);
-        layout->addWidget(m_screen);
-        return;
+    } else if (const auto* p = route.get<Route::Comments>()) {
+        auto* view = new CommentsView(p->comicId, p->title, commentsShell(state));
+        connect(&state, &AppState::refreshTickChanged, view, &CommentsView::reload);
+        m_screen = view;
+    } else {
+        // Each route's own screen takes this place as it is built; until then
+        // a page that names it.
+        m_screen = new PlaceholderScreen(screenName(route), screenDetail(route));
     }
-    // Each route's own screen takes this place as it is built; until then a
-    // page that names it.
-    m_screen = new PlaceholderScreen(screenName(route), screenDetail(route));
     layout->addWidget(m_screen);
 }
 

@@ -13,9 +13,7 @@ class AppState;
 class RouteView final : public QWidget {
     Q_OBJECT
 public:
-    explicit RouteView(const Route& route, QWidget* parent = nullptr);
-    // With the app's state, the routes whose screens exist get them.
-    RouteView(const Route& route, AppState* state, QWidget* parent = nullptr);
+    RouteView(const Route& route, AppState& state, QWidget* parent = nullptr);
 
     const Route& route() const { return m_route; }
     QWidget* screen() const { return m_screen; }

@@ -8,41 +8,44 @@
 #include "service/ImageCache.h"
 #include "service/SharedInstances.h"
 
+#include <QTemporaryDir>
 #include <memory>
 
 namespace ludora::test {
 
-// The demo service, an Api on it and an AppState over that Api.
+// The demo service, an Api on it and an AppState over that Api, with a
+// downloads store and a picture cache of its own as the shared ones (the
+// Library lists the store, a comic's page shows covers).
 class ShellFixture : public DemoFixture {
 protected:
     void SetUp() override {
         DemoFixture::SetUp();
         initAppResources();
-        // Pages (a comic's) show covers and downloads: on this test's folders.
-        pageImages = std::make_unique<ImageCache>(ImageCache::Options{.directory = pageImageDir.path()});
-        pageImagesScope = std::make_unique<SharedInstanceScope<ImageCache>>(*pageImages);
-        pageDownloads = std::make_unique<Downloads>(
-            Downloads::Options{api.get(), pageImages.get(), pageStore.path(), {1, 1}});
-        pageDownloadsScope = std::make_unique<SharedInstanceScope<Downloads>>(*pageDownloads);
         state = std::make_unique<AppState>(*api);
+        sharedImages = std::make_unique<ImageCache>(ImageCache::Options{.directory = imageFolder.path()});
+        imagesScope = std::make_unique<SharedInstanceScope<ImageCache>>(*sharedImages);
+        sharedDownloads = std::make_unique<Downloads>(
+            Downloads::Options{api.get(), sharedImages.get(), downloadFolder.path()});
+        downloadsScope = std::make_unique<SharedInstanceScope<Downloads>>(*sharedDownloads);
     }
     void TearDown() override {
         state.reset();
-        pageDownloadsScope.reset();
-        pageDownloads.reset();
-        pageImagesScope.reset();
-        pageImages.reset();
+        downloadsScope.reset();
+        sharedDownloads.reset();
+        imagesScope.reset();
+        sharedImages.reset();
         DemoFixture::TearDown();
     }
+
+    QTemporaryDir downloadFolder, imageFolder;
+    std::unique_ptr<ImageCache> sharedImages;
+    std::unique_ptr<SharedInstanceScope<ImageCache>> imagesScope;
+    std::unique_ptr<Downloads> sharedDownloads;
+    std::unique_ptr<SharedInstanceScope<Downloads>> downloadsScope;
 
     void signIn() { run(api->login(service->demoEmail(), service->demoPassword())); }
 
     std::unique_ptr<AppState> state;
-    QTemporaryDir pageImageDir, pageStore;
-    std::unique_ptr<ImageCache> pageImages;
-    std::unique_ptr<SharedInstanceScope<ImageCache>> pageImagesScope;
-    std::unique_ptr<Downloads> pageDownloads;
-    std::unique_ptr<SharedInstanceScope<Downloads>> pageDownloadsScope;
 };
 
 } // namespace ludora::test

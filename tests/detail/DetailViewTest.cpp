@@ -280,7 +280,12 @@ TEST_F(DetailViewTest, TheActionBarFollowsTheModel) {
 
 TEST_F(DetailViewTest, StatusMenuChecksTheListAndRemovesIt) {
     signIn();
-    open(3);
+    // A comic on none of the demo account's lists.
+    const int user = int(jsonInt(*api->user(), "id", 0));
+    int comic = 1;
+    while (!service->reading().status(user, comic).isEmpty())
+        ++comic;
+    open(comic);
     ASSERT_TRUE(loaded());
     EXPECT_EQ(titles(view->statusMenu()), (QStringList{u"Reading"_s, u"Want to read"_s, u"Completed"_s,
                                                        u"Dropped"_s, u"-"_s, u"Remove from lists (off)"_s}));
