@@ -152,6 +152,10 @@ HttpReply updates(ActionContext& ctx) {
 
 } // namespace
 
+HttpReply catalogDetail(ActionContext& ctx) {
+    return detail(ctx);
+}
+
 void registerCatalogActions(DemoService& service) {
     service.addAction(u"home"_s, home);
     service.addAction(u"catalog"_s, catalog);

@@ -182,6 +182,7 @@ DemoService::DemoService(QObject* parent)
     registerCatalogActions(*this);
     registerReaderActions(*this);
     registerShellActions(*this);
+    registerDetailActions(*this);
     registerHomeActions(*this);
     registerCommentActions(*this);
     registerClubActions(*this);

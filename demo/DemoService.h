@@ -228,6 +228,10 @@ void registerCommentActions(DemoService& service);
 void registerClubActions(DemoService& service);
 void registerLibraryActions(DemoService& service);
 void registerProfileActions(DemoService& service);
+// After the catalog's: its detail reply gains the account's bookmark and list.
+void registerDetailActions(DemoService& service);
+// The catalog's own detail reply.
+HttpReply catalogDetail(ActionContext& ctx);
 // Gives the demo account a few followed comics and positions to start from.
 void seedDemoReading(DemoService& service, int userId);
 // Gives it bookmarks, reading lists and saved pages.

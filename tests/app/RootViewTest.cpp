@@ -16,6 +16,7 @@
 #include "components/ButtonStyles.h"
 #include "components/ComicViewAccessible.h"
 #include "components/ToastOverlay.h"
+#include "detail/DetailView.h"
 #include "service/JsonReaders.h"
 
 #include <QAbstractScrollArea>
@@ -164,7 +165,6 @@ TEST_F(RootViewTest, OnlyTheTopPageShowsAndHiddenOnesStay) {
 
 TEST_F(RootViewTest, EachRouteGetsItsScreen) {
     const std::pair<Route, const char*> cases[] = {
-        {Route::comic(bare(5, u"Spring"_s)), "Comic"},
         {Route::category(u"Horror"_s), "Category"},
         {Route::collection(2, u"Cats"_s), "Collection"},
         {Route::quotes(u"hello"_s), "Quotes"},
@@ -176,7 +176,13 @@ TEST_F(RootViewTest, EachRouteGetsItsScreen) {
         EXPECT_EQ(screen->screen(), QString::fromLatin1(name));
         EXPECT_EQ(view.route(), route);
     }
-    // The discussion is a screen of its own, for the comic the route names.
+    // A comic's page and the discussion are screens of their own, for the
+    // comic the route names.
+    RouteView comic(Route::comic(bare(5, u"Spring"_s)), *state);
+    auto* page = qobject_cast<DetailView*>(comic.screen());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->model().comic().id, 5);
+    EXPECT_EQ(page->model().comic().title, u"Spring"_s);
     RouteView comments(Route::comments(5, u"Spring"_s), *state);
     auto* discussion = qobject_cast<CommentsView*>(comments.screen());
     ASSERT_TRUE(discussion);
