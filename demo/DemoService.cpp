@@ -175,6 +175,7 @@ DemoService::DemoService(QObject* parent)
     registerReaderActions(*this);
     registerShellActions(*this);
     registerHomeActions(*this);
+    registerDiscoverActions(*this);
     seedDemoReading(*this, m_demoUserId);
 }
 

@@ -214,6 +214,7 @@ void registerCatalogActions(DemoService& service);
 void registerReaderActions(DemoService& service);
 void registerShellActions(DemoService& service);
 void registerHomeActions(DemoService& service);
+void registerDiscoverActions(DemoService& service);
 // Gives the demo account a few followed comics and positions to start from.
 void seedDemoReading(DemoService& service, int userId);
 

@@ -1,5 +1,6 @@
 #include "app/RootView.h"
 
+#include "app/AppCatalogShell.h"
 #include "app/AppHomeShell.h"
 #include "app/AppState.h"
 #include "app/DeepLink.h"
@@ -11,6 +12,7 @@
 #include "app/SheetHost.h"
 #include "app/Sidebar.h"
 #include "app/WindowActions.h"
+#include "catalog/DiscoverScreen.h"
 #include "catalog/HomeScreen.h"
 #include "components/Palette.h"
 #include "components/ToastOverlay.h"
@@ -56,22 +58,6 @@ protected:
         }
     }
 };
-
-// The Discover and Library stand-ins show what they were opened with.
-QString discoverDetail(const AppState& state) {
-    const DiscoverFilters& f = state.filters();
-    QStringList parts;
-    if (!f.query.isEmpty())
-        parts.append(u"“"_s + f.query + u"”"_s);
-    parts.append(u"sorted by "_s + f.sort);
-    if (!f.genre.isEmpty())
-        parts.append(f.genre);
-    if (!f.status.isEmpty())
-        parts.append(f.status);
-    if (f.minimum > 0)
-        parts.append(u"rated "_s + QString::number(f.minimum) + u"+"_s);
-    return parts.join(u" · "_s);
-}
 
 QCoro::Task<> refreshAfterActivation(AppState* state) {
     QPointer<AppState> self(state);
@@ -172,13 +158,15 @@ QWidget* RootView::tabRoot(Tab tab, AppState& state) {
         shell->setParent(screen);
         return screen;
     }
+    if (tab == Tab::discover) {
+        auto* shell = new AppCatalogShell(state);
+        auto* screen = new DiscoverScreen(state.api(), shell);
+        shell->setParent(screen);
+        return screen;
+    }
     // Each tab's own screen takes this place as it is built.
     auto* screen = new PlaceholderScreen(tabTitle(tab), QString());
-    if (tab == Tab::discover) {
-        screen->setDetail(discoverDetail(state));
-        connect(&state, &AppState::filtersChanged, screen,
-                [screen, &state] { screen->setDetail(discoverDetail(state)); });
-    } else if (tab == Tab::library) {
+    if (tab == Tab::library) {
         screen->setDetail(state.librarySection());
         connect(&state, &AppState::librarySectionChanged, screen,
                 [screen, &state] { screen->setDetail(state.librarySection()); });

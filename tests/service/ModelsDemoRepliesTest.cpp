@@ -69,14 +69,20 @@ TEST_F(ModelsDemoReplies, CatalogPagesHomeAndDetail) {
         params.insert(u"page"_s, QString::number(page));
         const QJsonObject reply = call(u"catalog"_s, params);
         const QList<Comic> comics = parseComics(reply.value("items"_L1));
+        // The comics come first, then the back catalog's reprints.
+        bool reprints = false;
         for (const Comic& c : comics) {
             const demo::DemoComic* d = catalog().comic(c.id);
-            ASSERT_TRUE(d) << c.id;
+            if (!d) {
+                reprints = true;
+                continue;
+            }
+            EXPECT_FALSE(reprints) << c.id;
             expectSameComic(c, *d);
             textNumbers = textNumbers || (d->numbersAsText && d->rating);
             seen.insert(c.id);
         }
-        if (!jsonBool(reply, "has_more"))
+        if (!jsonBool(reply, "has_more") || reprints)
             break;
     }
     EXPECT_EQ(seen.size(), catalog().comics().size());

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "../support/DemoFixture.h"
+#include "../support/TestSupport.h"
+#include "catalog/CatalogShell.h"
+
+#include <memory>
+
+namespace ludora::test {
+
+// Records what the browsing screens asked of the application; the filters
+// live here as they do in the app state.
+class FakeCatalogShell final : public CatalogShell {
+public:
+    DiscoverFilters current;
+    QString searchText;
+    QStringList toasts;
+    std::function<void()> retry;
+    QList<qint64> comics;
+    QStringList categories;
+    QList<std::array<qint64, 3>> readers;
+    QList<DiscoverFilters> opened;
+    bool categoriesShown = false;
+    bool uncovered = true;
+    bool focus = false;
+
+    DiscoverFilters filters() const override { return current; }
+    void setFilters(const DiscoverFilters& filters) override {
+        if (filters == current)
+            return;
+        current = filters;
+        Q_EMIT filtersChanged();
+    }
+    void setSearchText(const QString& text) override { searchText = text; }
+    void search(const QString& text) override {
+        DiscoverFilters f = current;
+        f.query = text.trimmed();
+        setFilters(f);
+    }
+    void openDiscover(const DiscoverFilters& filters, bool) override {
+        opened.append(filters);
+        setFilters(filters);
+    }
+    void openComic(const Comic& comic) override { comics.append(comic.id); }
+    void openCategory(const QString& name) override { categories.append(name); }
+    void openReader(qint64 chapter, qint64 page, qint64 bubble) override {
+        if (chapter >= 1)
+            readers.append({chapter, std::max<qint64>(page, 1), bubble});
+    }
+    void setShowCategories(bool show) override { categoriesShown = show; }
+    void showToast(const QString& text, bool) override { toasts.append(text); }
+    void showRetryToast(const QString& text, std::function<void()> action) override {
+        toasts.append(text);
+        retry = std::move(action);
+    }
+    bool discoverUncovered() const override { return uncovered; }
+    bool focusSearch() const override { return focus; }
+    void setFocusSearch(bool on) override {
+        focus = on;
+        Q_EMIT focusSearchChanged();
+    }
+};
+
+// The demo service, an Api on it and a shell that records.
+class CatalogFixture : public DemoFixture {
+protected:
+    void bootstrap() { run(api->bootstrap(false)); }
+    qsizetype sent(const QString& action) const { return service->requests(action).size(); }
+    QList<demo::Params> sentParams(const QString& action) const {
+        QList<demo::Params> out;
+        for (const demo::RecordedRequest& r : service->requests(action))
+            out.append(r.params);
+        return out;
+    }
+
+    FakeCatalogShell shell;
+};
+
+} // namespace ludora::test
