@@ -130,9 +130,51 @@ HttpReply progress(ActionContext& ctx) {
     return HttpReply::json({{u"ok"_s, true}});
 }
 
+// The first pages of an issue, for a reader about to reach it.
+HttpReply chapterPeek(ActionContext& ctx) {
+    DemoService& s = ctx.service;
+    const DemoCatalog& cat = s.catalog();
+    const DemoIssue* issue = cat.issue(replies::idParam(ctx, u"chapter_id"_s));
+    if (!issue)
+        return replies::notFound(kNoIssue);
+    const qint64 count = std::clamp<qint64>(ctx.intParam(u"count"_s, 3), 0, issue->pageCount);
+    QJsonArray pages;
+    for (int n = 1; n <= count; ++n)
+        pages.append(s.mediaUrl(cat.pagePath(*issue, n)));
+    return HttpReply::json({{u"pages"_s, pages}});
+}
+
+HttpReply markRead(ActionContext& ctx) {
+    if (!ctx.user())
+        return replies::signInNeeded(u"Sign in to keep track of what you read."_s);
+    DemoService& s = ctx.service;
+    const DemoIssue* issue = s.catalog().issue(replies::idParam(ctx, u"chapter_id"_s));
+    if (!issue)
+        return replies::notFound(kNoIssue);
+    const bool read = ctx.param(u"read"_s) != u"0"_s;
+    // With upto=1 every earlier issue of the comic counts as read too.
+    QList<const DemoIssue*> issues{issue};
+    if (ctx.param(u"upto"_s) == u"1"_s) {
+        for (int n = 1; n < issue->number; ++n)
+            if (const DemoIssue* earlier = s.catalog().issueOf(issue->comicId, n))
+                issues.append(earlier);
+    }
+    for (const DemoIssue* each : std::as_const(issues))
+        s.reading().record(ctx.session.userId, *each, read ? each->pageCount : 1,
+                           QDateTime::currentDateTimeUtc());
+    return HttpReply::json({{u"ok"_s, true}});
+}
+
+HttpReply heartbeat(ActionContext&) {
+    return HttpReply::json({{u"ok"_s, true}});
+}
+
 } // namespace
 
 void registerReaderActions(DemoService& service) {
+    service.addAction(u"chapter_peek"_s, chapterPeek);
+    service.addAction(u"mark_read"_s, markRead);
+    service.addAction(u"heartbeat"_s, heartbeat);
     service.addAction(u"chapter"_s, chapter);
     service.addAction(u"page_text"_s, pageText);
     service.addAction(u"reader_extras"_s, readerExtras);

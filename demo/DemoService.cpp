@@ -131,6 +131,12 @@ Fault Fault::hugeSize(qint64 declaredLength) {
     return f;
 }
 
+Fault Fault::dripFed(int msPerByte) {
+    Fault f;
+    f.dripMs = msPerByte;
+    return f;
+}
+
 HttpReply Fault::applyTo(HttpReply real) const {
     HttpReply r = reply ? *reply : HttpReply(std::move(real));
     r.delayMs += delayMs;
@@ -140,6 +146,8 @@ HttpReply Fault::applyTo(HttpReply real) const {
         r.contentType = contentType;
     if (declaredLength)
         r.declaredLength = declaredLength;
+    if (dripMs > 0)
+        r.dripMs = dripMs;
     return r;
 }
 
@@ -334,6 +342,8 @@ const Account* DemoService::checkPassword(const QString& email, const QString& p
         if (a.email.compare(email, Qt::CaseInsensitive) == 0)
             return hashPassword(password, a.salt) == a.hash ? &a : nullptr;
     }
+    // Hashed all the same: an unknown address takes as long as a wrong password.
+    hashPassword(password, QByteArrayLiteral("no-such-account"));
     return nullptr;
 }
 
@@ -464,20 +474,39 @@ void DemoService::send(QTcpSocket* socket, const HttpReply& reply,
     head += "Content-Type: " + reply.contentType + "\r\n";
     const qint64 length = reply.declaredLength.value_or(reply.body.size());
     head += "Content-Length: " + QByteArray::number(length) + "\r\n";
-    head += "Connection: close\r\n";
+    if (!reply.keepOpen)
+        head += "Connection: close\r\n";
     for (const auto& [name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     for (const auto& [name, value] : extraCookies)
         head += "Set-Cookie: " + name + '=' + value + "; Path=/; HttpOnly; SameSite=Lax\r\n";
     head += "\r\n";
     socket->write(head);
+    if (reply.dripMs > 0) {
+        // A byte at a time, each soon enough to keep an inactivity time-out waiting.
+        const QByteArray body = reply.truncate ? reply.body.left(reply.body.size() / 2) : reply.body;
+        auto* pump = new QTimer(socket);
+        QObject::connect(pump, &QTimer::timeout, socket,
+                         [socket, pump, body, sent = qsizetype(0), keepOpen = reply.keepOpen]() mutable {
+                             if (sent < body.size()) {
+                                 socket->write(body.mid(sent++, 1));
+                                 return;
+                             }
+                             pump->stop();
+                             if (!keepOpen)
+                                 socket->disconnectFromHost();
+                         });
+        pump->start(reply.dripMs);
+        return;
+    }
     if (reply.truncate)
         socket->write(reply.body.left(reply.body.size() / 2));
     else
         socket->write(reply.body);
     if (reply.truncate || length > reply.body.size())
         socket->flush();
-    socket->disconnectFromHost();
+    if (!reply.keepOpen)
+        socket->disconnectFromHost();
 }
 
 } // namespace ludora::demo

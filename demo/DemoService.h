@@ -30,6 +30,8 @@ struct HttpReply {
     bool drop = false;                    // close the connection without a word
     bool truncate = false;                // declare the whole body, send half, close
     std::optional<qint64> declaredLength; // a Content-Length other than the body's
+    int dripMs = 0;                       // send the body one byte every dripMs
+    bool keepOpen = false;                // leave the connection open once sent
 
     static HttpReply json(const QJsonObject& object, int status = 200);
     static HttpReply error(int status, const QString& message, const QString& code = {});
@@ -45,6 +47,7 @@ struct Fault {
     bool truncate = false;                // declare the whole body, send half, close
     QByteArray contentType;               // non-empty: send under this type
     std::optional<qint64> declaredLength; // claim this Content-Length
+    int dripMs = 0;                       // send the body one byte every dripMs
 
     static Fault serverError(int status = 500);
     static Fault dropped();
@@ -52,6 +55,7 @@ struct Fault {
     static Fault truncated();
     static Fault wrongType(const QByteArray& contentType = "text/html; charset=utf-8");
     static Fault hugeSize(qint64 declaredLength = qint64(8) << 30);
+    static Fault dripFed(int msPerByte);
 
     HttpReply applyTo(HttpReply reply) const;
 };

@@ -148,7 +148,10 @@ struct Grid {
         const QSize size = coverSize(view.currentColumns().width);
         for (int i = lo; i <= hi; ++i) {
             const QString url = ComicCard::coverUrl(view.items().at(i));
-            if (loader->cover(url, size, ComicCard::kCoverRadius, view.devicePixelRatioF()).isNull())
+            if (loader
+                    ->cover(url, size, ComicCard::kCoverRadius, view.devicePixelRatioF(),
+                            ComicCard::frameColor())
+                    .isNull())
                 bench::fail("comic %d shows no cover", i + 1);
         }
     }
@@ -323,8 +326,9 @@ int memory(bool grid, int count) {
     if (grid) {
         Grid g(ctx.dir(u"grid"_s), comics);
         scrollThrough(g.view, g.frame);
+        // Covers scrolled past before their load started are never loaded.
         loads = g.view.model()->loader()->startedLoads();
-        if (loads != count)
+        if (loads <= 0 || loads > count)
             bench::fail("%d cover loads for %d comics", loads, count);
         rss = residentMiB();
         decoded = decodedMiB();
@@ -420,9 +424,9 @@ int report(const char* self) {
                                {u"--memory"_s, grid ? u"grid"_s : u"list"_s, QString::number(count)});
             jobs.push_back(std::move(job));
         }
-    std::printf("%-12s %14s %14s %8s %20s\n", "comics", "ComicGrid MiB", "QListView MiB", "ratio",
-                "grid: decoded MiB");
-    double figures[2][2] = {}, decoded[2] = {};
+    std::printf("%-12s %14s %14s %8s %20s %12s\n", "comics", "ComicGrid MiB", "QListView MiB", "ratio",
+                "grid: decoded MiB", "grid: loads");
+    double figures[2][2] = {}, decoded[2] = {}, loads[2] = {};
     for (Job& job : jobs) {
         QProcess& p = *job.process;
         if (!p.waitForFinished(300'000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
@@ -434,12 +438,14 @@ int report(const char* self) {
             bench::fail("the memory case printed %lld figures", qint64(words.size()));
         const int c = job.count == 5000 ? 0 : 1;
         figures[job.grid ? 0 : 1][c] = words[0].toDouble();
-        if (job.grid)
+        if (job.grid) {
             decoded[c] = words[1].toDouble();
+            loads[c] = words[2].toDouble();
+        }
     }
     for (int c = 0; c < 2; ++c)
-        std::printf("%-12d %14.1f %14.1f %8.2f %20.1f\n", c == 0 ? 5000 : 50000, figures[0][c], figures[1][c],
-                    figures[0][c] / figures[1][c], decoded[c]);
+        std::printf("%-12d %14.1f %14.1f %8.2f %20.1f %12.0f\n", c == 0 ? 5000 : 50000, figures[0][c],
+                    figures[1][c], figures[0][c] / figures[1][c], decoded[c], loads[c]);
     return 0;
 }
 

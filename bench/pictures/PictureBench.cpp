@@ -9,17 +9,24 @@
 // 4. the disk cache: trimming 10,000 files that hold their bytes against a
 //    bare listing and unlink, and a cached address against an inline hash,
 //    stat and touch;
-// 5. a card's cover blit with and without render hints;
-// 6. the reading history: a position save and the first read at start, with
-//    a full history against an empty one.
+// 5. a card's cover blit with and without render hints, and with the frame
+//    blitted over each cover as cards drew it before;
+// 6. the reading history: a position save on the GUI thread and the first
+//    read at start, with a full history against an empty one, and the
+//    settings file that held it before as a baseline.
 // Methods alternate round by round; ratios are medians of per-round ratios.
 // Every result is checked, and a wrong one stops the run with a message.
 #include "../BenchRounds.h"
+#include "platform/SecretStore.h"
+#include "service/Api.h"
+#include "service/ChapterPages.h"
 #include "service/HexString.h"
+#include "service/HistoryStore.h"
 #include "service/ImageCache.h"
 #include "service/LocalHistory.h"
 #include "service/PageImages.h"
 #include "service/PageLooks.h"
+#include "service/Prefs.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -323,11 +330,21 @@ void looks() {
         const auto matrix = PageLooks::matrix(look);
         if (!matrix)
             bench::fail("look %d has no matrix", look);
+        // The picture is recoloured in place, as the pipeline does: each
+        // round on a fresh copy made untimed.
         QImage whole;
-        const bench::Rounds r = bench::alternate(
-            15, {[&] { std::memcpy(out.data(), src, size_t(bytes)); },
-                 [&] { PageLooks::applyRow(src, out.data(), qsizetype(out.size()), *matrix); },
-                 [&] { whole = PageLooks::apply(image, look); }});
+        const bench::Rounds r =
+            bench::alternate(15,
+                             {[&] { std::memcpy(out.data(), src, size_t(bytes)); },
+                              [&] { PageLooks::applyRow(src, out.data(), qsizetype(out.size()), *matrix); },
+                              [&] {
+                                  if (!PageLooks::applyInPlace(whole, look))
+                                      bench::fail("look %d was not applied", look);
+                              }},
+                             [&](size_t method) {
+                                 if (method == 2)
+                                     whole = image.copy();
+                             });
         // The row loop and the whole-picture path must give the same pixels.
         PageLooks::applyRow(src, out.data(), qsizetype(out.size()), *matrix);
         if (whole.size() != image.size())
@@ -571,92 +588,122 @@ void coverBlit() {
         p.drawImage(cover.rect(), drawPage({400, 600}, 3));
     }
     const QPixmap pixmap = QPixmap::fromImage(cover);
+    // The cover's hairline, as cards drew it over every cover before it was
+    // baked into the cover itself.
+    QImage frameImage(cover.size(), QImage::Format_ARGB32_Premultiplied);
+    frameImage.fill(Qt::transparent);
+    {
+        QPainter p(&frameImage);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(frameImage.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        p.setPen(QPen(QColor(255, 255, 255, 15), 1));
+        p.drawPath(path);
+    }
+    const QPixmap frame = QPixmap::fromImage(frameImage);
     QImage target(1280, 860, QImage::Format_ARGB32_Premultiplied);
-    const auto frame = [&](bool hints) {
+    const auto draw = [&](bool hints, bool framed) {
         for (int i = 0; i < 40; ++i) {
             target.fill(Qt::black);
             QPainter p(&target);
             p.setRenderHint(QPainter::Antialiasing, hints);
             p.setRenderHint(QPainter::SmoothPixmapTransform, hints);
             for (int row = 0; row < 3; ++row)
-                for (int col = 0; col < 7; ++col)
-                    p.drawPixmap(QRectF(QPointF(28 + col * 178, 8 + row * 300), QSizeF(pixmap.size())),
-                                 pixmap, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+                for (int col = 0; col < 7; ++col) {
+                    const QRectF at(QPointF(28 + col * 178, 8 + row * 300), QSizeF(pixmap.size()));
+                    p.drawPixmap(at, pixmap, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+                    if (framed)
+                        p.drawPixmap(at.topLeft(), frame);
+                }
         }
     };
-    QImage withHints, without;
+    QImage withHints, without, withFrame;
     const bench::Rounds r = bench::alternate(15, {[&] {
-                                                      frame(true);
+                                                      draw(true, false);
                                                       withHints = target;
                                                   },
                                                   [&] {
-                                                      frame(false);
+                                                      draw(false, false);
                                                       without = target;
+                                                  },
+                                                  [&] {
+                                                      draw(true, true);
+                                                      withFrame = target;
                                                   }});
     const QPoint centre(28 + 6 * 178 + 82, 8 + 2 * 300 + 123);
-    if (withHints.pixel(centre) != cover.pixel(82, 123) || without.pixel(centre) != cover.pixel(82, 123))
+    if (withHints.pixel(centre) != cover.pixel(82, 123) || without.pixel(centre) != cover.pixel(82, 123) ||
+        withFrame.pixel(centre) != cover.pixel(82, 123))
         bench::fail("a cover was not drawn where it belongs");
     std::printf("%-40s %10s %8s\n", "", "ms/frame", "ratio");
+    std::printf("%-40s %10.3f %8.2f\n", "hints, then the frame over each cover", r.medianMs(2) / 40,
+                r.ratio(2, 1));
     std::printf("%-40s %10.3f %8.2f\n", "antialiasing + smooth pixmap transform", r.medianMs(0) / 40,
                 r.ratio(0, 1));
     std::printf("%-40s %10.3f %8s\n", "no hints (baseline)", r.medianMs(1) / 40, "1.00");
+    std::printf("(cards now draw a cover with its frame baked in, without hints at whole device pixels)\n");
 }
 
-// The reading history as the program stores it (native settings, an INI
-// file on Linux): a position save on the GUI thread and the first read at
-// start, with an empty history and with a full one (60 entries and about
-// 2 MB of read sets).
-void history(const QString& folder) {
-    std::printf("\n6. Reading history in the settings file\n");
+class NoSecrets : public SecretStore {
+public:
+    QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{ReadStatus::Missing, {}}; }
+    QCoro::Task<bool> write(QString, QByteArray) override { co_return true; }
+    QCoro::Task<bool> remove(QString) override { co_return true; }
+};
+
+constexpr int kHistoryComics = 500;
+
+LocalHistory::Entry historyEntry(qint64 id, qint64 page) {
+    LocalHistory::Entry e;
+    e.id = id;
+    e.title = u"Comic number %1, a title of ordinary length"_s.arg(id);
+    e.cover = u"https://example.com/covers/%1-small.jpg"_s.arg(id);
+    e.chapterId = id * 100 + 1;
+    e.issueLabel = u"Issue 12"_s;
+    e.pageNo = page;
+    e.pageCount = 24;
+    e.updatedAt = 1.7e12 + double(page);
+    e.rating = 4.5;
+    return e;
+}
+
+QString readSetText(int comic) {
+    QStringList ids;
+    for (int i = 0; i < LocalHistory::kMaxReadIssues; ++i)
+        ids << QString::number(1'000'000 + comic * 5000 + i);
+    return ids.join(u',');
+}
+
+// The same history in the settings file that held it before: a save there
+// rewrote the whole file, and the first read parsed all of it.
+void historyInSettings(const QString& folder) {
     const QString prefix = u"reading_42"_s;
     const QString recent = prefix + u"_recent"_s;
-    const auto entry = [](qint64 id, qint64 page) {
-        LocalHistory::Entry e;
-        e.id = id;
-        e.title = u"Comic number %1, a title of ordinary length"_s.arg(id);
-        e.cover = u"https://example.com/covers/%1-small.jpg"_s.arg(id);
-        e.chapterId = id * 100 + 1;
-        e.issueLabel = u"Issue 12"_s;
-        e.pageNo = page;
-        e.pageCount = 24;
-        e.updatedAt = 1.7e12 + double(page);
-        e.rating = 4.5;
-        return e;
-    };
     const QString empty = folder + u"/empty.conf"_s, full = folder + u"/full.conf"_s;
     {
         QSettings s(full, QSettings::IniFormat);
         QList<LocalHistory::Entry> entries;
         for (int i = 0; i < LocalHistory::kMaxEntries; ++i)
-            entries << entry(i + 1, 3);
+            entries << historyEntry(i + 1, 3);
         s.setValue(recent, LocalHistory::encodeEntries(entries));
-        for (int comic = 1; comic <= 125; ++comic) {
-            QStringList ids;
-            for (int i = 0; i < LocalHistory::kMaxReadIssues; ++i)
-                ids << QString::number(1'000'000 + comic * 5000 + i);
-            s.setValue(prefix + u"_read_"_s + QString::number(comic), ids.join(u','));
-        }
+        for (int comic = 1; comic <= kHistoryComics; ++comic)
+            s.setValue(prefix + u"_read_"_s + QString::number(comic), readSetText(comic));
         s.sync();
         QSettings(empty, QSettings::IniFormat).sync();
     }
-    const double fullKb = double(QFileInfo(full).size()) / 1024;
-
-    // What recordProgress does: read the list, put the issue first, store it.
     qint64 page = 0;
     const auto save = [&](const QString& path) {
         QSettings s(path, QSettings::IniFormat);
         QList<LocalHistory::Entry> entries = LocalHistory::decodeEntries(s.value(recent).toByteArray());
         entries.removeIf([](const LocalHistory::Entry& e) { return e.id == 7; });
-        entries.prepend(entry(7, ++page));
+        entries.prepend(historyEntry(7, ++page));
         s.setValue(recent, LocalHistory::encodeEntries(entries.mid(0, LocalHistory::kMaxEntries)));
         s.sync();
         if (s.status() != QSettings::NoError)
             bench::fail("the settings could not be written");
     };
-    const bench::Rounds saves = bench::alternate(9, {[&] { save(full); }, [&] { save(empty); }});
+    const bench::Rounds saves = bench::alternate(5, {[&] { save(full); }, [&] { save(empty); }});
 
-    // At start the file is read for the first time: a copy under a new name
-    // each round, so no settings object has seen it yet.
+    // A copy under a new name each round, so no settings object has seen it yet.
     int copies = 0;
     QString emptyCopy, fullCopy;
     qsizetype emptyRead = -1, fullRead = -1;
@@ -665,7 +712,7 @@ void history(const QString& folder) {
         *entries = LocalHistory::decodeEntries(s.value(recent).toByteArray()).size();
     };
     const bench::Rounds starts = bench::alternate(
-        9, {[&] { start(fullCopy, &fullRead); }, [&] { start(emptyCopy, &emptyRead); }}, [&](size_t) {
+        5, {[&] { start(fullCopy, &fullRead); }, [&] { start(emptyCopy, &emptyRead); }}, [&](size_t) {
             ++copies;
             fullCopy = folder + u"/full-%1.conf"_s.arg(copies);
             emptyCopy = folder + u"/empty-%1.conf"_s.arg(copies);
@@ -673,24 +720,134 @@ void history(const QString& folder) {
                 bench::fail("could not copy the settings file");
         });
     if (fullRead != LocalHistory::kMaxEntries || emptyRead != 1)
-        bench::fail("read back %lld and %lld entries", qint64(fullRead), qint64(emptyRead));
+        bench::fail("read back %lld and %lld entries from the settings", qint64(fullRead), qint64(emptyRead));
+    std::printf("baseline: the settings file that held it before (%.0f KiB full)\n",
+                double(QFileInfo(full).size()) / 1024);
+    std::printf("%-46s %10.2f %10.2f %8.2f\n", "  one position save (setValue + sync)", saves.medianMs(0),
+                saves.medianMs(1), saves.ratio(0, 1));
+    std::printf("%-46s %10.2f %10.2f %8.2f\n", "  first read at start (parses the whole file)",
+                starts.medianMs(0), starts.medianMs(1), starts.ratio(0, 1));
+}
+
+// The reading history as the program keeps it: LocalHistory over the shared
+// HistoryStore (its folder under this run's data folder), a full history
+// (60 comics in the recent list, read sets of 2,000 ids for 500 comics)
+// against an empty one. The two histories take turns as the store's user
+// folder between runs, each read back into the store as a running reader
+// would have it. Timed on the GUI thread: recordProgress as a page turn
+// calls it, plus the hand-over to the writer thread that follows it; and at
+// start, the first read of the recent list.
+void history(const QString& folder) {
+    std::printf("\n6. Reading history (%d comics in the recent list, read sets of %d ids for %d comics)\n",
+                LocalHistory::kMaxEntries, LocalHistory::kMaxReadIssues, kHistoryComics);
+    Api api(Api::Options{QUrl(u"http://127.0.0.1:9/api.php"_s), std::make_shared<NoSecrets>(),
+                         folder + u"/api-cache"_s});
+    HistoryStore& store = HistoryStore::shared();
+    (void)LocalHistory::load(api); // the first use moves old settings over: none here
+    const QString user = Prefs::userPrefix(api);
+    const QString live = store.folder() + u'/' + user;
+    const QString fullDir = folder + u"/history-full"_s, emptyDir = folder + u"/history-empty"_s;
     {
-        const QSettings back(fullCopy, QSettings::IniFormat);
-        const QList<LocalHistory::Entry> entries =
-            LocalHistory::decodeEntries(back.value(recent).toByteArray());
-        if (entries.isEmpty() || entries.first().id != 7 || entries.first().pageNo != page - 1)
-            bench::fail("the last saved position was not read back");
-        if (back.value(prefix + u"_read_1"_s).toString().split(u',').size() != LocalHistory::kMaxReadIssues)
-            bench::fail("a read set was not read back whole");
+        QDir().mkpath(fullDir);
+        QList<LocalHistory::Entry> entries;
+        for (int i = 0; i < LocalHistory::kMaxEntries; ++i)
+            entries << historyEntry(i + 1, 3);
+        writeFile(fullDir + u"/recent"_s, LocalHistory::encodeEntries(entries));
+        for (int comic = 1; comic <= kHistoryComics; ++comic)
+            writeFile(fullDir + u"/read_"_s + QString::number(comic), readSetText(comic).toUtf8());
     }
+    // Which history is the live one, and puts the other in its place.
+    const QString* current = nullptr;
+    const auto use = [&](const QString& dir) {
+        store.waitForWrites();
+        if (current && !QDir().rename(live, *current))
+            bench::fail("could not set the history aside");
+        QDir().mkpath(dir);
+        QDir().mkpath(store.folder());
+        if (!QDir().rename(dir, live))
+            bench::fail("could not put the history in place");
+        current = &dir;
+        store.reloadFromDisk();
+    };
+
+    ChapterPages issue;
+    issue.comicId = 7;
+    issue.comicTitle = u"Comic number 7, a title of ordinary length"_s;
+    issue.cover = u"https://example.com/covers/7-small.jpg"_s;
+    issue.label = u"Issue 12"_s;
+    for (int i = 1; i <= 24; ++i)
+        issue.pages << u"https://example.com/pages/%1.jpg"_s.arg(i);
+    qint64 page = 0, lastIssue = 0;
+    const auto turn = [&](bool lastPage) {
+        // Each last page finishes another issue, so the read set always changes.
+        issue.id = lastPage ? 700'000 + ++lastIssue : 701;
+        LocalHistory::recordProgress(issue, lastPage ? 24 : 1 + (++page % 23), api);
+        store.writePending();
+    };
+    // What the reader has read by the time it turns a page: the list and the
+    // comic's read set.
+    const auto prime = [&](size_t m) {
+        use(m == 0 ? fullDir : emptyDir);
+        (void)LocalHistory::load(api);
+        (void)LocalHistory::readIssues(7, api);
+    };
+    qint64 lastFullIssue = 0; // the issue the full history finished last
+    const bench::Rounds midIssue = bench::alternate(9, {[&] { turn(false); }, [&] { turn(false); }}, prime);
+    const bench::Rounds lastPage = bench::alternate(9,
+                                                    {[&] {
+                                                         turn(true);
+                                                         lastFullIssue = issue.id;
+                                                     },
+                                                     [&] { turn(true); }},
+                                                    prime);
+
+    // At start nothing has been read yet; the empty history is empty again.
+    // A third history holds the full one's recent list and no read sets:
+    // against it, what the read sets add to a start.
+    use(fullDir);
+    use(emptyDir);
+    QDir(live).removeRecursively();
+    QDir().mkpath(live);
+    const QString listOnlyDir = folder + u"/history-list-only"_s;
+    QDir().mkpath(listOnlyDir);
+    if (!QFile::copy(fullDir + u"/recent"_s, listOnlyDir + u"/recent"_s))
+        bench::fail("could not copy the recent list");
+    const QString* const histories[] = {&fullDir, &emptyDir, &listOnlyDir};
+    qsizetype read[3] = {-1, -1, -1};
+    const bench::Rounds starts = bench::alternate(9,
+                                                  {[&] { read[0] = LocalHistory::load(api).size(); },
+                                                   [&] { read[1] = LocalHistory::load(api).size(); },
+                                                   [&] { read[2] = LocalHistory::load(api).size(); }},
+                                                  [&](size_t m) { use(*histories[m]); });
+    if (read[0] != LocalHistory::kMaxEntries || read[1] != 0 || read[2] != LocalHistory::kMaxEntries)
+        bench::fail("read back %lld, %lld and %lld entries", qint64(read[0]), qint64(read[1]),
+                    qint64(read[2]));
+
+    // What was saved is what a new start reads.
+    use(fullDir);
+    const QList<LocalHistory::Entry> back = LocalHistory::load(api);
+    if (back.size() != LocalHistory::kMaxEntries || back.first().id != 7 ||
+        back.first().chapterId != lastFullIssue || back.first().pageNo != 24)
+        bench::fail("the last saved position was not read back");
+    const QSet<qint64> marks = LocalHistory::readIssues(7, api);
+    if (marks.size() != LocalHistory::kMaxReadIssues || !marks.contains(lastFullIssue))
+        bench::fail("the grown read set was not read back");
+    if (LocalHistory::readIssues(kHistoryComics, api).size() != LocalHistory::kMaxReadIssues)
+        bench::fail("a read set was not read back whole");
 
     std::printf("%-46s %10s %10s %8s\n", "", "full ms", "empty ms", "ratio");
-    std::printf("%-46s %10.2f %10.2f %8.2f\n", "one position save (setValue + sync, GUI thread)",
-                saves.medianMs(0), saves.medianMs(1), saves.ratio(0, 1));
-    std::printf("%-46s %10.2f %10.2f %8.2f\n", "first read at start (parse + history)", starts.medianMs(0),
+    std::printf("%-46s %10.3f %10.3f %8.2f\n", "position save, mid-issue (GUI thread)", midIssue.medianMs(0),
+                midIssue.medianMs(1), midIssue.ratio(0, 1));
+    std::printf("%-46s %10.3f %10.3f %8.2f\n", "position save, last page: read set grows",
+                lastPage.medianMs(0), lastPage.medianMs(1), lastPage.ratio(0, 1));
+    std::printf("%-46s %10.3f %10.3f %8.2f\n", "first read of the recent list at start", starts.medianMs(0),
                 starts.medianMs(1), starts.ratio(0, 1));
-    std::printf("(full: %d entries and 125 read sets of %d ids, %.0f KiB; ratio = full / empty)\n",
-                LocalHistory::kMaxEntries, LocalHistory::kMaxReadIssues, fullKb);
+    std::printf("%-46s %10.3f %10s %8.2f\n", "  the same, full against its recent list alone",
+                starts.medianMs(0), "", starts.ratio(0, 2));
+    std::printf(
+        "(a save is recordProgress and the store's hand-over to its writer thread, which writes\n"
+        " the files a moment later; ratio = full / empty, on the indented row full / the list alone)\n");
+    historyInSettings(folder);
 }
 
 } // namespace
@@ -702,6 +859,9 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     if (!folder.isValid())
         return 1;
+    // The reading history's store and the settings stay inside this run's folder.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder.path() + u"/data"_s));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path() + u"/config"_s));
     if (argc > 1 && qstrcmp(argv[1], "--memory-only") == 0) {
         memory(folder.path(), false);
         return 0;

@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <cstdio>
 
@@ -22,11 +23,19 @@ int main(int argc, char** argv) {
     QCommandLineOption portOption(u"port"_s, u"Loopback port (0: any free port)."_s, u"port"_s, u"0"_s);
     QCommandLineOption endpointFile(u"endpoint-file"_s, u"Write the endpoint address to this file."_s,
                                     u"file"_s);
+    QCommandLineOption closedRegistration(u"registration-closed"_s,
+                                          u"Refuse new accounts (the registration flag is off)."_s);
     parser.addOption(portOption);
     parser.addOption(endpointFile);
+    parser.addOption(closedRegistration);
     parser.process(app);
 
     ludora::demo::DemoService service;
+    if (parser.isSet(closedRegistration)) {
+        QJsonObject flags = service.flags();
+        flags.insert(u"registration"_s, false);
+        service.setFlags(flags);
+    }
     const quint16 port = service.listenLoopback(quint16(parser.value(portOption).toUInt()));
     if (port == 0) {
         std::fprintf(stderr, "ludora-demo-service: cannot listen on 127.0.0.1:%s\n",

@@ -1,5 +1,6 @@
 #include "app/RootView.h"
 
+#include "account/AuthView.h"
 #include "app/AppCatalogShell.h"
 #include "app/AppHomeShell.h"
 #include "app/AppState.h"
@@ -446,15 +447,26 @@ void RootView::syncReader() {
 void RootView::syncSheets() {
     QWidget* host = window();
     if (m_state.showAuth() && !m_authSheet) {
-        auto* content =
-            new PlaceholderScreen(u"Sign in"_s, u"Sign in, create an account or reset a password"_s);
-        m_authSheet = new SheetHost(host, u"Sign in"_s, content, [this] {
-            SheetHost* sheet = m_authSheet;
-            m_authSheet = nullptr;
-            m_state.setShowAuth(false);
-            if (sheet)
-                sheet->deleteLater();
+        // The toast may come after the sheet has gone: it holds only the state.
+        QPointer<AppState> state(&m_state);
+        auto* content = new AuthView(m_state.api(), [state](const QString& text) {
+            if (state)
+                state->showToast(text, false);
         });
+        QPointer<AuthView> view(content);
+        m_authSheet = new SheetHost(
+            host, u"Sign in"_s, content,
+            [this, view] {
+                if (view)
+                    view->discardPassword();
+                SheetHost* sheet = m_authSheet;
+                m_authSheet = nullptr;
+                m_state.setShowAuth(false);
+                if (sheet)
+                    sheet->deleteLater();
+            },
+            SheetHost::Chrome::none);
+        connect(content, &AuthView::closeRequested, m_authSheet, &QDialog::reject);
         m_authSheet->open();
     } else if (!m_state.showAuth() && m_authSheet) {
         m_authSheet->reject();

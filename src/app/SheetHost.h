@@ -11,7 +11,13 @@ namespace ludora {
 class SheetHost final : public QDialog {
     Q_OBJECT
 public:
-    SheetHost(QWidget* window, const QString& title, QWidget* content, std::function<void()> onClosed);
+    enum class Chrome {
+        closeButton, // a Close button under the screen, a size of its own
+        none,        // the screen has its own buttons; the sheet takes its size
+    };
+
+    SheetHost(QWidget* window, const QString& title, QWidget* content, std::function<void()> onClosed,
+              Chrome chrome = Chrome::closeButton);
 
     QWidget* content() const { return m_content; }
 

@@ -259,6 +259,9 @@ void HomeHero::setItems(const QList<Comic>& items) {
             connect(dot, &QAbstractButton::clicked, this, [this, i] { moveByHand(i); });
             m_dotButtons.append(dot);
         }
+        // Reading order: the dots, then the pause button at their end.
+        if (!m_dotButtons.isEmpty())
+            setTabOrder(m_dotButtons.last(), m_pause);
     }
     for (const Comic& c : m_items)
         coverLoader(c.cover);

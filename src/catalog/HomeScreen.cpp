@@ -220,7 +220,10 @@ QString HomePanelOfTheDay::detailsLine(const QJsonObject& panel) {
 }
 
 void HomePanelOfTheDay::setPanel(const QJsonObject& panel, const QImage& image) {
+    if (panel == m_panel && image.cacheKey() == m_imageKey)
+        return;
     m_panel = panel;
+    m_imageKey = image.cacheKey();
     m_heading->setNote(caption(panel) + u" · click to read from here"_s);
     m_title->setText(jsonString(panel, "title"));
     m_line->setText(detailsLine(panel));

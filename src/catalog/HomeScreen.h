@@ -50,6 +50,7 @@ public:
 private:
     QPointer<HomeShell> m_shell;
     QJsonObject m_panel;
+    qint64 m_imageKey = 0;
     ShelfHeading* m_heading;
     QAbstractButton* m_picture;
     QWidget* m_details;

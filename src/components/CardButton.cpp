@@ -72,8 +72,7 @@ void CardButton::paintEvent(QPaintEvent*) {
         m_scaled = {};
     const QRectF cover = m_card.coverRect({0, 0});
     if (m_loader->hasImage() && m_scaled.isNull())
-        m_scaled =
-            CoverImage::fillCropped(m_loader->image(), cover.size().toSize(), ComicCard::kCoverRadius, dpr);
+        m_scaled = ComicCard::coverPixmap(m_loader->image(), cover.size().toSize(), dpr);
     ComicCard::Look look;
     look.cover = m_scaled;
     look.lift = m_lift->progress();

@@ -27,11 +27,16 @@ QFont badgeFont() {
     return Palette::font(11, QFont::Bold);
 }
 
-// The cover's hairline: an antialiased stroke is the dearest thing a card
-// draws, so it is drawn once per size into a pixmap.
+// The cover's hairline over the placeholder: an antialiased stroke is the
+// dearest thing a card draws, so it is drawn once per size into a pixmap.
+// Over a cover it is part of the cover's own pixmap.
 QPixmap coverFrame(QSizeF size, qreal radius, qreal dpr) {
-    const QString key =
-        u"ludora-card-frame|%1x%2|%3|%4"_s.arg(size.width()).arg(size.height()).arg(radius).arg(dpr);
+    const QColor color = ComicCard::frameColor();
+    const QString key = u"ludora-card-frame|%1x%2|%3|%4|%5"_s.arg(size.width())
+                            .arg(size.height())
+                            .arg(radius)
+                            .arg(dpr)
+                            .arg(color.rgba(), 0, 16);
     QPixmap frame;
     if (QPixmapCache::find(key, &frame))
         return frame;
@@ -39,12 +44,8 @@ QPixmap coverFrame(QSizeF size, qreal radius, qreal dpr) {
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
         p.scale(dpr, dpr);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        p.setPen(QPen(QColor(255, 255, 255, 15), 1)); // white at 0.06
-        p.drawPath(path);
+        CoverImage::paintFrame(p, size, radius, color);
     }
     frame = QPixmap::fromImage(std::move(image));
     frame.setDevicePixelRatio(dpr);
@@ -71,6 +72,14 @@ QString ComicCard::detailLine(const Comic& comic, const std::optional<QString>& 
     if (!comic.status.isEmpty() && comic.status != u"Unknown")
         text += u" \u00b7 "_s + comic.status;
     return text;
+}
+
+QColor ComicCard::frameColor() {
+    return {255, 255, 255, 15}; // white at 0.06, in both themes
+}
+
+QPixmap ComicCard::coverPixmap(const QImage& image, QSize size, qreal devicePixelRatio) {
+    return CoverImage::fillCropped(image, size, kCoverRadius, devicePixelRatio, frameColor());
 }
 
 int ComicCard::coverHeight(qreal width) {
@@ -142,9 +151,18 @@ void ComicCard::paint(QPainter& painter, QPointF origin, const Look& look) const
     painter.save();
     if (look.lift > 0)
         painter.setTransform(HoverLift::transform(cover, look.lift), true);
-    CoverImage::paintOverPlaceholder(painter, cover, look.cover, look.coverOpacity, kCoverRadius,
-                                     look.devicePixelRatio);
-    painter.drawPixmap(cover.topLeft(), coverFrame(cover.size(), kCoverRadius, look.devicePixelRatio));
+    // The placeholder carries the frame a cover has baked in, so a cover
+    // fading in over it looks as if the frame were drawn over both.
+    if (look.cover.isNull() || look.coverOpacity < 1) {
+        CoverImage::paintPlaceholder(painter, cover, kCoverRadius, look.devicePixelRatio);
+        CoverImage::drawCover(painter, cover, coverFrame(cover.size(), kCoverRadius, look.devicePixelRatio));
+    }
+    if (!look.cover.isNull()) {
+        const qreal opacity = painter.opacity();
+        painter.setOpacity(opacity * look.coverOpacity);
+        CoverImage::drawCover(painter, cover, look.cover);
+        painter.setOpacity(opacity);
+    }
 
     if (const QRectF badge = badgeRect(origin); !badge.isEmpty()) {
         QPainterPath capsule;

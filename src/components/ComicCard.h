@@ -28,6 +28,10 @@ struct ComicCard {
     // What cards and rows alike show first: `line` when given (even empty),
     // else the note, else the reading progress; none when all are missing.
     static std::optional<QString> contextLine(const Comic& comic, const std::optional<QString>& line);
+    // The hairline over every cover.
+    static QColor frameColor();
+    // A cover ready for Look::cover: filled, cropped, rounded and framed.
+    static QPixmap coverPixmap(const QImage& image, QSize size, qreal devicePixelRatio);
     // round(width × 1.5), halves away from zero.
     static int coverHeight(qreal width);
     // "★ 4.5", or empty without a rating.
@@ -47,7 +51,7 @@ struct ComicCard {
     QRectF progressTrack(QPointF origin) const;
 
     struct Look {
-        QPixmap cover; // scaled and rounded already; null draws the placeholder
+        QPixmap cover; // from coverPixmap (framed already); null draws the placeholder
         qreal coverOpacity = 1;
         qreal lift = 0; // HoverLift progress
         bool pressed = false;

@@ -5,6 +5,7 @@
 #include "components/ComicMenu.h"
 #include "components/ComicRow.h"
 #include "components/ComicViews.h"
+#include "components/CoverLoader.h"
 #include "components/HoverLift.h"
 
 #include <QContextMenuEvent>
@@ -37,6 +38,9 @@ ComicGrid::ComicGrid(QWidget* parent, ImageCache* cache)
     : QAbstractScrollArea(parent), m_model(new ComicGridModel(this, cache)),
       m_delegate(new ComicGridDelegate(this)), m_lifts(new HoverLiftSet(this)) {
     setUpComicViewport(this, m_model, m_lifts);
+    m_model->setShownRows([view = QPointer<ComicGrid>(this)] {
+        return view && view->isVisible() ? view->visibleRange() : std::pair{0, -1};
+    });
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(40);
@@ -163,6 +167,12 @@ void ComicGrid::relayout() {
     QScrollBar* bar = verticalScrollBar();
     bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
+    // Lines partly on screen at both edges count.
+    const int lines = viewport()->height() / stride() + 2;
+    m_model->loader()->fitToScreen(lines * (m_list ? 1 : m_columns.count),
+                                   m_list ? ComicRow::kCoverSize
+                                          : QSize(m_columns.width, ComicCard::coverHeight(m_columns.width)),
+                                   viewport()->devicePixelRatioF());
     positionWidgets();
     viewport()->update();
 }

@@ -22,7 +22,7 @@ void ComicGridDelegate::paintItem(QPainter* painter, const QRectF& rect, const C
         const ComicCard card{comic, m_cardWidth, model.line(row)};
         ComicCard::Look look;
         const QSize coverSize(qRound(m_cardWidth), ComicCard::coverHeight(m_cardWidth));
-        look.cover = loader->cover(url, coverSize, ComicCard::kCoverRadius, dpr);
+        look.cover = loader->cover(url, coverSize, ComicCard::kCoverRadius, dpr, ComicCard::frameColor());
         look.coverOpacity = loader->opacity(url);
         look.lift = state.lift;
         look.pressed = state.pressed;

@@ -5,6 +5,8 @@
 #include "components/ComicRow.h"
 #include "components/CoverLoader.h"
 
+#include <algorithm>
+
 namespace ludora {
 
 ComicGridModel::ComicGridModel(QObject* parent, ImageCache* cache)
@@ -57,6 +59,22 @@ void ComicGridModel::indexUrls() {
     m_rowsByUrl.clear();
     for (int i = 0; i < count(); ++i)
         m_rowsByUrl[ComicCard::coverUrl(m_items.at(i))].append(i);
+}
+
+void ComicGridModel::setShownRows(std::function<std::pair<int, int>()> rows) {
+    m_shownRows = std::move(rows);
+    m_loader->setOnScreen([this](const QString& url) { return isShown(url); });
+}
+
+bool ComicGridModel::isShown(const QString& url) const {
+    if (!m_shownRows)
+        return true;
+    const std::pair<int, int> shown = m_shownRows();
+    const auto it = m_rowsByUrl.constFind(url);
+    if (shown.first > shown.second || it == m_rowsByUrl.constEnd())
+        return false;
+    return std::any_of(it->cbegin(), it->cend(),
+                       [&](int row) { return row >= shown.first && row <= shown.second; });
 }
 
 void ComicGridModel::coverReady(const QString& url) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace ludora {
 
@@ -38,12 +39,16 @@ public:
     void setRowLines(bool rows);
 
     CoverLoader* loader() const { return m_loader; }
+    // The rows a view shows now (first > last: none). A cover queued for a
+    // row no longer shown is not loaded.
+    void setShownRows(std::function<std::pair<int, int>()> rows);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
     void coverReady(const QString& url);
+    bool isShown(const QString& url) const;
     void indexUrls();
 
     QList<Comic> m_items;
@@ -51,6 +56,7 @@ private:
     bool m_rowLines = false;
     CoverLoader* m_loader;
     QHash<QString, QList<int>> m_rowsByUrl;
+    std::function<std::pair<int, int>()> m_shownRows;
 };
 
 } // namespace ludora

@@ -91,7 +91,8 @@ void CoverImage::pictureChanged() {
     update();
 }
 
-QPixmap CoverImage::fillCropped(const QImage& image, QSize size, qreal radius, qreal devicePixelRatio) {
+QPixmap CoverImage::fillCropped(const QImage& image, QSize size, qreal radius, qreal devicePixelRatio,
+                                const QColor& frame) {
     if (image.isNull() || size.isEmpty())
         return {};
     const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
@@ -114,10 +115,49 @@ QPixmap CoverImage::fillCropped(const QImage& image, QSize size, qreal radius, q
         } else {
             p.drawImage(QPoint(0, 0), scaled, source);
         }
+        if (frame.isValid()) {
+            // Baked in here, a paint is one copy instead of a copy and a
+            // stroke; source-over is associative, so it looks the same.
+            p.scale(dpr, dpr);
+            paintFrame(p, QSizeF(size), radius, frame);
+        }
     }
     QPixmap pixmap = QPixmap::fromImage(std::move(out));
     pixmap.setDevicePixelRatio(dpr);
     return pixmap;
+}
+
+void CoverImage::paintFrame(QPainter& painter, QSizeF size, qreal radius, const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.setPen(QPen(color, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.restore();
+}
+
+void CoverImage::drawCover(QPainter& painter, const QRectF& rect, const QPixmap& cover) {
+    const QTransform& t = painter.deviceTransform();
+    const qreal dpr = cover.devicePixelRatio();
+    if (t.type() <= QTransform::TxScale && qFuzzyCompare(t.m11(), dpr) && qFuzzyCompare(t.m22(), dpr)) {
+        const QRectF device = t.mapRect(rect);
+        const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-3; };
+        if (whole(device.left()) && whole(device.top()) && std::abs(device.width() - cover.width()) < 1e-3 &&
+            std::abs(device.height() - cover.height()) < 1e-3) {
+            // Filtering and antialiasing change no pixel of such a copy but
+            // make it several times dearer.
+            const QPainter::RenderHints hints = painter.renderHints();
+            constexpr QPainter::RenderHints filtered =
+                QPainter::Antialiasing | QPainter::SmoothPixmapTransform;
+            painter.setRenderHints(filtered, false);
+            painter.drawPixmap(rect.topLeft(), cover);
+            painter.setRenderHints(hints & filtered, true);
+            return;
+        }
+    }
+    painter.drawPixmap(rect, cover, QRectF(QPointF(0, 0), QSizeF(cover.size())));
 }
 
 void CoverImage::paintPlaceholder(QPainter& painter, const QRectF& rect, qreal radius,
@@ -141,7 +181,7 @@ void CoverImage::paintOverPlaceholder(QPainter& painter, const QRectF& rect, con
     if (!cover.isNull()) {
         painter.save();
         painter.setOpacity(painter.opacity() * opacity);
-        painter.drawPixmap(rect, cover, QRectF(QPointF(0, 0), QSizeF(cover.size())));
+        drawCover(painter, rect, cover);
         painter.restore();
     }
 }

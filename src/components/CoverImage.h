@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -27,8 +28,15 @@ public:
     bool showsPlaceholder() const;
 
     // The picture scaled to fill `size` (cropped to its centre), with rounded
-    // corners when `radius` > 0, for a device pixel ratio.
-    static QPixmap fillCropped(const QImage& image, QSize size, qreal radius, qreal devicePixelRatio);
+    // corners when `radius` > 0, for a device pixel ratio; with a valid
+    // `frame`, the 1-pixel hairline of that colour is drawn into it too.
+    static QPixmap fillCropped(const QImage& image, QSize size, qreal radius, qreal devicePixelRatio,
+                               const QColor& frame = {});
+    // The hairline inside a rounded frame of `size`, at the painter's scale.
+    static void paintFrame(QPainter& painter, QSizeF size, qreal radius, const QColor& color);
+    // Draws a scaled cover into `rect`: a plain copy of its pixels when it
+    // lands on whole device pixels at its own size, else filtered.
+    static void drawCover(QPainter& painter, const QRectF& rect, const QPixmap& cover);
     // The placeholder: surface3 with the closed-book symbol in ink3.
     static void paintPlaceholder(QPainter& painter, const QRectF& rect, qreal radius, qreal devicePixelRatio);
     // A scaled cover at `opacity` over the placeholder, which shows while

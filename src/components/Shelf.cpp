@@ -6,6 +6,7 @@
 #include "components/ComicGridDelegate.h"
 #include "components/ComicMenu.h"
 #include "components/ComicViews.h"
+#include "components/CoverLoader.h"
 #include "components/HoverLift.h"
 #include "components/Icons.h"
 #include "components/Palette.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -158,6 +160,9 @@ ShelfStrip::ShelfStrip(ComicGridModel* model, QWidget* parent)
       m_right(new ShelfArrow(true, this)),
       m_scroll(new QPropertyAnimation(horizontalScrollBar(), "value", this)) {
     setUpComicViewport(this, m_model, m_lifts);
+    m_model->setShownRows([view = QPointer<ShelfStrip>(this)] {
+        return view && view->isVisible() ? view->visibleRange() : std::pair{0, -1};
+    });
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
@@ -246,6 +251,9 @@ void ShelfStrip::relayout() {
     bar->setPageStep(viewport()->width());
     bar->setSingleStep(qRound(m_cardWidth / 4));
     bar->setRange(0, std::max(0, content - viewport()->width()));
+    m_model->loader()->fitToScreen(static_cast<int>(viewport()->width() / (m_cardWidth + kGap)) + 2,
+                                   QSize(qRound(m_cardWidth), ComicCard::coverHeight(m_cardWidth)),
+                                   viewport()->devicePixelRatioF());
     m_first = std::clamp(m_first, 0, std::max(0, c - 1));
     noteAppeared();
     updateArrows();

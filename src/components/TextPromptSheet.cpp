@@ -3,6 +3,7 @@
 #include "components/ButtonStyles.h"
 #include "components/Palette.h"
 #include "components/TextLabel.h"
+#include "service/TextFunctions.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,20 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace ludora {
 
-namespace {
-bool isTrimmedSpace(QChar c) {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-} // namespace
-
 QString TextPromptSheet::trimmed(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isTrimmedSpace(text.at(start)))
-        ++start;
-    while (end > start && isTrimmedSpace(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+    return trimmedEntry(text);
 }
 
 TextPromptSheet::TextPromptSheet(TextPrompt prompt, QWidget* parent)
@@ -51,6 +40,7 @@ TextPromptSheet::TextPromptSheet(TextPrompt prompt, QWidget* parent)
     stack->addWidget(m_message);
     m_message->setVisible(!m_prompt.message.isEmpty());
     m_field->setPlaceholderText(m_prompt.placeholder);
+    m_field->setAccessibleName(m_prompt.placeholder.isEmpty() ? m_prompt.title : m_prompt.placeholder);
     m_field->setText(m_prompt.initial);
     m_field->setClearButtonEnabled(false);
     m_field->setMinimumHeight(28);
@@ -81,12 +71,12 @@ TextPromptSheet* TextPromptSheet::present(TextPrompt prompt, QWidget* parent) {
 }
 
 void TextPromptSheet::updateOk() {
-    m_ok->setEnabled(!trimmed(m_field->text()).isEmpty());
+    m_ok->setEnabled(m_prompt.acceptsEmpty || !trimmed(m_field->text()).isEmpty());
 }
 
 void TextPromptSheet::submit() {
     const QString text = trimmed(m_field->text());
-    if (text.isEmpty() || m_called)
+    if ((text.isEmpty() && !m_prompt.acceptsEmpty) || m_called)
         return;
     m_called = true;
     auto done = m_prompt.done;

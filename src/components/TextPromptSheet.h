@@ -19,12 +19,15 @@ struct TextPrompt {
     QString initial;
     QString message; // empty for none
     QString ok;      // the confirm button's title, such as "Go"
+    // Hands on empty text as well (the service answers for it).
+    bool acceptsEmpty = false;
     // Takes the trimmed text; called at most once, after the sheet closed.
     std::function<void(const QString&)> done;
 };
 
 // A small window-modal sheet with a title, an optional message, one text
-// field, Cancel and a confirm button. It never hands on empty text.
+// field, Cancel and a confirm button. It hands on empty text only when the
+// prompt accepts it.
 class TextPromptSheet final : public QDialog {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "components/Palette.h"
 #include "components/Shadow.h"
 #include "components/TextLabel.h"
+#include "service/TextFunctions.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -81,7 +82,7 @@ ToastOverlay::ToastOverlay(QWidget* host)
     Q_UNUSED(factory);
     setAttribute(Qt::WA_TranslucentBackground);
     m_shadow->hide();
-    m_text->setMaxLines(0);
+    m_text->setMaxLines(kMaxLines);
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_close->setSymbolSize(10);
     m_close->setToolTip(u"Close"_s);
@@ -155,8 +156,10 @@ void ToastOverlay::showToast(quint64 id, const QString& text, const std::optiona
     const bool fresh = !m_id || *m_id != id;
     m_id = id;
     m_error = isError;
-    m_text->setText(text);
-    setAccessibleName(text);
+    // A message of any length would be laid out whole on the GUI thread.
+    const QString shown = shortenedText(text, kMaxMessageChars);
+    m_text->setText(shown);
+    setAccessibleName(shown);
     if (actionTitle) {
         m_action->setText(*actionTitle);
         m_action->show();

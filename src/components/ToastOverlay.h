@@ -23,6 +23,7 @@ public:
     static constexpr int kPlainMs = 3500;
     static constexpr int kWithActionMs = 7000;
     static constexpr int kMaxWidth = 560;
+    static constexpr int kMaxLines = 4; // a longer message ends in "…"
 
     // Lies over `host` at its bottom centre, following its size; stays above
     // its other children.

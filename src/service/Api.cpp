@@ -31,6 +31,8 @@ namespace {
 
 const QString kConnectionUnavailable = u"Connection unavailable. Check your internet and try again."_s;
 const QString kTooLarge = u"Response was too large."_s;
+const QString kNotUnpacked = u"Response could not be unpacked: it is damaged or too large."_s;
+const QString kTooManyHeaders = u"The server sent more headers than Ludora reads."_s;
 const QString kUnavailable = u"The server API is unavailable right now. Try again soon."_s;
 constexpr auto kKeychainService = "com.pelloran.vantrel.mac.session";
 
@@ -78,7 +80,8 @@ Api& Api::shared() {
 
 Api::Api(Options options, QObject* parent)
     : QObject(parent), m_endpoint(options.endpoint), m_secrets(std::move(options.secrets)),
-      m_cacheRoot(std::move(options.cacheRoot)), m_requestTimeoutMs(options.requestTimeoutMs) {
+      m_cacheRoot(std::move(options.cacheRoot)), m_requestTimeoutMs(options.requestTimeoutMs),
+      m_requestDeadlineMs(options.requestDeadlineMs) {
     if (m_endpoint.isEmpty())
         m_endpoint = resolveEndpoint(qEnvironmentVariable("LUDORA_ENDPOINT"),
                                      QUrl(QStringLiteral(LUDORA_DEFAULT_ENDPOINT)));
@@ -172,7 +175,7 @@ QString Api::errorMessage(const QJsonObject& reply, int httpStatus) {
     message.replace(u"Source popularity"_s, u"Trending comic"_s);
     message.replace(u"source rating"_s, u"rating"_s);
     message.replace(sourceWord, u"catalog"_s);
-    return message;
+    return shortenedText(message, kMaxMessageChars);
 }
 
 QCoro::Task<QJsonObject> Api::request(QString action, Params params) {
@@ -197,7 +200,7 @@ QCoro::Task<QJsonObject> Api::request(QString action, Params params) {
     req.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->post(req, formBody(params)));
-    BoundedReader reader(reply.get(), kMaxReplyBytes);
+    BoundedReader reader(reply.get(), kMaxReplyBytes, BoundedReader::ErrorBodies::Keep, m_requestDeadlineMs);
     co_await qCoro(reply.get()).waitForFinished();
     if (!self)
         throw ApiError(kConnectionUnavailable, 0);
@@ -205,21 +208,31 @@ QCoro::Task<QJsonObject> Api::request(QString action, Params params) {
 
     // Qt does not always report a connection that ends mid-body as an error.
     const bool noResponse = reader.status() == 0 ||
-                            (!reader.tooLarge() && (isTransportError(reply->error()) || reader.cutShort()));
+                            (!reader.refused() && (isTransportError(reply->error()) || reader.cutShort()));
     if (noResponse)
         throw ApiError(kConnectionUnavailable, 0);
     const int status = reader.status();
 
     saveSessionCookies();
 
-    if (reader.tooLarge())
+    switch (reader.refusal()) {
+    case BoundedReader::Refusal::TooLarge:
         throw ApiError(kTooLarge, status);
+    case BoundedReader::Refusal::Unpacking:
+        throw ApiError(kNotUnpacked, status);
+    case BoundedReader::Refusal::Headers:
+        throw ApiError(kTooManyHeaders, status);
+    case BoundedReader::Refusal::None:
+        break;
+    }
 
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(reader.body(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject())
         throw ApiError(kUnavailable, status < 2 ? 1 : status);
     const QJsonObject object = doc.object();
+    if (hasListLongerThan(object, kMaxListEntries))
+        throw ApiError(tooLongListMessage(), status);
 
     const QString token = jsonString(object, "csrf");
     if (!token.isEmpty())

@@ -25,15 +25,17 @@ class Api final : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        QUrl endpoint;                        // empty: the built-in address or LUDORA_ENDPOINT
-        std::shared_ptr<SecretStore> secrets; // null: the desktop keyring
-        QString cacheRoot;                    // empty: the user's cache folder
-        int cookieRestoreTimeoutMs = 5000;    // a locked keyring must not hold requests forever
-        int requestTimeoutMs = kRequestTimeoutMs;
+        QUrl endpoint;                              // empty: the built-in address or LUDORA_ENDPOINT
+        std::shared_ptr<SecretStore> secrets;       // null: the desktop keyring
+        QString cacheRoot;                          // empty: the user's cache folder
+        int cookieRestoreTimeoutMs = 5000;          // a locked keyring must not hold requests forever
+        int requestTimeoutMs = kRequestTimeoutMs;   // without a byte
+        int requestDeadlineMs = kRequestDeadlineMs; // from start to end
     };
 
     static constexpr qint64 kMaxReplyBytes = 5'000'000;
     static constexpr int kRequestTimeoutMs = 60'000;
+    static constexpr int kRequestDeadlineMs = 30'000;
     static constexpr int kSessionTimeoutMs = 45'000;
 
     static Api& shared();
@@ -97,6 +99,7 @@ private:
     std::shared_ptr<SecretStore> m_secrets;
     QString m_cacheRoot;
     int m_requestTimeoutMs = kRequestTimeoutMs;
+    int m_requestDeadlineMs = kRequestDeadlineMs;
     QNetworkAccessManager* m_network = nullptr;
     CookieJar* m_jar = nullptr;
 

@@ -11,6 +11,9 @@ struct ApiError : std::exception {
     QString message;
     int status = 0; // 0: not reached, 1: no usable HTTP status, else the HTTP status
     QString code;   // the service's error code, empty when none
+    // False when another try would get the same answer (a body over the cap,
+    // a redirect away from the web): whoever retries gives up at once.
+    bool retryable = true;
 
     ApiError() = default;
     ApiError(QString message, int status, QString code = {})
@@ -19,6 +22,7 @@ struct ApiError : std::exception {
     const char* what() const noexcept override { return "ludora::ApiError"; }
     QString localizedDescription() const { return message; }
 
+    // Equal when they tell the user the same.
     bool operator==(const ApiError& o) const {
         return message == o.message && status == o.status && code == o.code;
     }

@@ -3,6 +3,7 @@
 // be reached.
 #include "service/Api.h"
 #include "service/HexString.h"
+#include "service/JsonReaders.h"
 #include "service/ServiceActions.h"
 
 #include <QDateTime>
@@ -21,7 +22,9 @@ namespace ludora {
 
 namespace {
 constexpr qsizetype kMaxCopies = 64;
-}
+// A temporary file older than this belongs to no write still under way.
+constexpr qint64 kStaleTemporarySecs = 600;
+} // namespace
 
 bool Api::isOfflineCached(QStringView action) {
     static const QList<QLatin1StringView> actions{Action::home,     Action::catalog, Action::detail,
@@ -64,14 +67,20 @@ void Api::saveOfflineCopy(const QString& action, const Params& params, const QJs
         file.commit();
     }
 
-    // Only our own file names count: QSaveFile's temporary files live here too.
+    // Only our own file names count: QSaveFile's temporary files live here
+    // too, and one that a kill left behind (between its write and its
+    // rename) is deleted once it is stale.
     static const QRegularExpression ownName(u"^[0-9a-f]{64}\\.json$"_s);
+    static const QRegularExpression temporaryName(u"^[0-9a-f]{64}\\.json\\.[A-Za-z0-9]{6}$"_s);
     QDir dir(offlineCacheDirectory());
     QFileInfoList entries;
     const QFileInfoList all = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QDateTime staleBefore = QDateTime::currentDateTime().addSecs(-kStaleTemporarySecs);
     for (const QFileInfo& info : all) {
         if (ownName.match(info.fileName()).hasMatch())
             entries.append(info);
+        else if (temporaryName.match(info.fileName()).hasMatch() && info.lastModified() < staleBefore)
+            QFile::remove(info.absoluteFilePath());
     }
     if (entries.size() <= kMaxCopies)
         return;
@@ -84,11 +93,13 @@ void Api::saveOfflineCopy(const QString& action, const Params& params, const QJs
 }
 
 std::optional<QJsonObject> Api::readOfflineCopy(const QString& action, const Params& params) const {
+    // A copy was a reply once: one larger than a reply may be, or with a
+    // longer list, is not ours to read.
     QFile file(offlineCacheFile(action, params));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxReplyBytes)
         return std::nullopt;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
-    if (!doc.isObject())
+    if (!doc.isObject() || hasListLongerThan(doc.object(), kMaxListEntries))
         return std::nullopt;
     return doc.object();
 }

@@ -1,6 +1,7 @@
 #include "service/Downloads.h"
 
 #include "service/Api.h"
+#include "service/DiskWrites.h"
 #include "service/DownloadsFolder.h"
 #include "service/ImageCache.h"
 #include "service/JsonReaders.h"
@@ -16,12 +17,18 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtConcurrent>
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
+#include <exception>
+#include <fcntl.h>
+#include <functional>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
+#include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +38,8 @@ namespace {
 
 const QString kManifest = u"manifest.json"_s;
 const QString kCover = u"cover.img"_s;
+// A stored issue on its way out; never moved back.
+const QString kRemoving = u".removing"_s;
 
 std::optional<qint64> idFromName(const QString& name) {
     bool ok = false;
@@ -46,27 +55,121 @@ bool isPageFileName(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
-// Replaces a page file in the staging folder by a copy of the cache file.
-// Empty on success, else the file system's message.
-QString copyInto(const QString& source, const QString& target) {
-    QFile::remove(target);
-    QFile file(source);
-    if (!file.copy(target))
-        return file.errorString();
-    return {};
+// Both descriptors close however the copy ends.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int value) : fd(value) {}
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
+// A manifest holds a reply (at most Api::kMaxReplyBytes) with its page
+// addresses swapped for our short names: anything larger is not ours.
+constexpr qint64 kMaxManifestBytes = Api::kMaxReplyBytes + kMaxListEntries * 16;
+
+// The kernel copies (or shares the blocks, where the file system can);
+// file systems that refuse get a plain read and write.
+// 0 or the errno.
+int copyContents(int from, int to) {
+    for (;;) {
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
+        if (n == 0)
+            return 0;
+        if (n > 0 || errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
+            return errno;
+        break;
+    }
+    if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0 || ::ftruncate(to, 0) != 0)
+        return errno;
+    std::array<char, 1 << 16> buffer{};
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n == 0)
+            return 0;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (const int error = writeAllTo(to, buffer.data(), n))
+            return error;
+    }
 }
 
-QString writeManifest(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return {};
+// Copies a cache file into the staging folder. No sync of its own: the
+// whole staging folder is synced once before it is moved into place.
+// 0 on success, else the errno.
+int copyInto(const QString& source, const QString& target) {
+    const QByteArray to = QFile::encodeName(target);
+    ::unlink(to.constData());
+    const Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0)
+        return errno;
+    const Fd out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (out.fd < 0)
+        return errno;
+    if (const int error = copyContents(in.fd, out.fd)) {
+        ::unlink(to.constData());
+        return error;
+    }
+    return 0;
 }
 
-// Moves the staging folder over the final one. The old copy is set aside
-// first and only deleted once the new one is in place, so a failed move
-// leaves the previous complete issue as it was.
+struct CopyJob {
+    QString source;
+    QString target;
+};
+
+using CopyFile = std::function<int(const QString& source, const QString& target)>;
+
+// Stops at the first failure and gives its errno; 0 when all are copied.
+int copyAll(const QList<CopyJob>& jobs, const CopyFile& copy) {
+    for (const CopyJob& job : jobs) {
+        if (const int error = copy ? copy(job.source, job.target) : copyInto(job.source, job.target))
+            return error;
+    }
+    return 0;
+}
+
+// Written under its final name in the staging folder, which nobody reads
+// before the folder is synced and moved.
+int writeManifest(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    const Fd out(::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (out.fd < 0)
+        return errno;
+    if (const int error = writeAllTo(out.fd, bytes.constData(), bytes.size())) {
+        ::unlink(name.constData());
+        return error;
+    }
+    return 0;
+}
+
+bool syncFileSystemOf(const QString& folder) {
+    const Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.fd >= 0 && ::syncfs(dir.fd) == 0;
+}
+
+bool syncFolder(const QString& folder) {
+    const Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.fd >= 0 && ::fsync(dir.fd) == 0;
+}
+
+// Moves the staging folder over the final one. Every page and the manifest
+// reach the disk first (one sync of the file system holding them, far
+// cheaper than a sync per file), so the moved folder never names a file
+// whose bytes a power cut could lose; the parent folder is synced after the
+// move so the new name lasts too. The old copy is set aside first and only
+// deleted once the new one is in place, so a failed move leaves the
+// previous complete issue as it was.
 QString publish(const QString& staging, const QString& final) {
+    if (!syncFileSystemOf(staging))
+        return u"The downloaded issue could not be written to the disk."_s;
     const QString aside = final + u".old"_s;
     QDir(aside).removeRecursively();
     const bool hadOld = QFileInfo::exists(final);
@@ -77,8 +180,29 @@ QString publish(const QString& staging, const QString& final) {
             QDir().rename(aside, final);
         return u"The downloaded issue could not be stored."_s;
     }
+    // A failure here leaves the issue stored; only its surviving a power cut
+    // is less certain, which is no reason to throw the pages away.
+    syncFolder(QFileInfo(final).path());
     QDir(aside).removeRecursively();
     return {};
+}
+
+// Takes a stored issue out of the store in one step, then deletes its files:
+// a kill while deleting leaves <id>.removing, which start-up deletes, never
+// a folder that still counts as downloaded.
+void removeIssueFolder(const QString& folder) {
+    if (!QFileInfo::exists(folder))
+        return;
+    const QString removing = folder + kRemoving;
+    QDir(removing).removeRecursively();
+    if (QDir().rename(folder, removing)) {
+        QDir(removing).removeRecursively();
+        return;
+    }
+    // Cannot be set aside: the manifest goes first, so the issue stops
+    // counting before any page does.
+    QFile::remove(folder + u'/' + kManifest);
+    QDir(folder).removeRecursively();
 }
 
 struct DeleteStaging {
@@ -102,7 +226,8 @@ Downloads& Downloads::shared() {
 Downloads::Downloads(Options options, QObject* parent)
     : QObject(parent), m_api(options.api ? options.api : &Api::shared()),
       m_images(options.images ? options.images : &ImageCache::shared()),
-      m_directory(std::move(options.directory)), m_pausesMs(options.retryPausesMs) {
+      m_directory(std::move(options.directory)), m_pausesMs(options.retryPausesMs),
+      m_copyFile(std::move(options.copyFile)) {
     cleanUpLeftovers();
 }
 
@@ -147,12 +272,16 @@ std::optional<ChapterPages> Downloads::chapter(qint64 id) const {
         return std::nullopt;
     const QString folder = issueFolder(id);
     QFile file(folder + u'/' + kManifest);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxManifestBytes)
         return std::nullopt;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
     if (!doc.isObject())
         return std::nullopt;
     QJsonObject object = doc.object();
+    // We never store more pages than a reply may hold; a manifest with more
+    // is refused whole, before a file is looked at for each name.
+    if (hasListLongerThan(object, kMaxListEntries))
+        return std::nullopt;
 
     const QStringList names = jsonStringArray(object, "pages");
     if (names.isEmpty())
@@ -278,21 +407,29 @@ void Downloads::bumpVersion() {
 
 QCoro::Task<QString> Downloads::fetchPage(QString address, int number) {
     QPointer<Downloads> self(this);
+    const QString didNotDownload = u"page "_s + QString::number(number) + u" didn't download"_s;
     for (int attempt = 1;; ++attempt) {
-        bool failed = false;
+        std::optional<ApiError> failure;
         QString path;
         try {
-            path = co_await m_images->file(address);
+            path = co_await m_images->file(address, ImageCache::Purpose::Download);
+        } catch (const ApiError& e) {
+            failure = e;
         } catch (const std::exception&) {
-            failed = true;
+            failure = ApiError(didNotDownload, 0);
         }
-        if (!failed)
+        if (!failure)
             co_return path;
-        if (attempt == 3 || !self)
-            throw ApiError(u"page "_s + QString::number(number) + u" didn't download"_s, 0);
+        // The cause stays in the message: "too large", "the disk is full".
+        ApiError error(failure->message.isEmpty() ? didNotDownload
+                                                  : didNotDownload + u": "_s + failure->message,
+                       failure->status, failure->code);
+        error.retryable = failure->retryable;
+        if (attempt == 3 || !self || !failure->retryable)
+            throw error;
         co_await QCoro::sleepFor(std::chrono::milliseconds(m_pausesMs[attempt - 1]));
         if (!self)
-            throw ApiError(u"page "_s + QString::number(number) + u" didn't download"_s, 0);
+            throw error;
     }
 }
 
@@ -338,25 +475,56 @@ QCoro::Task<> Downloads::download(qint64 id) {
     const QString final = issueFolder(id);
     const QString staging = final + u".part"_s;
     QDir(staging).removeRecursively();
-    if (!QDir().mkpath(staging))
-        throw ApiError(u"The download folder could not be created."_s, 0);
+    if (const int error = makeFolder(staging))
+        throw ApiError(diskWriteMessage(error, DiskPlace::Downloads, directory()), 0);
     DeleteStaging cleanup{staging};
 
+    // Each page is copied on the thread pool while the next ones are
+    // fetched; pages that arrive while a copy runs go together into the next
+    // one, so an issue already in the picture cache costs a few hops to the
+    // pool rather than one a page. Nothing is thrown while a copy still
+    // writes into the staging folder, which the clean-up removes.
     QJsonArray names;
     const int total = int(pages.size());
-    for (int n = 1; n <= total; ++n) {
-        const QString source = co_await fetchPage(pages[n - 1], n);
-        if (!self)
-            throw ApiError(u"Download stopped."_s, 0);
-        const QString name = pageFileName(n);
-        const QString target = staging + u'/' + name;
-        const QString error = co_await QtConcurrent::run(copyInto, source, target);
-        if (!self)
-            throw ApiError(u"Download stopped."_s, 0);
-        if (!error.isEmpty())
-            throw ApiError(error, 0);
-        names.append(name);
-        setProgress(id, Progress{n, total});
+    QList<CopyJob> waiting;
+    std::optional<QFuture<int>> copying;
+    int copied = 0;  // pages whose copy is done and reported
+    int handed = 0;  // pages handed to a copy
+    int fetched = 0; // pages fetched
+    while (copied < total) {
+        std::exception_ptr failure;
+        if (fetched < total && !(copying && copying->isFinished())) {
+            try {
+                const QString source = co_await fetchPage(pages[fetched], fetched + 1);
+                ++fetched;
+                waiting.append({source, staging + u'/' + pageFileName(fetched)});
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        } else if (copying) {
+            const int error = co_await *copying;
+            copying.reset();
+            if (error != 0)
+                failure = std::make_exception_ptr(
+                    ApiError(diskWriteMessage(error, DiskPlace::Downloads, directory()), 0));
+            else if (self) {
+                for (; copied < handed; ++copied) {
+                    names.append(pageFileName(copied + 1));
+                    setProgress(id, Progress{copied + 1, total});
+                }
+            }
+        }
+        if (!failure && !self)
+            failure = std::make_exception_ptr(ApiError(u"Download stopped."_s, 0));
+        if (failure) {
+            if (copying)
+                co_await *copying;
+            std::rethrow_exception(failure);
+        }
+        if (!copying && !waiting.isEmpty()) {
+            handed += int(waiting.size());
+            copying = QtConcurrent::run(copyAll, std::exchange(waiting, {}), m_copyFile);
+        }
     }
 
     QJsonObject manifest = reply;
@@ -372,8 +540,12 @@ QCoro::Task<> Downloads::download(qint64 id) {
             throw ApiError(u"Download stopped."_s, 0);
         if (coverFile) {
             const QString target = staging + u'/' + kCover;
-            co_await QtConcurrent::run(copyInto, *coverFile, target);
-            manifest.insert("cover"_L1, kCover);
+            // Without its copy the manifest keeps the cover's address.
+            const int copied = co_await QtConcurrent::run(copyInto, *coverFile, target);
+            if (!self)
+                throw ApiError(u"Download stopped."_s, 0);
+            if (copied == 0)
+                manifest.insert("cover"_L1, kCover);
         }
     }
     manifest.insert("pages"_L1, names);
@@ -381,9 +553,10 @@ QCoro::Task<> Downloads::download(qint64 id) {
         manifest.remove(key);
     const QByteArray bytes = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
     const QString manifestPath = staging + u'/' + kManifest;
-    QString error = co_await QtConcurrent::run(writeManifest, manifestPath, bytes);
-    if (error.isEmpty())
-        error = co_await QtConcurrent::run(publish, staging, final);
+    const int written = co_await QtConcurrent::run(writeManifest, manifestPath, bytes);
+    if (written != 0)
+        throw ApiError(diskWriteMessage(written, DiskPlace::Downloads, directory()), 0);
+    const QString error = co_await QtConcurrent::run(publish, staging, final);
     if (!error.isEmpty())
         throw ApiError(error, 0);
     cleanup.armed = false;
@@ -391,27 +564,32 @@ QCoro::Task<> Downloads::download(qint64 id) {
 
 void Downloads::remove(qint64 id) {
     if (id > 0)
-        QDir(issueFolder(id)).removeRecursively();
+        removeIssueFolder(issueFolder(id));
     bumpVersion();
 }
 
 void Downloads::removeAll() {
-    const QList<Item> stored = items();
-    for (const Item& item : stored) {
-        if (isActive(item.chapter.id))
-            continue;
-        QDir(issueFolder(item.chapter.id)).removeRecursively();
+    // Every issue that counts, also one the list leaves out (a page missing).
+    const QString dir = directory();
+    const QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const auto id = idFromName(name);
+        if (id && !isActive(*id) && isDownloaded(*id))
+            removeIssueFolder(dir + u'/' + name);
     }
     bumpVersion();
 }
 
 void Downloads::cleanUpLeftovers() const {
     // A download cut short (the program killed, the power gone) leaves its
-    // staging folder, or a stored copy set aside during the final move.
+    // staging folder, or a stored copy set aside during the final move; a
+    // removal cut short leaves the folder it set aside. An issue that only
+    // misses a page is left as it is.
     const QString dir = directory();
     const QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        if (name.endsWith(u".part"_s) && idFromName(name.chopped(5))) {
+        if ((name.endsWith(u".part"_s) && idFromName(name.chopped(5))) ||
+            (name.endsWith(kRemoving) && idFromName(name.chopped(kRemoving.size())))) {
             QDir(dir + u'/' + name).removeRecursively();
         } else if (name.endsWith(u".old"_s) && idFromName(name.chopped(4))) {
             const QString final = dir + u'/' + name.chopped(4);

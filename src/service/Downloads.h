@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QObject>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -21,7 +22,9 @@ class ImageCache;
 
 // Whole issues kept on this computer for offline reading. A download stages
 // its files in downloads/<id>.part/ and only a complete issue is moved to
-// downloads/<id>/, so nothing half-written is ever listed or opened.
+// downloads/<id>/, so nothing half-written is ever listed or opened. A
+// removal renames the issue to downloads/<id>.removing/ before deleting it,
+// so a removal cut short never leaves an issue that still counts.
 class Downloads final : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +52,8 @@ public:
         ImageCache* images = nullptr; // null: ImageCache::shared()
         QString directory;            // empty: the user's downloads folder
         std::array<int, 2> retryPausesMs{2000, 4000};
+        // Copies a fetched page into the issue's folder: 0 or an errno. Null: copyFileOver.
+        std::function<int(const QString& source, const QString& target)> copyFile;
     };
 
     static Downloads& shared();
@@ -99,6 +104,7 @@ private:
     ImageCache* m_images;
     QString m_directory;
     std::array<int, 2> m_pausesMs;
+    std::function<int(const QString&, const QString&)> m_copyFile;
 
     QMap<qint64, Progress> m_active;
     int m_version = 0;

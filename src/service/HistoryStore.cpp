@@ -22,7 +22,7 @@ namespace {
 // The names this store gives its files; anything else in a folder (a
 // QSaveFile's temporary file) is not one of its values.
 bool isValueName(const QString& name) {
-    static const QRegularExpression pattern(u"^(recent|pending|read_-?[0-9]+)$"_s);
+    static const QRegularExpression pattern(u"^(recent|recent\\.unreadable|pending|read_-?[0-9]+)$"_s);
     return pattern.match(name).hasMatch();
 }
 

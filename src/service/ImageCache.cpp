@@ -2,6 +2,7 @@
 
 #include "service/ApiError.h"
 #include "service/BoundedReader.h"
+#include "service/DiskWrites.h"
 #include "service/DownloadsFolder.h"
 #include "service/HexString.h"
 #include "service/SharedInstances.h"
@@ -19,7 +20,6 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -43,6 +43,9 @@ const QString kMissing = u"Downloaded page is missing."_s;
 const QString kNoAddress = u"No picture address."_s;
 const QString kTooLarge = u"The picture is too large."_s;
 const QString kStopped = u"The picture download was stopped."_s;
+const QString kNotUnpacked = u"The picture could not be unpacked: it is damaged or too large."_s;
+const QString kTooManyHeaders = u"The picture's server sent more headers than Ludora reads."_s;
+const QString kRedirectedAway = u"The picture's address led away from the web (http and https only)."_s;
 
 QString didNotDownload(int status) {
     return u"The picture didn't download ("_s + QString::number(status) + u")."_s;
@@ -145,23 +148,6 @@ QString resolveDownloaded(const QString& path) {
     return isInsideDownloads(path, &resolved) ? resolved : QString();
 }
 
-// Written under a temporary name and renamed, so no reader ever sees half a
-// picture under its final name.
-std::optional<ApiError> writeAtomically(const QString& target, const QByteArray& body) {
-    QDir().mkpath(QFileInfo(target).path());
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return ApiError(file.errorString(), 0);
-    if (file.write(body) != body.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return ApiError(error, 0);
-    }
-    if (!file.commit())
-        return ApiError(file.errorString(), 0);
-    return std::nullopt;
-}
-
 qint64 monotonicMs() {
     static QElapsedTimer clock = [] {
         QElapsedTimer t;
@@ -180,6 +166,7 @@ struct ImageCache::Attempt {
     static Attempt failed(QString message, int status, bool retry = true) {
         Attempt a;
         a.error.emplace(std::move(message), status);
+        a.error->retryable = retry;
         a.retry = retry;
         return a;
     }
@@ -349,8 +336,7 @@ void ImageCache::trim(const QString& directory, qint64 limit) {
     }
 }
 
-QCoro::Task<QString> ImageCache::file(QString address) {
-    QPointer<ImageCache> self(this);
+QCoro::Task<QString> ImageCache::file(QString address, Purpose purpose) {
     if (isLocalAddress(address)) {
         // Only pages of our own downloads: a reply naming any other local file
         // must never make us read it.
@@ -365,31 +351,30 @@ QCoro::Task<QString> ImageCache::file(QString address) {
         throw ApiError(kNoAddress, 0);
     const QString target = cachePath(address);
 
-    if (!m_inFlight.contains(address)) {
-        const bool hit = co_await QtConcurrent::run(&touchIfCached, target);
-        if (hit)
-            co_return target;
-        if (!self)
-            throw ApiError(kStopped, 0);
-    }
-    // Checked again after the disk look-up: another caller may have started
-    // this address meanwhile, and one address never has two transfers.
+    // A hit is one stat and one touch, answered here: a hop to the thread
+    // pool and back costs several times more, and a busy pool (decodes, a
+    // trim) would hold up a picture already on disk. The answer comes
+    // before this call returns, so callers keep their order.
+    if (!m_inFlight.contains(address) && touchIfCached(target))
+        co_return target;
     std::shared_ptr<SharedOutcome> outcome = m_inFlight.value(address);
     if (!outcome) {
         outcome = std::make_shared<SharedOutcome>();
         m_inFlight.insert(address, outcome);
-        runDownload(address, *url, target, outcome);
+        const int deadline =
+            purpose == Purpose::Download ? m_options.downloadPageDeadlineMs : m_options.pictureDeadlineMs;
+        runDownload(address, *url, target, deadline, outcome);
     }
     co_await outcome->wait();
     co_return target;
 }
 
-QCoro::Task<> ImageCache::runDownload(QString address, QUrl url, QString target,
+QCoro::Task<> ImageCache::runDownload(QString address, QUrl url, QString target, int deadlineMs,
                                       std::shared_ptr<SharedOutcome> done) {
     QPointer<ImageCache> self(this);
     std::optional<ApiError> failure;
     try {
-        co_await download(url, target);
+        co_await download(url, target, deadlineMs);
     } catch (const ApiError& e) {
         failure = e;
     } catch (...) {
@@ -400,10 +385,10 @@ QCoro::Task<> ImageCache::runDownload(QString address, QUrl url, QString target,
     done->finish(failure);
 }
 
-QCoro::Task<> ImageCache::download(QUrl url, QString target) {
+QCoro::Task<> ImageCache::download(QUrl url, QString target, int deadlineMs) {
     QPointer<ImageCache> self(this);
     for (int n = 1;; ++n) {
-        Attempt result = co_await attempt(url, target);
+        Attempt result = co_await attempt(url, target, deadlineMs);
         if (!self)
             throw ApiError(kStopped, 0);
         if (!result.error) {
@@ -426,7 +411,7 @@ QCoro::Task<> ImageCache::download(QUrl url, QString target) {
     }
 }
 
-QCoro::Task<ImageCache::Attempt> ImageCache::attempt(QUrl url, QString target) {
+QCoro::Task<ImageCache::Attempt> ImageCache::attempt(QUrl url, QString target, int deadlineMs) {
     QPointer<ImageCache> self(this);
     co_await acquire();
     if (!self)
@@ -444,7 +429,8 @@ QCoro::Task<ImageCache::Attempt> ImageCache::attempt(QUrl url, QString target) {
     ReplyHolder holder{m_network->get(request)};
     QNetworkReply* reply = holder.reply;
     std::optional<BoundedReader> reader(std::in_place, reply, m_options.maxPictureBytes,
-                                        BoundedReader::ErrorBodies::Drop); // an error page is not kept
+                                        BoundedReader::ErrorBodies::Drop, // an error page is not kept
+                                        deadlineMs);
     co_await qCoro(reply).waitForFinished();
     // The slot is held only while bytes move, not while the file is written.
     slot.release();
@@ -452,9 +438,21 @@ QCoro::Task<ImageCache::Attempt> ImageCache::attempt(QUrl url, QString target) {
         co_return Attempt::failed(kStopped, 0, false);
     reader->finish();
 
+    // Each of these would come the same way again: no retry.
     const int status = reader->status();
-    if (reader->tooLarge())
-        co_return Attempt::failed(kTooLarge, status, false); // the same bytes would come again
+    switch (reader->refusal()) {
+    case BoundedReader::Refusal::TooLarge:
+        co_return Attempt::failed(kTooLarge, status, false);
+    case BoundedReader::Refusal::Unpacking:
+        co_return Attempt::failed(kNotUnpacked, status, false);
+    case BoundedReader::Refusal::Headers:
+        co_return Attempt::failed(kTooManyHeaders, status, false);
+    case BoundedReader::Refusal::None:
+        break;
+    }
+    // Qt follows redirects only to http and https and names any other scheme unknown.
+    if (status >= 300 && status < 400 && reply->error() == QNetworkReply::ProtocolUnknownError)
+        co_return Attempt::failed(kRedirectedAway, status, false);
     if (status == 0 || isTransportError(reply->error()))
         co_return Attempt::failed(reply->errorString(), 0);
     const QString scheme = reply->url().scheme();
@@ -468,9 +466,15 @@ QCoro::Task<ImageCache::Attempt> ImageCache::attempt(QUrl url, QString target) {
     if (body.isEmpty() || truncated || !looksLikePicture(body))
         co_return Attempt::failed(didNotDownload(status), status);
 
-    const std::optional<ApiError> written = co_await QtConcurrent::run(&writeAtomically, target, body);
-    if (written)
-        co_return Attempt{written};
+    int written = 0;
+    if (m_options.writeFile)
+        written = m_options.writeFile(target, body);
+    else
+        written = co_await QtConcurrent::run(&writeFileReplacing, target, body);
+    if (!self)
+        co_return Attempt::failed(kStopped, 0, false);
+    if (written != 0)
+        co_return Attempt::failed(diskWriteMessage(written, DiskPlace::PictureCache, m_directory), 0);
     co_return Attempt{};
 }
 

@@ -36,6 +36,9 @@ public:
     static constexpr qint64 kMaxPictureBytes = 64ll << 20; // larger replies are refused
     static constexpr int kRequestTimeoutMs = 60'000;
     static constexpr int kSessionTimeoutMs = 30'000;
+    // From start to end of one attempt, however slowly the bytes come.
+    static constexpr int kPictureDeadlineMs = 60'000;
+    static constexpr int kDownloadPageDeadlineMs = 180'000;
     static constexpr qint64 kTrimIntervalMs = 120'000;
     // Picture hosts get this fixed text, not the service client's agent.
     static constexpr auto kUserAgent = "LudoraMac/2.7.0";
@@ -49,7 +52,15 @@ public:
         qint64 maxPictureBytes = kMaxPictureBytes;
         qint64 trimIntervalMs = kTrimIntervalMs;
         std::function<qint64()> clockMs; // null: a monotonic clock
+        int pictureDeadlineMs = kPictureDeadlineMs;
+        int downloadPageDeadlineMs = kDownloadPageDeadlineMs;
+        // Writes a fetched picture: 0 or an errno. Null: writeFileReplacing.
+        std::function<int(const QString& target, const QByteArray& bytes)> writeFile;
     };
+
+    // Who waits for a picture: a view on screen, or a download of a whole
+    // issue, which may wait longer for each page.
+    enum class Purpose { Show, Download };
 
     static ImageCache& shared();
     // "images" in the user's cache folder, created when missing. Any thread.
@@ -61,7 +72,7 @@ public:
 
     // The local file of a picture address: a page of a downloaded issue, a
     // cached file, or a fresh download. Throws ApiError.
-    QCoro::Task<QString> file(QString address);
+    QCoro::Task<QString> file(QString address, Purpose purpose = Purpose::Show);
 
     // Any thread. The cache file of an address, whether or not it exists
     // (the folder is created when missing).
@@ -91,9 +102,10 @@ private:
     class SlotGuard;
     struct Attempt;
 
-    QCoro::Task<> runDownload(QString address, QUrl url, QString target, std::shared_ptr<SharedOutcome> done);
-    QCoro::Task<> download(QUrl url, QString target);
-    QCoro::Task<Attempt> attempt(QUrl url, QString target);
+    QCoro::Task<> runDownload(QString address, QUrl url, QString target, int deadlineMs,
+                              std::shared_ptr<SharedOutcome> done);
+    QCoro::Task<> download(QUrl url, QString target, int deadlineMs);
+    QCoro::Task<Attempt> attempt(QUrl url, QString target, int deadlineMs);
     QCoro::Task<> trimIfDue();
     SlotAwaiter acquire();
     void release();

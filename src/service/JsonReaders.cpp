@@ -42,6 +42,35 @@ locale_t cLocale() {
 
 } // namespace
 
+bool hasListLongerThan(const QJsonObject& object, qsizetype limit) {
+    // Walked with a stack of its own: nesting depth is the sender's choice.
+    QList<QJsonValue> pending{object};
+    while (!pending.isEmpty()) {
+        const QJsonValue value = pending.takeLast();
+        if (value.isArray()) {
+            const QJsonArray array = value.toArray();
+            if (array.size() > limit)
+                return true;
+            for (const auto& item : array) {
+                if (item.isArray() || item.isObject())
+                    pending.append(item);
+            }
+        } else if (value.isObject()) {
+            const QJsonObject inner = value.toObject();
+            for (const auto& item : inner) {
+                if (item.isArray() || item.isObject())
+                    pending.append(item);
+            }
+        }
+    }
+    return false;
+}
+
+QString tooLongListMessage() {
+    static_assert(kMaxListEntries == 10'000, "the text names the limit");
+    return QStringLiteral("The service sent a list of more than 10,000 entries, more than Ludora reads.");
+}
+
 std::optional<qint64> parseStrictInteger(QStringView text) {
     qsizetype i = 0;
     if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-'))

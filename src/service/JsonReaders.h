@@ -41,6 +41,15 @@ QString jsonValueString(const QJsonValue& value, const QString& fallback = {});
 qint64 jsonValueInt(const QJsonValue& value, qint64 fallback = 0);
 std::optional<double> jsonValueDouble(const QJsonValue& value);
 
+// The most entries one list of a reply or a stored record may hold (pages
+// of an issue, comics of a list): far above any real one, low enough that
+// reading it stays quick.
+inline constexpr qsizetype kMaxListEntries = 10'000;
+// True when an array anywhere inside `object` holds more than `limit` entries.
+bool hasListLongerThan(const QJsonObject& object, qsizetype limit);
+// What the user reads when a reply or a record is refused for that.
+QString tooLongListMessage();
+
 // "+7" or "-12": optional sign, ASCII digits, fits 64 bits.
 std::optional<qint64> parseStrictInteger(QStringView text);
 // C-locale floating-point text, whole text consumed, no leading blanks.

@@ -19,6 +19,7 @@ namespace ludora::LocalHistory {
 namespace {
 
 const QString kRecent = u"recent"_s;
+const QString kRecentUnreadable = u"recent.unreadable"_s;
 const QString kPending = u"pending"_s;
 
 QString readName(qint64 comicId) {
@@ -147,25 +148,54 @@ std::optional<Entry> Entry::fromJson(const QJsonValue& value) {
     return e;
 }
 
-QList<Entry> decodeEntries(const QByteArray& json) {
+QList<Entry> decodeEntries(const QByteArray& stored, bool* unreadable) {
     QList<Entry> out;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray())
-        return out;
-    const QJsonArray list = doc.array();
-    for (const auto& v : list) {
-        if (auto e = Entry::fromJson(v))
+    bool damaged = false;
+    // The form older versions wrote: one array of every entry.
+    if (stored.trimmed().startsWith('[')) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(stored, &error);
+        if (error.error == QJsonParseError::NoError && doc.isArray()) {
+            const QJsonArray list = doc.array();
+            for (const auto& v : list) {
+                if (auto e = Entry::fromJson(v))
+                    out.append(std::move(*e));
+            }
+            if (unreadable)
+                *unreadable = false;
+            return out;
+        }
+    }
+    // One entry per line, each parsed alone: a syntax error spoils one line.
+    for (qsizetype start = 0; start < stored.size();) {
+        qsizetype end = stored.indexOf('\n', start);
+        if (end < 0)
+            end = stored.size();
+        const QByteArray line = stored.sliced(start, end - start).trimmed();
+        start = end + 1;
+        if (line.isEmpty())
+            continue;
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        if (error.error != QJsonParseError::NoError) {
+            damaged = true;
+            continue;
+        }
+        if (!doc.isObject())
+            continue;
+        if (auto e = Entry::fromJson(doc.object()))
             out.append(std::move(*e));
     }
+    if (unreadable)
+        *unreadable = damaged;
     return out;
 }
 
 QByteArray encodeEntries(const QList<Entry>& entries) {
-    QJsonArray list;
+    QByteArray out;
     for (const Entry& e : entries)
-        list.append(e.toJson());
-    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+        out += QJsonDocument(e.toJson()).toJson(QJsonDocument::Compact) + '\n';
+    return out;
 }
 
 QList<Entry> load(const Api& api) {
@@ -173,7 +203,16 @@ QList<Entry> load(const Api& api) {
 }
 
 void save(const QList<Entry>& entries, const Api& api) {
-    store().setValue(Prefs::userPrefix(api), kRecent, encodeEntries(entries.mid(0, kMaxEntries)));
+    const QString prefix = Prefs::userPrefix(api);
+    // What could not be read is kept under a name of its own before it is
+    // written over; once written, the list reads whole and stays put.
+    if (const auto current = store().value(prefix, kRecent)) {
+        bool unreadable = false;
+        decodeEntries(*current, &unreadable);
+        if (unreadable)
+            store().setValue(prefix, kRecentUnreadable, *current);
+    }
+    store().setValue(prefix, kRecent, encodeEntries(entries.mid(0, kMaxEntries)));
 }
 
 std::optional<Entry> entry(qint64 comicId, const Api& api) {

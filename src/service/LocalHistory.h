@@ -16,7 +16,8 @@ class QSettings;
 
 // The reading kept on this computer, apart for each account (one folder of
 // HistoryStore per Prefs::userPrefix): the comics last opened with their
-// position ("recent"), the issues read to the end per comic ("read_<id>"),
+// position ("recent"; a stored value that could not be read is kept as
+// "recent.unreadable" when it is first written over), the issues read to the end per comic ("read_<id>"),
 // and the positions not yet sent to the service ("pending"). Every call reads
 // or writes the store at once; the store writes its files a moment later.
 namespace ludora::LocalHistory {
@@ -44,9 +45,12 @@ struct Entry {
     friend bool operator==(const Entry&, const Entry&) = default;
 };
 
-// The stored list, entry by entry: one entry that does not decode is skipped,
-// so it cannot take the rest of the history with it.
-QList<Entry> decodeEntries(const QByteArray& json);
+// The stored list: one JSON object per line, each read alone, so that one
+// entry that does not decode, or does not even parse, is skipped and cannot
+// take the rest of the history with it. The one JSON array older versions
+// wrote is still read. `unreadable` tells whether some stored text could not
+// be parsed (and would be lost by the next write).
+QList<Entry> decodeEntries(const QByteArray& stored, bool* unreadable = nullptr);
 QByteArray encodeEntries(const QList<Entry>& entries);
 
 QList<Entry> load(const Api& api = Api::shared());

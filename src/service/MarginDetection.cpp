@@ -20,14 +20,29 @@ inline int distance(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
 }
 
-// The picture scaled into an opaque bitmap; transparent parts come out black,
-// as when drawn over zeroed bytes.
-QImage sampleOf(const QImage& image, int sw, int sh) {
-    const QImage opaque = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                                  : image.convertToFormat(QImage::Format_RGB32);
-    QImage sample = opaque.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (sample.format() != QImage::Format_RGB32 && sample.format() != QImage::Format_ARGB32_Premultiplied)
-        sample = sample.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+// A nearest-neighbour sample of sw x sh pixels, each the centre of its cell:
+// no pass over the whole picture. Premultiplied, so transparent parts come out
+// black, as when drawn over zeroed bytes.
+std::vector<QRgb> sampleOf(const QImage& image, int sw, int sh) {
+    const QImage::Format format = image.format();
+    const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                        format == QImage::Format_ARGB32_Premultiplied;
+    const QImage source = direct ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool premultiply = source.format() == QImage::Format_ARGB32;
+    const qint64 w = source.width(), h = source.height();
+    std::vector<int> columns(static_cast<size_t>(sw));
+    for (int x = 0; x < sw; ++x)
+        columns[size_t(x)] = int((2 * x + 1) * w / (2 * qint64(sw)));
+    std::vector<QRgb> sample(size_t(sw) * size_t(sh));
+    for (int y = 0; y < sh; ++y) {
+        const int sy = int((2 * y + 1) * h / (2 * qint64(sh)));
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
+        QRgb* out = sample.data() + size_t(y) * size_t(sw);
+        for (int x = 0; x < sw; ++x) {
+            const QRgb p = line[columns[size_t(x)]];
+            out[x] = premultiply ? qPremultiply(p) : p;
+        }
+    }
     return sample;
 }
 
@@ -42,13 +57,8 @@ Box detectMargins(const QImage& image) {
     const int sh = int(double(image.height()) * sw / std::max(width, 1));
     if (width < 4 || sh < 4)
         return whole;
-    const QImage sample = sampleOf(image, sw, sh);
-    if (sample.isNull() || sample.width() != sw || sample.height() != sh)
-        return whole;
-
-    const auto pixel = [&](int x, int y) {
-        return reinterpret_cast<const QRgb*>(sample.constScanLine(y))[x];
-    };
+    const std::vector<QRgb> sample = sampleOf(image, sw, sh);
+    const auto pixel = [&](int x, int y) { return sample[size_t(y) * size_t(sw) + size_t(x)]; };
     const QRgb reference = pixel(0, 0);
     if (distance(pixel(sw - 1, 0), reference) > kBorderTolerance ||
         distance(pixel(0, sh - 1), reference) > kBorderTolerance ||

@@ -1,17 +1,29 @@
 #include "service/PageImages.h"
 
+#include "service/DecodeBudget.h"
 #include "service/ImageCache.h"
+#include "service/JpegDecoding.h"
+#include "service/JpegLayout.h"
+#include "service/PngDecoding.h"
 #include "service/WebpDecoding.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QSet>
 #include <QThread>
+#include <QTransform>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <qcoro/qcorofuture.h>
+#include <webp/demux.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +46,30 @@ QSize fitted(QSize source, int m) {
     const double s = double(m) / longer;
     return {std::max(1, int(std::lround(source.width() * s))),
             std::max(1, int(std::lround(source.height() * s)))};
+}
+
+qint64 pixelBytes(QSize size) {
+    return qint64(std::max(0, size.width())) * std::max(0, size.height()) * 4;
+}
+
+// A hold of `bytes` on the budget all decodes share (waiting for room), or
+// the picture refused when it alone needs more than one decode may.
+std::optional<DecodeBudget::Hold> reserve(qint64 bytes, Failure* why) {
+    if (bytes > kWorkingMemoryBytes) {
+        *why = Failure::Refused;
+        return std::nullopt;
+    }
+    return DecodeBudget::shared().acquire(bytes);
+}
+
+// Files the budget or the scan limit refused, by path, size and time, so a
+// picture shown again is not decoded again only to be refused.
+QMutex refusedLock;
+QSet<QString> refusedFiles; // guarded by refusedLock
+
+QString fileKey(const QFileInfo& info) {
+    return info.absoluteFilePath() + u'|' + QString::number(info.size()) + u'|' +
+           QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
 QImage normalised(QImage image) {
@@ -94,42 +130,151 @@ QImage decodeWebp(QFile& file, int target, Failure* why) {
         *why = Failure::Refused;
         return {};
     }
-    QImage image = Webp::decode(data, size, fitted(*full, maxPixelSize(*full, target)));
+    const QSize out = fitted(*full, maxPixelSize(*full, target));
+    const auto hold = reserve(pixelBytes(out), why);
+    if (!hold)
+        return {};
+    QImage image = Webp::decode(data, size, out);
     if (image.isNull())
         *why = Failure::Corrupt;
     return image;
 }
 
-QImage decodeFile(const QString& path, int target, Failure* why) {
-    *why = Failure::None;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = Failure::Unreadable;
+// The first frame of an animated WebP, on its canvas, without decoding the
+// rest or making a canvas-sized picture: the frame is decoded at the scale the
+// canvas is shown at and placed where it stands on it.
+QImage decodeFirstFrame(const uchar* data, qint64 size, int target, Failure* why) {
+    const WebPData whole{data, size_t(size)};
+    WebPDemuxer* demux = WebPDemux(&whole);
+    if (!demux) {
+        *why = Failure::Corrupt;
         return {};
     }
-    const QByteArray head = file.peek(16);
-    const bool webp = Webp::isWebp(reinterpret_cast<const uchar*>(head.constData()), head.size());
-    if (webp) {
-        const QByteArray chunk = file.peek(64);
-        // Animated pictures go to Qt's handler below, which gives the first frame.
-        if (Webp::stillPictureSize(reinterpret_cast<const uchar*>(chunk.constData()), chunk.size()) ||
-            file.size() <= chunk.size())
-            return decodeWebp(file, target, why);
+    const QSize canvas(int(WebPDemuxGetI(demux, WEBP_FF_CANVAS_WIDTH)),
+                       int(WebPDemuxGetI(demux, WEBP_FF_CANVAS_HEIGHT)));
+    WebPIterator frame;
+    const bool found = WebPDemuxGetFrame(demux, 1, &frame) != 0;
+    QImage out;
+    if (!found || canvas.isEmpty() || frame.width < 1 || frame.height < 1 ||
+        frame.x_offset + frame.width > canvas.width() || frame.y_offset + frame.height > canvas.height()) {
+        *why = Failure::Corrupt;
+    } else if (!withinDecodeBounds(canvas)) {
+        *why = Failure::Refused;
+    } else {
+        const QSize shown = fitted(canvas, maxPixelSize(canvas, target));
+        const double sx = double(shown.width()) / canvas.width();
+        const double sy = double(shown.height()) / canvas.height();
+        const QRect place(
+            QPoint(int(std::lround(frame.x_offset * sx)), int(std::lround(frame.y_offset * sy))),
+            QSize(std::max(1, int(std::lround(frame.width * sx))),
+                  std::max(1, int(std::lround(frame.height * sy)))));
+        const bool covers = QSize(frame.width, frame.height) == canvas;
+        const auto hold = reserve(pixelBytes(place.size()) + (covers ? 0 : pixelBytes(shown)), why);
+        if (hold) {
+            QImage picture = Webp::decode(frame.fragment.bytes, qsizetype(frame.fragment.size), place.size());
+            if (picture.isNull()) {
+                *why = Failure::Corrupt;
+            } else if (covers) {
+                out = std::move(picture);
+            } else {
+                out = QImage(shown, QImage::Format_ARGB32);
+                if (!out.isNull()) {
+                    out.fill(Qt::transparent);
+                    QPainter p(&out);
+                    p.setCompositionMode(QPainter::CompositionMode_Source);
+                    p.drawImage(place, picture);
+                }
+            }
+        }
     }
+    if (found)
+        WebPDemuxReleaseIterator(&frame);
+    WebPDemuxDelete(demux);
+    return out;
+}
 
-    QByteArray bytes;
-    qint64 size = file.size();
-    const uchar* data = file.map(0, size);
-    if (!data) {
-        bytes = file.readAll();
-        data = reinterpret_cast<const uchar*>(bytes.constData());
-        size = bytes.size();
+// EXIF orientation (1...8) applied as Qt's reader applies it: mirrored
+// first, then turned a quarter clockwise.
+QImage oriented(QImage image, int orientation) {
+    if (orientation <= 1 || orientation > 8)
+        return image;
+    if (orientation == 8)
+        return image.transformed(QTransform().rotate(270));
+    const bool mirror = orientation == 2 || orientation == 3 || orientation == 7;
+    const bool flip = orientation == 3 || orientation == 4 || orientation == 5;
+    if (mirror || flip)
+        image.mirror(mirror, flip);
+    if (orientation >= 5)
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+// TurboJPEG when it takes the file: none with `why` unset when it refuses it.
+QImage decodeJpeg(const uchar* data, qint64 size, int target, qint64 coefficients, Failure* why) {
+    const QSize stored = Jpeg::decodableSize(data, size);
+    if (!stored.isValid())
+        return {};
+    if (!withinDecodeBounds(stored)) {
+        *why = Failure::Refused;
+        return {};
     }
+    const int orientation = Jpeg::exifOrientation(data, size);
+    const bool turned = orientation >= 5;
+    const QSize shown = turned ? stored.transposed() : stored;
+    const QSize out = fitted(shown, maxPixelSize(shown, target));
+    const QSize outStored = turned ? out.transposed() : out;
+    // The IDCT's output at the scale it will pick, the smooth scale to the
+    // wanted size when that differs, a turned copy, the coefficients of a
+    // picture in several scans.
+    const int m = Jpeg::scaleNumerator(stored, outStored, kFullDecodeBudgetBytes);
+    const QSize decoded((stored.width() * m + 7) / 8, (stored.height() * m + 7) / 8);
+    const qint64 need = pixelBytes(decoded) + (decoded != outStored ? pixelBytes(out) : 0) +
+                        (orientation > 1 ? pixelBytes(out) : 0) + coefficients;
+    const auto hold = reserve(need, why);
+    if (!hold)
+        return {};
+    Jpeg::Outcome outcome = Jpeg::Outcome::Refused;
+    QImage image = Jpeg::decode(data, size, outStored, kFullDecodeBudgetBytes, &outcome);
+    if (outcome == Jpeg::Outcome::Truncated)
+        *why = Failure::Corrupt;
+    return outcome == Jpeg::Outcome::Decoded ? oriented(std::move(image), orientation) : QImage();
+}
+
+// libspng when it takes the file: none with `why` unset when it refuses it.
+QImage decodePng(const uchar* data, qint64 size, int target, Failure* why) {
+    const QSize stored = Png::storedSize(data, size);
+    if (!stored.isValid())
+        return {};
+    if (!withinDecodeBounds(stored)) {
+        *why = Failure::Refused;
+        return {};
+    }
+    if (pixelBytes(stored) > kFullDecodeBudgetBytes)
+        return {}; // Qt's reader scales row by row
+    const QSize out = fitted(stored, maxPixelSize(stored, target));
+    const auto hold = reserve(pixelBytes(stored) + pixelBytes(out), why);
+    if (!hold)
+        return {};
+    return Png::decode(data, size, out, kFullDecodeBudgetBytes);
+}
+
+// Qt's reader, for what the direct decoders leave: other formats, animated
+// WebP, CMYK or 12-bit JPEG, a PNG libspng refuses or too large to decode whole.
+// A GIF's logical screen, which Qt's reader allocates whole whatever the
+// size of the frame it reports.
+QSize gifScreen(const uchar* data, qint64 size) {
+    if (size < 10 || std::memcmp(data, "GIF", 3) != 0)
+        return {};
+    return {data[6] | (data[7] << 8), data[8] | (data[9] << 8)};
+}
+
+QImage decodeWithReader(const uchar* data, qint64 size, int target, qint64 coefficients, Failure* why) {
     EndWatchingDevice device(data, size);
     QImageReader reader(&device);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(kAllocationLimitMb);
-    const QSize stored = reader.size();
+    // A GIF's reader reports its first frame but fills the whole screen.
+    const QSize stored = reader.size().isValid() ? reader.size().expandedTo(gifScreen(data, size)) : QSize();
     if (stored.isValid() && !withinDecodeBounds(stored)) {
         *why = Failure::Refused;
         return {};
@@ -144,30 +289,97 @@ QImage decodeFile(const QString& path, int target, Failure* why) {
     const int width = stored.isValid() ? shown.width() : target;
     const int height = stored.isValid() ? shown.height() : target;
     const int m = maxPixelSize(QSize(width, height), target);
-    if (stored.isValid()) {
-        const QSize out = fitted(shown, m);
-        if (out != shown)
-            reader.setScaledSize(turned ? out.transposed() : out);
-    }
+    const QSize out = fitted(stored.isValid() ? shown : QSize(target, target), m);
+    if (stored.isValid() && out != shown)
+        reader.setScaledSize(turned ? out.transposed() : out);
     const bool jpeg = reader.format() == "jpeg";
+    // JPEG and PNG scale while they read (a JPEG at most twice the wanted
+    // size each way, then once more); the rest read whole, then scale.
+    qint64 need = qint64(kAllocationLimitMb) << 20; // a size the header does not give
+    if (stored.isValid()) {
+        if (jpeg)
+            need = coefficients + pixelBytes(out) * 5;
+        else if (reader.format() == "png")
+            need = pixelBytes(out) * 2;
+        else
+            need = pixelBytes(stored) + pixelBytes(out) * 2;
+    }
+    const auto hold = reserve(need, why);
+    if (!hold)
+        return {};
     device.watchFromHere();
     QImage image = reader.read();
     if (image.isNull() || (jpeg && device.ranDry())) {
         *why = Failure::Corrupt;
         return {};
     }
-    if (!stored.isValid() && std::max(image.width(), image.height()) > m)
+    // Never larger than asked, whatever size the reader reported first.
+    if (std::max(image.width(), image.height()) > m)
         image = image.scaled(fitted(image.size(), m), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QImage decodeFile(const QString& path, int target, Failure* why) {
+    *why = Failure::None;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = Failure::Unreadable;
+        return {};
+    }
+    const QByteArray head = file.peek(16);
+    const bool webp = Webp::isWebp(reinterpret_cast<const uchar*>(head.constData()), head.size());
+    if (webp) {
+        const QByteArray chunk = file.peek(64);
+        if (Webp::stillPictureSize(reinterpret_cast<const uchar*>(chunk.constData()), chunk.size()) ||
+            file.size() <= chunk.size())
+            return decodeWebp(file, target, why);
+    }
+
+    QByteArray bytes;
+    qint64 size = file.size();
+    const uchar* data = file.map(0, size);
+    if (!data) {
+        bytes = file.readAll();
+        data = reinterpret_cast<const uchar*>(bytes.constData());
+        size = bytes.size();
+    }
+    if (webp) // animated: its first frame only
+        return normalised(decodeFirstFrame(data, size, target, why));
+    QImage image;
+    qint64 coefficients = 0;
+    if (Jpeg::isJpeg(data, size)) {
+        const auto layout = readJpegLayout(QByteArrayView(data, size), kMaxJpegScans);
+        if (layout && layout->scans > kMaxJpegScans) {
+            *why = Failure::Refused;
+            return {};
+        }
+        coefficients = layout ? layout->coefficientBytes() : 0;
+        image = decodeJpeg(data, size, target, coefficients, why);
+    } else if (Png::isPng(data, size)) {
+        image = decodePng(data, size, target, why);
+    }
+    if (image.isNull() && *why == Failure::None)
+        image = decodeWithReader(data, size, target, coefficients, why);
     return normalised(std::move(image));
 }
 
 // A picture-cache file that turns out corrupt is removed, so the next request
 // downloads it again instead of failing for good.
 QImage decodeOrForget(const QString& path, int target) {
+    const QString key = fileKey(QFileInfo(path));
+    {
+        QMutexLocker lock(&refusedLock);
+        if (refusedFiles.contains(key))
+            return {};
+    }
     Failure why = Failure::None;
     QImage image = decodeFile(path, target, &why);
     if (why == Failure::Corrupt && ImageCache::isDefaultCacheFile(path))
         QFile::remove(path);
+    if (why == Failure::Refused) {
+        QMutexLocker lock(&refusedLock);
+        refusedFiles.insert(key);
+    }
     return image;
 }
 
@@ -197,6 +409,36 @@ QImage finished(const QImage& source, int look) {
     return out;
 }
 
+// The rows of `rect` moved up within the picture's own bytes, recoloured on
+// the way, and a picture over them that keeps those bytes alive: no second
+// page-sized buffer while most of the page is kept.
+QImage trimmedInPlace(QImage decoded, const QRect& rect, int look) {
+    auto* owner = new QImage(std::move(decoded));
+    uchar* base = owner->bits();
+    if (!base) {
+        delete owner;
+        return {};
+    }
+    std::optional<PageLooks::RowFilter> filter;
+    if (const std::optional<PageLooks::Matrix> m = PageLooks::matrix(look))
+        filter.emplace(*m);
+    const qsizetype stride = owner->bytesPerLine();
+    const qsizetype rowBytes = qsizetype(rect.width()) * 4;
+    for (int y = 0; y < rect.height(); ++y) {
+        uchar* to = base + y * rowBytes;
+        // Never past the source row: each row moves to the same place or earlier.
+        std::memmove(to, base + (rect.y() + y) * stride + qsizetype(rect.x()) * 4, size_t(rowBytes));
+        if (filter) {
+            auto* pixels = reinterpret_cast<quint32*>(to);
+            filter->apply(pixels, pixels, rect.width());
+        }
+    }
+    const QImage::Format format = owner->format();
+    return {base,     rect.width(), rect.height(),
+            rowBytes, format,       [](void* picture) { delete static_cast<QImage*>(picture); },
+            owner};
+}
+
 double aspectOf(const QImage& image) {
     return double(image.height()) / std::max(image.width(), 1);
 }
@@ -211,6 +453,21 @@ QString cacheKey(const QString& file, int width, int look, bool trim) {
 QCache<QString, Entry>& cache() {
     static QCache<QString, Entry> entries(kCacheCostLimit);
     return entries;
+}
+
+void clearMemory() {
+    cache().clear();
+    QMutexLocker lock(&refusedLock);
+    refusedFiles.clear();
+}
+
+QThreadPool& decodePool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return p;
+    }();
+    return *pool;
 }
 
 std::optional<Result> cached(const QString& file, int width, int look, bool trim) {
@@ -228,18 +485,20 @@ QCoro::Task<std::optional<Result>> load(QString file, int width, int look, bool 
         if (auto hit = cached(file, width, look, trim))
             co_return hit;
     }
-    std::optional<Result> result = co_await QtConcurrent::run(&render, file, width, look, trim);
+    std::optional<Result> result =
+        co_await QtConcurrent::run(&decodePool(), &render, file, width, look, trim);
     if (result && gui) {
         // QCache drops an entry dearer than its whole limit at once: nothing
         // here touches the entry after handing it over.
-        const qint64 cost = qint64(result->image.width()) * result->image.height() * 4;
+        const qint64 cost =
+            std::max(qint64(result->image.width()) * result->image.height() * 4, result->bytes);
         cache().insert(cacheKey(file, width, look, trim), new Entry{result->image, result->crop}, cost);
     }
     co_return result;
 }
 
 std::optional<Result> render(const QString& file, int width, int look, bool trim) {
-    const QImage decoded = decodeOrForget(file, std::max(width, kMinLoadWidth));
+    QImage decoded = decodeOrForget(file, std::max(width, kMinLoadWidth));
     if (decoded.isNull())
         return std::nullopt;
     Box crop = Box::wholePage();
@@ -254,13 +513,23 @@ std::optional<Result> render(const QString& file, int width, int look, bool trim
             }
         }
     }
-    const bool recolour = PageLooks::matrix(look).has_value();
-    QImage image = rect == decoded.rect() && !recolour ? decoded : finished(region(decoded, rect), look);
+    // The decoded picture is ours alone: the look goes over its own bytes.
+    QImage image;
+    qint64 held = 0;
+    if (rect == decoded.rect()) {
+        image = std::move(decoded);
+        PageLooks::applyInPlace(image, look);
+    } else if (qint64(rect.width()) * rect.height() * 4 >= qint64(decoded.width()) * decoded.height() * 3) {
+        held = qint64(decoded.bytesPerLine()) * decoded.height();
+        image = trimmedInPlace(std::move(decoded), rect, look);
+    } else {
+        image = finished(region(decoded, rect), look); // a small crop does not keep the whole page
+    }
     if (image.hasAlphaChannel() && image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return std::nullopt;
-    return Result{image, aspectOf(image), crop};
+    return Result{image, aspectOf(image), crop, held};
 }
 
 QImage decode(const QString& file, int target) {
@@ -301,7 +570,7 @@ QImage renderCropBox(const QString& file, Box box, int width, int look) {
 }
 
 QCoro::Task<QImage> cropBox(QString file, Box box, int width, int look) {
-    co_return co_await QtConcurrent::run(&renderCropBox, file, box, width, look);
+    co_return co_await QtConcurrent::run(&decodePool(), &renderCropBox, file, box, width, look);
 }
 
 } // namespace ludora::PageImages

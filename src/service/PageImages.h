@@ -7,6 +7,7 @@
 #include <QCache>
 #include <QImage>
 #include <QString>
+#include <QThreadPool>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -21,6 +22,7 @@ struct Result {
     QImage image;      // RGB32, or premultiplied ARGB32 for pictures with alpha
     double aspect = 1; // height / width, the width taken as at least 1
     Box crop;          // the part of the source picture the image shows
+    qint64 bytes = 0;  // what the image holds when more than its pixels (trimmed in place)
 };
 
 struct Entry {
@@ -36,6 +38,19 @@ inline constexpr int kMaxPixelSize = 16000;
 inline constexpr int kMaxSourceSide = 65535;
 inline constexpr qint64 kMaxSourcePixels = 100'000'000;
 inline constexpr int kAllocationLimitMb = 512;
+// A picture is decoded whole (then scaled once) only while its full-size
+// pixels stay within this; beyond it JPEG decodes at the smallest M/8 scale
+// that still reaches the wanted size and PNG goes through Qt's row-by-row
+// scaled read.
+inline constexpr qint64 kFullDecodeBudgetBytes = qint64(256) << 20;
+// What one decode may need at its peak, estimated from the file's header by
+// the path that will run (the M/8 scale, a progressive JPEG's coefficients,
+// the first frame of an animation); a file that needs more is refused
+// before any allocation. All decodes in flight share a larger budget and
+// wait for room in it (DecodeBudget).
+inline constexpr qint64 kWorkingMemoryBytes = qint64(512) << 20;
+// A progressive JPEG may repeat scans without end, each a full pass.
+inline constexpr int kMaxJpegScans = 500;
 inline constexpr qint64 kCacheCostLimit = 167'772'160; // 160 MiB at four bytes per pixel
 inline constexpr int kMaxCropTarget = 6000;
 inline constexpr double kMinCropSpan = 0.05;
@@ -45,8 +60,16 @@ inline constexpr double kMinCropSpan = 0.05;
 QString cacheKey(const QString& file, int width, int look, bool trim);
 
 // The decoded pictures, cost-limited. GUI thread only; the storage actions
-// that clear the picture cache empty it.
+// that clear the picture cache empty it through clearMemory().
 QCache<QString, Entry>& cache();
+
+// Empties the memory cache and forgets which files were refused, so they
+// are tried again. GUI thread.
+void clearMemory();
+
+// Decodes run here, not on the global pool: a slow picture must never hold
+// up the picture cache's disk work or a download's copies.
+QThreadPool& decodePool();
 
 // A picture already decoded, answered at once (GUI thread).
 std::optional<Result> cached(const QString& file, int width, int look, bool trim);

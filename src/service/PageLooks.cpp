@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -11,26 +15,126 @@ namespace {
 
 constexpr int kShift = 12; // fixed point: coefficients in 1/4096
 constexpr int kOne = 1 << kShift;
+// Biases are kept in multiples of this, so the vector loop can carry a bias
+// as a 16-bit factor of a constant lane and still match the plain loop.
+constexpr int kBiasUnit = 32;
 
-struct Fixed {
-    int k[3][3];
-    int bias[3];
-};
+using Fixed = RowFilter::Fixed;
+using Clamp = RowFilter::Clamp;
 
 Fixed toFixed(const Matrix& m) {
     Fixed f{};
+    f.fits16 = true;
+    bool below = false, above = false;
     for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col)
-            f.k[row][col] = int(std::lround(m.rows[row][col] * kOne));
+        int low = 0, high = 0;
+        for (int col = 0; col < 3; ++col) {
+            const int k = int(std::lround(m.rows[row][col] * kOne));
+            f.k[row][col] = k;
+            (k < 0 ? low : high) += k * 255;
+            f.fits16 = f.fits16 && k >= -32768 && k <= 32767;
+        }
         // Rounds to nearest: half a unit added before the shift.
-        f.bias[row] = int(std::lround(m.rows[row][3] * kOne)) + kOne / 2;
+        const double bias = m.rows[row][3] * kOne + kOne / 2.0;
+        f.bias[row] = int(std::lround(bias / kBiasUnit)) * kBiasUnit;
+        f.fits16 = f.fits16 && std::abs(f.bias[row] / kBiasUnit) <= 32767;
+        below = below || f.bias[row] + low < 0;
+        above = above || f.bias[row] + high >= 256 * kOne;
     }
+    f.clamp = below ? Clamp::Both : above ? Clamp::High : Clamp::None;
     return f;
 }
 
 inline quint32 channel(int value) {
     value = std::clamp(value, 0, 255 * kOne + (kOne - 1));
     return quint32(value >> kShift);
+}
+
+void plainRow(const quint32* src, quint32* dst, qsizetype count, const Fixed& f) {
+    const int rr = f.k[0][0], rg = f.k[0][1], rb = f.k[0][2], r0 = f.bias[0];
+    const int gr = f.k[1][0], gg = f.k[1][1], gb = f.k[1][2], g0 = f.bias[1];
+    const int br = f.k[2][0], bg = f.k[2][1], bb = f.k[2][2], b0 = f.bias[2];
+    for (qsizetype i = 0; i < count; ++i) {
+        const quint32 p = src[i];
+        const int r = int((p >> 16) & 0xff);
+        const int g = int((p >> 8) & 0xff);
+        const int b = int(p & 0xff);
+        const quint32 outR = channel(rr * r + rg * g + rb * b + r0);
+        const quint32 outG = channel(gr * r + gg * g + gb * b + g0);
+        const quint32 outB = channel(br * r + bg * g + bb * b + b0);
+        dst[i] = (p & 0xff000000u) | (outR << 16) | (outG << 8) | outB;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define LUDORA_LOOKS_AVX2 1
+
+// Eight pixels at a time in 16-bit lanes: each pixel split into the pairs
+// (blue, red) and (green, kBiasUnit), so two multiply-adds per channel give
+// the whole sum with its bias. Reads each pixel before it writes it, so src
+// and dst may be the same buffer. Returns how many pixels it did.
+template <Clamp C>
+__attribute__((target("avx2"))) qsizetype avx2Row(const quint32* src, quint32* dst, qsizetype count,
+                                                  const Fixed& f) {
+    __m256i blueRed[3], greenBias[3];
+    for (int c = 0; c < 3; ++c) {
+        blueRed[c] = _mm256_set1_epi32(int(quint32(quint16(f.k[c][2])) | quint32(quint16(f.k[c][0])) << 16));
+        greenBias[c] = _mm256_set1_epi32(
+            int(quint32(quint16(f.k[c][1])) | quint32(quint16(f.bias[c] / kBiasUnit)) << 16));
+    }
+    const __m256i pairs = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i low = _mm256_set1_epi32(0xff);
+    const __m256i unit = _mm256_set1_epi32(kBiasUnit << 16);
+    const __m256i alpha = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi32(255);
+    qsizetype i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i br = _mm256_and_si256(p, pairs);
+        const __m256i gu = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(p, 8), low), unit);
+        __m256i out[3];
+        for (int c = 0; c < 3; ++c) {
+            const __m256i sum =
+                _mm256_add_epi32(_mm256_madd_epi16(br, blueRed[c]), _mm256_madd_epi16(gu, greenBias[c]));
+            out[c] = _mm256_srai_epi32(sum, kShift);
+            if constexpr (C == Clamp::Both)
+                out[c] = _mm256_max_epi32(out[c], zero);
+            if constexpr (C != Clamp::None)
+                out[c] = _mm256_min_epi32(out[c], top);
+        }
+        const __m256i q =
+            _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(p, alpha), _mm256_slli_epi32(out[0], 16)),
+                            _mm256_or_si256(_mm256_slli_epi32(out[1], 8), out[2]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), q);
+    }
+    return i;
+}
+
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+void row(const quint32* src, quint32* dst, qsizetype count, const Fixed& f) {
+    qsizetype done = 0;
+#ifdef LUDORA_LOOKS_AVX2
+    if (f.fits16 && hasAvx2()) {
+        switch (f.clamp) {
+        case Clamp::None:
+            done = avx2Row<Clamp::None>(src, dst, count, f);
+            break;
+        case Clamp::High:
+            done = avx2Row<Clamp::High>(src, dst, count, f);
+            break;
+        case Clamp::Both:
+            done = avx2Row<Clamp::Both>(src, dst, count, f);
+            break;
+        }
+    }
+#endif
+    plainRow(src + done, dst + done, count - done, f);
 }
 
 const std::array<std::optional<Matrix>, kCount>& table() {
@@ -75,27 +179,14 @@ const QStringList& names() {
     return list;
 }
 
-// Integer lanes only and no branches, so the compiler vectorises the loop.
-// Baseline x86-64 has no 32-bit lane multiply, so an AVX2 copy is made too and
-// picked at load time where the processor has it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void applyRow(const quint32* src, quint32* dst, qsizetype count, const Matrix& m) {
-    const Fixed f = toFixed(m);
-    const int rr = f.k[0][0], rg = f.k[0][1], rb = f.k[0][2], r0 = f.bias[0];
-    const int gr = f.k[1][0], gg = f.k[1][1], gb = f.k[1][2], g0 = f.bias[1];
-    const int br = f.k[2][0], bg = f.k[2][1], bb = f.k[2][2], b0 = f.bias[2];
-    for (qsizetype i = 0; i < count; ++i) {
-        const quint32 p = src[i];
-        const int r = int((p >> 16) & 0xff);
-        const int g = int((p >> 8) & 0xff);
-        const int b = int(p & 0xff);
-        const quint32 outR = channel(rr * r + rg * g + rb * b + r0);
-        const quint32 outG = channel(gr * r + gg * g + gb * b + g0);
-        const quint32 outB = channel(br * r + bg * g + bb * b + b0);
-        dst[i] = (p & 0xff000000u) | (outR << 16) | (outG << 8) | outB;
-    }
+RowFilter::RowFilter(const Matrix& matrix) : m_fixed(toFixed(matrix)) {}
+
+void RowFilter::apply(const quint32* src, quint32* dst, qsizetype count) const {
+    row(src, dst, count, m_fixed);
+}
+
+void applyRow(const quint32* src, quint32* dst, qsizetype count, const Matrix& matrix) {
+    row(src, dst, count, toFixed(matrix));
 }
 
 QImage apply(const QImage& image, int look) {
@@ -109,16 +200,41 @@ QImage apply(const QImage& image, int look) {
     if (out.isNull())
         return {};
     out.setDevicePixelRatio(source.devicePixelRatio());
+    const Fixed f = toFixed(*m);
     const qsizetype width = source.width();
     if (source.bytesPerLine() == width * 4 && out.bytesPerLine() == width * 4) {
-        applyRow(reinterpret_cast<const quint32*>(source.constBits()), reinterpret_cast<quint32*>(out.bits()),
-                 width * source.height(), *m);
+        row(reinterpret_cast<const quint32*>(source.constBits()), reinterpret_cast<quint32*>(out.bits()),
+            width * source.height(), f);
     } else {
         for (int y = 0; y < source.height(); ++y)
-            applyRow(reinterpret_cast<const quint32*>(source.constScanLine(y)),
-                     reinterpret_cast<quint32*>(out.scanLine(y)), width, *m);
+            row(reinterpret_cast<const quint32*>(source.constScanLine(y)),
+                reinterpret_cast<quint32*>(out.scanLine(y)), width, f);
     }
     return out;
+}
+
+bool applyInPlace(QImage& image, int look) {
+    const std::optional<Matrix> m = matrix(look);
+    if (!m || image.isNull())
+        return false;
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    if (image.format() != format)
+        image.convertTo(format);
+    const Fixed f = toFixed(*m);
+    const qsizetype width = image.width();
+    uchar* bits = image.bits(); // detaches only a shared picture
+    if (!bits)
+        return false;
+    if (image.bytesPerLine() == width * 4) {
+        auto* pixels = reinterpret_cast<quint32*>(bits);
+        row(pixels, pixels, width * image.height(), f);
+    } else {
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+            row(line, line, width, f);
+        }
+    }
+    return true;
 }
 
 } // namespace ludora::PageLooks

@@ -28,6 +28,31 @@ const QStringList& names();
 // look has no matrix or the picture is empty.
 QImage apply(const QImage& image, int look);
 
+// Recolours `image` on its own bytes (copied first only when shared), turning
+// it into RGB32 or non-premultiplied ARGB32. False, the picture untouched,
+// when the look has no matrix or the picture is empty.
+bool applyInPlace(QImage& image, int look);
+
+// A look prepared once for many rows: the coefficients in the fixed-point
+// form the pixel loop uses.
+class RowFilter {
+public:
+    explicit RowFilter(const Matrix& matrix);
+    // Over 0xAARRGGBB pixels; `src` and `dst` may be the same buffer.
+    void apply(const quint32* src, quint32* dst, qsizetype count) const;
+
+    enum class Clamp { None, High, Both };
+    struct Fixed {
+        int k[3][3];
+        int bias[3];
+        Clamp clamp; // which ends of 0...255 an output can pass
+        bool fits16; // coefficients and bias / kBiasUnit fit 16-bit lanes
+    };
+
+private:
+    Fixed m_fixed;
+};
+
 // The pixel loop itself, over 0xAARRGGBB pixels; `src` and `dst` may be the
 // same buffer. Exposed for the benchmark.
 void applyRow(const quint32* src, quint32* dst, qsizetype count, const Matrix& matrix);

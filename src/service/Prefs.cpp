@@ -205,7 +205,11 @@ qint64 intValue(const QString& key, qint64 fallback) {
 
 double doubleValue(const QString& key, double fallback) {
     const QVariant v = QSettings().value(key);
-    return v.isValid() ? variantDouble(v) : fallback;
+    if (!v.isValid())
+        return fallback;
+    // "1e999" or "nan" in the file would reach sizes and zooms as infinity.
+    const double d = variantDouble(v);
+    return std::isfinite(d) ? d : fallback;
 }
 
 bool comicBool(qint64 comicId, const QString& prefix, const QString& globalKey) {
@@ -347,7 +351,10 @@ void addRecentSearch(const QString& text) {
 }
 
 QStringList recentSearches() {
-    return QSettings().value(kRecentSearches).toStringList();
+    QStringList list = QSettings().value(kRecentSearches).toStringList();
+    if (list.size() > kRecentSearchLimit)
+        list.resize(kRecentSearchLimit);
+    return list;
 }
 
 QString userPrefix(const Api& api) {

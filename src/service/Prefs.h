@@ -22,7 +22,8 @@ struct Goal {
 };
 
 // Any stored value converts the way a desktop settings store would ("1",
-// "true", "yes" are true); a missing key gives the fallback.
+// "true", "yes" are true); a missing key gives the fallback, and so does a
+// number that is not finite ("1e999", "nan").
 bool boolValue(const QString& key, bool fallback);
 qint64 intValue(const QString& key, qint64 fallback);
 double doubleValue(const QString& key, double fallback);
@@ -60,7 +61,8 @@ int streakDays(const QDateTime& moment);
 QString readingTimeText();
 QString readingTimeText(const QDateTime& now);
 
-// Newest first, at most 8, no two equal ignoring case.
+// Newest first, at most 8 (also from a store that holds more), no two equal
+// ignoring case.
 void addRecentSearch(const QString& text);
 QStringList recentSearches();
 

@@ -2,7 +2,9 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QTimeZone>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -153,6 +155,17 @@ bool issueTitleIsInformative(const QString& title, const QString& label, const Q
     return !t.isEmpty();
 }
 
+QString trimmedEntry(const QString& text) {
+    auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
 QString trimSpacesAndTabs(QStringView text) {
     auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
     while (!text.isEmpty() && blank(text.front()))
@@ -160,6 +173,58 @@ QString trimSpacesAndTabs(QStringView text) {
     while (!text.isEmpty() && blank(text.back()))
         text.chop(1);
     return text.toString();
+}
+
+QString bidiIsolated(QStringView text) {
+    if (text.isEmpty())
+        return {};
+    constexpr char16_t kFirstStrongIsolate = 0x2068;
+    constexpr char16_t kPopIsolate = 0x2069;
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QChar(kFirstStrongIsolate);
+    int open = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // Embeddings and overrides (LRE, RLE, PDF, LRO, RLO) would still turn
+        // the text itself around: "evil" drawn as "live".
+        if (u >= 0x202A && u <= 0x202E)
+            continue;
+        if (u >= 0x2066 && u <= 0x2068) {
+            ++open;
+        } else if (u == kPopIsolate) {
+            // One more than the text opened would close ours early.
+            if (open == 0)
+                continue;
+            --open;
+        }
+        out += c;
+    }
+    // And one left open would run past ours into the sentence.
+    for (; open > 0; --open)
+        out += QChar(kPopIsolate);
+    out += QChar(kPopIsolate);
+    return out;
+}
+
+QString shortenedText(const QString& text, qsizetype maxChars) {
+    if (text.size() <= maxChars)
+        return text;
+    if (maxChars < 1)
+        return {};
+    // Room for the ellipsis; the cut goes back to the grapheme it would split,
+    // so no accent, emoji sequence or surrogate pair is left in halves.
+    // Whether a boundary lies before a character depends only on what comes
+    // before it, so the start of the text is all the finder needs.
+    const QString head = text.left(maxChars + 1); // with the other half of a surrogate pair
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, head);
+    graphemes.setPosition(maxChars - 1);
+    const qsizetype cut =
+        graphemes.isAtBoundary() ? maxChars - 1 : std::max<qsizetype>(0, graphemes.toPreviousBoundary());
+    QString out = head.left(cut);
+    while (!out.isEmpty() && out.back().isSpace())
+        out.chop(1);
+    return out + u'\u2026';
 }
 
 } // namespace ludora

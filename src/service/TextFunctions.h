@@ -28,5 +28,21 @@ bool issueTitleIsInformative(const QString& title, const QString& label, const Q
 
 // Spaces and tabs removed at both ends; line breaks stay.
 QString trimSpacesAndTabs(QStringView text);
+// Tabs and spaces of any width (no-break, thin, ideographic...) removed at
+// both ends; line breaks stay. What a typed entry is read as.
+QString trimmedEntry(const QString& text);
+
+// Outside text (a title, a name) for a sentence of ours ("Bookmarked …"):
+// wrapped in FIRST STRONG ISOLATE … POP DIRECTIONAL ISOLATE, so it keeps its
+// own direction and cannot reorder the words around it. Its embedding and
+// override controls are dropped and its own isolates balanced, so it can
+// neither turn itself around nor close ours. Empty stays empty.
+QString bidiIsolated(QStringView text);
+// At most `maxChars` UTF-16 units of `text`, cut at a grapheme boundary and
+// ended with "…" when anything was cut. Laying out a long text costs the
+// square of its length, so outside text is cut before it reaches a label.
+QString shortenedText(const QString& text, qsizetype maxChars);
+// What a toast or an error line shows of one message.
+inline constexpr qsizetype kMaxMessageChars = 300;
 
 } // namespace ludora

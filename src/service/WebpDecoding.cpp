@@ -37,7 +37,9 @@ QImage decode(const uchar* data, qsizetype size, QSize outSize) {
     config.output.u.RGBA.rgba = image.bits();
     config.output.u.RGBA.stride = int(image.bytesPerLine());
     config.output.u.RGBA.size = size_t(image.sizeInBytes());
-    config.options.use_threads = 1;
+    // One thread: several pages decode at once, and libwebp's second thread
+    // costs more CPU than it saves in time.
+    config.options.use_threads = 0;
     if (outSize != full) {
         config.options.use_scaling = 1;
         config.options.scaled_width = outSize.width();

@@ -1,6 +1,7 @@
 #include "ComponentSupport.h"
 
 #include "../support/DemoFixture.h"
+#include "../support/QtPrinters.h"
 #include "../support/TestSupport.h"
 #include "components/CardButton.h"
 #include "components/ComicActions.h"
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 #include <clocale>
 #include <gtest/gtest.h>
 
@@ -275,11 +277,59 @@ TEST_F(MenuService, BookmarkSendsTheStateAndReportsIt) {
     EXPECT_EQ(sent[0].params.value(u"id"_s), u"7"_s);
     EXPECT_EQ(sent[0].params.value(u"saved"_s), u"1"_s);
     EXPECT_EQ(sent[1].params.value(u"saved"_s), u"0"_s);
-    EXPECT_EQ(toasts, (QStringList{u"Bookmarked Night Market"_s, u"Bookmark removed"_s}));
+    EXPECT_EQ(toasts, (QStringList{u"Bookmarked \u2068Night Market\u2069"_s, u"Bookmark removed"_s}));
 
     service->script(u"bookmark"_s, demo::HttpReply::error(500, u"The shelf is full."_s));
     test::run(ComicMenu::setBookmark(comic(), true, &actions));
     EXPECT_EQ(toasts.last(), u"error: The shelf is full."_s);
+}
+
+namespace {
+
+// A one-line text as it is drawn, characters from left to right, without the
+// invisible direction controls.
+QString drawnOrder(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100'000);
+    layout.endLayout();
+    QList<std::pair<qreal, QChar>> drawn;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i].category() != QChar::Other_Format)
+            drawn.append(
+                {(line.cursorToX(i, QTextLine::Leading) + line.cursorToX(i, QTextLine::Trailing)) / 2,
+                 text[i]});
+    }
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QString out;
+    for (const auto& [x, c] : drawn)
+        out += c;
+    return out;
+}
+
+} // namespace
+
+// A title can carry direction controls; the toast's own words stay in place
+// and the title reads as its letters go.
+TEST_F(MenuService, BookmarkToastShowsTheTitleAsWritten) {
+    struct Case {
+        QString title;
+        QString drawn;
+    };
+    const Case cases[] = {
+        {u"\u202Eevil"_s, u"Bookmarked evil"_s},
+        {u"x\u2069\u202Eevil"_s, u"Bookmarked xevil"_s},
+        {u"\u2067evil"_s, u"Bookmarked evil"_s},
+    };
+    for (const Case& c : cases) {
+        toasts.clear();
+        service->script(u"bookmark"_s, demo::HttpReply::json({{u"ok"_s, true}}));
+        test::run(ComicMenu::setBookmark(comic({[&](Comic& m) { m.title = c.title; }}), true, &actions));
+        ASSERT_EQ(toasts.size(), 1);
+        EXPECT_EQ(drawnOrder(toasts.first(), QFont()), c.drawn) << c.title.toStdString();
+    }
 }
 
 TEST_F(MenuService, CopyLinkPutsOnlyTheLinkOnTheClipboard) {

@@ -128,8 +128,9 @@ TEST_F(Pictures, LoaderStartsOneLoadPerAddressAndScalesHits) {
     QObject::connect(&loader, &CoverLoader::coverReady, [&] { ++ready; });
     EXPECT_TRUE(loader.cover(cover(7), {100, 150}, 8, 1).isNull());
     EXPECT_TRUE(loader.cover(cover(7), {100, 150}, 8, 1).isNull());
-    EXPECT_EQ(loader.startedLoads(), 1);
+    EXPECT_EQ(loader.queuedLoads(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ready == 1; }, 10000));
+    EXPECT_EQ(loader.startedLoads(), 1);
     const QPixmap drawn = loader.cover(cover(7), {100, 150}, 8, 1);
     EXPECT_EQ(drawn.size(), QSize(100, 150));
     // A slightly wider column is scaled from the picture decoded before.

@@ -5,6 +5,7 @@
 #include "components/TextLabel.h"
 #include "components/TextPromptSheet.h"
 #include "components/ToastOverlay.h"
+#include "service/TextFunctions.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -303,6 +304,24 @@ TEST_F(ToastFixture, ErrorLookAndPlacement) {
     host.resize(400, 600); // narrow windows keep 20 at the sides
     EXPECT_EQ(overlay->cardRect().width(), 360);
     applyAppearance(u"dark"_s);
+}
+
+TEST_F(ToastFixture, ALongMessageIsCutBeforeItIsLaidOut) {
+    // A service error of 100 KB once froze the window while it was laid out.
+    const QString huge = QString(u"Something went wrong on the server side. "_s).repeated(2500);
+    overlay->showToast(12, huge, std::nullopt, true);
+    const QString shown = overlay->textLabel()->text();
+    EXPECT_EQ(shown.size(), kMaxMessageChars);
+    EXPECT_TRUE(shown.endsWith(u'\u2026'));
+    EXPECT_TRUE(huge.startsWith(shown.chopped(1)));
+    const QStringList lines = overlay->textLabel()->linesForWidth(overlay->textLabel()->width());
+    EXPECT_EQ(lines.size(), ToastOverlay::kMaxLines);
+    EXPECT_TRUE(lines.back().endsWith(u'\u2026'));
+    EXPECT_LE(overlay->cardRect().height(), 200);
+
+    // A short one is shown whole.
+    overlay->showToast(13, u"Saved to Library"_s, std::nullopt, false);
+    EXPECT_EQ(overlay->textLabel()->text(), u"Saved to Library"_s);
 }
 
 namespace {

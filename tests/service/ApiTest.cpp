@@ -3,7 +3,9 @@
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
 #include "service/HistoryStore.h"
+#include "service/JsonReaders.h"
 #include "service/ServiceActions.h"
+#include "service/TextFunctions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,6 +54,23 @@ protected:
     }
 };
 
+// A body that unpacks to far more than is sent: 16 MiB of zeros in 16 KB.
+HttpReply deflateBomb() {
+    HttpReply r;
+    r.body = qCompress(QByteArray(16 << 20, '\0'), 9).mid(4); // without qCompress's length prefix
+    r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+    return r;
+}
+
+// Past a hundred header fields Qt keeps none and reads on until the server
+// closes, which this one never does.
+HttpReply headerFlood(HttpReply r) {
+    for (int i = 0; i < 300; ++i)
+        r.headers.append(qMakePair(QByteArray("Set-Cookie"), "c" + QByteArray::number(i) + "=v; Path=/"));
+    r.keepOpen = true;
+    return r;
+}
+
 const QString kConnection = u"Connection unavailable. Check your internet and try again."_s;
 const QString kUnavailable = u"The server API is unavailable right now. Try again soon."_s;
 
@@ -95,6 +114,16 @@ TEST_F(ApiTest, ErrorMapping) {
     dropped.drop = true;
     HttpReply declaredHuge = raw(200, "{}");
     declaredHuge.declaredLength = 50'000'000;
+    const QString longText = QString(u"The server failed. "_s).repeated(5000);
+    QJsonArray tooMany;
+    for (int i = 0; i <= 10'000; ++i)
+        tooMany.append(i);
+    QJsonArray enough;
+    for (int i = 0; i < 10'000; ++i)
+        enough.append(i);
+    const auto nested = [](const QJsonArray& list) {
+        return HttpReply::json({{u"ok"_s, true}, {u"issue"_s, QJsonObject{{u"pages"_s, list}}}});
+    };
     const Case cases[] = {
         {"not json", raw(200, "<html>oops</html>"), kUnavailable, 200, {}},
         {"array", raw(200, "[1,2]"), kUnavailable, 200, {}},
@@ -114,6 +143,22 @@ TEST_F(ApiTest, ErrorMapping) {
         {"truncated", truncated, kConnection, 0, {}},
         {"dropped", dropped, kConnection, 0, {}},
         {"declared too large", declaredHuge, u"Response was too large."_s, 200, {}},
+        {"long error text",
+         HttpReply::error(500, longText),
+         shortenedText(longText, kMaxMessageChars),
+         500,
+         {}},
+        {"unpacks too large",
+         deflateBomb(),
+         u"Response could not be unpacked: it is damaged or too large."_s,
+         200,
+         {}},
+        {"header flood",
+         headerFlood(HttpReply::json({{u"ok"_s, true}})),
+         u"The server sent more headers than Ludora reads."_s,
+         200,
+         {}},
+        {"list too long", nested(tooMany), tooLongListMessage(), 200, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,6 +172,8 @@ TEST_F(ApiTest, ErrorMapping) {
         EXPECT_EQ(e.code, c.code) << c.name;
         service->clearScripts();
     }
+    service->script(u"echo"_s, nested(enough));
+    EXPECT_EQ(call(u"echo"_s).value("issue"_L1).toObject().value("pages"_L1).toArray().size(), 10'000);
 }
 
 TEST(ApiErrorText, Replacements) {
@@ -304,6 +351,7 @@ TEST_F(ApiTest, QueuedProgressNeverChainsBootstraps) {
     sendProgress();
     EXPECT_EQ(service->requests(u"bootstrap"_s).size(), 2);
     EXPECT_EQ(service->requests(u"progress"_s).size(), 4);
+    HistoryStore::shared().removeAll();
 }
 
 TEST_F(ApiTest, UnreachableServiceAndTimeout) {
@@ -332,6 +380,19 @@ TEST_F(ApiTest, UnreachableServiceAndTimeout) {
         EXPECT_EQ(e.status, 0);
         EXPECT_EQ(e.message, kConnection);
     }
+
+    // A byte every 100 ms never lets the inactivity time-out of 2 s run out;
+    // the deadline of the whole call does.
+    Api deadlined(Api::Options{service->endpoint(), secrets, cache.path(), 5000, 2000, 600});
+    run(deadlined.call(u"echo"_s));
+    service->fault(u"echo"_s, demo::Fault::dripFed(100), 1);
+    try {
+        run(deadlined.call(u"echo"_s));
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e, ApiError(kConnection, 0));
+    }
+    EXPECT_NO_THROW(run(deadlined.call(u"echo"_s))); // one that comes at once is in time
 }
 
 TEST_F(ApiTest, AccountCalls) {

@@ -14,6 +14,9 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 
 using namespace ludora;
@@ -157,6 +160,66 @@ TEST_F(DownloadsTest, FullDownloadWithProgressAndManifest) {
     EXPECT_GT(downloads->items()[0].bytes, 0);
 }
 
+// Into an empty store or over an older copy (with a page the new one
+// lacks), an issue is stored whole: every page byte for byte as the picture
+// cache holds it, under the store's own names, and nothing else beside it;
+// each page is reported once it is copied.
+TEST_F(DownloadsTest, StoredIssueIsCompleteUnderTheStoresNames) {
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const struct {
+        const char* what;
+        bool olderCopy;
+    } cases[] = {{"into an empty store", false}, {"over an older copy", true}};
+    const QString folder = store.path() + u"/4"_s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        downloads->remove(4);
+        if (c.olderCopy) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            writeFile(folder + u"/0001.img"_s, "stale");
+            writeFile(folder + u"/0009.img"_s, "stale");
+            writeFile(folder + u"/manifest.json"_s, R"({"pages":["0001.img","0009.img"]})");
+        }
+        // The second time every page is already in the picture cache.
+        QList<Downloads::Progress> seen;
+        const auto watch = QObject::connect(downloads.get(), &Downloads::activeChanged, [&] {
+            if (downloads->active().contains(4))
+                seen.append(downloads->active().value(4));
+        });
+        downloadNow(4);
+        QObject::disconnect(watch);
+        EXPECT_EQ(seen, (QList<Downloads::Progress>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+
+        EXPECT_EQ(storeEntries(), QStringList{u"4"_s});
+        QStringList pages;
+        for (int n = 1; n <= 4; ++n)
+            pages << Downloads::pageFileName(n);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  (pages + QStringList{u"cover.img"_s, u"manifest.json"_s}));
+        for (int n = 1; n <= 4; ++n) {
+            const QByteArray cached = bytesOf(images->cacheFile(pageUrl(4, n)));
+            ASSERT_FALSE(cached.isEmpty());
+            EXPECT_EQ(bytesOf(folder + u'/' + pages[n - 1]), cached) << n;
+        }
+        EXPECT_EQ(bytesOf(folder + u"/cover.img"_s),
+                  bytesOf(images->cacheFile(service->baseUrl().toString() + u"/dl/cover.png"_s)));
+        const QJsonObject manifest = QJsonDocument::fromJson(bytesOf(folder + u"/manifest.json"_s)).object();
+        EXPECT_EQ(manifest.value("pages"_L1).toArray(), QJsonArray::fromStringList(pages));
+        const auto stored = downloads->chapter(4);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->pages.size(), 4);
+        EXPECT_EQ(stored->pages.last(), folder + u"/0004.img"_s);
+    }
+}
+
 TEST_F(DownloadsTest, QueueRulesAndOneIssueAtATime) {
     EXPECT_EQ(downloads->enqueue({5, 5, 0, -3}), 1);
     EXPECT_EQ(downloads->enqueue({5}), 0);
@@ -190,7 +253,10 @@ TEST_F(DownloadsTest, FailuresLeaveNothingBehind) {
     downloads->enqueue({4, 6, 7, 1});
     waitIdle();
     ASSERT_EQ(messages.size(), 4);
-    EXPECT_EQ(messages[0], (Downloads::Message{4, u"Download failed: page 2 didn't download"_s, false}));
+    EXPECT_EQ(
+        messages[0],
+        (Downloads::Message{
+            4, u"Download failed: page 2 didn't download: The picture didn't download (500)."_s, false}));
     EXPECT_EQ(
         messages[1].text,
         u"Download failed: No pages are available for this issue yet. Try again after the next catalog update."_s);
@@ -199,6 +265,122 @@ TEST_F(DownloadsTest, FailuresLeaveNothingBehind) {
     EXPECT_EQ(downloads->version(), 4);
     EXPECT_EQ(storeEntries(), QStringList{u"1"_s});
     // Three tries of the page, each with the picture cache's own attempts.
+}
+
+TEST_F(DownloadsTest, APageThatWouldComeTheSameAgainFailsAtOnce) {
+    HttpReply huge;
+    huge.contentType = "image/png";
+    huge.body = pngBytes(1);
+    huge.declaredLength = 50'000'000'000;
+    service->addGet(pagePath(2, 1), [&](const QString&, const QUrlQuery&) { return huge; });
+    // A retry, by the picture cache or by the download, would wait a minute
+    // and outlast the call's 30 s.
+    downloads.reset();
+    images = std::make_unique<ImageCache>(
+        ImageCache::Options{.directory = imageDir.path(), .retryPausesMs = {60'000, 60'000}});
+    downloads = std::make_unique<Downloads>(
+        Downloads::Options{api.get(), images.get(), store.path(), {60'000, 60'000}});
+    try {
+        downloadNow(2);
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.message, u"page 1 didn't download: The picture is too large."_s);
+    }
+    const auto all = service->requests();
+    // Qt itself sends a request again when the server closed its kept-alive
+    // connection just then; that is not ours.
+    EXPECT_LE(std::count_if(all.begin(), all.end(), [&](const auto& r) { return r.path == pagePath(2, 1); }),
+              2);
+    EXPECT_TRUE(storeEntries().isEmpty());
+}
+
+TEST_F(DownloadsTest, DiskFaultsSayWhatHappenedAndWhere) {
+    const QString full =
+        u"The disk is full: Ludora cannot save to its downloads folder ("_s + store.path() + u")."_s;
+    const QString locked = u"Ludora cannot write to its downloads folder ("_s + store.path() + u")."_s;
+    for (const auto& [error, message] : {std::pair{ENOSPC, full}, std::pair{EROFS, locked}}) {
+        SCOPED_TRACE(error);
+        auto faulty = std::make_unique<Downloads>(Downloads::Options{
+            api.get(), images.get(), store.path(), {1, 1}, [e = error](const QString&, const QString&) {
+                return e;
+            }});
+        try {
+            run(faulty->download(2));
+            ADD_FAILURE();
+        } catch (const ApiError& e) {
+            EXPECT_EQ(e.message, message);
+        }
+        EXPECT_TRUE(storeEntries().isEmpty()); // the staging folder is gone
+    }
+
+    // A full picture cache: every try of the page stays, and the reason is kept.
+    service->clearRequests();
+    const QString emptyCache = imageDir.path() + u"/full"_s; // nothing fetched yet
+    images = std::make_unique<ImageCache>(ImageCache::Options{
+        .directory = emptyCache, .retryPausesMs = {1, 1}, .writeFile = [](const QString&, const QByteArray&) {
+            return ENOSPC;
+        }});
+    downloads = makeDownloads();
+    try {
+        downloadNow(2);
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.message,
+                  u"page 1 didn't download: The disk is full: Ludora cannot save to its picture cache ("_s +
+                      emptyCache + u")."_s);
+    }
+    const auto all = service->requests();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const auto& r) { return r.path == pagePath(2, 1); }),
+              3 * ImageCache::kAttempts);
+}
+
+TEST_F(DownloadsTest, AReadOnlyDownloadsFolderIsNamed) {
+    // Whoever may write anywhere (root) skips this.
+    QTemporaryDir locked;
+    ASSERT_TRUE(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));
+    if (QFileInfo(locked.path()).isWritable())
+        GTEST_SKIP() << "this user may write to a read-only folder";
+    Downloads readOnly(Downloads::Options{api.get(), images.get(), locked.path(), {1, 1}});
+    try {
+        run(readOnly.download(2));
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.message, u"Ludora cannot write to its downloads folder ("_s + locked.path() + u")."_s);
+    }
+}
+
+TEST_F(DownloadsTest, ListsPastTheLimitAreRefusedNotCut) {
+    // A reply with one page too many: an error, and no page is fetched.
+    QJsonArray pages;
+    for (int n = 0; n <= 10'000; ++n)
+        pages.append(pageUrl(9, 1));
+    service->script(u"chapter"_s, HttpReply::json({{u"id"_s, 9}, {u"pages"_s, pages}}));
+    try {
+        downloadNow(9);
+        ADD_FAILURE();
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.message,
+                  u"The service sent a list of more than 10,000 entries, more than Ludora reads."_s);
+    }
+    const auto all = service->requests();
+    EXPECT_TRUE(
+        std::none_of(all.begin(), all.end(), [](const auto& r) { return r.path.startsWith(u"/dl/"_s); }));
+
+    // Stored manifests past the limit, by count and by size, are not read.
+    downloadNow(2);
+    const QString manifest = store.path() + u"/2/manifest.json"_s;
+    for (const int names : {10'001, 1'000'000}) {
+        SCOPED_TRACE(names);
+        QByteArray text = R"({"id":2,"pages":[)" + QByteArray(R"("0001.img",)").repeated(names);
+        text.chop(1);
+        text += "]}";
+        QFile f(manifest);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        EXPECT_FALSE(downloads->chapter(2));
+        EXPECT_TRUE(downloads->items().isEmpty());
+    }
 }
 
 TEST_F(DownloadsTest, LimitOfSixtyAndOfflineReplies) {
@@ -281,6 +463,54 @@ TEST_F(DownloadsTest, ListingNewestFirstAndRemoval) {
     EXPECT_TRUE(downloads->isDownloaded(3));
     downloads->remove(3);
     EXPECT_TRUE(storeEntries().isEmpty());
+}
+
+// What a kill leaves: a removal cut short after its folder was set aside
+// (some files already gone), and an issue that only misses a page.
+TEST_F(DownloadsTest, ARemovalCutShortLeavesNothingThatCounts) {
+    downloadNow(2);
+    const QString cut = store.path() + u"/5.removing"_s;
+    QDir().mkpath(cut);
+    for (const char* name : {"manifest.json", "0004.img"}) {
+        QFile f(cut + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"pages":["0001.img"]})");
+    }
+    downloadNow(3);
+    ASSERT_TRUE(QFile::remove(store.path() + u"/3/0002.img"_s));
+
+    downloads = makeDownloads();
+    EXPECT_FALSE(QFileInfo::exists(cut));
+    EXPECT_FALSE(downloads->isDownloaded(5));
+    // The issue missing a page stays, unlisted but counted.
+    EXPECT_TRUE(downloads->isDownloaded(3));
+    EXPECT_EQ(downloads->count(), 2);
+    ASSERT_EQ(downloads->items().size(), 1);
+
+    EXPECT_EQ(downloads->enqueue({5}), 1);
+    waitIdle();
+    EXPECT_EQ(downloads->chapter(5)->pages.size(), 5);
+
+    // Everything that counts can be removed, listed or not.
+    downloads->removeAll();
+    EXPECT_EQ(downloads->count(), 0);
+    EXPECT_TRUE(storeEntries().isEmpty()) << storeEntries().join(u' ').toStdString();
+}
+
+// A removal that an earlier one's leftovers stand in the way of still takes
+// the issue out of the store.
+TEST_F(DownloadsTest, RemovalPastAnEarlierRemovalsLeftovers) {
+    downloadNow(4);
+    QDir().mkpath(store.path() + u"/4.removing/sub"_s);
+    QFile f(store.path() + u"/4.removing/sub/0001.img"_s);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const int before = downloads->version();
+    downloads->remove(4);
+    EXPECT_EQ(downloads->version(), before + 1);
+    EXPECT_FALSE(downloads->isDownloaded(4));
+    EXPECT_EQ(downloads->count(), 0);
+    EXPECT_TRUE(storeEntries().isEmpty()) << storeEntries().join(u' ').toStdString();
 }
 
 // A manifest whose time cannot be read is older than any real one, even one

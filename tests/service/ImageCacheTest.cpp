@@ -13,11 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 
 using namespace ludora;
 using namespace ludora::test;
@@ -227,6 +230,37 @@ TEST_F(ImageCacheTest, DownloadsOnceThenServesTheFileAndMarksItUsed) {
     EXPECT_EQ(QFileInfo(file).size(), body.size());
 }
 
+// A file already on disk is answered by the call itself, so a thread pool
+// busy with decodes never holds it up; a miss still writes off the caller's
+// thread and finishes once the pool is free.
+TEST_F(ImageCacheTest, AHitIsAnsweredWithoutThePool) {
+    const QString cached = url(u"cached.png"_s);
+    const QString fresh = url(u"fresh.png"_s);
+    run(cache().file(cached));
+
+    auto hit = std::make_shared<Outcomes>();
+    auto miss = std::make_shared<Outcomes>();
+    bool answeredAtOnce = false;
+    bool missWaited = false;
+    {
+        BusyGlobalPool busy;
+        ASSERT_TRUE(busy.started) << "the pool's threads did not all start";
+        hit->pending = 1;
+        fetchInto(&cache(), cached, hit);
+        answeredAtOnce = hit->pending == 0;
+        miss->pending = 1;
+        fetchInto(&cache(), fresh, miss);
+        spin(100);
+        missWaited = miss->pending == 1;
+    }
+
+    EXPECT_TRUE(answeredAtOnce);
+    EXPECT_EQ(hit->files, QStringList{cache().cacheFile(cached)});
+    EXPECT_TRUE(missWaited) << "a miss was written without the pool";
+    waitAll(miss);
+    EXPECT_EQ(miss->files, QStringList{cache().cacheFile(fresh)});
+}
+
 TEST_F(ImageCacheTest, CallersOfOneAddressShareOneTransferAndItsOutcome) {
     bodies.insert(u"/img/slow.png"_s, pngBytes(Qt::cyan));
     handler = [this](const QString& path) { return picture(bodies.value(path), 200); };
@@ -426,7 +460,9 @@ TEST_F(ImageCacheTest, RefusesPicturesOverTheSizeCap) {
     handler = [&](const QString&) { return huge; };
     service->clearRequests();
     EXPECT_EQ(fileError(url(u"huge.png"_s)), ApiError(u"The picture is too large."_s, 200));
-    EXPECT_EQ(imageRequests(), 1); // the same bytes would come again: no retry
+    // The same bytes would come again: no retry. Qt may send the one attempt
+    // twice when the server closed its kept-alive connection at that moment.
+    EXPECT_LE(imageRequests(), 2);
 
     handler = [&](const QString&) { return picture(pngBytes(Qt::red, {300, 300}) + QByteArray(2000, 'x')); };
     EXPECT_EQ(fileError(url(u"big.png"_s)).message, u"The picture is too large."_s);
@@ -467,6 +503,115 @@ TEST_F(ImageCacheTest, RedirectsNeverLeadOutsideTheWeb) {
     const ApiError e = fileError(url(u"moved.png"_s));
     EXPECT_FALSE(e.message.isEmpty());
     EXPECT_FALSE(QFile::exists(cache().cacheFile(url(u"moved.png"_s))));
+}
+
+TEST_F(ImageCacheTest, RepliesThatWouldComeTheSameAgainFailAtOnce) {
+    options.retryPausesMs = {60'000, 60'000}; // a retry would make fileError() time out
+    options.maxPictureBytes = 1 << 20;
+    const auto redirect = [](const char* to) {
+        HttpReply r = status(302);
+        r.headers.append(qMakePair(QByteArray("Location"), QByteArray(to)));
+        return r;
+    };
+    HttpReply overCap = picture(pngBytes(Qt::red));
+    overCap.declaredLength = 50'000'000;
+    HttpReply bomb = picture(qCompress(QByteArray(16 << 20, '\0'), 9).mid(4));
+    bomb.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+    HttpReply flood = picture(pngBytes(Qt::red));
+    for (int i = 0; i < 300; ++i)
+        flood.headers.append(qMakePair(QByteArray("Set-Cookie"), "c" + QByteArray::number(i) + "=v"));
+    flood.keepOpen = true; // Qt would wait for the close
+
+    const QString away = u"The picture's address led away from the web (http and https only)."_s;
+    struct Case {
+        const char* name;
+        HttpReply reply;
+        QString message;
+        int status;
+    } cases[] = {
+        {"to file", redirect("file:///etc/passwd"), away, 302},
+        {"to ftp", redirect("ftp://example.com/a.png"), away, 302},
+        {"to data", redirect("data:image/png;base64,iVBORw0KGgo="), away, 302},
+        {"to qrc", redirect("qrc:/icons/logo.svg"), away, 302},
+        {"over the cap", overCap, u"The picture is too large."_s, 200},
+        {"unpacks too large", bomb, u"The picture could not be unpacked: it is damaged or too large."_s, 200},
+        {"header flood", flood, u"The picture's server sent more headers than Ludora reads."_s, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service->clearRequests();
+        handler = [&](const QString&) { return c.reply; };
+        const QString address = url(QString::fromLatin1(c.name).replace(u' ', u'-'));
+        const ApiError e = fileError(address);
+        EXPECT_EQ(e, ApiError(c.message, c.status));
+        EXPECT_FALSE(e.retryable);
+        // One attempt; Qt may send it twice when the server closed its
+        // kept-alive connection at that moment.
+        EXPECT_LE(imageRequests(), 2);
+        EXPECT_FALSE(QFile::exists(cache().cacheFile(address)));
+    }
+}
+
+TEST_F(ImageCacheTest, EachAttemptHasADeadlineLongerForDownloads) {
+    // A byte every 10 ms keeps the inactivity time-out waiting for ever.
+    options.requestTimeoutMs = 5000;
+    options.pictureDeadlineMs = 150;
+    options.downloadPageDeadlineMs = 20'000;
+    handler = [](const QString&) {
+        HttpReply r = picture(pngBytes(Qt::red));
+        r.dripMs = 10;
+        return r;
+    };
+    const ApiError e = fileError(url(u"drip.png"_s));
+    EXPECT_EQ(e.status, 0); // as a time-out fails
+    EXPECT_TRUE(e.retryable);
+    EXPECT_EQ(imageRequests(), ImageCache::kAttempts); // and is retried as one
+
+    service->clearRequests();
+    const QString page = run(cache().file(url(u"page.png"_s), ImageCache::Purpose::Download), 25'000);
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), pngBytes(Qt::red));
+    EXPECT_EQ(imageRequests(), 1);
+}
+
+TEST_F(ImageCacheTest, DiskFaultsSayWhatHappenedAndWhereAndAreRetried) {
+    struct Case {
+        int error;
+        QString message;
+    } cases[] = {
+        {ENOSPC,
+         u"The disk is full: Ludora cannot save to its picture cache ("_s + options.directory + u")."_s},
+        {EROFS, u"Ludora cannot write to its picture cache ("_s + options.directory + u")."_s},
+        {EACCES, u"Ludora cannot write to its picture cache ("_s + options.directory + u")."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        service->clearRequests();
+        ImageCache::Options faulty = options;
+        faulty.writeFile = [&](const QString&, const QByteArray&) { return c.error; };
+        ImageCache failing(faulty);
+        ApiError e;
+        try {
+            run(failing.file(url(u"full.png"_s)));
+            ADD_FAILURE();
+        } catch (const ApiError& error) {
+            e = error;
+        }
+        EXPECT_EQ(e, ApiError(c.message, 0));
+        EXPECT_EQ(imageRequests(), ImageCache::kAttempts); // a disk may have room again
+    }
+}
+
+TEST_F(ImageCacheTest, AReadOnlyCacheFolderIsNamed) {
+    // Whoever may write anywhere (root) skips this.
+    QTemporaryDir locked;
+    ASSERT_TRUE(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));
+    if (QFileInfo(locked.path()).isWritable())
+        GTEST_SKIP() << "this user may write to a read-only folder";
+    options.directory = locked.path() + u"/images"_s;
+    EXPECT_EQ(fileError(url(u"locked.png"_s)).message,
+              u"Ludora cannot write to its picture cache ("_s + options.directory + u")."_s);
 }
 
 TEST_F(ImageCacheTest, PausesBetweenAttemptsComeInTheirOrder) {

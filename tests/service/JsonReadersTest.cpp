@@ -92,3 +92,26 @@ TEST(JsonReaders, ListsKeepOnlyTheirKind) {
     EXPECT_FALSE(jsonDict(o, "t").has_value());
     EXPECT_TRUE(jsonDict(parse(R"({"o":{}})"), "o").has_value());
 }
+
+TEST(JsonReaders, ListsLongerThanALimitAnywhereInAReply) {
+    const auto list = [](int n) {
+        QJsonArray a;
+        for (int i = 0; i < n; ++i)
+            a.append(i);
+        return a;
+    };
+    struct Case {
+        const char* name;
+        QJsonObject object;
+        bool expected;
+    } cases[] = {
+        {"no lists", QJsonObject{{u"a"_s, 1}}, false},
+        {"at the limit", QJsonObject{{u"pages"_s, list(5)}}, false},
+        {"over it", QJsonObject{{u"pages"_s, list(6)}}, true},
+        {"inside an object", QJsonObject{{u"issue"_s, QJsonObject{{u"pages"_s, list(6)}}}}, true},
+        {"inside a list", QJsonObject{{u"lists"_s, QJsonArray{list(2), list(6)}}}, true},
+        {"many short lists", QJsonObject{{u"a"_s, list(5)}, {u"b"_s, list(5)}}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hasListLongerThan(c.object, 5), c.expected) << c.name;
+}

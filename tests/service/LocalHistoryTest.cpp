@@ -174,10 +174,11 @@ TEST_F(LocalHistoryTest, RatingFromTheReplyVotesOnlyFromBefore) {
     LocalHistory::recordProgress(issue(6, 60, 10, {{u"votes"_s, 7}}), 1, *api);
     EXPECT_EQ(LocalHistory::entry(6, *api)->rating, std::nullopt);
     EXPECT_EQ(LocalHistory::entry(6, *api)->votes, std::nullopt);
-    const QJsonArray stored =
-        QJsonDocument::fromJson(*store().value(u"reading_guest"_s, u"recent"_s)).array();
-    EXPECT_FALSE(stored.first().toObject().contains(u"rating"_s)); // left out, not null
-    EXPECT_FALSE(stored.first().toObject().contains(u"votes"_s));
+    const QByteArray firstLine = store().value(u"reading_guest"_s, u"recent"_s)->split('\n').first();
+    const QJsonObject stored = QJsonDocument::fromJson(firstLine).object();
+    EXPECT_EQ(stored.value(u"id"_s), 6);
+    EXPECT_FALSE(stored.contains(u"rating"_s)); // left out, not null
+    EXPECT_FALSE(stored.contains(u"votes"_s));
 }
 
 TEST_F(LocalHistoryTest, LastPageMarksTheIssueRead) {
@@ -242,6 +243,78 @@ TEST_F(LocalHistoryTest, OneBadStoredEntryDoesNotEraseTheRest) {
         store().setValue(u"reading_guest"_s, u"recent"_s, wrong);
         EXPECT_TRUE(LocalHistory::load(*api).isEmpty()) << wrong.constData();
     }
+}
+
+// Damage inside one stored entry, as a torn edit or a tampered file leaves
+// it: the entries around it are still read, and the next saved position
+// lands after the damaged value was set aside.
+TEST_F(LocalHistoryTest, OneDamagedEntryStaysInItsOwnLine) {
+    const QString user = u"reading_guest"_s;
+    const auto stored = [](qint64 id) {
+        return LocalHistory::Entry{
+            .id = id, .title = u"t"_s, .chapterId = id * 10, .pageNo = 2, .pageCount = 9};
+    };
+    const QByteArray around = LocalHistory::encodeEntries({stored(1), stored(3)});
+    const qsizetype cut = around.indexOf('\n') + 1;
+    const QByteArray damaged[] = {
+        R"({"id": 2, "title": "b, "cover": "", "chapterId": 20, "issueLabel": "1", "pageNo": 2, "pageCount": 9, "updatedAt": 1})",
+        R"({"id": 2, "title": ")" + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}",
+        R"({"id": 2, "title": "b", "cov)",
+    };
+    for (const QByteArray& line : damaged) {
+        const QByteArray bytes = around.left(cut) + line + '\n' + around.mid(cut);
+        store().removeUser(user);
+        store().setValue(user, u"recent"_s, bytes);
+        QList<LocalHistory::Entry> entries = LocalHistory::load(*api);
+        ASSERT_EQ(entries.size(), 2) << line.left(40).constData();
+        EXPECT_EQ(entries[0].id, 1);
+        EXPECT_EQ(entries[1].id, 3);
+
+        LocalHistory::recordProgress(issue(9, 90, 5), 1, *api);
+        LocalHistory::recordProgress(issue(9, 90, 5), 2, *api);
+        store().reloadFromDisk();
+        entries = LocalHistory::load(*api);
+        ASSERT_EQ(entries.size(), 3);
+        EXPECT_EQ(entries[0].pageNo, 2);
+        EXPECT_EQ(entries[1].id, 1);
+        // The damaged value itself is kept, as it was before the first write.
+        EXPECT_EQ(store().value(user, u"recent.unreadable"_s), bytes);
+    }
+}
+
+// A whole stored list that cannot be read (the form older versions wrote,
+// one JSON array) is kept aside, and new positions are saved again.
+TEST_F(LocalHistoryTest, AnUnreadableStoredListIsSetAsideOnce) {
+    const QString user = u"reading_guest"_s;
+    const QByteArray broken = R"([{"id": 1, "title": "a", "cover": "", "chapterId": 10, "issueLabel": "1",
+                                   "pageNo": 2, "pageCount": 20, "updatedAt": 1},
+                                  {"id": 2, "title": "b, "cover": "", "chapterId": 20}])";
+    store().setValue(user, u"recent"_s, broken);
+    EXPECT_TRUE(LocalHistory::load(*api).isEmpty());
+    EXPECT_EQ(store().value(user, u"recent.unreadable"_s), std::nullopt) << "reading alone moves nothing";
+
+    LocalHistory::recordProgress(issue(4, 40, 8), 3, *api);
+    LocalHistory::recordProgress(issue(5, 50, 8), 3, *api);
+    store().reloadFromDisk();
+    ASSERT_EQ(LocalHistory::load(*api).size(), 2);
+    EXPECT_EQ(store().value(user, u"recent.unreadable"_s), broken);
+
+    // A readable old list is read as it stands and set aside nowhere.
+    const QByteArray old = QJsonDocument(QJsonArray{LocalHistory::Entry{.id = 6, .title = u"x"_s}.toJson()})
+                               .toJson(QJsonDocument::Compact);
+    store().removeUser(user);
+    store().setValue(user, u"recent"_s, old);
+    ASSERT_EQ(LocalHistory::load(*api).size(), 1);
+    LocalHistory::recordProgress(issue(4, 40, 8), 3, *api);
+    EXPECT_EQ(LocalHistory::load(*api).size(), 2);
+    EXPECT_EQ(store().value(user, u"recent.unreadable"_s), std::nullopt);
+
+    // Clearing the history takes the kept copy with it.
+    store().setValue(user, u"recent.unreadable"_s, broken);
+    store().waitForWrites();
+    LocalHistory::clearLocal(*api);
+    store().reloadFromDisk();
+    EXPECT_EQ(store().value(user, u"recent.unreadable"_s), std::nullopt);
 }
 
 TEST_F(LocalHistoryTest, HistoryAsComicsAndClearing) {
@@ -472,8 +545,12 @@ TEST_F(LocalHistoryTest, ReadsSeeChangesBeforeTheyReachTheirFiles) {
 }
 
 TEST_F(LocalHistoryTest, AnOldStoreMovesOutOfTheSettingsWithEveryMark) {
-    const QByteArray recent = LocalHistory::encodeEntries(
-        {LocalHistory::Entry{.id = 3, .title = u"T"_s, .chapterId = 30, .pageNo = 2, .pageCount = 9}});
+    // Older versions kept the recent list as one JSON array.
+    const QByteArray recent =
+        QJsonDocument(QJsonArray{LocalHistory::Entry{
+                          .id = 3, .title = u"T"_s, .chapterId = 30, .pageNo = 2, .pageCount = 9}
+                                     .toJson()})
+            .toJson(QJsonDocument::Compact);
     {
         QSettings s;
         s.setValue(u"reading_guest_recent"_s, recent);

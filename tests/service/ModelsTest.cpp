@@ -355,6 +355,48 @@ TEST(TextFunctions, PlainText) {
         EXPECT_EQ(plainText(c.html), c.expected) << c.html.toStdString();
 }
 
+TEST(TextFunctions, BidiIsolated) {
+    struct Case {
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {u"Night Market"_s, u"\u2068Night Market\u2069"_s},
+        {u"\u202Eevil"_s, u"\u2068evil\u2069"_s},                   // an override
+        {u"\u202Bab\u202C\u202Acd\u202D"_s, u"\u2068abcd\u2069"_s}, // embeddings
+        {u"x\u2069\u202Eevil"_s, u"\u2068xevil\u2069"_s},           // closes ours early
+        {u"\u2067evil"_s, u"\u2068\u2067evil\u2069\u2069"_s},       // left open
+        {u"\u2066a\u2069b\u2069"_s, u"\u2068\u2066a\u2069b\u2069"_s},
+        {u"שלום \u200F!"_s, u"\u2068שלום \u200F!\u2069"_s}, // right to left as it is, marks kept
+        {u""_s, u""_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bidiIsolated(c.text), c.expected) << c.text.toStdString();
+}
+
+TEST(TextFunctions, ShortenedTextCutsAtAGraphemeBoundary) {
+    const QString e = u"e\u0301"_s;                 // e and a combining acute: one grapheme
+    const QString flag = u"\U0001F1EB\U0001F1F7"_s; // two regional indicators, four units
+    struct Case {
+        QString text;
+        qsizetype max;
+        QString expected;
+    };
+    const Case cases[] = {
+        {u"short"_s, 5, u"short"_s},
+        {u"abcdef"_s, 4, u"abc\u2026"_s},
+        {u"abc  def"_s, 6, u"abc\u2026"_s},        // no blank before the ellipsis
+        {u"ab"_s + e + u"x"_s, 4, u"ab\u2026"_s},  // the accent stays with its letter
+        {u"a"_s + flag + u"b"_s, 4, u"a\u2026"_s}, // neither half of a flag
+        {u"a\U0001F600bc"_s, 3, u"a\u2026"_s},     // nor of a surrogate pair
+        {u"abc"_s, 0, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shortenedText(c.text, c.max), c.expected) << c.text.toStdString() << " / " << c.max;
+    const QString long_ = QString(u"x"_s).repeated(100'000);
+    EXPECT_EQ(shortenedText(long_, kMaxMessageChars).size(), kMaxMessageChars);
+}
+
 TEST(TextFunctions, IssueTitleIsInformative) {
     struct Case {
         QString title, label, comic;

@@ -138,3 +138,34 @@ TEST_F(OfflineCacheTest, UnreadableCopiesAreNotServed) {
         EXPECT_FALSE(api->readOfflineCopy(u"home"_s, p)) << content.constData();
     }
 }
+
+// A kill between writing a copy and renaming it into place leaves the
+// temporary file; the next pruning takes it once it is old enough that no
+// write can still be busy with it.
+TEST_F(OfflineCacheTest, LeftoverTemporaryFilesArePruned) {
+    const QString dir = api->offlineCacheDirectory();
+    const QString copy = QFileInfo(api->offlineCacheFile(u"home"_s, {{u"page"_s, u"1"_s}})).fileName();
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    struct Case {
+        QString name;
+        QDateTime modified;
+        bool kept;
+    };
+    const Case cases[] = {
+        {copy + u".Ab12Cd"_s, hourAgo, false},
+        {copy + u".Xy34Zw"_s, QDateTime::currentDateTime(), true}, // may be a write under way
+        {u"notes.txt"_s, hourAgo, true},                           // not ours
+        {copy + u".Ab12Cd.txt"_s, hourAgo, true},
+    };
+    for (const Case& c : cases) {
+        QFile f(dir + u'/' + c.name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"half":)");
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(c.modified, QFileDevice::FileModificationTime));
+    }
+    api->saveOfflineCopy(u"catalog"_s, {{u"page"_s, u"2"_s}}, QJsonObject{{u"i"_s, 2}});
+    for (const Case& c : cases)
+        EXPECT_EQ(QFile::exists(dir + u'/' + c.name), c.kept) << c.name.toStdString();
+    EXPECT_EQ(cacheFiles().size(), 1);
+}

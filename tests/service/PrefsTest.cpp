@@ -56,6 +56,12 @@ TEST_F(PrefsTest, ValuesOfEveryStoredKind) {
         {QVariant(qint64(42)), true, 42, 42},
         {QStringList{u"a"_s, u"b"_s}, false, 0, 0},
         {QVariantMap{{u"a"_s, 1}}, false, 0, 0},
+        // A number no double holds reads as absent (the fallback), never infinite.
+        {u"1e999"_s, true, 1, -99},
+        {u"-1e999"_s, true, -1, -99},
+        {u"inf"_s, false, 0, -99},
+        {u"nan"_s, false, 0, -99},
+        {std::numeric_limits<double>::infinity(), true, std::numeric_limits<qint64>::max(), -99},
     };
     for (const Case& c : cases) {
         store(u"k"_s, c.stored);
@@ -262,4 +268,11 @@ TEST_F(PrefsTest, RecentSearches) {
     store(u"recent_searches"_s, 5);
     Prefs::addRecentSearch(u"fresh"_s);
     EXPECT_EQ(Prefs::recentSearches().first(), u"fresh"_s);
+
+    // A store holding more than the list ever keeps reads back the newest 8.
+    QStringList many;
+    for (int i = 1; i <= 500; ++i)
+        many.append(u"query "_s + QString::number(i));
+    store(u"recent_searches"_s, many);
+    EXPECT_EQ(Prefs::recentSearches(), many.mid(0, 8));
 }

@@ -3,6 +3,8 @@
 #include "QtPrinters.h"
 
 #include <QEventLoop>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 #include <exception>
 #include <memory>
@@ -65,5 +67,31 @@ inline void spin(int ms) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+// Holds every thread of the global pool until it goes out of scope, as slow
+// trims or copies would.
+class BusyGlobalPool {
+public:
+    BusyGlobalPool() : m_threads(QThreadPool::globalInstance()->maxThreadCount()) {
+        for (int i = 0; i < m_threads; ++i)
+            QThreadPool::globalInstance()->start([this] {
+                m_started.release();
+                m_release.acquire();
+            });
+        started = m_started.tryAcquire(m_threads, 10000);
+    }
+    ~BusyGlobalPool() {
+        m_release.release(m_threads);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    BusyGlobalPool(const BusyGlobalPool&) = delete;
+    BusyGlobalPool& operator=(const BusyGlobalPool&) = delete;
+    bool started = false; // false when the threads did not all start in time
+
+private:
+    const int m_threads;
+    QSemaphore m_started;
+    QSemaphore m_release;
+};
 
 } // namespace ludora::test

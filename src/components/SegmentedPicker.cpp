@@ -1,0 +1,125 @@
+#include "components/SegmentedPicker.h"
+
+#include "components/ButtonStyles.h"
+#include "components/Palette.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ludora {
+
+namespace {
+
+constexpr int kHeight = 28;
+constexpr int kInset = 2;
+constexpr qreal kRadius = 7;
+
+QFont segmentFont() {
+    return Palette::font(12.5, QFont::DemiBold);
+}
+
+class Segment final : public QAbstractButton {
+public:
+    Segment(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+        setText(title);
+        setAccessibleName(title);
+        setCheckable(true);
+        setAutoExclusive(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        trackKeyboardFocus(this);
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(segmentFont());
+        return {metrics.horizontalAdvance(text()) + 24, kHeight - 2 * kInset};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled())
+            p.setOpacity(0.5);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (isChecked()) {
+            QPainterPath shape;
+            shape.addRoundedRect(r, kRadius - kInset, kRadius - kInset);
+            p.fillPath(shape, Palette::surface());
+            p.setPen(QPen(Palette::line(), 1));
+            p.drawPath(shape);
+        }
+        if (showsFocusRing(this)) {
+            p.setPen(QPen(Palette::accent(), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - kInset, kRadius - kInset);
+        }
+        p.setFont(segmentFont());
+        p.setPen(isChecked() ? Palette::ink() : Palette::ink2());
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, text());
+    }
+};
+
+} // namespace
+
+SegmentedPicker::SegmentedPicker(const QStringList& titles, QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kInset, kInset, kInset, kInset);
+    row->setSpacing(kInset);
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        auto* segment = new Segment(titles.at(i), this);
+        segment->setChecked(i == 0);
+        row->addWidget(segment, 1);
+        m_segments.append(segment);
+        connect(segment, &QAbstractButton::toggled, this, [this, i](bool on) {
+            if (!on || m_current == int(i))
+                return;
+            m_current = int(i);
+            update();
+            Q_EMIT picked(int(i));
+        });
+    }
+    connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+void SegmentedPicker::setCurrent(int index) {
+    if (index < 0 || index >= m_segments.size() || index == m_current)
+        return;
+    m_current = index;
+    const QSignalBlocker quiet(m_segments.at(index));
+    m_segments.at(index)->setChecked(true); // auto-exclusive: the others go off
+    for (QAbstractButton* other : std::as_const(m_segments))
+        other->update();
+}
+
+QSize SegmentedPicker::sizeHint() const {
+    int width = 2 * kInset;
+    for (const QAbstractButton* segment : m_segments)
+        width += segment->sizeHint().width() + kInset;
+    return {width, kHeight};
+}
+
+void SegmentedPicker::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(0.6);
+    QPainterPath track;
+    track.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    p.fillPath(track, Palette::surface2());
+    p.setPen(QPen(Palette::line(), 1));
+    p.drawPath(track);
+}
+
+void SegmentedPicker::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+} // namespace ludora

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+namespace ludora {
+
+// A row of mutually exclusive segments on one track, as wide as it is
+// given. Each segment is its own tab stop with its title as accessible name;
+// the arrow keys move between them.
+class SegmentedPicker final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SegmentedPicker(const QStringList& titles, QWidget* parent = nullptr);
+
+    int current() const { return m_current; }
+    // Checks a segment without emitting `picked`.
+    void setCurrent(int index);
+    QAbstractButton* segment(int index) const { return m_segments.value(index); }
+    qsizetype count() const { return m_segments.size(); }
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The user chose a segment.
+    void picked(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QList<QAbstractButton*> m_segments;
+    int m_current = 0;
+};
+
+} // namespace ludora

@@ -1,0 +1,308 @@
+#pragma once
+
+#include "reader/model/ReaderClock.h"
+#include "reader/model/ReaderComments.h"
+#include "reader/model/ReaderEvents.h"
+#include "reader/model/ReaderPage.h"
+#include "reader/model/ReaderPorts.h"
+#include "reader/model/ReaderRequest.h"
+#include "reader/model/ReaderSettings.h"
+#include "service/ChapterPages.h"
+#include "service/PageText.h"
+#include "service/ReaderExtras.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QSizeF>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace ludora {
+
+class Api;
+class Downloads;
+class ImageCache;
+class ReaderLoops;
+class ReaderPictures;
+class ReaderPageDecoder;
+class ScreenAwake;
+
+// Where the model gets what lies outside it. Null members are the program's
+// shared instances; tests hand in their own.
+struct ReaderServices {
+    Api* api = nullptr;
+    Downloads* downloads = nullptr;
+    ImageCache* images = nullptr;
+    ReaderClock* clock = nullptr;
+    ScreenAwake* awake = nullptr;            // null: the desktop's, over D-Bus
+    std::function<bool()> applicationActive; // null: the GUI application's state
+};
+
+// The state of the open reader, headless: the issue and its pages, the
+// reading modes and settings, the position and its recording, the timers.
+// Views read the getters, re-render on `changed()` and act only through the
+// operations. Lives exactly as long as the reader is shown.
+class ReaderModel final : public QObject {
+    Q_OBJECT
+public:
+    struct Requested {
+        qint64 chapter = 0;
+        qint64 page = 1;
+        qint64 bubble = -1;
+        friend bool operator==(const Requested&, const Requested&) = default;
+    };
+
+    static constexpr qint64 kSaveDelayMs = 900;
+    static constexpr qint64 kStaleHistoryMs = 259'200'000; // three days
+
+    explicit ReaderModel(ReaderServices services = {}, QObject* parent = nullptr);
+    ~ReaderModel() override;
+
+    // Published.
+    const std::optional<ChapterPages>& chapter() const { return m_chapter; }
+    const QList<std::shared_ptr<ReaderPage>>& pages() const { return m_pages; }
+    bool loading() const { return m_loading; }
+    const std::optional<QString>& error() const { return m_error; }
+    int current() const { return m_current; }
+    const QSet<qint64>& saved() const { return m_saved; }
+    bool paged() const { return m_paged; }
+    bool rtl() const { return m_rtl; }
+    const QList<QList<int>>& spreads() const { return m_spreads; }
+    double estimate() const { return m_estimate; }
+    bool chrome() const { return m_chrome; }
+    bool showRail() const { return m_showRail; }
+    bool railBottom() const { return m_railBottom; }
+    bool showComments() const { return m_showComments; }
+    bool settingsOpen() const { return m_settingsOpen; }
+    bool autoScroll() const { return m_auto; }
+    int speed() const { return m_speed; }
+    bool windowFull() const { return m_windowFull; }
+    int fit() const { return m_fit; }
+    bool spreadsOn() const { return m_spreadsOn; }
+    int background() const { return m_background; }
+    double brightness() const { return m_brightness; }
+    int look() const { return m_look; }
+    bool trim() const { return m_trim; }
+    int columnMax() const { return m_columnMax; }
+    bool columnFill() const { return m_columnFill; }
+    bool endCard() const { return m_endCard; }
+    int countdown() const { return m_countdown; }
+    const QString& peekCover() const { return m_peekCover; }
+    const std::optional<PageText>& text() const { return m_text; }
+    const std::optional<ReaderExtras>& extras() const { return m_extras; }
+    bool findOpen() const { return m_findOpen; }
+
+    // Plain.
+    ReaderComments& comments() { return *m_comments; }
+    bool started() const { return m_started; }
+    QSizeF stageSize() const { return m_stageSize; }
+    bool overControls() const { return m_overControls; }
+    quint64 token() const { return m_token; }
+    quint64 panelToken() const { return m_panelToken; }
+    // Bumped by every installed issue: the identity of the page list.
+    quint64 pageSet() const { return m_pageSet; }
+    std::optional<int> pendingJump() const { return m_pendingJump; }
+    double lastOffset() const { return m_lastOffset; }
+    qint64 holdUntilMs() const { return m_holdUntilMs; }
+    qint64 lastInputMs() const { return m_lastInputMs; }
+    bool endShown() const { return m_endShown; }
+    bool marked() const { return m_marked; }
+    qint64 peeked() const { return m_peeked; }
+    const Requested& requested() const { return m_requested; }
+    ReaderClock& clock() const { return *m_clock; }
+    Api& api() const { return *m_api; }
+    ReaderPageDecoder& decoder() const;
+
+    // Derived.
+    QString title() const;
+    QString pageLabel() const;
+    QString positionText() const;
+    bool hasFeature(const QString& flag) const;
+    bool hasPageText() const;
+    bool hasCommunity() const;
+    bool hasPageReports() const;
+    bool canSavePages() const;
+    bool commentsEnabled() const;
+    bool spreadsShown() const;
+    int spreadContaining(int index) const;
+    double columnWidth(double available) const;
+    int imageWidth() const;
+    static QString lookKey(int look, bool trim);
+    QString lookKey() const;
+
+    // The views register themselves; held weakly.
+    void setColumn(ReaderColumnPort* port, QObject* owner) { m_column.set(port, owner); }
+    void setZoomView(ReaderZoomPort* port, QObject* owner) { m_zoomView.set(port, owner); }
+    void setWindow(ReaderWindowPort* port, QObject* owner) { m_window.set(port, owner); }
+    ReaderColumnPort* column() const { return m_column.get(); }
+    ReaderZoomPort* zoomView() const { return m_zoomView.get(); }
+    ReaderWindowPort* window() const { return m_window.get(); }
+
+    // Starting and stopping.
+    void start(const ReaderRequest& request);
+    void stop();
+
+    // Opening.
+    void load();
+    void refreshPages();
+    void setStageSize(double width, double height);
+    void markRead();
+    void peekNext();
+    struct Fetched {
+        std::optional<ChapterPages> chapter;
+        std::optional<QString> message;
+    };
+    QCoro::Task<Fetched> fetchChapter(qint64 id, bool refresh);
+    void applyChapter(const ChapterPages& chapter, qint64 page);
+    void buildSpreads();
+
+    // Position and bars.
+    void setCurrent(int index, bool force = false);
+    void scheduleSave();
+    void recordProgress();
+    void noteActivity();
+    void showChrome();
+    void setChrome(bool show);
+    void setOverControls(bool over);
+    void setSettingsOpen(bool open);
+    void toggleFullScreen();
+    void applicationDeactivated();
+    void windowFullScreenChanged(bool full);
+    void hideChromeIfIdle();
+    bool applicationActive() const;
+    void setKeepScreenOn(bool on);
+
+    // Pictures.
+    void requestImages(int index);
+    void requestImage(const std::shared_ptr<ReaderPage>& page);
+    void requestPages(const QList<int>& indexes);
+    void rerenderPages();
+
+    // Events.
+    ReaderEvents& columnEvents();
+    ReaderEvents& pagedEvents();
+    ReaderEvents& panelEvents();
+    void badgeClicked(ReaderPage& page, int tag);
+    void toggleComments(bool on);
+
+    // Page texts and extras, loaded when the service offers them.
+    QCoro::Task<> loadText();
+    QCoro::Task<> loadExtras();
+
+    // Auto-scroll and panel mode are driven elsewhere; opening and stopping
+    // only need them ended.
+    void stopAuto();
+    void leavePanel();
+    void cancelCountdown();
+
+    std::shared_ptr<ReaderPage> page(int index) const;
+    QSet<int> livePages() const;
+
+    static const QString kUnreachable;
+    static const QString kNoPages;
+
+Q_SIGNALS:
+    void changed();
+    // A transient message for the shell to show; reader messages carry no action.
+    void toast(const QString& text, bool isError);
+    // The reader asks for full screen on or off.
+    void fullScreenRequested(bool on);
+
+private:
+    friend class ReaderLoops;
+    friend class ReaderPictures;
+
+    template <class T> void publish(T& field, T value) {
+        if constexpr (std::equality_comparable<T>) {
+            if (field == value)
+                return;
+        }
+        field = std::move(value);
+        Q_EMIT changed();
+    }
+
+    void open(qint64 id, qint64 page, qint64 bubble, bool refresh);
+    static QCoro::Task<> openTask(QPointer<ReaderModel> self, quint64 ticket, qint64 id, qint64 page,
+                                  bool refresh);
+    static QCoro::Task<> markReadTask(QPointer<Api> api, qint64 id);
+    static QCoro::Task<> peekTask(QPointer<ReaderModel> self, qint64 next);
+    std::unique_ptr<ReaderEvents> buildEvents(int role);
+    void showToast(const QString& text, bool isError);
+
+    ReaderServices m_services;
+    Api* m_api;
+    Downloads* m_downloads;
+    QPointer<ImageCache> m_images;
+    ReaderClock* m_clock;
+    ScreenAwake* m_awake;
+    std::unique_ptr<ScreenAwake> m_ownAwake;
+
+    // Published.
+    std::optional<ChapterPages> m_chapter;
+    QList<std::shared_ptr<ReaderPage>> m_pages;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    int m_current = 0;
+    QSet<qint64> m_saved;
+    bool m_paged = false;
+    bool m_rtl = false;
+    QList<QList<int>> m_spreads;
+    double m_estimate = 1.5;
+    bool m_chrome = true;
+    bool m_showRail = true;
+    bool m_railBottom = false;
+    bool m_showComments = false;
+    bool m_settingsOpen = false;
+    bool m_auto = false;
+    int m_speed = 3;
+    bool m_windowFull = false;
+    int m_fit = 0;
+    bool m_spreadsOn = true;
+    int m_background = 0;
+    double m_brightness = -1.0;
+    int m_look = 0;
+    bool m_trim = false;
+    int m_columnMax = 1100;
+    bool m_columnFill = false;
+    bool m_endCard = false;
+    int m_countdown = 0;
+    QString m_peekCover;
+    std::optional<PageText> m_text;
+    std::optional<ReaderExtras> m_extras;
+    bool m_findOpen = false;
+
+    // Plain.
+    ReaderComments* m_comments;
+    bool m_started = false;
+    WeakPort<ReaderColumnPort> m_column;
+    WeakPort<ReaderZoomPort> m_zoomView;
+    WeakPort<ReaderWindowPort> m_window;
+    QSizeF m_stageSize{0, 0};
+    bool m_overControls = false;
+    quint64 m_token = 0;
+    quint64 m_panelToken = 0;
+    quint64 m_pageSet = 0;
+    std::optional<int> m_pendingJump;
+    double m_lastOffset = 0;
+    qint64 m_holdUntilMs = std::numeric_limits<qint64>::min();
+    qint64 m_lastInputMs = 0;
+    bool m_endShown = false;
+    bool m_marked = false;
+    qint64 m_peeked = 0;
+    Requested m_requested;
+    std::unique_ptr<ReaderEvents> m_columnEvents;
+    std::unique_ptr<ReaderEvents> m_pagedEvents;
+    std::unique_ptr<ReaderEvents> m_panelEvents;
+    QMetaObject::Connection m_appState;
+
+    ReaderPauses* m_pauses;     // child
+    ReaderLoops* m_loops;       // child
+    ReaderPictures* m_pictures; // child
+};
+
+} // namespace ludora

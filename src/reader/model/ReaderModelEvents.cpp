@@ -1,0 +1,63 @@
+#include "reader/model/ReaderModel.h"
+#include "reader/model/ReaderSettings.h"
+
+namespace ludora {
+
+// Click zones, the bubble test, the page menu and turning are the input and
+// navigation rules' to fill in; each presentation keeps its one bundle, so
+// they join the same objects the views already hold.
+std::unique_ptr<ReaderEvents> ReaderModel::buildEvents(int role) {
+    auto events = std::make_unique<ReaderEvents>();
+    QPointer<ReaderModel> self(this);
+    events->activity = [self] {
+        if (self)
+            self->noteActivity();
+    };
+    if (role == 2) {
+        events->immediate = true;
+        return events;
+    }
+    events->retry = [self](ReaderPage& page) {
+        if (self)
+            self->requestImage(self->page(page.index()));
+    };
+    events->badge = [self](ReaderPage& page, int tag) {
+        if (self)
+            self->badgeClicked(page, tag);
+    };
+    return events;
+}
+
+ReaderEvents& ReaderModel::columnEvents() {
+    if (!m_columnEvents)
+        m_columnEvents = buildEvents(0);
+    return *m_columnEvents;
+}
+
+ReaderEvents& ReaderModel::pagedEvents() {
+    if (!m_pagedEvents)
+        m_pagedEvents = buildEvents(1);
+    return *m_pagedEvents;
+}
+
+ReaderEvents& ReaderModel::panelEvents() {
+    if (!m_panelEvents)
+        m_panelEvents = buildEvents(2);
+    return *m_panelEvents;
+}
+
+void ReaderModel::badgeClicked(ReaderPage& page, int tag) {
+    if (!m_chapter)
+        return;
+    toggleComments(true);
+    m_comments->show(page.index() + 1, tag);
+}
+
+void ReaderModel::toggleComments(bool on) {
+    ReaderSettings::store(ReaderSettings::kComments, on);
+    publish(m_showComments, on);
+    if (on && !m_comments->loaded())
+        m_comments->load();
+}
+
+} // namespace ludora

@@ -1,0 +1,254 @@
+#include "reader/model/ReaderModel.h"
+
+#include "reader/model/ReaderLoops.h"
+#include "reader/model/ReaderPictures.h"
+#include "service/Api.h"
+#include "service/Downloads.h"
+#include "service/ImageCache.h"
+#include "service/JsonReaders.h"
+#include "service/LocalHistory.h"
+#include "service/Prefs.h"
+#include "service/ServiceActions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+const QString ReaderModel::kUnreachable =
+    u"Can’t reach the server. Check your connection, or download issues to read them offline."_s;
+const QString ReaderModel::kNoPages =
+    u"No pages are available for this issue yet. Try again after the next catalog update."_s;
+
+void ReaderModel::load() {
+    publish(m_chapter, std::optional<ChapterPages>());
+    if (m_requested.chapter >= 1)
+        open(m_requested.chapter, m_requested.page, m_requested.bubble, false);
+}
+
+void ReaderModel::refreshPages() {
+    if (!m_chapter)
+        return;
+    recordProgress();
+    showToast(u"Refreshing page addresses…"_s, false);
+    open(m_chapter->id, m_current + 1, -1, true);
+}
+
+void ReaderModel::open(qint64 id, qint64 page, qint64 bubble, bool refresh) {
+    if (id < 1)
+        return;
+    const quint64 ticket = ++m_token;
+    stopAuto();
+    if (m_chapter)
+        recordProgress();
+    leavePanel();
+    cancelCountdown();
+    m_requested = Requested{id, page, bubble};
+    m_error.reset();
+    publish(m_loading, true);
+    Q_EMIT changed();
+    openTask(QPointer<ReaderModel>(this), ticket, id, page, refresh);
+}
+
+QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, qint64 id, qint64 page,
+                                    bool refresh) {
+    const Fetched fetched = co_await self->fetchChapter(id, refresh);
+    if (!self || self->m_token != ticket)
+        co_return; // a newer open owns the model
+    self->publish(self->m_loading, false);
+    if (fetched.chapter && !fetched.chapter->pages.isEmpty()) {
+        const ChapterPages& issue = *fetched.chapter;
+        self->applyChapter(issue, page);
+        if (self->hasPageText()) {
+            co_await self->loadText();
+            if (!self || self->m_token != ticket)
+                co_return;
+        }
+        if (self->hasCommunity()) {
+            co_await self->m_pauses->pause(1500);
+            if (!self || self->m_token != ticket)
+                co_return;
+            co_await self->loadExtras();
+        }
+        co_return;
+    }
+    const QString message = fetched.chapter ? kNoPages : fetched.message.value_or(kUnreachable);
+    if (!self->m_chapter)
+        self->publish(self->m_error, std::optional<QString>(message));
+    else
+        self->showToast(message, true);
+}
+
+QCoro::Task<ReaderModel::Fetched> ReaderModel::fetchChapter(qint64 id, bool refresh) {
+    QPointer<Downloads> downloads(m_downloads);
+    if (!refresh && downloads) {
+        if (auto copy = downloads->chapter(id))
+            co_return Fetched{copy, std::nullopt};
+    }
+    Params params{{u"chapter_id"_s, QString::number(id)}};
+    if (refresh)
+        params.insert(u"refresh"_s, u"1"_s);
+    std::optional<QString> message;
+    // Named values: GCC 12 mishandles temporaries inside co_await.
+    const QString action = Action::chapter;
+    try {
+        const QJsonObject reply = co_await m_api->call(action, params);
+        co_return Fetched{ChapterPages::fromJson(reply), std::nullopt};
+    } catch (const ApiError& e) {
+        message = e.status == 0 ? kUnreachable : e.message;
+    } catch (const std::exception&) {
+        message = kUnreachable;
+    }
+    if (downloads) {
+        if (auto copy = downloads->chapter(id))
+            co_return Fetched{copy, std::nullopt};
+    }
+    co_return Fetched{std::nullopt, message};
+}
+
+void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
+    m_chapter = chapter;
+    m_saved = QSet<qint64>(chapter.savedPages.cbegin(), chapter.savedPages.cend());
+    m_paged = Prefs::comicPaged(chapter.comicId);
+    m_rtl = Prefs::comicRightToLeft(chapter.comicId);
+    m_text.reset();
+    m_extras.reset();
+    m_endShown = false;
+    m_endCard = false;
+    m_marked = false;
+    m_countdown = 0;
+    m_peekCover.clear();
+    m_estimate = 1.5;
+    ++m_pageSet;
+    QList<std::shared_ptr<ReaderPage>> pages;
+    pages.reserve(chapter.pages.size());
+    for (qsizetype i = 0; i < chapter.pages.size(); ++i)
+        pages.append(std::make_shared<ReaderPage>(int(i), chapter.pages[i], chapter.thumbs.value(i)));
+    m_pages = pages;
+    buildSpreads();
+    const int target = int(std::clamp<qint64>(page - 1, 0, m_pages.size() - 1));
+    m_current = target;
+    if (m_paged && !m_spreads.isEmpty())
+        m_current = m_spreads[spreadContaining(target)].constLast();
+    m_pendingJump = m_paged ? std::nullopt : std::optional<int>(target);
+    m_lastOffset = 0;
+    Q_EMIT changed();
+    m_comments->setChapter(chapter, m_showComments);
+    requestImages(m_current);
+    scheduleSave();
+    showChrome();
+}
+
+void ReaderModel::buildSpreads() {
+    const bool two = spreadsShown();
+    QList<QList<int>> spreads;
+    const int count = int(m_pages.size());
+    for (int i = 0; i < count;) {
+        if (i != 0 && two && i + 1 < count) {
+            spreads.append(QList<int>{i, i + 1});
+            i += 2;
+        } else {
+            spreads.append(QList<int>{i});
+            i += 1;
+        }
+    }
+    publish(m_spreads, spreads);
+}
+
+void ReaderModel::setStageSize(double width, double height) {
+    const bool before = spreadsShown();
+    m_stageSize = QSizeF(width, height);
+    if (m_paged && before != spreadsShown() && !m_pages.isEmpty()) {
+        const int old = m_current;
+        buildSpreads();
+        publish(m_current, m_spreads[spreadContaining(old)].constLast());
+    }
+}
+
+void ReaderModel::markRead() {
+    if (!m_chapter || m_marked)
+        return;
+    m_marked = true;
+    if (m_api->user() && jsonBool(m_api->flags(), u"features"_s, false))
+        markReadTask(QPointer<Api>(m_api), m_chapter->id);
+}
+
+QCoro::Task<> ReaderModel::markReadTask(QPointer<Api> api, qint64 id) {
+    if (!api)
+        co_return;
+    try {
+        const Params params{{u"chapter_id"_s, QString::number(id)}, {u"read"_s, u"1"_s}, {u"upto"_s, u"0"_s}};
+        const QString action = Action::markRead;
+        co_await api->call(action, params);
+    } catch (...) {
+        // The service keeps its own read marks; nothing to tell the reader.
+    }
+}
+
+void ReaderModel::peekNext() {
+    if (!m_chapter || m_chapter->next < 1 || m_chapter->next == m_peeked)
+        return;
+    if (m_downloads && m_downloads->isDownloaded(m_chapter->next))
+        return;
+    m_peeked = m_chapter->next;
+    peekTask(QPointer<ReaderModel>(this), m_peeked);
+}
+
+QCoro::Task<> ReaderModel::peekTask(QPointer<ReaderModel> self, qint64 next) {
+    QStringList addresses;
+    try {
+        const Params params{{u"chapter_id"_s, QString::number(next)}, {u"count"_s, u"3"_s}};
+        const QString action = Action::chapterPeek;
+        const QJsonObject reply = co_await self->m_api->call(action, params);
+        addresses = jsonStringArray(reply, u"pages"_s);
+    } catch (...) {
+        co_return;
+    }
+    if (!self || addresses.isEmpty())
+        co_return;
+    if (self->m_chapter && self->m_chapter->next == next)
+        self->publish(self->m_peekCover, addresses.constFirst());
+    QPointer<ImageCache> images = self->m_images;
+    for (const QString& address : std::as_const(addresses)) {
+        if (!images)
+            co_return;
+        try {
+            co_await images->file(address);
+        } catch (...) {
+            // Fetched again when that issue opens.
+        }
+    }
+}
+
+QCoro::Task<> ReaderModel::loadText() {
+    QPointer<ReaderModel> self(this);
+    const quint64 ticket = m_token;
+    if (!m_chapter)
+        co_return;
+    try {
+        const Params params{{u"chapter_id"_s, QString::number(m_chapter->id)}};
+        const QString action = Action::pageText;
+        const QJsonObject reply = co_await m_api->call(action, params);
+        if (self && self->m_token == ticket)
+            self->publish(self->m_text, std::optional<PageText>(PageText::fromJson(reply)));
+    } catch (...) {
+        // The pages read fine without their texts.
+    }
+}
+
+QCoro::Task<> ReaderModel::loadExtras() {
+    QPointer<ReaderModel> self(this);
+    const quint64 ticket = m_token;
+    if (!m_chapter)
+        co_return;
+    try {
+        const Params params{{u"chapter_id"_s, QString::number(m_chapter->id)}};
+        const QString action = Action::readerExtras;
+        const QJsonObject reply = co_await m_api->call(action, params);
+        if (self && self->m_token == ticket)
+            self->publish(self->m_extras, std::optional<ReaderExtras>(ReaderExtras::fromJson(reply)));
+    } catch (...) {
+        // Tags and counts are extras.
+    }
+}
+
+} // namespace ludora

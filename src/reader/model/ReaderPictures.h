@@ -1,0 +1,71 @@
+#pragma once
+
+#include "reader/model/ReaderPageDecoder.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+namespace ludora {
+
+class ImageCache;
+class SharedOutcome;
+class ReaderModel;
+class ReaderPage;
+
+// The pictures of the open issue: which pages get one and at what width,
+// the retries of a failed file, the release of far pages and the files
+// fetched ahead. The pages around and the fetch-ahead wait while a page on
+// screen still waits for its own file, so the picture cache serves that one
+// first.
+class ReaderPictures final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kAttempts = 3;
+    static constexpr qint64 kFirstRetryMs = 1500;
+    static constexpr qint64 kSecondRetryMs = 4000;
+    static constexpr int kFarPage = 16;
+    static constexpr int kKeepBehind = 10;
+    static constexpr int kKeepAhead = 14;
+
+    static const QString kLoading;
+    static const QString kRetrying;
+    static const QString kFailed;
+
+    explicit ReaderPictures(ReaderModel& model);
+
+    ReaderPageDecoder& decoder() { return *m_decoder; }
+
+    void requestImages(int c);
+    void requestImage(const std::shared_ptr<ReaderPage>& page);
+    void rerender();
+    // Prefetches still waiting for a shown page's file.
+    const QStringList& heldPrefetches() const { return m_prefetch; }
+    // Drops what the reader moved away from.
+    void reconsider() { m_decoder->reconsider(); }
+    // Lets every load held for the shown pages go on (to find out whether it
+    // is still wanted).
+    void openGate();
+
+private:
+    ReaderPageDecoder::Priority priorityOf(int index) const;
+    bool wanted(int index, quint64 token) const;
+    void applyImage(ReaderPage& page, const PageImages::Result& result, const QString& key, int width);
+    void updateEstimate();
+    void pumpPrefetch();
+    void shownFileIn(int index);
+    static QCoro::Task<> loadPage(QPointer<ReaderPictures> self, std::shared_ptr<ReaderPage> page,
+                                  quint64 token, int width, int look, bool trim, bool localAllowed);
+    static QCoro::Task<> prefetchFile(QPointer<ImageCache> images, QString address);
+
+    ReaderModel& m_model;
+    ReaderPageDecoder* m_decoder;          // child
+    QSet<int> m_shownWaiting;              // shown pages whose file is on its way
+    std::shared_ptr<SharedOutcome> m_gate; // open once they all have it
+    QStringList m_prefetch;                // addresses to fetch ahead once those are in
+};
+
+} // namespace ludora

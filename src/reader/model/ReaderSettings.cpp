@@ -1,0 +1,70 @@
+#include "reader/model/ReaderSettings.h"
+
+#include "service/Prefs.h"
+
+#include <QSettings>
+#include <algorithm>
+
+namespace ludora::ReaderSettings {
+
+namespace {
+
+bool readBool(const char* key, bool fallback) {
+    return Prefs::boolValue(QString::fromLatin1(key), fallback);
+}
+
+int readInt(const char* key, int fallback, int low, int high) {
+    const qint64 v = Prefs::intValue(QString::fromLatin1(key), fallback);
+    return int(std::clamp<qint64>(v, low, high));
+}
+
+constexpr int kAnyInt = 1 << 30;
+
+} // namespace
+
+Values load() {
+    Values v;
+    v.showRail = readBool(kRail, true);
+    v.railBottom = readBool(kRailBottom, false);
+    v.showComments = readBool(kComments, false);
+    v.speed = readInt(kScrollLevel, 3, 0, kSpeedMax);
+    v.fit = readInt(kFit, 0, -kAnyInt, kAnyInt);
+    v.spreadsOn = readBool(kSpreads, true);
+    v.background = readInt(kBackground, 0, -kAnyInt, kAnyInt);
+    v.brightness = Prefs::doubleValue(QString::fromLatin1(kBrightness), -1.0);
+    v.look = look();
+    v.trim = trim();
+    v.columnMax = readInt(kColumn, 1100, kColumnMin, kColumnMax);
+    v.columnFill = readBool(kColumnFill, false);
+    return v;
+}
+
+bool keepScreenOn() {
+    return readBool(kKeepScreenOn, true);
+}
+
+bool haptics() {
+    return readBool(kHaptics, false);
+}
+
+bool autoNext() {
+    return readBool(kAutoNext, true);
+}
+
+int sleepMinutes() {
+    return readInt(kSleep, 0, 0, kAnyInt);
+}
+
+int look() {
+    return readInt(kFilter, 0, -kAnyInt, kAnyInt);
+}
+
+bool trim() {
+    return readBool(kCrop, false);
+}
+
+void store(const char* key, const QVariant& value) {
+    QSettings().setValue(QString::fromLatin1(key), value);
+}
+
+} // namespace ludora::ReaderSettings

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The reader's stored settings: key names and the value each one has when
+// its key is absent. Read through Prefs, so a stored value always wins, also
+// one equal to the default.
+namespace ludora::ReaderSettings {
+
+inline constexpr auto kSpreads = "reader_spreads";
+inline constexpr auto kFit = "reader_fit";
+inline constexpr auto kBackground = "reader_bg";
+inline constexpr auto kBrightness = "reader_brightness";
+inline constexpr auto kFilter = "reader_filter";
+inline constexpr auto kCrop = "reader_crop";
+inline constexpr auto kColumn = "reader_mac_column";
+inline constexpr auto kColumnFill = "reader_mac_column_fill";
+inline constexpr auto kRail = "reader_mac_rail";
+inline constexpr auto kRailBottom = "reader_mac_rail_bottom";
+inline constexpr auto kComments = "reader_mac_comments";
+inline constexpr auto kScrollLevel = "scroll_level";
+inline constexpr auto kAutoNext = "reader_auto_next";
+inline constexpr auto kSleep = "reader_sleep";
+inline constexpr auto kHaptics = "reader_haptics";
+inline constexpr auto kClearText = "reader_clear_text";
+inline constexpr auto kSmartSpeed = "reader_smart_speed";
+inline constexpr auto kSfx = "reader_sfx";
+inline constexpr auto kTapZones = "tap_zones";
+inline constexpr auto kKeepScreenOn = "keep_screen_on";
+
+inline constexpr int kColumnMin = 480;
+inline constexpr int kColumnMax = 2400;
+inline constexpr int kSpeedMax = 9;
+
+// What the model reads once, when it is made.
+struct Values {
+    bool showRail = true;
+    bool railBottom = false;
+    bool showComments = false;
+    int speed = 3;
+    int fit = 0;
+    bool spreadsOn = true;
+    int background = 0;
+    double brightness = -1.0;
+    int look = 0;
+    bool trim = false;
+    int columnMax = 1100;
+    bool columnFill = false;
+
+    friend bool operator==(const Values&, const Values&) = default;
+};
+
+Values load();
+
+// Read at their moment of use.
+bool keepScreenOn();
+bool haptics();
+bool autoNext();
+int sleepMinutes();
+int look();  // reader_filter, read for every picture request
+bool trim(); // reader_crop, likewise
+
+// Writes one key at once.
+void store(const char* key, const QVariant& value);
+
+} // namespace ludora::ReaderSettings
