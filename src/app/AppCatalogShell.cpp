@@ -2,6 +2,10 @@
 
 #include "app/AppState.h"
 #include "app/UniqueId.h"
+#include "catalog/CategoriesSheet.h"
+#include "catalog/CategoryScreen.h"
+#include "catalog/CollectionScreen.h"
+#include "catalog/QuotesScreen.h"
 
 namespace ludora {
 
@@ -66,6 +70,33 @@ bool AppCatalogShell::focusSearch() const {
 
 void AppCatalogShell::setFocusSearch(bool focus) {
     m_state.setFocusSearch(focus);
+}
+
+namespace {
+
+// The screen owns its shell.
+template <typename Screen> Screen* owning(Screen* screen, CatalogShell* shell) {
+    shell->setParent(screen);
+    return screen;
+}
+
+} // namespace
+
+QWidget* catalogRouteScreen(const Route& route, AppState& state) {
+    auto* shell = new AppCatalogShell(state);
+    if (const auto* p = route.get<Route::Category>())
+        return owning(new CategoryScreen(state.api(), shell, p->name), shell);
+    if (const auto* p = route.get<Route::Collection>())
+        return owning(new CollectionScreen(state.api(), shell, p->id, p->title), shell);
+    if (const auto* p = route.get<Route::Quotes>())
+        return owning(new QuotesScreen(state.api(), shell, p->text), shell);
+    delete shell;
+    return nullptr;
+}
+
+CategoriesSheet* newCategoriesSheet(AppState& state) {
+    auto* shell = new AppCatalogShell(state);
+    return owning(new CategoriesSheet(state.api(), shell), shell);
 }
 
 } // namespace ludora

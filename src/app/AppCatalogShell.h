@@ -2,9 +2,13 @@
 
 #include "catalog/CatalogShell.h"
 
+class QWidget;
+
 namespace ludora {
 
 class AppState;
+class CategoriesSheet;
+class Route;
 
 // The browsing screens' view of the application: the app state's filters,
 // navigation and toasts, and the signals those screens follow.
@@ -31,5 +35,11 @@ public:
 private:
     AppState& m_state;
 };
+
+// The screen of a browsing route (a category, a collection, the dialogue
+// search) with its own shell; null for the other routes.
+QWidget* catalogRouteScreen(const Route& route, AppState& state);
+// The categories sheet's content, with its own shell.
+CategoriesSheet* newCategoriesSheet(AppState& state);
 
 } // namespace ludora

@@ -13,6 +13,7 @@
 #include "app/SheetHost.h"
 #include "app/Sidebar.h"
 #include "app/WindowActions.h"
+#include "catalog/CategoriesSheet.h"
 #include "catalog/DiscoverScreen.h"
 #include "catalog/HomeScreen.h"
 #include "components/Palette.h"
@@ -280,7 +281,7 @@ void RootView::syncPages() {
             alive.insert(entry.id);
             if (m_pages.contains(entry.id))
                 continue;
-            auto* page = new RouteView(entry.route, m_detail);
+            auto* page = new RouteView(entry.route, m_state, m_detail);
             page->setGeometry(m_detail->rect());
             page->hide();
             m_pages.insert(entry.id, page);
@@ -472,14 +473,18 @@ void RootView::syncSheets() {
         m_authSheet->reject();
     }
     if (m_state.showCategories() && !m_categoriesSheet) {
-        auto* content = new PlaceholderScreen(u"Categories"_s, QString());
-        m_categoriesSheet = new SheetHost(host, u"Categories"_s, content, [this] {
-            SheetHost* sheet = m_categoriesSheet;
-            m_categoriesSheet = nullptr;
-            m_state.setShowCategories(false);
-            if (sheet)
-                sheet->deleteLater();
-        });
+        auto* content = newCategoriesSheet(m_state);
+        m_categoriesSheet = new SheetHost(
+            host, u"All categories"_s, content,
+            [this] {
+                SheetHost* sheet = m_categoriesSheet;
+                m_categoriesSheet = nullptr;
+                m_state.setShowCategories(false);
+                if (sheet)
+                    sheet->deleteLater();
+            },
+            SheetHost::Chrome::none);
+        connect(content, &CategoriesSheet::closeRequested, m_categoriesSheet, &QDialog::reject);
         m_categoriesSheet->open();
     } else if (!m_state.showCategories() && m_categoriesSheet) {
         m_categoriesSheet->reject();

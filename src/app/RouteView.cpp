@@ -1,5 +1,6 @@
 #include "app/RouteView.h"
 
+#include "app/AppCatalogShell.h"
 #include "app/PlaceholderScreen.h"
 
 #include <QVBoxLayout>
@@ -42,12 +43,14 @@ QString RouteView::screenDetail(const Route& route) {
     return {};
 }
 
-RouteView::RouteView(const Route& route, QWidget* parent) : QWidget(parent), m_route(route) {
+RouteView::RouteView(const Route& route, AppState& state, QWidget* parent) : QWidget(parent), m_route(route) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_screen = catalogRouteScreen(route, state);
     // Each route's own screen takes this place as it is built; until then a
     // page that names it.
-    m_screen = new PlaceholderScreen(screenName(route), screenDetail(route));
+    if (!m_screen)
+        m_screen = new PlaceholderScreen(screenName(route), screenDetail(route));
     layout->addWidget(m_screen);
 }
 

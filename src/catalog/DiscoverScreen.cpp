@@ -3,6 +3,7 @@
 #include "catalog/CatalogShell.h"
 #include "catalog/DiscoverModel.h"
 #include "catalog/ListModeSetting.h"
+#include "catalog/ListModeSwitch.h"
 #include "components/ButtonStyles.h"
 #include "components/Chip.h"
 #include "components/ComicGrid.h"
@@ -232,21 +233,9 @@ DiscoverScreen::DiscoverScreen(Api& api, CatalogShell* shell, QWidget* parent, I
     m_titleSpinner->setAccessibleName(u"Loading"_s);
     m_title->addTrailing(m_titleSpinner);
     m_title->trailingLayout()->addSpacing(4);
-    m_gridButton = new GhostButton(u"square.grid.2x2"_s, GhostButtonStyle{30, Palette::Role::accent});
-    m_gridButton->setToolTip(u"Grid view"_s);
-    m_gridButton->setAccessibleName(u"Grid view"_s);
-    m_listButton = new GhostButton(u"list.bullet"_s, GhostButtonStyle{30, Palette::Role::ink2});
-    m_listButton->setToolTip(u"List view"_s);
-    m_listButton->setAccessibleName(u"List view"_s);
-    auto* modes = new QWidget;
-    auto* modeRow = new QHBoxLayout(modes);
-    modeRow->setContentsMargins(0, 0, 0, 0);
-    modeRow->setSpacing(2);
-    modeRow->addWidget(m_gridButton);
-    modeRow->addWidget(m_listButton);
-    m_title->addTrailing(modes);
-    connect(m_gridButton, &QAbstractButton::clicked, this, [this] { setListMode(false); });
-    connect(m_listButton, &QAbstractButton::clicked, this, [this] { setListMode(true); });
+    m_modes = new ListModeSwitch;
+    m_title->addTrailing(m_modes);
+    connect(m_modes, &ListModeSwitch::changed, this, [this] { syncMode(); });
     header->addWidget(m_title);
 
     m_searchRow = new QWidget;
@@ -310,7 +299,6 @@ DiscoverScreen::DiscoverScreen(Api& api, CatalogShell* shell, QWidget* parent, I
         syncHeader();
         syncFooter();
     });
-    connect(&ListModeSetting::shared(), &ListModeSetting::changed, this, [this] { syncMode(); });
     if (m_shell) {
         connect(m_shell, &CatalogShell::filtersChanged, this, &DiscoverScreen::onFiltersChanged);
         connect(m_shell, &CatalogShell::refreshRequested, this, &DiscoverScreen::onRefresh);
@@ -410,16 +398,8 @@ void DiscoverScreen::setFilter(const std::function<void(DiscoverFilters&)>& chan
     m_shell->setFilters(filters);
 }
 
-void DiscoverScreen::setListMode(bool list) {
-    ListModeSetting::shared().setValue(list);
-    syncMode();
-}
-
 void DiscoverScreen::syncMode() {
-    const bool list = ListModeSetting::shared().value();
-    m_grid->setListMode(list);
-    m_gridButton->setStyle(GhostButtonStyle{30, list ? Palette::Role::ink2 : Palette::Role::accent});
-    m_listButton->setStyle(GhostButtonStyle{30, list ? Palette::Role::accent : Palette::Role::ink2});
+    m_grid->setListMode(ListModeSetting::shared().value());
 }
 
 void DiscoverScreen::syncHeader() {

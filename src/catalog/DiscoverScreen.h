@@ -22,8 +22,8 @@ class Chip;
 class ChipScroller;
 class ComicGrid;
 class DiscoverModel;
-class GhostButton;
 class ImageCache;
+class ListModeSwitch;
 class PageTitle;
 class Spinner;
 class StateView;
@@ -92,6 +92,7 @@ public:
     QStringList recent() const { return m_recent; }
     const QStringList& genres() const { return m_genres; }
     GenrePicker* picker() const { return m_picker; }
+    ListModeSwitch* modeSwitch() const { return m_modes; }
 
     void openComic(const Comic& comic);
     void clearSearch();
@@ -116,7 +117,6 @@ private:
     void syncChips();
     void syncRecent();
     void syncMode();
-    void setListMode(bool list);
     void showPicker();
     void setFilter(const std::function<void(DiscoverFilters&)>& change);
 
@@ -135,8 +135,7 @@ private:
     QWidget* m_header;
     PageTitle* m_title;
     Spinner* m_titleSpinner;
-    GhostButton* m_gridButton;
-    GhostButton* m_listButton;
+    ListModeSwitch* m_modes;
     QWidget* m_searchRow;
     Chip* m_searchChip;
     ChipScroller* m_sortRow;

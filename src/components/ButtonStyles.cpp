@@ -61,15 +61,17 @@ QColor PillButtonStyle::stroke() const {
     return prominent ? QColor(Qt::transparent) : Palette::line();
 }
 
-QSize PillButtonStyle::sizeFor(const QString& title) const {
+QSize PillButtonStyle::sizeFor(const QString& title, const QString& symbol) const {
     const QFontMetricsF metrics(font());
-    const int w = qCeil(metrics.size(Qt::TextHideMnemonic, title).width()) + 2 * horizontalPadding();
+    const int symbolWidth = symbol.isEmpty() ? 0 : symbolSize() + kSymbolGap;
+    const int w =
+        qCeil(metrics.size(Qt::TextHideMnemonic, title).width()) + symbolWidth + 2 * horizontalPadding();
     const int h = qMax(minimumHeight(), qCeil(metrics.height()));
     return {qMax(w, h), h};
 }
 
 void PillButtonStyle::paint(QPainter& painter, const QRectF& rect, const QString& title, qreal press,
-                            bool enabled) const {
+                            bool enabled, const QString& symbol) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (!enabled)
@@ -96,7 +98,20 @@ void PillButtonStyle::paint(QPainter& painter, const QRectF& rect, const QString
     }
     painter.setFont(font());
     painter.setPen(foreground());
-    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, title);
+    if (symbol.isEmpty()) {
+        painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, title);
+    } else {
+        // The symbol and the title centred together.
+        const qreal textWidth = QFontMetricsF(font()).size(Qt::TextHideMnemonic, title).width();
+        const qreal total = symbolSize() + kSymbolGap + textWidth;
+        const qreal left = rect.center().x() - total / 2;
+        const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        painter.drawPixmap(QPointF(left, rect.center().y() - symbolSize() / 2.0),
+                           Icons::pixmap(symbol, symbolSize(), foreground(), dpr));
+        const QRectF text(left + symbolSize() + kSymbolGap, rect.top(), textWidth + 1, rect.height());
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic,
+                         title);
+    }
     painter.restore();
 }
 
@@ -131,13 +146,19 @@ void PillButton::animatePress(bool down) {
     m_animation.start();
 }
 
+void PillButton::setSymbol(const QString& symbol) {
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
 QSize PillButton::sizeHint() const {
-    return m_style.sizeFor(text());
+    return m_style.sizeFor(text(), m_symbol);
 }
 
 void PillButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    m_style.paint(p, QRectF(rect()), text(), m_press, isEnabled());
+    m_style.paint(p, QRectF(rect()), text(), m_press, isEnabled(), m_symbol);
     if (showsFocusRing(this)) {
         p.setRenderHint(QPainter::Antialiasing);
         QPen pen(Palette::accent(), 1.5);

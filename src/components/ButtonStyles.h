@@ -21,12 +21,16 @@ struct PillButtonStyle {
     QFont font() const;
     int horizontalPadding() const { return compact ? 12 : 18; }
     int minimumHeight() const { return compact ? 28 : 36; }
+    int symbolSize() const { return compact ? 13 : 14; }
+    static constexpr int kSymbolGap = 6;
     QColor foreground() const;
     QColor fill() const;
     QColor stroke() const; // clear when prominent
-    QSize sizeFor(const QString& title) const;
+    QSize sizeFor(const QString& title, const QString& symbol = {}) const;
     // `press` runs 0..1 with the pressed animation: fill 1 → 0.8, scale 1 → 0.98.
-    void paint(QPainter& painter, const QRectF& rect, const QString& title, qreal press, bool enabled) const;
+    // A symbol, when given, stands before the title in the title's colour.
+    void paint(QPainter& painter, const QRectF& rect, const QString& title, qreal press, bool enabled,
+               const QString& symbol = {}) const;
 };
 
 class PillButton final : public QAbstractButton {
@@ -36,6 +40,9 @@ public:
 
     PillButtonStyle style() const { return m_style; }
     void setStyle(PillButtonStyle style);
+    // A symbol before the title; empty for none.
+    void setSymbol(const QString& symbol);
+    QString symbol() const { return m_symbol; }
     // The animated press state, 0 (released) to 1 (pressed).
     qreal pressProgress() const { return m_press; }
 
@@ -51,6 +58,7 @@ private:
     void animatePress(bool down);
 
     PillButtonStyle m_style;
+    QString m_symbol;
     qreal m_press = 0;
     QVariantAnimation m_animation;
 };

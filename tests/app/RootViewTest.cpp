@@ -161,22 +161,31 @@ TEST_F(RootViewTest, OnlyTheTopPageShowsAndHiddenOnesStay) {
 }
 
 TEST_F(RootViewTest, EachRouteGetsItsScreen) {
-    const std::pair<Route, const char*> cases[] = {
-        {Route::comic(bare(5, u"Spring"_s)), "Comic"},
-        {Route::comments(5, u"Spring"_s), "Discussion"},
-        {Route::category(u"Horror"_s), "Category"},
-        {Route::collection(2, u"Cats"_s), "Collection"},
-        {Route::club(9), "Reading club"},
-        {Route::quotes(u"hello"_s), "Quotes"},
+    // Routes whose screens are built show them; the others a page naming them.
+    struct Case {
+        Route route;
+        const char* screenClass;
+        const char* placeholderName;
     };
-    for (const auto& [route, name] : cases) {
-        RouteView view(route);
-        auto* screen = qobject_cast<PlaceholderScreen*>(view.screen());
-        ASSERT_TRUE(screen) << name;
-        EXPECT_EQ(screen->screen(), QString::fromLatin1(name));
-        EXPECT_EQ(view.route(), route);
+    const Case cases[] = {
+        {Route::comic(bare(5, u"Spring"_s)), "ludora::PlaceholderScreen", "Comic"},
+        {Route::comments(5, u"Spring"_s), "ludora::PlaceholderScreen", "Discussion"},
+        {Route::category(u"Horror"_s), "ludora::CategoryScreen", nullptr},
+        {Route::collection(2, u"Cats"_s), "ludora::CollectionScreen", nullptr},
+        {Route::club(9), "ludora::PlaceholderScreen", "Reading club"},
+        {Route::quotes(u"hello"_s), "ludora::QuotesScreen", nullptr},
+    };
+    for (const Case& c : cases) {
+        RouteView view(c.route, *state);
+        ASSERT_TRUE(view.screen());
+        EXPECT_STREQ(view.screen()->metaObject()->className(), c.screenClass);
+        if (c.placeholderName) {
+            EXPECT_EQ(static_cast<PlaceholderScreen*>(view.screen())->screen(),
+                      QString::fromLatin1(c.placeholderName));
+        }
+        EXPECT_EQ(view.route(), c.route);
     }
-    RouteView comments(Route::comments(5, u"Spring"_s));
+    RouteView comments(Route::comments(5, u"Spring"_s), *state);
     EXPECT_TRUE(static_cast<PlaceholderScreen*>(comments.screen())->detail().contains(u"5"_s));
 }
 
