@@ -98,27 +98,6 @@ QList<const ArchiveComic*> searchArchive(const DemoService& s, const CatalogQuer
             continue;
         out.append(&a);
     }
-    const QString sort = query.sort;
-    const auto key = [&sort](const ArchiveComic* a) -> double {
-        if (sort == u"newest"_s)
-            return a->addedDaysAgo;
-        if (sort == u"popular"_s)
-            return -a->weekReads;
-        if (sort == u"rating"_s)
-            return -a->rating;
-        if (sort == u"community"_s)
-            return -a->discussion;
-        return a->updatedDaysAgo;
-    };
-    std::stable_sort(out.begin(), out.end(), [&](const ArchiveComic* a, const ArchiveComic* b) {
-        if (sort == u"title"_s) {
-            const int cmp = a->title.compare(b->title, Qt::CaseInsensitive);
-            return cmp != 0 ? cmp < 0 : a->id < b->id;
-        }
-        const double ka = key(a);
-        const double kb = key(b);
-        return ka != kb ? ka < kb : a->id < b->id;
-    });
     return out;
 }
 
@@ -137,10 +116,26 @@ QJsonObject archiveJson(const DemoService& s, const ArchiveComic& a) {
     };
 }
 
-// The comics first, then the back catalog, each in the order asked for.
+// The comics and the back catalog together, in the order asked for.
 struct Found {
     const DemoComic* comic = nullptr;
     const ArchiveComic* archived = nullptr;
+
+    qint64 id() const { return comic ? comic->id : archived->id; }
+    const QString& title() const { return comic ? comic->title : archived->title; }
+    // Smaller first, as the catalog's own search orders its comics.
+    double key(const QString& sort, const QDateTime& now) const {
+        const auto daysAgo = [&now](int days) { return double(now.addDays(-days).toSecsSinceEpoch()); };
+        if (sort == u"newest"_s)
+            return -(comic ? double(comic->added.toSecsSinceEpoch()) : daysAgo(archived->addedDaysAgo));
+        if (sort == u"popular"_s)
+            return -(comic ? comic->weekReads : archived->weekReads);
+        if (sort == u"rating"_s)
+            return comic ? (comic->rating ? -*comic->rating : 1) : -archived->rating;
+        if (sort == u"community"_s)
+            return -(comic ? comic->discussion : archived->discussion);
+        return -(comic ? double(comic->updated.toSecsSinceEpoch()) : daysAgo(archived->updatedDaysAgo));
+    }
 };
 
 QList<Found> searchAll(DemoService& s, const CatalogQuery& query) {
@@ -149,6 +144,17 @@ QList<Found> searchAll(DemoService& s, const CatalogQuery& query) {
         out.append(Found{c, nullptr});
     for (const ArchiveComic* a : searchArchive(s, query))
         out.append(Found{nullptr, a});
+    const QString sort = query.sort;
+    const QDateTime now = s.catalog().now();
+    std::stable_sort(out.begin(), out.end(), [&](const Found& a, const Found& b) {
+        if (sort == u"title"_s) {
+            const int cmp = a.title().compare(b.title(), Qt::CaseInsensitive);
+            return cmp != 0 ? cmp < 0 : a.id() < b.id();
+        }
+        const double ka = a.key(sort, now);
+        const double kb = b.key(sort, now);
+        return ka != kb ? ka < kb : a.id() < b.id();
+    });
     return out;
 }
 

@@ -496,25 +496,29 @@ void DiscoverScreen::syncChips() {
     }
 }
 
-void DiscoverScreen::showCategoryMenu(const QPoint& globalPos) {
-    if (!m_shell)
-        return;
-    const QString genre = m_shell->filters().genre;
-    QMenu menu(this);
-    menu.addAction(u"Choose a category…"_s, this, [this] { openGenres(); });
-    menu.addAction(u"All categories with counts…"_s, this, [this] {
+QMenu* DiscoverScreen::categoryMenu() {
+    auto* menu = new QMenu(this);
+    const QString genre = m_shell ? m_shell->filters().genre : QString();
+    menu->addAction(u"Choose a category…"_s, this, [this] { openGenres(); });
+    menu->addAction(u"All categories with counts…"_s, this, [this] {
         if (m_shell)
             m_shell->setShowCategories(true);
     });
     if (!genre.isEmpty()) {
-        menu.addAction(menuText(u"Open the "_s + genre + u" page"_s), this, [this, genre] {
+        menu->addAction(menuText(u"Open the "_s + genre + u" page"_s), this, [this, genre] {
             if (m_shell)
                 m_shell->openCategory(genre);
         });
-        menu.addAction(u"Any category"_s, this,
-                       [this] { setFilter([](DiscoverFilters& d) { d.genre.clear(); }); });
+        menu->addAction(u"Any category"_s, this,
+                        [this] { setFilter([](DiscoverFilters& d) { d.genre.clear(); }); });
     }
-    menu.exec(globalPos);
+    return menu;
+}
+
+void DiscoverScreen::showCategoryMenu(const QPoint& globalPos) {
+    QMenu* menu = categoryMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
 }
 
 QCoro::Task<> DiscoverScreen::openGenres() {

@@ -12,6 +12,7 @@
 class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QVBoxLayout;
 
 namespace ludora {
@@ -100,7 +101,8 @@ public:
     // Opens the category picker, fetching the genres first when none are
     // held yet; one fetch at a time. Never throws.
     QCoro::Task<> openGenres();
-    // The category chip's menu, as shown at a point.
+    // The category chip's menu (the caller shows it), and shown at a point.
+    QMenu* categoryMenu();
     void showCategoryMenu(const QPoint& globalPos);
 
 protected:

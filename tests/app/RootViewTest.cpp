@@ -11,6 +11,7 @@
 #include "app/Sidebar.h"
 #include "app/ToolbarSearch.h"
 #include "app/WindowActions.h"
+#include "catalog/CategoriesSheet.h"
 #include "components/ButtonStyles.h"
 #include "components/ComicViewAccessible.h"
 #include "components/ToastOverlay.h"
@@ -273,6 +274,21 @@ TEST_F(RootViewTest, SheetsFollowTheirFlags) {
     ASSERT_TRUE(root->categoriesSheet());
     state->setShowCategories(false);
     EXPECT_FALSE(root->categoriesSheet());
+
+    // The sheet's own "Done" closes it as well; a tile leads to Discover.
+    state->setShowCategories(true);
+    ASSERT_TRUE(root->categoriesSheet());
+    auto* sheet = qobject_cast<CategoriesSheet*>(root->categoriesSheet()->content());
+    ASSERT_TRUE(sheet);
+    sheet->doneButton()->click();
+    EXPECT_FALSE(state->showCategories());
+    test::spin(10);
+    state->setShowCategories(true);
+    sheet = qobject_cast<CategoriesSheet*>(root->categoriesSheet()->content());
+    sheet->browse(u"Fantasy"_s);
+    EXPECT_FALSE(state->showCategories());
+    EXPECT_EQ(state->tab(), Tab::discover);
+    EXPECT_EQ(state->filters().genre, u"Fantasy"_s);
 }
 
 TEST_F(RootViewTest, StartUpBootstrapsAndCountsUnreadIssues) {

@@ -3,7 +3,9 @@
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
 #include "catalog/CatalogShell.h"
+#include "service/ImageCache.h"
 
+#include <QTemporaryDir>
 #include <memory>
 
 namespace ludora::test {
@@ -20,6 +22,7 @@ public:
     QStringList categories;
     QList<std::array<qint64, 3>> readers;
     QList<DiscoverFilters> opened;
+    QList<bool> showCategoriesSet;
     bool categoriesShown = false;
     bool uncovered = true;
     bool focus = false;
@@ -47,7 +50,10 @@ public:
         if (chapter >= 1)
             readers.append({chapter, std::max<qint64>(page, 1), bubble});
     }
-    void setShowCategories(bool show) override { categoriesShown = show; }
+    void setShowCategories(bool show) override {
+        categoriesShown = show;
+        showCategoriesSet.append(show);
+    }
     void showToast(const QString& text, bool) override { toasts.append(text); }
     void showRetryToast(const QString& text, std::function<void()> action) override {
         toasts.append(text);
@@ -61,10 +67,29 @@ public:
     }
 };
 
-// The demo service, an Api on it and a shell that records.
+// The demo service, an Api on it, a picture cache of its own and a shell
+// that records.
 class CatalogFixture : public DemoFixture {
 protected:
+    void SetUp() override {
+        DemoFixture::SetUp();
+        images = std::make_unique<ImageCache>(
+            ImageCache::Options{.directory = imageFolder.path(), .retryPausesMs = {10, 10}});
+    }
+    void TearDown() override {
+        images.reset();
+        DemoFixture::TearDown();
+    }
     void bootstrap() { run(api->bootstrap(false)); }
+    // Lets the event loop run until `done` holds, at most `ms`.
+    static bool settle(const std::function<bool()>& done, int ms = 5000) {
+        for (int waited = 0; waited < ms; waited += 10) {
+            if (done())
+                return true;
+            spin(10);
+        }
+        return done();
+    }
     qsizetype sent(const QString& action) const { return service->requests(action).size(); }
     QList<demo::Params> sentParams(const QString& action) const {
         QList<demo::Params> out;
@@ -74,6 +99,8 @@ protected:
     }
 
     FakeCatalogShell shell;
+    QTemporaryDir imageFolder;
+    std::unique_ptr<ImageCache> images;
 };
 
 } // namespace ludora::test

@@ -64,25 +64,21 @@ protected:
 TEST_F(ModelsDemoReplies, CatalogPagesHomeAndDetail) {
     QSet<qint64> seen;
     bool textNumbers = false;
-    for (int page = 1; page < 50; ++page) {
+    for (int page = 1; page < 200; ++page) {
         Params params;
         params.insert(u"page"_s, QString::number(page));
         const QJsonObject reply = call(u"catalog"_s, params);
         const QList<Comic> comics = parseComics(reply.value("items"_L1));
-        // The comics come first, then the back catalog's reprints.
-        bool reprints = false;
+        // The back catalog's reprints are listed with the comics.
         for (const Comic& c : comics) {
             const demo::DemoComic* d = catalog().comic(c.id);
-            if (!d) {
-                reprints = true;
+            if (!d)
                 continue;
-            }
-            EXPECT_FALSE(reprints) << c.id;
             expectSameComic(c, *d);
             textNumbers = textNumbers || (d->numbersAsText && d->rating);
             seen.insert(c.id);
         }
-        if (!jsonBool(reply, "has_more") || reprints)
+        if (!jsonBool(reply, "has_more"))
             break;
     }
     EXPECT_EQ(seen.size(), catalog().comics().size());
