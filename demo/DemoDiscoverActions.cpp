@@ -2,8 +2,11 @@
 // comics and a generated back catalog (so a search can run to thousands of
 // results), the genres and categories with their counts, one category's
 // shelves, a collection a page at a time and the search over dialogue lines.
+#include "demo/DemoPictures.h"
 #include "demo/DemoReplies.h"
 #include "demo/DemoService.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -101,12 +104,45 @@ QList<const ArchiveComic*> searchArchive(const DemoService& s, const CatalogQuer
     return out;
 }
 
+QString reprintCoverPath(qint64 id, bool small) {
+    return (small ? u"/media/reprint_small/"_s : u"/media/reprint/"_s) + QString::number(id) + u".jpg"_s;
+}
+
+// A reprint's cover: its own title and genre over the look of the comic it
+// borrows, in a hue of its own.
+HttpReply reprintCover(const DemoService& s, const QString& path) {
+    static const QRegularExpression re(u"^/media/(reprint|reprint_small)/([1-9][0-9]{0,8})\\.jpg$"_s);
+    const auto m = re.match(path);
+    const qint64 id = m.hasMatch() ? m.captured(2).toLongLong() : 0;
+    const QList<ArchiveComic>& archive = archiveOf(s);
+    const qint64 index = id - kArchiveFirstId;
+    if (index < 0 || index >= archive.size())
+        return replies::notFound(u"No such picture."_s);
+    const ArchiveComic& a = archive[index];
+    const DemoComic* borrowed = s.catalog().comic(a.coverOf);
+    if (!borrowed)
+        return replies::notFound(u"No such picture."_s);
+    DemoComic look = *borrowed;
+    look.title = a.title;
+    look.genres = a.genres;
+    int h = 0, sat = 0, v = 0;
+    look.hue.getHsv(&h, &sat, &v);
+    look.hue = QColor::fromHsv(int((h + 47 * index) % 360), sat, v);
+    const bool small = m.captured(1) == u"reprint_small"_s;
+    HttpReply reply;
+    reply.body = pictures::encode(pictures::drawCover(look, small ? QSize(240, 360) : QSize(600, 900)),
+                                  PictureFormat::Jpeg);
+    reply.contentType = "image/jpeg";
+    reply.headers.append(qMakePair(QByteArray("Cache-Control"), QByteArray("public, max-age=86400")));
+    return reply;
+}
+
 QJsonObject archiveJson(const DemoService& s, const ArchiveComic& a) {
     return QJsonObject{
         {u"id"_s, a.id},
         {u"title"_s, a.title},
-        {u"cover"_s, s.mediaUrl(DemoCatalog::coverPath(a.coverOf))},
-        {u"cover_small"_s, s.mediaUrl(DemoCatalog::smallCoverPath(a.coverOf))},
+        {u"cover"_s, s.mediaUrl(reprintCoverPath(a.id, false))},
+        {u"cover_small"_s, s.mediaUrl(reprintCoverPath(a.id, true))},
         {u"description"_s, u"A reprint from the back catalog."_s},
         {u"status"_s, a.status},
         {u"genres"_s, QJsonArray::fromStringList(a.genres)},
@@ -288,6 +324,9 @@ void registerDiscoverActions(DemoService& service) {
     service.addAction(u"category"_s, category);
     service.addAction(u"collection"_s, collection);
     service.addAction(u"text_search"_s, textSearch);
+    DemoService* s = &service;
+    service.addGet(u"/media/reprint"_s,
+                   [s](const QString& path, const QUrlQuery&) { return reprintCover(*s, path); });
 }
 
 } // namespace ludora::demo

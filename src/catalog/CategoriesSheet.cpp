@@ -3,7 +3,6 @@
 #include "catalog/CatalogShell.h"
 #include "catalog/SearchFieldBox.h"
 #include "components/ButtonStyles.h"
-#include "components/CardButton.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
 #include "service/Api.h"
@@ -74,7 +73,8 @@ QVariant CategoryTileModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return e.name;
     case Qt::ToolTipRole:
-        return plainToolTip(helpText(e));
+        // Rich text, so the name is never read as markup; kept on one line.
+        return QString(u"<p style='white-space:pre'>"_s + helpText(e).toHtmlEscaped() + u"</p>"_s);
     case Qt::AccessibleTextRole:
         return helpText(e);
     case Qt::UserRole:
@@ -161,6 +161,7 @@ CategoryTiles::CategoryTiles(QWidget* parent)
     trackKeyboardFocus(this);
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { Q_EMIT chosen(index.data().toString()); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CategoryTiles::relayout);
 }
 
 std::pair<int, int> CategoryTiles::columns(int width) {
@@ -169,9 +170,25 @@ std::pair<int, int> CategoryTiles::columns(int width) {
     return {count, std::max(1, cell - kGap)};
 }
 
+int CategoryTiles::layoutWidth() const {
+    // The list wraps a row before its last pixel, and leaves room for the
+    // scroll bar unless the bar is off; it is off while every tile fits.
+    const QSize area = maximumViewportSize();
+    const int full = std::max(1, area.width() - 1);
+    const int count = columns(full).first;
+    const int rows = (int(m_model->rowCount()) + count - 1) / count;
+    if (rows * (CategoryTileDelegate::tileHeight() + kGap) <= area.height())
+        return full;
+    return std::max(1, full - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar()));
+}
+
 void CategoryTiles::relayout() {
-    const int width = viewport()->width();
-    const auto [count, tile] = columns(width);
+    const int width = layoutWidth();
+    const bool fits = width == std::max(1, maximumViewportSize().width() - 1);
+    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
+    const int tile = columns(width).second;
     m_delegate->setTileWidth(tile);
     setGridSize(QSize(tile + kGap, CategoryTileDelegate::tileHeight() + kGap));
     verticalScrollBar()->setSingleStep(CategoryTileDelegate::tileHeight() / 2);
@@ -180,9 +197,7 @@ void CategoryTiles::relayout() {
 
 void CategoryTiles::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
-    const int tile = columns(viewport()->width()).second;
-    if (gridSize().width() != tile + kGap)
-        relayout();
+    relayout();
 }
 
 void CategoryTiles::keyPressEvent(QKeyEvent* event) {

@@ -81,6 +81,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    int layoutWidth() const;
     void relayout();
 
     CategoryTileModel* m_model;

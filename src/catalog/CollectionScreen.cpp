@@ -55,7 +55,7 @@ CollectionScreen::CollectionScreen(Api& api, CatalogShell* shell, qint64 id, con
     m_about->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_about->setFont(Palette::font(13.5));
     m_about->setMaximumWidth(kAboutMaxWidth);
-    column->addWidget(m_about, 0, Qt::AlignLeft);
+    column->addWidget(m_about);
     m_grid->setHeader(header);
 
     auto* footer = new QWidget;

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
@@ -42,18 +43,20 @@ constexpr int kFocusResetMs = 300;
 constexpr int kPickerWidth = 300;
 constexpr int kPickerListHeight = 340;
 
+// The hairline between chip groups, in the line colour of the moment.
+class ChipSeparator final : public QWidget {
+public:
+    ChipSeparator() { setFixedSize(9, 20); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(QRect(4, 0, 1, height()), Palette::line());
+    }
+};
+
 QWidget* separator() {
-    auto* line = new QWidget;
-    line->setFixedSize(1, 20);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, Palette::line());
-    line->setPalette(pal);
-    auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->addWidget(line);
-    return holder;
+    return new ChipSeparator;
 }
 
 // Menu titles read "&" as a mnemonic.
@@ -244,9 +247,10 @@ DiscoverScreen::DiscoverScreen(Api& api, CatalogShell* shell, QWidget* parent, I
     searchRow->setSpacing(8);
     m_searchChip = new Chip(QString(), u"xmark"_s, true, [this] { clearSearch(); });
     m_searchChip->setToolTip(u"Clear the search"_s);
-    searchRow->addWidget(m_searchChip);
+    searchRow->addWidget(m_searchChip, 0, Qt::AlignVCenter);
     searchRow->addWidget(new TextLabel(u"Searching titles, alternative names and descriptions"_s,
-                                       Palette::font(12), Palette::Role::ink2));
+                                       Palette::font(12), Palette::Role::ink2),
+                         0, Qt::AlignVCenter);
     searchRow->addStretch(1);
     header->addWidget(m_searchRow);
 
@@ -262,7 +266,8 @@ DiscoverScreen::DiscoverScreen(Api& api, CatalogShell* shell, QWidget* parent, I
     recentRow->setContentsMargins(0, 0, 0, 0);
     recentRow->setSpacing(8);
     recentRow->addWidget(
-        new TextLabel(u"Recent searches"_s, Palette::font(12, QFont::DemiBold), Palette::Role::ink2));
+        new TextLabel(u"Recent searches"_s, Palette::font(12, QFont::DemiBold), Palette::Role::ink2), 0,
+        Qt::AlignVCenter);
     m_recentChips = new ChipScroller;
     m_recentChips->setAccessibleName(u"Recent searches"_s);
     recentRow->addWidget(m_recentChips, 1);
@@ -271,14 +276,18 @@ DiscoverScreen::DiscoverScreen(Api& api, CatalogShell* shell, QWidget* parent, I
     clear->setFont(Palette::font(12, QFont::DemiBold));
     clear->setAccessibleName(u"Clear the recent searches"_s);
     clear->setCursor(Qt::PointingHandCursor);
-    clear->setStyleSheet(
-        u"QPushButton { color: %1; border: none; background: transparent; }"_s.arg(Palette::accent().name()));
+    const auto tintClear = [clear] {
+        clear->setStyleSheet(u"QPushButton { color: %1; border: none; background: transparent; }"_s.arg(
+            Palette::accent().name()));
+    };
+    tintClear();
+    connect(&Appearance::instance(), &Appearance::changed, clear, tintClear);
     connect(clear, &QPushButton::clicked, this, [this] {
         QSettings().setValue(u"recent_searches"_s, QStringList());
         m_recent.clear();
         syncRecent();
     });
-    recentRow->addWidget(clear);
+    recentRow->addWidget(clear, 0, Qt::AlignVCenter);
     header->addWidget(m_recentRow);
     m_grid->setHeader(m_header);
 

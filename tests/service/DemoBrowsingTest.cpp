@@ -7,7 +7,12 @@
 #include "service/JsonReaders.h"
 #include "service/TextFunctions.h"
 
+#include <QEventLoop>
+#include <QImage>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QSet>
 
 using namespace ludora;
@@ -31,6 +36,19 @@ protected:
         return ApiError(QString(), 0);
     }
     const demo::DemoCatalog& catalog() const { return service->catalog(); }
+    // A GET of an address: its status and body.
+    std::pair<int, QByteArray> fetch(const QString& url) {
+        QNetworkAccessManager nam;
+        nam.setProxy(QNetworkProxy::NoProxy);
+        QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(url)));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray body = reply->readAll();
+        reply->deleteLater();
+        return {status, body};
+    }
     // Every id of a catalog search, page by page to its end.
     QList<qint64> allIds(Params params) {
         QList<qint64> out;
@@ -51,6 +69,18 @@ TEST_F(DemoBrowsingTest, TheCatalogHoldsThousandsInOneOrderAcrossPages) {
     EXPECT_GT(all.size(), 2000);
     EXPECT_EQ(QSet<qint64>(all.begin(), all.end()).size(), all.size());
     EXPECT_EQ(call(u"catalog"_s).value("total"_L1).toInteger(), all.size());
+
+    // A reprint has covers of its own, in both sizes.
+    const qint64 reprint = all.last();
+    ASSERT_FALSE(catalog().comic(reprint));
+    const QJsonObject page = call(u"catalog"_s, {{u"q"_s, u"Vol."_s}});
+    const QJsonObject first = page.value("items"_L1).toArray().first().toObject();
+    for (const auto& [key, size] : {std::pair{"cover", QSize(600, 900)}, {"cover_small", QSize(240, 360)}}) {
+        const auto [status, body] = fetch(jsonString(first, key));
+        EXPECT_EQ(status, 200) << key;
+        EXPECT_EQ(QImage::fromData(body).size(), size) << key;
+    }
+    EXPECT_EQ(fetch(service->mediaUrl(u"/media/reprint/99.jpg"_s)).first, 404);
 
     // Each sort is one order over the comics and the reprints together.
     struct Case {
