@@ -426,8 +426,9 @@ void DiscoverScreen::syncHeader() {
 void DiscoverScreen::syncRecent() {
     const bool show = m_shell && m_shell->filters().query.isEmpty() && !m_recent.isEmpty();
     m_recentRow->setVisible(show);
-    if (!show)
+    if (!show || m_recentShown == m_recent)
         return;
+    m_recentShown = m_recent;
     m_recentChips->clear();
     for (const QString& text : m_recent) {
         m_recentChips->addChip(new Chip(text, u"clock.arrow.circlepath"_s, false, [this, text] {

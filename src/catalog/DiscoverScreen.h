@@ -129,6 +129,7 @@ private:
     DiscoverFilters m_searched; // the filters of the last search started here
     bool m_searchedOnce = false;
     QStringList m_recent;
+    QStringList m_recentShown; // the chips in the recent row
     QStringList m_genres;
     bool m_loadingGenres = false;
     QPointer<GenrePicker> m_picker;

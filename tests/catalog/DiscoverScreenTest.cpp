@@ -316,5 +316,23 @@ TEST_F(DiscoverScreenTest, TheGridOrListChoiceIsSharedAndStored) {
     EXPECT_FALSE(screen->grid()->isListMode());
 }
 
+TEST_F(DiscoverScreenTest, RecentSearchChipsShowWhole) {
+    QSettings().setValue(u"recent_searches"_s, QStringList{u"salt"_s, u"moon"_s});
+    showScreen();
+    QWidget* row = screen->recentRow();
+    ASSERT_TRUE(row->isVisibleTo(screen.get()));
+    spin(50);
+    const QList<Chip*> chips = row->findChildren<Chip*>();
+    ASSERT_FALSE(chips.isEmpty());
+    for (Chip* c : chips) {
+        if (!c->isVisibleTo(row))
+            continue;
+        const QRect inRow(c->mapTo(row, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(row->rect().contains(inRow)) << c->title().toStdString();
+        EXPECT_GE(c->height(), c->sizeHint().height()) << c->title().toStdString();
+        EXPECT_GE(row->height(), c->sizeHint().height());
+    }
+}
+
 } // namespace
 } // namespace ludora::test
