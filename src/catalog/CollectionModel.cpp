@@ -53,6 +53,7 @@ QCoro::Task<> CollectionModel::load(bool reset) {
         m_name = about ? jsonString(*about, "title", m_routeTitle) : m_routeTitle;
         m_about = about ? jsonString(*about, "description", QString()) : QString();
         QList<Comic> comics = parseComics(reply.value(u"items"_s));
+        const qsizetype before = m_items.size();
         const bool itemsMove = reset || !comics.isEmpty();
         if (reset)
             m_items = std::move(comics);
@@ -62,8 +63,10 @@ QCoro::Task<> CollectionModel::load(bool reset) {
         ++m_page;
         m_error.reset();
         m_loading = false;
-        if (itemsMove)
+        if (itemsMove && reset)
             Q_EMIT itemsChanged();
+        else if (itemsMove)
+            Q_EMIT itemsAppended(before);
         Q_EMIT changed();
         co_return;
     }

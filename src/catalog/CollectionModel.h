@@ -42,7 +42,10 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The list was replaced.
     void itemsChanged();
+    // A page added the comics from `first` on.
+    void itemsAppended(qsizetype first);
 
 private:
     Api* m_api;

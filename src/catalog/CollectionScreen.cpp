@@ -69,6 +69,8 @@ CollectionScreen::CollectionScreen(Api& api, CatalogShell* shell, qint64 id, con
     m_grid->setFooter(footer);
 
     connect(m_model, &CollectionModel::itemsChanged, this, [this] { m_grid->setItems(m_model->items()); });
+    connect(m_model, &CollectionModel::itemsAppended, this,
+            [this](qsizetype first) { m_grid->appendItems(m_model->items().mid(first)); });
     connect(m_model, &CollectionModel::changed, this, &CollectionScreen::sync);
     connect(&Appearance::instance(), &Appearance::changed, this, &CollectionScreen::sync);
     if (m_shell) {

@@ -46,28 +46,7 @@ QCoro::Task<> DiscoverModel::load(DiscoverFilters filters, bool reset) {
         co_return;
 
     if (answer.reply) {
-        const QJsonObject& reply = *answer.reply;
-        QList<Comic> kept;
-        for (Comic& comic : parseComics(reply.value(u"items"_s))) {
-            if (m_ids.contains(comic.id))
-                continue;
-            m_ids.insert(comic.id);
-            kept.append(std::move(comic));
-        }
-        const bool itemsMove = reset || !kept.isEmpty();
-        if (reset)
-            m_items = std::move(kept);
-        else
-            m_items.append(kept);
-        m_total = jsonInt(reply, "total", 0);
-        m_hasMore = jsonBool(reply, "has_more", false);
-        m_offline = jsonBool(reply, "offline", false);
-        ++m_page;
-        m_error.reset();
-        m_loading = false;
-        if (itemsMove)
-            Q_EMIT itemsChanged();
-        Q_EMIT changed();
+        apply(*answer.reply, reset);
         co_return;
     }
 
@@ -89,6 +68,33 @@ QCoro::Task<> DiscoverModel::load(DiscoverFilters filters, bool reset) {
         m_error = message;
     }
     m_loading = false;
+    Q_EMIT changed();
+}
+
+void DiscoverModel::apply(const QJsonObject& reply, bool reset) {
+    QList<Comic> kept;
+    for (Comic& comic : parseComics(reply.value(u"items"_s))) {
+        if (m_ids.contains(comic.id))
+            continue;
+        m_ids.insert(comic.id);
+        kept.append(std::move(comic));
+    }
+    const qsizetype before = m_items.size();
+    const bool itemsMove = reset || !kept.isEmpty();
+    if (reset)
+        m_items = std::move(kept);
+    else
+        m_items.append(kept);
+    m_total = jsonInt(reply, "total", 0);
+    m_hasMore = jsonBool(reply, "has_more", false);
+    m_offline = jsonBool(reply, "offline", false);
+    ++m_page;
+    m_error.reset();
+    m_loading = false;
+    if (itemsMove && reset)
+        Q_EMIT itemsChanged();
+    else if (itemsMove)
+        Q_EMIT itemsAppended(before);
     Q_EMIT changed();
 }
 

@@ -41,13 +41,20 @@ public:
     // The next page, not waited for.
     void loadMoreTask(const DiscoverFilters& filters);
 
+    // What a reply of the current search does: its new comics replace the
+    // list (reset) or follow it, and the paging moves on.
+    void apply(const QJsonObject& reply, bool reset);
+
     // The request's parameters; the minimum always with one decimal and a
     // point, whatever the locale.
     static Params params(const DiscoverFilters& filters, int page);
 
 Q_SIGNALS:
     void changed();
+    // The list was replaced (or emptied).
     void itemsChanged();
+    // A page added the comics from `first` on; the ones before stay.
+    void itemsAppended(qsizetype first);
 
 private:
     // The failed next page's "Try again": only while no newer search began.

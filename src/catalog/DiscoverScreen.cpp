@@ -304,6 +304,8 @@ DiscoverScreen::DiscoverScreen(Api& api, CatalogShell* shell, QWidget* parent, I
 
     m_recent = Prefs::recentSearches();
     connect(m_model, &DiscoverModel::itemsChanged, this, [this] { m_grid->setItems(m_model->items()); });
+    connect(m_model, &DiscoverModel::itemsAppended, this,
+            [this](qsizetype first) { m_grid->appendItems(m_model->items().mid(first)); });
     connect(m_model, &DiscoverModel::changed, this, [this] {
         syncHeader();
         syncFooter();

@@ -284,6 +284,9 @@ TEST_F(BrowsingScreensTest, TheCollectionPageShowsItsStatesAndSharesTheListChoic
     EXPECT_FALSE(screen.stateBlock()->isVisibleTo(&screen));
     EXPECT_FALSE(screen.grid()->items().isEmpty());
     EXPECT_TRUE(screen.pageTitle()->note().endsWith(u"+ comics"_s));
+    run(screen.model()->load(false));
+    EXPECT_EQ(screen.grid()->items(), screen.model()->items());
+    EXPECT_EQ(screen.grid()->items().size(), 48);
     EXPECT_TRUE(screen.aboutLabel()->isVisibleTo(&screen)); // the demo describes its first collection
     EXPECT_EQ(screen.aboutLabel()->textFormat(), Qt::PlainText);
 

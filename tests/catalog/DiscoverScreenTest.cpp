@@ -316,6 +316,23 @@ TEST_F(DiscoverScreenTest, TheGridOrListChoiceIsSharedAndStored) {
     EXPECT_FALSE(screen->grid()->isListMode());
 }
 
+TEST_F(DiscoverScreenTest, TheGridFollowsNewSearchesAndAppendedPages) {
+    showScreen();
+    const auto ids = [](const QList<Comic>& comics) {
+        QList<qint64> out;
+        for (const Comic& c : comics)
+            out.append(c.id);
+        return out;
+    };
+    run(screen->model()->load(DiscoverFilters{}, false));
+    run(screen->model()->load(DiscoverFilters{}, false));
+    ASSERT_EQ(screen->model()->page(), 4);
+    EXPECT_EQ(ids(screen->grid()->items()), ids(screen->model()->items()));
+    setFilters([](DiscoverFilters& f) { f.sort = u"title"_s; });
+    EXPECT_EQ(screen->model()->page(), 2);
+    EXPECT_EQ(ids(screen->grid()->items()), ids(screen->model()->items()));
+}
+
 TEST_F(DiscoverScreenTest, RecentSearchChipsShowWhole) {
     QSettings().setValue(u"recent_searches"_s, QStringList{u"salt"_s, u"moon"_s});
     showScreen();
