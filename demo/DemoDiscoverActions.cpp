@@ -66,7 +66,7 @@ QList<ArchiveComic> buildArchive(const DemoCatalog& catalog) {
         a.title = kAdjectives[i % nAdj] + u' ' + kNouns[(i / nAdj) % nNoun] + u" · Vol. "_s +
                   QString::number(i / (nAdj * nNoun) + 1);
         a.genres = {genres[h % genres.size()]};
-        const QString second = genres[(h >> 8) % genres.size()];
+        const QString& second = genres[(h >> 8) % genres.size()];
         if (second != a.genres.first())
             a.genres.append(second);
         a.status = (h >> 4) % 3 == 0 ? u"Completed"_s : u"Ongoing"_s;
@@ -256,7 +256,7 @@ HttpReply collection(ActionContext& ctx) {
     const QStringList genres = s.catalog().genres();
     if (id < 1 || id > genres.size())
         return replies::notFound(u"This collection doesn’t exist."_s);
-    const QString genre = genres[id - 1];
+    const QString& genre = genres[id - 1];
     QJsonObject reply =
         replies::paged(searchAll(s, {.genre = genre, .sort = u"rating"_s}), replies::pageParam(ctx),
                        kCollectionPageSize, [&s](const Found& f) { return foundJson(s, f); });

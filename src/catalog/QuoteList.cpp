@@ -31,7 +31,6 @@ constexpr int kPadX = 10;
 constexpr int kPadY = 8;
 constexpr int kCoverW = 48;
 constexpr int kCoverH = 72;
-constexpr int kCoverLoadWidth = 60;
 constexpr int kGap = 12;
 constexpr int kTextGap = 4;
 constexpr int kRadius = 12;

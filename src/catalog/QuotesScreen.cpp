@@ -25,9 +25,8 @@ namespace {
 constexpr int kFieldMaxWidth = 640;
 }
 
-QuotesScreen::QuotesScreen(Api& api, CatalogShell* shell, const QString& initial, QWidget* parent,
-                           ImageCache* cache)
-    : QWidget(parent), m_shell(shell), m_initial(initial), m_model(new QuotesModel(api, this)) {
+QuotesScreen::QuotesScreen(Api& api, CatalogShell* shell, QString initial, QWidget* parent, ImageCache* cache)
+    : QWidget(parent), m_shell(shell), m_initial(std::move(initial)), m_model(new QuotesModel(api, this)) {
     setObjectName(u"quotesScreen"_s);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -23,7 +23,7 @@ class TextLabel;
 class QuotesScreen final : public QWidget {
     Q_OBJECT
 public:
-    QuotesScreen(Api& api, CatalogShell* shell, const QString& initial, QWidget* parent = nullptr,
+    QuotesScreen(Api& api, CatalogShell* shell, QString initial, QWidget* parent = nullptr,
                  ImageCache* cache = nullptr);
 
     QuotesModel* model() const { return m_model; }
