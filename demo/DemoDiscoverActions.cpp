@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kCatalogPageSize = 24;
 constexpr int kCollectionPageSize = 24;
+constexpr int kCollectionSize = 60;
 constexpr int kCategoryShelf = 12;
 constexpr int kQuotesPageSize = 20;
 constexpr int kArchiveSize = 2400;
@@ -248,21 +249,26 @@ HttpReply category(ActionContext& ctx) {
                             {u"completed"_s, shelf(u"rating"_s, u"Completed"_s)}});
 }
 
-// Collection n is the n-th genre's best rated comics, as the collections
-// shelf on Home names them.
+// Collection n is the n-th genre's best rated comics, reprints included, as
+// the collections shelf on Home names them; a curated list stops at 60.
+QList<Found> collectionComics(DemoService& s, qint64 id) {
+    const QStringList genres = s.catalog().genres();
+    if (id < 1 || id > genres.size())
+        return {};
+    return searchAll(s, {.genre = genres[id - 1], .sort = u"rating"_s}).mid(0, kCollectionSize);
+}
+
 HttpReply collection(ActionContext& ctx) {
     DemoService& s = ctx.service;
     const qint64 id = replies::idParam(ctx, u"id"_s);
     const QStringList genres = s.catalog().genres();
     if (id < 1 || id > genres.size())
         return replies::notFound(u"This collection doesn’t exist."_s);
-    const QString& genre = genres[id - 1];
-    QJsonObject reply =
-        replies::paged(searchAll(s, {.genre = genre, .sort = u"rating"_s}), replies::pageParam(ctx),
-                       kCollectionPageSize, [&s](const Found& f) { return foundJson(s, f); });
+    QJsonObject reply = replies::paged(collectionComics(s, id), replies::pageParam(ctx), kCollectionPageSize,
+                                       [&s](const Found& f) { return foundJson(s, f); });
     reply.insert(u"collection"_s,
                  QJsonObject{{u"id"_s, id},
-                             {u"title"_s, QString(u"Essential "_s + genre)},
+                             {u"title"_s, QString(u"Essential "_s + genres[id - 1])},
                              {u"description"_s, id == 1 ? u"Hand-picked by the editors"_s : QString()}});
     return HttpReply::json(reply);
 }
@@ -316,6 +322,10 @@ HttpReply textSearch(ActionContext& ctx) {
 }
 
 } // namespace
+
+qint64 collectionSize(DemoService& service, qint64 id) {
+    return collectionComics(service, id).size();
+}
 
 void registerDiscoverActions(DemoService& service) {
     service.addAction(u"catalog"_s, catalog);

@@ -219,6 +219,8 @@ void registerReaderActions(DemoService& service);
 void registerShellActions(DemoService& service);
 void registerHomeActions(DemoService& service);
 void registerDiscoverActions(DemoService& service);
+// How many comics the `collection` action lists for a collection id.
+qint64 collectionSize(DemoService& service, qint64 id);
 // Gives the demo account a few followed comics and positions to start from.
 void seedDemoReading(DemoService& service, int userId);
 

@@ -144,13 +144,15 @@ TEST_F(DemoBrowsingTest, ACategoryHasItsFourShelvesAndItsTotal) {
     EXPECT_EQ(callError(u"category"_s, {{u"name"_s, u"No such shelf"_s}}).status, 404);
 }
 
-TEST_F(DemoBrowsingTest, ACollectionPagesToItsEnd) {
+TEST_F(DemoBrowsingTest, ACollectionPagesToItsEndAndHoldsWhatHomeCounts) {
+    const QList<QJsonObject> shelves = jsonDictArray(call(u"collections"_s), "collections");
+    ASSERT_FALSE(shelves.isEmpty());
+    const QString id = QString::number(jsonInt(shelves.first(), "id"));
     QList<qint64> ids;
     int page = 1;
     QString title;
     for (; page < 200; ++page) {
-        const QJsonObject reply =
-            call(u"collection"_s, {{u"id"_s, u"1"_s}, {u"page"_s, QString::number(page)}});
+        const QJsonObject reply = call(u"collection"_s, {{u"id"_s, id}, {u"page"_s, QString::number(page)}});
         title = jsonString(jsonDict(reply, "collection").value_or(QJsonObject()), "title");
         for (const Comic& c : parseComics(reply.value("items"_L1)))
             ids.append(c.id);
@@ -158,7 +160,8 @@ TEST_F(DemoBrowsingTest, ACollectionPagesToItsEnd) {
             break;
     }
     EXPECT_GT(page, 1);
-    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(title, jsonString(shelves.first(), "title"));
+    EXPECT_EQ(ids.size(), jsonInt(shelves.first(), "count"));
     EXPECT_EQ(QSet<qint64>(ids.begin(), ids.end()).size(), ids.size());
     EXPECT_EQ(callError(u"collection"_s, {{u"id"_s, u"0"_s}}).status, 404);
 }
