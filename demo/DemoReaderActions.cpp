@@ -105,9 +105,14 @@ HttpReply readerExtras(ActionContext& ctx) {
         }
         if (!tags.isEmpty())
             cast.insert(QString::number(n), tags);
-        if (!page.panelComments.isEmpty()) {
+        // The generated counts and what was posted in this run.
+        QMap<int, int> byPanel = page.panelComments;
+        const QMap<int, int> posted = ctx.service.comments().postedCounts(issue->id, n);
+        for (auto it = posted.cbegin(); it != posted.cend(); ++it)
+            byPanel[it.key()] += it.value();
+        if (!byPanel.isEmpty()) {
             QJsonObject counts;
-            for (auto it = page.panelComments.cbegin(); it != page.panelComments.cend(); ++it)
+            for (auto it = byPanel.cbegin(); it != byPanel.cend(); ++it)
                 counts.insert(QString::number(it.key()), it.value());
             comments.insert(QString::number(n), counts);
         }

@@ -184,6 +184,7 @@ DemoService::DemoService(QObject* parent)
     registerReaderActions(*this);
     registerShellActions(*this);
     registerHomeActions(*this);
+    registerCommentActions(*this);
     registerDiscoverActions(*this);
     seedDemoReading(*this, m_demoUserId);
 }

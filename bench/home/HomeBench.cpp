@@ -1,10 +1,16 @@
 // What the Home page costs as its shelves grow: 40 collection shelves of 30
 // comics each against 4 of 30, from the in-process demo service.
 // - applying the collections reply and laying the page out at 1600 wide;
-// - one frame of the page scrolled to its middle.
+// - one frame of the page scrolled to its middle;
+// - a hero slide change with its backdrop made, against the first slide
+//   (its backdrop made, then painted);
+// - the longest stall of the GUI thread while the panel of the day's picture
+//   is fetched and cropped, against one frame at 60 Hz.
 // Methods alternate round by round; the figures are medians of per-round
 // ratios. Nothing is asserted.
 #include "../BenchRounds.h"
+#include "catalog/HomeHero.h"
+#include "catalog/HomeModel.h"
 #include "catalog/HomeScreen.h"
 #include "components/Palette.h"
 #include "components/Shelf.h"
@@ -15,6 +21,7 @@
 #include "service/ImageCache.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QJsonArray>
@@ -66,14 +73,20 @@ QJsonObject collectionsReply(const demo::DemoService& service, int shelves) {
     return QJsonObject{{u"collections"_s, out}};
 }
 
+// Runs the event loop until the task ends, and not a moment longer: a
+// polling wait would round every figure up to its polling step.
 template <typename T> void wait(QCoro::Task<T> task) {
     bool done = false;
-    auto runner = [](QCoro::Task<T> t, bool* flag) -> QCoro::Task<> {
+    QEventLoop loop;
+    auto runner = [](QCoro::Task<T> t, bool* flag, QEventLoop* l) -> QCoro::Task<> {
         co_await std::move(t);
         *flag = true;
-    }(std::move(task), &done);
-    for (int i = 0; i < 2000 && !done; ++i)
-        spin(5);
+        l->quit();
+    }(std::move(task), &done, &loop);
+    if (!done) {
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     bench::check(done, "a load did not finish");
 }
 
@@ -157,6 +170,86 @@ int main(int argc, char** argv) {
     const bench::Rounds scroll =
         bench::alternate(kRounds * 2, {[&] { frame(small); }, [&] { frame(large); }});
 
+    // The hero: every backdrop made first, so a change only paints.
+    auto* hero = large.screen->findChild<HomeHero*>();
+    bench::check(hero && hero->items().size() > 1, "the hero has no slides");
+    const qsizetype slides = hero->items().size();
+    large.screen->scrollArea()->verticalScrollBar()->setValue(0); // a hero out of sight paints nothing
+    for (int i = 0; i < 3000 && HeroBackdrops::shared().made() < slides; ++i) {
+        hero->step(int(i / 20 % slides));
+        hero->repaint();
+        spin(5);
+    }
+    bench::check(HeroBackdrops::shared().made() >= slides, "the backdrops were not made");
+    QImage cover;
+    {
+        const QString path = [&] {
+            QString out;
+            wait([&]() -> QCoro::Task<> { out = co_await images.file(hero->items().first().cover); }());
+            return out;
+        }();
+        cover = QImage(path).scaledToWidth(900, Qt::SmoothTransformation);
+        bench::check(!cover.isNull(), "the cover did not load");
+    }
+    // A second hero with the same slides stands for a first slide: drawn
+    // anew each time (its width changes by a pixel), its backdrop made.
+    HomeHero fresh(nullptr, nullptr, &images);
+    fresh.setItems(hero->items());
+    fresh.resize(hero->size());
+    fresh.show();
+    for (int i = 0; i < 100; ++i) {
+        fresh.repaint();
+        spin(5);
+    }
+    const auto paint = [](QWidget* w) {
+        QImage frame(w->size() * w->devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(w->devicePixelRatioF());
+        QPainter painter(&frame);
+        w->render(&painter);
+    };
+    int slide = 0;
+    int grow = 0;
+    const bench::Rounds heroRounds =
+        bench::alternate(kRounds,
+                         {[&] {
+                              bench::check(!HeroBackdrops::make(cover).isNull(), "no backdrop");
+                              grow = 1 - grow;
+                              fresh.resize(hero->width() - grow, hero->height());
+                              paint(&fresh);
+                          },
+                          [&] {
+                              slide = (slide + 1) % int(slides);
+                              hero->step(slide);
+                              paint(hero);
+                          }},
+                         [&](size_t) { spin(600); }); // the turn before has faded and the next slide is drawn
+
+    // The panel of the day with its picture not yet on disk: a fresh picture
+    // cache each round; a 1 ms timer finds the longest gap in the event loop.
+    std::vector<double> stalls;
+    for (int round = 0; round < 9; ++round) {
+        QTemporaryDir folder;
+        ImageCache fresh(ImageCache::Options{.directory = folder.path()});
+        HomeModel model(api, nullptr, nullptr, &fresh);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        ticker.start(1);
+        last = clock.nsecsElapsed();
+        wait(model.loadPanelAndMoods());
+        ticker.stop();
+        bench::check(!model.panelImage().isNull(), "the panel picture did not load");
+        stalls.push_back(double(longest) / 1e6);
+    }
+
     std::printf("Home: applying 4 shelves x 30 and laying out   %8.2f ms (%.2f ms of it the request)\n",
                 apply.medianMs(0), apply.medianMs(2));
     std::printf("Home: applying 40 shelves x 30 and laying out  %8.2f ms (%.2f ms of it the request)\n",
@@ -166,5 +259,12 @@ int main(int argc, char** argv) {
     std::printf("Home: a scroll frame with 4 shelves            %8.2f ms\n", scroll.medianMs(0));
     std::printf("Home: a scroll frame with 40 shelves           %8.2f ms   ratio %.2fx (goal <= 1.5x)\n",
                 scroll.medianMs(1), scroll.ratio(1, 0));
+    std::printf("Home: the first hero slide, backdrop made    %8.2f ms\n", heroRounds.medianMs(0));
+    std::printf("Home: a slide change, backdrop kept          %8.2f ms   ratio %.2fx (goal <= 0.1x)\n",
+                heroRounds.medianMs(1), heroRounds.ratio(1, 0));
+    const double stall = bench::median(stalls);
+    std::printf("Home: longest GUI stall, panel picture loads %8.2f ms   ratio %.2fx of a 16.7 ms frame "
+                "(goal < 1x)\n",
+                stall, stall / (1000.0 / 60));
     return 0;
 }

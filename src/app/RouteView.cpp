@@ -1,7 +1,10 @@
 #include "app/RouteView.h"
 
 #include "app/AppCatalogShell.h"
+#include "app/AppState.h"
+#include "app/CommentsBinding.h"
 #include "app/PlaceholderScreen.h"
+#include "comments/CommentsView.h"
 
 #include <QVBoxLayout>
 
@@ -46,11 +49,17 @@ QString RouteView::screenDetail(const Route& route) {
 RouteView::RouteView(const Route& route, AppState& state, QWidget* parent) : QWidget(parent), m_route(route) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_screen = catalogRouteScreen(route, state);
-    // Each route's own screen takes this place as it is built; until then a
-    // page that names it.
-    if (!m_screen)
+    if (const auto* p = route.get<Route::Comments>()) {
+        auto* view = new CommentsView(p->comicId, p->title, commentsShell(state));
+        connect(&state, &AppState::refreshTickChanged, view, &CommentsView::reload);
+        m_screen = view;
+    } else if (QWidget* browsing = catalogRouteScreen(route, state)) {
+        m_screen = browsing;
+    } else {
+        // Each route's own screen takes this place as it is built; until then
+        // a page that names it.
         m_screen = new PlaceholderScreen(screenName(route), screenDetail(route));
+    }
     layout->addWidget(m_screen);
 }
 

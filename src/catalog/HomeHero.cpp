@@ -162,6 +162,13 @@ QImage HeroBackdrops::blur(const QImage& cover, int radius) {
     return image;
 }
 
+QImage HeroBackdrops::make(const QImage& cover) {
+    // Small first: a radius of 24 over a 900-wide slide is a radius of a few
+    // pixels over this copy, and it is drawn scaled up with smoothing.
+    const QImage small = cover.scaledToWidth(kBackdropWidth, Qt::SmoothTransformation);
+    return blur(small, std::max(1, int(std::lround(24.0 * kBackdropWidth / kCoverDecodeWidth))));
+}
+
 std::optional<QImage> HeroBackdrops::get(const QString& url, const QImage& cover) {
     const auto it = m_done.constFind(url);
     if (it != m_done.constEnd())
@@ -169,10 +176,6 @@ std::optional<QImage> HeroBackdrops::get(const QString& url, const QImage& cover
     if (cover.isNull() || m_running.contains(url))
         return std::nullopt;
     m_running.insert(url);
-    // Small first: a radius of 24 over a 900-wide slide is a radius of a few
-    // pixels over this copy, and it is drawn scaled up with smoothing.
-    const QImage small = cover.scaledToWidth(kBackdropWidth, Qt::SmoothTransformation);
-    const int radius = std::max(1, int(std::lround(24.0 * kBackdropWidth / kCoverDecodeWidth)));
     auto* watcher = new QFutureWatcher<QImage>(this);
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url] {
         m_done.insert(url, watcher->result());
@@ -181,7 +184,7 @@ std::optional<QImage> HeroBackdrops::get(const QString& url, const QImage& cover
         watcher->deleteLater();
         Q_EMIT ready(url);
     });
-    watcher->setFuture(QtConcurrent::run(&HeroBackdrops::blur, small, radius));
+    watcher->setFuture(QtConcurrent::run(&HeroBackdrops::make, cover));
     return std::nullopt;
 }
 
@@ -222,6 +225,7 @@ HomeHero::HomeHero(HomeShell* shell, QWidget* parent, ImageCache* cache)
     connect(&m_fade, &QVariantAnimation::finished, this, [this] {
         m_previous = -1;
         update();
+        drawNextSoon();
     });
 
     m_timer.setInterval(kRotationMs);
@@ -466,19 +470,29 @@ void HomeHero::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect card = cardRect();
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(card), 22, 22);
-    p.save();
-    p.setClipPath(clip);
     if (m_items.isEmpty()) {
-        p.fillRect(card, kSlideFill);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(card), 22, 22);
+        p.fillPath(clip, kSlideFill);
     } else {
         const qreal t = m_previous >= 0 ? m_fade.currentValue().toReal() : 1.0;
-        if (m_previous >= 0 && m_previous < m_items.size())
-            paintSlide(p, card, m_previous, 1.0);
-        paintSlide(p, card, current(), t);
+        const bool fading = m_previous >= 0 && m_previous < m_items.size();
+        if (fading)
+            p.drawPixmap(card.topLeft(), slidePixmap(card, m_previous));
+        p.setOpacity(t);
+        p.drawPixmap(card.topLeft(), slidePixmap(card, current()));
+        p.setOpacity(1.0);
+        // Only the slides on screen and the next one are kept.
+        const int next = (current() + 1) % int(m_items.size());
+        for (auto it = m_drawn.begin(); it != m_drawn.end();) {
+            if (it.key() != current() && it.key() != next && !(fading && it.key() == m_previous))
+                it = m_drawn.erase(it);
+            else
+                ++it;
+        }
+        if (!fading)
+            drawNextSoon();
     }
-    p.restore();
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(255, 255, 255, 15), 1));
     p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
@@ -486,6 +500,55 @@ void HomeHero::paintEvent(QPaintEvent*) {
         p.setPen(QPen(Palette::accent(), 2));
         p.drawRoundedRect(QRectF(card).adjusted(1, 1, -1, -1), 22, 22);
     }
+}
+
+void HomeHero::drawNextSoon() {
+    if (m_drawNextQueued || m_items.size() < 2)
+        return;
+    m_drawNextQueued = true;
+    // After the frame on screen, so a turn later is a blit.
+    QTimer::singleShot(0, this, [this] {
+        m_drawNextQueued = false;
+        if (m_items.size() < 2 || !isVisible())
+            return;
+        slidePixmap(cardRect(), (current() + 1) % int(m_items.size()));
+    });
+}
+
+const QPixmap& HomeHero::slidePixmap(const QRect& card, int index) {
+    const Comic& c = m_items.at(index);
+    RemoteImage* loader = coverLoader(c.cover);
+    const QImage cover = loader ? loader->image() : QImage();
+    const bool backdrop = HeroBackdrops::shared().get(c.cover, cover).has_value();
+    const qreal dpr = devicePixelRatioF();
+    const QString shown = c.title + QChar(1) + c.description + QChar(1) + eyebrow(c) + QChar(1) +
+                          metaLine(c) + QChar(1) + c.genres.join(QChar(2));
+    const QString key = u"%1|%2|%3x%4@%5|%6|%7|%8|%9"_s.arg(c.cover)
+                            .arg(qHash(shown))
+                            .arg(card.width())
+                            .arg(card.height())
+                            .arg(dpr)
+                            .arg(int(m_tall) + 2 * int(backdrop))
+                            .arg(cover.cacheKey())
+                            .arg(m_primary->y())
+                            .arg(card.x());
+    DrawnSlide& drawn = m_drawn[index];
+    if (drawn.key == key && !drawn.pixmap.isNull())
+        return drawn.pixmap;
+    QPixmap pixmap((QSizeF(card.size()) * dpr).toSize());
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter q(&pixmap);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setRenderHint(QPainter::SmoothPixmapTransform);
+    q.translate(-card.topLeft());
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(card), 22, 22);
+    q.setClipPath(clip);
+    paintSlide(q, card, index, 1.0);
+    q.end();
+    drawn = DrawnSlide{key, std::move(pixmap)};
+    return drawn.pixmap;
 }
 
 void HomeHero::paintSlide(QPainter& p, const QRect& card, int index, qreal opacity) {

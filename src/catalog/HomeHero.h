@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -33,6 +34,8 @@ public:
     std::optional<QImage> get(const QString& url, const QImage& cover);
     // Blurred at a radius given in pixels of the picture's own size.
     static QImage blur(const QImage& cover, int radius);
+    // The backdrop of a cover: scaled down, then blurred (the work done once).
+    static QImage make(const QImage& cover);
     int made() const { return m_made; }
 
 Q_SIGNALS:
@@ -101,6 +104,10 @@ private:
     int cardHeight() const { return m_tall ? 360 : 320; }
     QRect cardRect() const;
     void paintSlide(QPainter& p, const QRect& card, int index, qreal opacity);
+    // A slide drawn once at device size (corners included) and kept while
+    // what it shows is the same, so turning and fading only blit.
+    const QPixmap& slidePixmap(const QRect& card, int index);
+    void drawNextSoon();
     RemoteImage* coverLoader(const QString& url);
     qint64 nowMs() const;
 
@@ -117,6 +124,12 @@ private:
     QTimer m_timer;
     QVariantAnimation m_fade;
     QHash<QString, RemoteImage*> m_covers;
+    struct DrawnSlide {
+        QString key;
+        QPixmap pixmap;
+    };
+    QHash<int, DrawnSlide> m_drawn;
+    bool m_drawNextQueued = false;
     PillButton* m_primary;
     QAbstractButton* m_details;
     QAbstractButton* m_prev;

@@ -68,6 +68,11 @@ public:
         setCursor(Qt::PointingHandCursor);
         setToolTip(u"Read from this page"_s);
         setAccessibleName(u"Read from this page"_s);
+        // A button's own policy never shrinks below its size hint, which
+        // would hold the whole page at the picture's width in a narrow window.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
         trackKeyboardFocus(this);
         connect(m_lift, &HoverLift::progressChanged, this, [this] { update(); });
     }

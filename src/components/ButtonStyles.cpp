@@ -52,13 +52,16 @@ QFont PillButtonStyle::font() const {
 }
 
 QColor PillButtonStyle::foreground() const {
-    return prominent ? Palette::onAccent() : Palette::ink();
+    const bool dark = alwaysDark || Palette::isDark();
+    return Palette::color(prominent ? Palette::Role::onAccent : Palette::Role::ink, dark);
 }
 QColor PillButtonStyle::fill() const {
-    return prominent ? Palette::accent() : Palette::surface2();
+    const bool dark = alwaysDark || Palette::isDark();
+    return Palette::color(prominent ? Palette::Role::accent : Palette::Role::surface2, dark);
 }
 QColor PillButtonStyle::stroke() const {
-    return prominent ? QColor(Qt::transparent) : Palette::line();
+    return prominent ? QColor(Qt::transparent)
+                     : Palette::color(Palette::Role::line, alwaysDark || Palette::isDark());
 }
 
 QSize PillButtonStyle::sizeFor(const QString& title, const QString& symbol) const {

@@ -17,6 +17,7 @@ bool showsFocusRing(const QWidget* widget);
 struct PillButtonStyle {
     bool prominent = false;
     bool compact = false;
+    bool alwaysDark = false; // on a surface that stays dark in both appearances
 
     QFont font() const;
     int horizontalPadding() const { return compact ? 12 : 18; }

@@ -12,6 +12,7 @@
 #include "app/ToolbarSearch.h"
 #include "app/WindowActions.h"
 #include "catalog/CategoriesSheet.h"
+#include "comments/CommentsView.h"
 #include "components/ButtonStyles.h"
 #include "components/ComicViewAccessible.h"
 #include "components/ToastOverlay.h"
@@ -170,7 +171,6 @@ TEST_F(RootViewTest, EachRouteGetsItsScreen) {
     };
     const Case cases[] = {
         {Route::comic(bare(5, u"Spring"_s)), "ludora::PlaceholderScreen", "Comic"},
-        {Route::comments(5, u"Spring"_s), "ludora::PlaceholderScreen", "Discussion"},
         {Route::category(u"Horror"_s), "ludora::CategoryScreen", nullptr},
         {Route::collection(2, u"Cats"_s), "ludora::CollectionScreen", nullptr},
         {Route::club(9), "ludora::PlaceholderScreen", "Reading club"},
@@ -186,8 +186,12 @@ TEST_F(RootViewTest, EachRouteGetsItsScreen) {
         }
         EXPECT_EQ(view.route(), c.route);
     }
+    // The discussion is a screen of its own, for the comic the route names.
     RouteView comments(Route::comments(5, u"Spring"_s), *state);
-    EXPECT_TRUE(static_cast<PlaceholderScreen*>(comments.screen())->detail().contains(u"5"_s));
+    auto* discussion = qobject_cast<CommentsView*>(comments.screen());
+    ASSERT_TRUE(discussion);
+    EXPECT_EQ(discussion->model().comicId(), 5);
+    EXPECT_EQ(discussion->model().title(), u"Spring"_s);
 }
 
 TEST_F(RootViewTest, WindowTitle) {

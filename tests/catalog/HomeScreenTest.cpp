@@ -10,6 +10,7 @@
 #include <QEnterEvent>
 #include <QJsonArray>
 #include <QLabel>
+#include <QScrollArea>
 
 using namespace Qt::StringLiterals;
 
@@ -307,6 +308,33 @@ TEST_F(HomeScreenTest, TheHeroTurnsOnlyWhileNothingHoldsIt) {
     hero.setItems(comics(2));
     EXPECT_EQ(hero.current(), 0); // a new list restarts from the first slide
     EXPECT_EQ(HomeHero::primaryTitle(comics(1).first()), u"Start reading"_s);
+}
+
+} // namespace
+} // namespace ludora::test
+
+namespace ludora::test {
+namespace {
+
+TEST_F(HomeScreenTest, ThePageNarrowsWithTheWindow) {
+    // Loaded wide, then the window is made as narrow as it goes: nothing on
+    // the page may keep the room it had, or its right side is cut off.
+    makeScreen(1400);
+    showAndLoad();
+    auto* panel = screen->findChild<QWidget*>(u"homePanel"_s);
+    for (int i = 0; i < 200 && !panel->isVisible(); ++i)
+        test::spin(10);
+    ASSERT_TRUE(panel->isVisible());
+    screen->resize(724, 900);
+    test::spin(100);
+    auto* scroll = screen->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    for (const char* name : {"homeHero", "homePanel"}) {
+        const QWidget* w = screen->findChild<QWidget*>(QLatin1StringView(name));
+        EXPECT_LE(w->mapTo(scroll->viewport(), QPoint(w->width(), 0)).x(), scroll->viewport()->width())
+            << name;
+    }
 }
 
 } // namespace
