@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -68,10 +69,55 @@ QString menuText(QString text) {
 
 // --- GenrePicker -------------------------------------------------------------
 
+namespace {
+
+constexpr int kRowOn = Qt::UserRole + 1;
+
+// One row of the picker: the title (accent and semibold when chosen), a
+// check at the far end when chosen, a soft fill under the pointer.
+class GenreRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static int rowHeight() { return 12 + textLineHeight(Palette::font(13)); }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), rowHeight()};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const bool on = index.data(kRowOn).toBool();
+        const bool hover = option.state.testFlag(QStyle::State_MouseOver);
+        const bool focus =
+            option.state.testFlag(QStyle::State_HasFocus) && option.widget && option.widget->hasFocus();
+        const QRectF row = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        if (hover || focus) {
+            p->setPen(focus ? QPen(Palette::accent(), 1) : Qt::NoPen);
+            p->setBrush(Palette::surface2());
+            p->drawRoundedRect(row, 6, 6);
+        }
+        const QRect text = option.rect.adjusted(8, 0, on ? -26 : -8, 0);
+        const QFont font = Palette::font(13, on ? QFont::DemiBold : QFont::Normal);
+        p->setFont(font);
+        p->setPen(on ? Palette::accent() : Palette::ink());
+        p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    QFontMetrics(font).elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+        if (on) {
+            const QPixmap check = Icons::pixmap(u"checkmark"_s, 11, Palette::accent(),
+                                                option.widget ? option.widget->devicePixelRatioF() : 1.0);
+            p->drawPixmap(QPointF(option.rect.right() - 8 - 11, option.rect.center().y() - 5.5), check);
+        }
+        p->restore();
+    }
+};
+
+} // namespace
+
 GenrePicker::GenrePicker(QStringList genres, QString current, QWidget* parent)
     : QFrame(parent, Qt::Popup), m_genres(std::move(genres)), m_chosen(std::move(current)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setFrameShape(QFrame::StyledPanel);
     setFixedWidth(kPickerWidth);
     setAccessibleName(u"Choose a category"_s);
     auto* column = new QVBoxLayout(this);
@@ -87,11 +133,19 @@ GenrePicker::GenrePicker(QStringList genres, QString current, QWidget* parent)
     m_list->setFixedHeight(kPickerListHeight);
     m_list->setAccessibleName(u"Categories"_s);
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setItemDelegate(new GenreRowDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->viewport()->setAttribute(Qt::WA_Hover);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setCursor(Qt::PointingHandCursor);
     column->addWidget(m_list);
-    m_none = new TextLabel(QString(), Palette::font(12), Palette::Role::ink2);
-    m_none->setContentsMargins(8, 8, 8, 8);
+    // The line for no match sits in the list, under the rows above it.
+    m_none = new TextLabel(QString(), Palette::font(12), Palette::Role::ink2, m_list->viewport());
     m_none->setMaxLines(0);
-    column->addWidget(m_none);
     connect(m_field, &QLineEdit::textChanged, this, &GenrePicker::refill);
     connect(m_field, &QLineEdit::returnPressed, this, &GenrePicker::submit);
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
@@ -122,14 +176,9 @@ void GenrePicker::refill() {
     m_list->clear();
     const QString filter = m_field->text();
     const auto add = [this](const QString& title, const QString& genre) {
-        auto* item = new QListWidgetItem(title); // list items draw their text plainly
+        auto* item = new QListWidgetItem(title); // painted as plain text
         item->setData(Qt::UserRole, genre);
-        const bool on = genre == m_chosen;
-        QFont font = Palette::font(13, on ? QFont::DemiBold : QFont::Normal);
-        item->setFont(font);
-        item->setForeground(on ? Palette::accent() : Palette::ink());
-        if (on)
-            item->setIcon(Icons::icon(u"checkmark"_s));
+        item->setData(kRowOn, genre == m_chosen);
         m_list->addItem(item);
     };
     if (filter.isEmpty())
@@ -139,6 +188,16 @@ void GenrePicker::refill() {
         add(genre, genre);
     m_none->setText(u"No category matches “"_s + filter + u"”."_s);
     m_none->setVisible(shown.isEmpty());
+    const int width = std::max(1, m_list->viewport()->width() - 16);
+    m_none->setGeometry(8, m_list->count() * GenreRowDelegate::rowHeight() + 8, width,
+                        m_none->heightForWidth(width));
+}
+
+void GenrePicker::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Palette::surface());
+    p.setPen(Palette::line());
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void GenrePicker::submit() {

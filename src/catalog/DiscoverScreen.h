@@ -48,6 +48,9 @@ public:
 Q_SIGNALS:
     void chosen(const QString& genre);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void refill();
 

@@ -235,8 +235,10 @@ void QuoteList::setItems(const QList<QJsonObject>& items) {
         m_lines.append(QuoteLine::from(item));
         m_shown.append(u"“"_s + shortenedText(m_lines.last().line, kMaxShownChars) + u"”"_s);
     }
-    if (items.size() < m_endAskedAt || items.isEmpty())
+    if (items.size() < m_endAskedAt || items.isEmpty()) {
         m_endAskedAt = -1;
+        m_endShown = false;
+    }
     m_hover = -1;
     m_pressed = -1;
     if (m_current >= m_lines.size())
@@ -399,12 +401,17 @@ void QuoteList::paintEvent(QPaintEvent* event) {
     }
     if (m_covers->isFading())
         QTimer::singleShot(16, this, qOverload<>(&QWidget::update));
-    checkEnd(hi);
+    checkEnd(rangeIn(shownRect()).second);
 }
 
 void QuoteList::checkEnd(int lastShown) {
+    // Each time one of the last rows comes into view, and again when more
+    // rows came while it stayed in view.
     const qsizetype n = m_lines.size();
-    if (lastShown < 0 || lastShown < n - kEndRows || m_endAskedAt == n)
+    const bool shown = lastShown >= 0 && lastShown >= n - kEndRows;
+    const bool ask = shown && (!m_endShown || m_endAskedAt != n);
+    m_endShown = shown;
+    if (!ask)
         return;
     m_endAskedAt = n;
     // Not from inside the paint: the answer may change the list.

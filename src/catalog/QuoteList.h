@@ -103,7 +103,8 @@ private:
     int m_hover = -1;
     int m_pressed = -1;
     int m_current = -1;
-    qsizetype m_endAskedAt = -1;
+    qsizetype m_endAskedAt = -1; // the count when the end was last reported
+    bool m_endShown = false;     // one of the last rows was in view at the last paint
 };
 
 } // namespace ludora

@@ -27,7 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -379,6 +382,43 @@ TEST_F(BrowsingScreensTest, ADialogueSearchWithoutResultsSaysSoAndShowMoreFollow
     EXPECT_EQ(screen.statusLine()->text(), u"20+ lines found"_s);
     EXPECT_TRUE(screen.moreButton()->isVisibleTo(&screen));
     EXPECT_FALSE(screen.stateBlock()->isVisibleTo(&screen));
+}
+
+TEST_F(BrowsingScreensTest, TheLastLinesAskForMoreEachTimeTheyComeIntoView) {
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.resize(600, 300);
+    auto* content = new QWidget; // as on the page: the list in a column
+    auto* column = new QVBoxLayout(content);
+    auto* list = new QuoteList(nullptr, images.get());
+    column->addWidget(list);
+    area.setWidget(content);
+    QList<QJsonObject> items;
+    for (int i = 0; i < 30; ++i)
+        items.append(
+            QJsonObject{{u"line"_s, QString(u"Line "_s + QString::number(i))}, {u"chapter_id"_s, i + 1}});
+    list->setItems(items);
+    QSignalSpy asks(list, &QuoteList::reachedEnd);
+    area.show();
+    const auto paintAt = [&](int value) {
+        area.verticalScrollBar()->setValue(value);
+        list->repaint();
+        spin(10);
+    };
+    paintAt(0);
+    EXPECT_EQ(asks.count(), 0);
+    paintAt(area.verticalScrollBar()->maximum());
+    EXPECT_EQ(asks.count(), 1);
+    list->repaint(); // still in view, nothing new
+    spin(10);
+    EXPECT_EQ(asks.count(), 1);
+    paintAt(0);
+    paintAt(area.verticalScrollBar()->maximum()); // back in view: the same page again
+    EXPECT_EQ(asks.count(), 2);
+    items.append(QJsonObject{{u"line"_s, u"One more"_s}});
+    list->setItems(items);
+    paintAt(area.verticalScrollBar()->maximum()); // more rows while in view
+    EXPECT_EQ(asks.count(), 3);
 }
 
 TEST(QuoteListLayout, ColumnsOfAtLeast440) {
