@@ -81,8 +81,9 @@ public:
 
     static int rowHeight() { return 12 + textLineHeight(Palette::font(13)); }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {option.rect.width(), rowHeight()};
+    // As wide as the list makes it; never wider, so no sideways scrolling.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {1, rowHeight()};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -141,6 +142,7 @@ GenrePicker::GenrePicker(QStringList genres, QString current, QWidget* parent)
     m_list->setAutoFillBackground(false);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setCursor(Qt::PointingHandCursor);
     column->addWidget(m_list);
     // The line for no match sits in the list, under the rows above it.
