@@ -164,9 +164,10 @@ const Account* ActionContext::user() const {
 DemoService::DemoService(QObject* parent)
     : QAbstractHttpServer(parent), m_catalog(std::make_shared<const DemoCatalog>()) {
     m_flags = QJsonObject{
-        {u"community"_s, true}, {u"saved_pages"_s, true},  {u"registration"_s, true},
-        {u"page_text"_s, true}, {u"page_reports"_s, true}, {u"comments"_s, true},
+        {u"community"_s, true},   {u"saved_pages"_s, true},  {u"registration"_s, true},
+        {u"page_text"_s, true},   {u"page_reports"_s, true}, {u"comments"_s, true},
         {u"features"_s, true}, // reading lists and their counts, marking issues read
+        {u"text_search"_s, true},
     };
     m_demoEmail = u"demo@ludora.test"_s;
     m_demoPassword = randomToken(9);
@@ -188,6 +189,7 @@ DemoService::DemoService(QObject* parent)
     registerClubActions(*this);
     registerLibraryActions(*this);
     registerProfileActions(*this);
+    registerDiscoverActions(*this);
     seedDemoReading(*this, m_demoUserId);
     seedDemoLibrary(*this, m_demoUserId);
 }

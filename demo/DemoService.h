@@ -232,6 +232,9 @@ void registerProfileActions(DemoService& service);
 void registerDetailActions(DemoService& service);
 // The catalog's own detail reply.
 HttpReply catalogDetail(ActionContext& ctx);
+void registerDiscoverActions(DemoService& service);
+// How many comics the `collection` action lists for a collection id.
+qint64 collectionSize(DemoService& service, qint64 id);
 // Gives the demo account a few followed comics and positions to start from.
 void seedDemoReading(DemoService& service, int userId);
 // Gives it bookmarks, reading lists and saved pages.

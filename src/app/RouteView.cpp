@@ -1,5 +1,6 @@
 #include "app/RouteView.h"
 
+#include "app/AppCatalogShell.h"
 #include "app/AppDetailShell.h"
 #include "app/AppState.h"
 #include "app/CommentsBinding.h"
@@ -63,6 +64,8 @@ RouteView::RouteView(const Route& route, AppState& state, QWidget* parent) : QWi
         auto* view = new ClubView(c->id, commentsShell(state));
         connect(&state, &AppState::refreshTickChanged, view, &ClubView::reload);
         m_screen = view;
+    } else if (QWidget* browsing = catalogRouteScreen(route, state)) {
+        m_screen = browsing;
     } else {
         // Each route's own screen takes this place as it is built; until then
         // a page that names it.

@@ -156,6 +156,12 @@ void PillButton::animatePress(bool down) {
     m_animation.start();
 }
 
+void PillButton::setSymbol(const QString& symbol) {
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
 QSize PillButton::sizeHint() const {
     return m_style.sizeFor(text(), m_symbol);
 }

@@ -23,6 +23,8 @@ struct PillButtonStyle {
     QFont font() const;
     int horizontalPadding() const { return compact ? 12 : 18; }
     int minimumHeight() const { return compact ? 28 : 36; }
+    int symbolSize() const { return compact ? 13 : 14; }
+    static constexpr int kSymbolGap = 6;
     QColor foreground() const;
     QColor fill() const;
     QColor stroke() const; // clear when prominent
