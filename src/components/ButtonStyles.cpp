@@ -156,12 +156,6 @@ void PillButton::animatePress(bool down) {
     m_animation.start();
 }
 
-void PillButton::setSymbol(const QString& symbol) {
-    m_symbol = symbol;
-    updateGeometry();
-    update();
-}
-
 QSize PillButton::sizeHint() const {
     return m_style.sizeFor(text(), m_symbol);
 }

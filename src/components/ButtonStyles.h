@@ -33,8 +33,6 @@ struct PillButtonStyle {
     // A symbol, when given, stands before the title.
     void paint(QPainter& painter, const QRectF& rect, const QString& title, qreal press, bool enabled,
                const QString& symbol = {}) const;
-    int symbolSize() const { return compact ? 12 : 14; }
-    static constexpr int kSymbolGap = 6;
 };
 
 class PillButton final : public QAbstractButton {
