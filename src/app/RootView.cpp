@@ -10,6 +10,7 @@
 #include "app/KeyHandler.h"
 #include "app/MainToolbar.h"
 #include "app/PlaceholderScreen.h"
+#include "app/ReaderShell.h"
 #include "app/RouteView.h"
 #include "app/SheetHost.h"
 #include "app/Sidebar.h"
@@ -433,6 +434,9 @@ void RootView::syncReader() {
     connect(&reader->model(), &ReaderModel::toast, &m_state,
             [state = &m_state](const QString& text, bool isError) { state->showToast(text, isError); });
     connect(&reader->model(), &ReaderModel::fullScreenRequested, &m_state, &AppState::setReaderFullScreen);
+    // Leaving to the comic's page goes through the shell's stacks.
+    auto* shell = new ReaderShell(m_state, reader);
+    reader->model().setShell(shell, shell);
     m_reader = reader;
     m_readerId = request->id;
     reader->setGeometry(rect());

@@ -121,6 +121,13 @@ constexpr Mapping kTable[] = {
     {"cast", "view-presentation,video-display"},
     {"speed", "speedometer"},
     {"photo", "photo,image-x-generic"},
+    // the reader's chrome
+    {"backward.end", "media-skip-backward"},
+    {"forward.end", "media-skip-forward"},
+    {"rectangle.split.2x2", "view-grid"},
+    {"slider.horizontal.3", "adjustlevels,configure"},
+    {"arrow.up.left.and.arrow.down.right", "view-fullscreen"},
+    {"arrow.down.right.and.arrow.up.left", "view-restore,window-restore"},
 };
 
 const QHash<QString, QStringList>& table() {

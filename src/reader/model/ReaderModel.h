@@ -3,6 +3,7 @@
 #include "comments/model/ReaderComments.h"
 #include "reader/model/ReaderClock.h"
 #include "reader/model/ReaderEvents.h"
+#include "reader/model/ReaderNavigation.h"
 #include "reader/model/ReaderPage.h"
 #include "reader/model/ReaderPorts.h"
 #include "reader/model/ReaderRequest.h"
@@ -27,6 +28,8 @@ namespace ludora {
 class Api;
 class Downloads;
 class ImageCache;
+class ReaderAutoScroll;
+class ReaderInput;
 class ReaderLoops;
 class ReaderPictures;
 class ReaderPageDecoder;
@@ -96,6 +99,7 @@ public:
     const std::optional<PageText>& text() const { return m_text; }
     const std::optional<ReaderExtras>& extras() const { return m_extras; }
     bool findOpen() const { return m_findOpen; }
+    const std::optional<ReaderPrompt>& goToPrompt() const;
 
     // Plain.
     ReaderComments& comments() { return *m_comments; }
@@ -147,6 +151,8 @@ public:
     ReaderZoomPort* zoomView() const { return m_zoomView.get(); }
     ReaderZoomPort* panelZoomView() const { return m_panelZoomView.get(); }
     ReaderWindowPort* window() const { return m_window.get(); }
+    void setShell(ReaderShellPort* port, QObject* owner) { m_shell.set(port, owner); }
+    ReaderShellPort* shell() const { return m_shell.get(); }
 
     // Starting and stopping.
     void start(const ReaderRequest& request);
@@ -168,14 +174,6 @@ public:
 
     // Position and bars.
     void setCurrent(int index, bool force = false);
-    // One spread (paged) or one page (column) forward or back.
-    void turn(int delta);
-    void goToIndex(int index, bool animated);
-    // The column reports its offset after every move; `adjusting` while it
-    // moves itself (a relayout or a jump).
-    void columnScrolled(bool adjusting);
-    // The column has its first layout: the reading position can be placed.
-    void columnMetrics();
     void scheduleSave();
     void recordProgress();
     void noteActivity();
@@ -207,11 +205,75 @@ public:
     QCoro::Task<> loadText();
     QCoro::Task<> loadExtras();
 
-    // Auto-scroll and panel mode are driven elsewhere; opening and stopping
-    // only need them ended.
-    void stopAuto();
-    void leavePanel();
+    // Moving through the issue and between issues (ReaderNavigation).
+    void setPaged(bool flag);
+    void goToIndex(int index, bool animated);
+    void turn(int delta, bool fromAutoTurn = false);
+    void reachedEnd(bool byAuto);
+    void openNext();
+    void openPrevious();
+    void backToComic();
+    // Stops the reader and leaves it.
+    void closeReader();
+    void startCountdown(qint64 next);
+    // Stops the countdown and closes the end card.
     void cancelCountdown();
+    void askGoToPage();
+    void goToPageEntered(const QString& text, int count);
+    // The go-to-page sheet closed.
+    void clearGoToPrompt();
+
+    // The column's position, scroll steps and auto-scroll (ReaderAutoScroll).
+    // The column reports its offset after every move; `adjusting` while it
+    // moves itself (a relayout).
+    void columnScrolled(bool adjusting);
+    // The column has its first layout: a pending jump can be placed.
+    void columnMetrics();
+    void screenStep(int direction);
+    void nudge(int direction);
+    void columnPage(int direction);
+    void startAuto();
+    void stopAuto();
+    void autoStep();
+    void restartAutoTurn();
+    bool sleepCheck();
+    void setSpeed(int level);
+    void setSleep(int minutes);
+    bool jumping() const;
+
+    // Keys, clicks and the wheel (ReaderInput). Each answers true when it
+    // consumed the event.
+    bool keyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+    // Whether keyDown would take the key now, without acting on it (the
+    // menus' shortcuts must not have it).
+    bool claimsKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) const;
+    void escape();
+    void pointerPressed();
+    void pointerMoved();
+    void wheelScrolled(double deltaY, bool overColumn);
+    void clickAt(double x, double y);
+    bool bubbleAt(ReaderPage& page, QPointF point);
+
+    // Switches of the reader's views (ReaderToggles.cpp).
+    void toggleRail();
+    void toggleSettings();
+    void toggleSpreads(bool on);
+    // Either or both; the width is kept within 480...2400.
+    void setColumn(std::optional<int> width, std::optional<bool> fill);
+    // +1 in, -1 out, 0 back.
+    void zoomStep(int step);
+    void setFindOpen(bool open);
+
+    // Panel-by-panel reading, saved pages and smart speed come with their
+    // own features; until then these keep the reader as it is.
+    bool panelMode() const;
+    void startPanels();
+    void panelStep(int direction);
+    void leavePanels(bool moveToPage);
+    void leavePanel();
+    bool openBubble(int pageIndex, int bubble);
+    void savePageTask(qint64 pageNumber);
+    double smartSpeedFactor();
 
     std::shared_ptr<ReaderPage> page(int index) const;
     QSet<int> livePages() const;
@@ -227,7 +289,10 @@ Q_SIGNALS:
     void fullScreenRequested(bool on);
 
 private:
+    friend class ReaderAutoScroll;
+    friend class ReaderInput;
     friend class ReaderLoops;
+    friend class ReaderNavigation;
     friend class ReaderPictures;
 
     template <class T> void publish(T& field, T value) {
@@ -296,6 +361,7 @@ private:
     WeakPort<ReaderZoomPort> m_zoomView;
     WeakPort<ReaderZoomPort> m_panelZoomView;
     WeakPort<ReaderWindowPort> m_window;
+    WeakPort<ReaderShellPort> m_shell;
     QSizeF m_stageSize{0, 0};
     bool m_overControls = false;
     quint64 m_token = 0;
@@ -314,9 +380,12 @@ private:
     std::unique_ptr<ReaderEvents> m_panelEvents;
     QMetaObject::Connection m_appState;
 
-    ReaderPauses* m_pauses;     // child
-    ReaderLoops* m_loops;       // child
-    ReaderPictures* m_pictures; // child
+    ReaderPauses* m_pauses;         // child
+    ReaderLoops* m_loops;           // child
+    ReaderPictures* m_pictures;     // child
+    ReaderNavigation* m_navigation; // child
+    ReaderAutoScroll* m_scroll;     // child
+    ReaderInput* m_input;           // child
 };
 
 } // namespace ludora

@@ -25,6 +25,13 @@ std::unique_ptr<ReaderEvents> ReaderModel::buildEvents(int role) {
         if (self)
             self->badgeClicked(page, tag);
     };
+    events->click = [self](double x, double y, ReaderPage*, std::optional<QPointF>) {
+        if (self)
+            self->clickAt(x, y);
+    };
+    events->doubleClick = [self](ReaderPage& page, QPointF point) {
+        return self && self->bubbleAt(page, point);
+    };
     if (role == 1) {
         events->turn = [self](int direction) {
             if (self)
