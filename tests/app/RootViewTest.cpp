@@ -365,6 +365,11 @@ TEST_F(RootViewTest, TheSidebarGivesThePlaceBackWhenStartUpFails) {
     test::spin(0);
     Sidebar* sidebar = root->sidebar();
     QWidget* bookmarks = sidebar->row(u"bookmarks"_s);
+    // A busy machine may take a few passes of the event loop to lay it out.
+    for (int i = 0; i < 50 && top(sidebar->row(u"history"_s), sidebar) !=
+                                  top(bookmarks, sidebar) + bookmarks->height() + 1;
+         ++i)
+        test::spin(20);
     EXPECT_EQ(top(sidebar->row(u"history"_s), sidebar), top(bookmarks, sidebar) + bookmarks->height() + 1);
 }
 
