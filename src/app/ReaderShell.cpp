@@ -17,7 +17,7 @@ qint64 ReaderShell::topComicId() const {
     const QList<PageEntry> stack = m_state->currentStack();
     if (stack.isEmpty())
         return 0;
-    const Route::ComicPage* page = stack.last().route.get<Route::ComicPage>();
+    const auto* page = stack.last().route.get<Route::ComicPage>();
     return page ? page->comic.id : 0;
 }
 
