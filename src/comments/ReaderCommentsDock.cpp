@@ -13,32 +13,23 @@ ReaderCommentsPane* dockReaderComments(ReaderModel& model, QWidget* parent, cons
     if (!shell.api)
         shell.api = &model.api();
     auto* pane = new ReaderCommentsPane(model.comments(), &shell, parent);
-    const QPointer<ReaderModel> reader(&model);
-    const auto follow = [pane, reader] {
-        if (reader)
-            pane->setCurrentPage(reader->current() + 1);
-    };
+    ReaderModel* reader = &model;
+    // Each connection ends with the model or the pane, whichever goes first.
+    const auto follow = [pane, reader] { pane->setCurrentPage(reader->current() + 1); };
     follow();
-    QObject::connect(&model, &ReaderModel::changed, pane, follow);
-    QObject::connect(pane, &ReaderCommentsPane::closeRequested, pane, [reader] {
-        if (reader)
-            reader->toggleComments(false);
-    });
-    QObject::connect(pane, &ReaderCommentsPane::posted, pane, [reader] {
-        if (reader)
-            reader->loadExtras();
-    });
-    QObject::connect(pane, &ReaderCommentsPane::reportRequested, pane,
+    QObject::connect(reader, &ReaderModel::changed, pane, follow);
+    QObject::connect(pane, &ReaderCommentsPane::closeRequested, reader,
+                     [reader] { reader->toggleComments(false); });
+    QObject::connect(pane, &ReaderCommentsPane::posted, reader, [reader] { reader->loadExtras(); });
+    QObject::connect(pane, &ReaderCommentsPane::reportRequested, reader,
                      [pane, reader, shell](const CommentItem& item) {
-                         if (!reader)
-                             return;
-                         const QPointer<ReaderComments> comments(&reader->comments());
+                         ReaderComments* comments = &reader->comments();
                          const qint64 id = item.id;
                          ReportCommentSheet::present(
                              CommentReport::Kind::reader, item,
-                             [comments, id] {
-                                 if (comments)
-                                     comments->markReported(id);
+                             [guard = QPointer<ReaderComments>(comments), id] {
+                                 if (guard)
+                                     guard->markReported(id);
                              },
                              {}, shell, pane);
                      });
