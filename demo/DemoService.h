@@ -1,6 +1,7 @@
 #pragma once
 
 #include "demo/DemoCatalog.h"
+#include "demo/DemoReaderState.h"
 #include "demo/DemoReading.h"
 
 #include <QAbstractHttpServer>
@@ -157,6 +158,7 @@ public:
 
     const DemoCatalog& catalog() const { return *m_catalog; }
     DemoReading& reading() { return m_reading; }
+    DemoReaderState& readerState() { return m_readerState; }
     // Absolute address of one of the service's own paths ("/media/...").
     QString mediaUrl(const QString& path) const { return baseUrl().toString() + path; }
     // Pictures drawn so far (each is drawn once, then kept).
@@ -205,6 +207,7 @@ private:
 
     std::shared_ptr<const DemoCatalog> m_catalog;
     DemoReading m_reading;
+    DemoReaderState m_readerState;
     QCache<QString, HttpReply> m_pictures;             // drawn pictures by path, cost in bytes
     QHash<QString, QList<Responder>> m_pictureWaiters; // pictures being drawn
     int m_picturesDrawn = 0;

@@ -2,7 +2,9 @@
 
 #include "platform/ScreenAwake.h"
 #include "reader/model/ReaderLoops.h"
+#include "reader/model/ReaderPanels.h"
 #include "reader/model/ReaderPictures.h"
+#include "reader/model/ReaderServerFeatures.h"
 #include "service/Api.h"
 #include "service/Downloads.h"
 #include "service/ImageCache.h"
@@ -29,7 +31,8 @@ ReaderModel::ReaderModel(ReaderServices services, QObject* parent)
       m_images(m_services.images ? m_services.images : &ImageCache::shared()),
       m_clock(m_services.clock ? m_services.clock : &ReaderClock::system()), m_awake(m_services.awake),
       m_comments(new ReaderComments(this)), m_pauses(new ReaderPauses(*m_clock, this)),
-      m_loops(new ReaderLoops(*this)), m_pictures(new ReaderPictures(*this)) {
+      m_loops(new ReaderLoops(*this)), m_pictures(new ReaderPictures(*this)),
+      m_features(new ReaderServerFeatures(*this)), m_panels(new ReaderPanels(*this)) {
     if (!m_awake) {
         m_ownAwake = std::make_unique<DesktopScreenAwake>();
         m_awake = m_ownAwake.get();
@@ -54,6 +57,8 @@ ReaderModel::~ReaderModel() {
     // The parts go first, while every field they look at is still here; what
     // still waits learns it is no longer wanted.
     ++m_token;
+    delete m_panels;
+    delete m_features;
     m_pictures->openGate();
     delete m_pictures;
     delete m_loops;
@@ -357,6 +362,7 @@ void ReaderModel::stopAuto() {
 }
 
 void ReaderModel::leavePanel() {
+    leavePanels(false, false);
     ++m_panelToken;
 }
 

@@ -3,10 +3,14 @@
 #include "reader/model/ReaderClock.h"
 #include "reader/model/ReaderComments.h"
 #include "reader/model/ReaderEvents.h"
+#include "reader/model/ReaderFind.h"
 #include "reader/model/ReaderPage.h"
+#include "reader/model/ReaderPageMarks.h"
+#include "reader/model/ReaderPanelState.h"
 #include "reader/model/ReaderPorts.h"
 #include "reader/model/ReaderRequest.h"
 #include "reader/model/ReaderSettings.h"
+#include "reader/model/ReaderSheetRequests.h"
 #include "service/ChapterPages.h"
 #include "service/PageText.h"
 #include "service/ReaderExtras.h"
@@ -28,8 +32,10 @@ class Api;
 class Downloads;
 class ImageCache;
 class ReaderLoops;
+class ReaderPanels;
 class ReaderPictures;
 class ReaderPageDecoder;
+class ReaderServerFeatures;
 class ScreenAwake;
 
 // Where the model gets what lies outside it. Null members are the program's
@@ -41,6 +47,10 @@ struct ReaderServices {
     ReaderClock* clock = nullptr;
     ScreenAwake* awake = nullptr;            // null: the desktop's, over D-Bus
     std::function<bool()> applicationActive; // null: the GUI application's state
+    std::function<void()> thump;             // null: the sound-effect thump, played
+    // True when nobody is signed in, having told the user so (with a way to
+    // sign in). Null: a plain toast.
+    std::function<bool(const QString& message)> needsSignIn;
 };
 
 // The state of the open reader, headless: the issue and its pages, the
@@ -190,9 +200,62 @@ public:
     void badgeClicked(ReaderPage& page, int tag);
     void toggleComments(bool on);
 
-    // Page texts and extras, loaded when the service offers them.
-    QCoro::Task<> loadText();
+    // Server-backed page features (ReaderServerFeatures) ---------------
+    ReaderServerFeatures& features() const { return *m_features; }
+    const std::optional<ReaderRecap>& recap() const;
+    const std::optional<ReaderTagRequest>& tagging() const;
+    const std::optional<ReaderPageRef>& reportPage() const;
+    std::optional<ReaderPageMarks::Highlight> highlight() const;
+    // The sheets' fields: a value presents the sheet, none closes it.
+    void setRecap(std::optional<ReaderRecap> recap);
+    void setTagging(std::optional<ReaderTagRequest> request);
+    void setReportPage(std::optional<ReaderPageRef> page);
+    void setFindOpen(bool open);
+    QCoro::Task<> savePageTask(qint64 page);
+    QCoro::Task<> loadRecapTask(bool quiet);
     QCoro::Task<> loadExtras();
+    // True when a text was stored.
+    QCoro::Task<bool> loadText(bool queue);
+    // True when the issue's bubble texts (panel boxes) are in hand, loading
+    // them if need be; otherwise a toast says why not.
+    QCoro::Task<bool> ensureBubbleTexts(QString label);
+    QCoro::Task<bool> ensurePanels(QString label);
+    ReaderOverlays pageOverlays(int page) const;
+    void refreshOverlays();
+    void setClearText(bool on);
+    void setSmartSpeed(bool on);
+    void highlightBubble(int page, int bubble);
+    void showFindHit(int page, int bubble);
+    double smartSpeedFactor();
+    QList<ReaderFindHit> find(const QString& query) const;
+    ReaderTagRequest tagRequest(int page, std::optional<QPointF> point) const;
+    QCoro::Task<> tagTask(ReaderTagRequest request, QString name);
+    QCoro::Task<> reportPageTask(int page, QString reason);
+    QCoro::Task<bool> sendPanelFix(int page, QList<int> order);
+
+    // Panel by panel (ReaderPanels) -------------------------------------
+    ReaderPanels& panels() const { return *m_panels; }
+    const std::optional<ReaderPanelState>& panel() const;
+    const std::shared_ptr<ReaderPage>& panelPage() const;
+    int panelShake() const;
+    void setPanel(const ReaderPanelState& state);
+    void startPanels();
+    void showPanelState(const ReaderPanelState::Mode& mode, int page, int panel);
+    void preparePanelPage(int page);
+    QList<Box> panelBoxes() const;
+    Box panelZoomTarget() const;
+    QString panelFocusKey() const;
+    QString panelCaption() const;
+    void panelOverlays();
+    void shakeForSoundEffects();
+    void panelStep(int delta);
+    void panelClick(std::optional<QPointF> point, double fractionX);
+    void leavePanels(bool showEnd, bool restore);
+    void fixPanelOrderStart();
+    void commentOnPanel();
+    void setSoundEffects(int level);
+    QCoro::Task<> submitPanelOrder(ReaderPanelState state);
+    bool bubbleAt(const ReaderPage& page, QPointF point);
 
     // Auto-scroll and panel mode are driven elsewhere; opening and stopping
     // only need them ended.
@@ -215,7 +278,9 @@ Q_SIGNALS:
 
 private:
     friend class ReaderLoops;
+    friend class ReaderPanels;
     friend class ReaderPictures;
+    friend class ReaderServerFeatures;
 
     template <class T> void publish(T& field, T value) {
         if constexpr (std::equality_comparable<T>) {
@@ -228,11 +293,13 @@ private:
 
     void open(qint64 id, qint64 page, qint64 bubble, bool refresh);
     static QCoro::Task<> openTask(QPointer<ReaderModel> self, quint64 ticket, qint64 id, qint64 page,
-                                  bool refresh);
+                                  qint64 bubble, bool refresh);
     static QCoro::Task<> markReadTask(QPointer<Api> api, qint64 id);
     static QCoro::Task<> peekTask(QPointer<ReaderModel> self, qint64 next);
     std::unique_ptr<ReaderEvents> buildEvents(int role);
     void showToast(const QString& text, bool isError);
+    // Moves the reader to a page at once (a find hit, the end of a panel tour).
+    void jumpTo(int index);
 
     ReaderServices m_services;
     Api* m_api;
@@ -300,9 +367,11 @@ private:
     std::unique_ptr<ReaderEvents> m_panelEvents;
     QMetaObject::Connection m_appState;
 
-    ReaderPauses* m_pauses;     // child
-    ReaderLoops* m_loops;       // child
-    ReaderPictures* m_pictures; // child
+    ReaderPauses* m_pauses;           // child
+    ReaderLoops* m_loops;             // child
+    ReaderPictures* m_pictures;       // child
+    ReaderServerFeatures* m_features; // child
+    ReaderPanels* m_panels;           // child
 };
 
 } // namespace ludora

@@ -15,8 +15,15 @@ std::unique_ptr<ReaderEvents> ReaderModel::buildEvents(int role) {
     };
     if (role == 2) {
         events->immediate = true;
+        events->click = [self](double x, double, ReaderPage*, std::optional<QPointF> point) {
+            if (self)
+                self->panelClick(point, x);
+        };
         return events;
     }
+    events->doubleClick = [self](ReaderPage& page, QPointF point) {
+        return self && self->bubbleAt(page, point);
+    };
     events->retry = [self](ReaderPage& page) {
         if (self)
             self->requestImage(self->page(page.index()));

@@ -41,4 +41,11 @@ void ReaderPage::setFailed(bool failed) {
     Q_EMIT changed();
 }
 
+void ReaderPage::setOverlays(const ReaderOverlays& overlays) {
+    if (overlays == m_overlays)
+        return;
+    m_overlays = overlays;
+    Q_EMIT changed();
+}
+
 } // namespace ludora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reader/model/ReaderOverlay.h"
 #include "service/Box.h"
 
 #include <QImage>
@@ -26,12 +27,16 @@ public:
     bool known() const { return m_known; }
     const QString& status() const { return m_status; }
     bool failed() const { return m_failed; }
+    // Marks drawn over the page (clear text, the found bubble, comment badges).
+    const ReaderOverlays& overlays() const { return m_overlays; }
 
     void setImage(const QImage& image);
     void setAspect(double aspect);
     void setKnown(bool known);
     void setStatus(const QString& status);
     void setFailed(bool failed);
+    // Emits only when the marks differ, so unchanged pages are not redrawn.
+    void setOverlays(const ReaderOverlays& overlays);
 
     // Plain.
     Box crop = Box::wholePage();
@@ -51,6 +56,7 @@ private:
     bool m_known = false;
     QString m_status;
     bool m_failed = false;
+    ReaderOverlays m_overlays;
 };
 
 } // namespace ludora
