@@ -30,20 +30,20 @@ TEST(ReaderPageMarks, ClearTextAndTheRingOfAFoundBubble) {
     EXPECT_TRUE(M::pageOverlays(&text, nullptr, 3, false, std::nullopt).isEmpty());
     EXPECT_TRUE(M::pageOverlays(nullptr, nullptr, 3, true, M::Highlight{3, 1}).isEmpty());
 
-    const ReaderOverlays clear = M::pageOverlays(&text, nullptr, 3, true, std::nullopt);
+    const ReaderOverlayItems clear = M::pageOverlays(&text, nullptr, 3, true, std::nullopt);
     ASSERT_EQ(clear.size(), 1) << "a sound effect and a bubble without a box get none";
     EXPECT_EQ(clear[0],
               (ReaderOverlayItem{ReaderOverlayKind::clear, Box{0.1, 0.1, 0.3, 0.2}, u"Hello"_s, 0}));
     EXPECT_TRUE(M::pageOverlays(&text, nullptr, 4, true, std::nullopt).isEmpty()) << "all sound effects";
 
     // The index counts every bubble of the page, the box-less one too.
-    const ReaderOverlays ring = M::pageOverlays(&text, nullptr, 3, true, M::Highlight{3, 2});
+    const ReaderOverlayItems ring = M::pageOverlays(&text, nullptr, 3, true, M::Highlight{3, 2});
     ASSERT_EQ(ring.size(), 2);
     EXPECT_EQ(ring[1], (ReaderOverlayItem{ReaderOverlayKind::ring, Box{0.5, 0.5, 0.7, 0.6}, QString(), 0}));
     EXPECT_TRUE(M::pageOverlays(&text, nullptr, 3, false, M::Highlight{3, 0}).isEmpty()) << "no box, no ring";
     EXPECT_TRUE(M::pageOverlays(&text, nullptr, 4, false, M::Highlight{3, 0}).isEmpty()) << "another page";
     // Clear then ring for one bubble.
-    const ReaderOverlays both = M::pageOverlays(&text, nullptr, 3, true, M::Highlight{3, 1});
+    const ReaderOverlayItems both = M::pageOverlays(&text, nullptr, 3, true, M::Highlight{3, 1});
     ASSERT_EQ(both.size(), 2);
     EXPECT_EQ(both[0].kind, ReaderOverlayKind::clear);
     EXPECT_EQ(both[1].kind, ReaderOverlayKind::ring);
@@ -55,7 +55,7 @@ TEST(ReaderPageMarks, CommentBadgesSitInTheirPanelsCorner) {
     ReaderExtras extras;
     extras.comments.insert(2, {{3, 5}, {0, 2}, {1, 7}});
 
-    const ReaderOverlays badges = M::pageOverlays(&text, &extras, 2, false, std::nullopt);
+    const ReaderOverlayItems badges = M::pageOverlays(&text, &extras, 2, false, std::nullopt);
     ASSERT_EQ(badges.size(), 3);
     struct Want {
         Box box;
@@ -77,10 +77,10 @@ TEST(ReaderPageMarks, CommentBadgesSitInTheirPanelsCorner) {
     expectBox(M::badgeBox(Box{0.1, 0.2, 0.25, 0.24}), Box{0.1, 0.2, 0.25, 0.24}, "small panel");
     // Bubbles come before the badges; without text every badge is on the page.
     text.pages.insert(2, {Bubble{u"Hi"_s, Box{0.1, 0.1, 0.2, 0.2}, false}});
-    const ReaderOverlays mixed = M::pageOverlays(&text, &extras, 2, true, std::nullopt);
+    const ReaderOverlayItems mixed = M::pageOverlays(&text, &extras, 2, true, std::nullopt);
     ASSERT_EQ(mixed.size(), 4);
     EXPECT_EQ(mixed[0].kind, ReaderOverlayKind::clear);
-    const ReaderOverlays bare = M::pageOverlays(nullptr, &extras, 2, true, std::nullopt);
+    const ReaderOverlayItems bare = M::pageOverlays(nullptr, &extras, 2, true, std::nullopt);
     ASSERT_EQ(bare.size(), 3);
     expectBox(bare[1].box, Box{0.8, 0, 1, 0.07}, "no text");
     EXPECT_TRUE(M::pageOverlays(&text, &extras, 5, false, std::nullopt).isEmpty());

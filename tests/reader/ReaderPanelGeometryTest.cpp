@@ -162,7 +162,7 @@ TEST(ReaderPanelGeometry, PickingANewPanelOrder) {
     // Picked 2, 1 and 3: box 1 reads 2, box 2 reads 1, box 3 reads 3.
     const ReaderPanelState state{ReaderPanelState::Mode::fix(), 4, 0, {2, 1, 3}, {}};
     const PageText text = sampleText();
-    const ReaderOverlays marks = G::fixMarks(state, &text);
+    const ReaderOverlayItems marks = G::fixMarks(state, &text);
     ASSERT_EQ(marks.size(), 6);
     QStringList labels;
     for (qsizetype i = 0; i < marks.size(); i += 2) {

@@ -220,7 +220,7 @@ public:
     // them if need be; otherwise a toast says why not.
     QCoro::Task<bool> ensureBubbleTexts(QString label);
     QCoro::Task<bool> ensurePanels(QString label);
-    ReaderOverlays pageOverlays(int page) const;
+    ReaderOverlayItems pageOverlays(int page) const;
     void refreshOverlays();
     void setClearText(bool on);
     void setSmartSpeed(bool on);

@@ -62,7 +62,7 @@ QCoro::Task<bool> ReaderModel::ensurePanels(QString label) {
     return m_features->ensurePanels(std::move(label));
 }
 
-ReaderOverlays ReaderModel::pageOverlays(int page) const {
+ReaderOverlayItems ReaderModel::pageOverlays(int page) const {
     return m_features->pageOverlays(page);
 }
 

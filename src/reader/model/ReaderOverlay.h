@@ -10,7 +10,7 @@ namespace ludora {
 // What a mark over a page is.
 enum class ReaderOverlayKind { clear, ring, badge, label, outline };
 
-// One mark over a page, in fractions of the whole page picture.
+// One mark over a page, placed in fractions of the whole page picture.
 struct ReaderOverlayItem {
     ReaderOverlayKind kind = ReaderOverlayKind::clear;
     Box box;
@@ -20,6 +20,6 @@ struct ReaderOverlayItem {
     friend bool operator==(const ReaderOverlayItem&, const ReaderOverlayItem&) = default;
 };
 
-using ReaderOverlays = QList<ReaderOverlayItem>;
+using ReaderOverlayItems = QList<ReaderOverlayItem>;
 
 } // namespace ludora

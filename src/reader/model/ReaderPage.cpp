@@ -41,7 +41,7 @@ void ReaderPage::setFailed(bool failed) {
     Q_EMIT changed();
 }
 
-void ReaderPage::setOverlays(const ReaderOverlays& overlays) {
+void ReaderPage::setOverlays(const ReaderOverlayItems& overlays) {
     if (overlays == m_overlays)
         return;
     m_overlays = overlays;

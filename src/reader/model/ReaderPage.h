@@ -27,16 +27,15 @@ public:
     bool known() const { return m_known; }
     const QString& status() const { return m_status; }
     bool failed() const { return m_failed; }
-    // Marks drawn over the page (clear text, the found bubble, comment badges).
-    const ReaderOverlays& overlays() const { return m_overlays; }
+    const ReaderOverlayItems& overlays() const { return m_overlays; }
 
     void setImage(const QImage& image);
     void setAspect(double aspect);
     void setKnown(bool known);
     void setStatus(const QString& status);
     void setFailed(bool failed);
-    // Emits only when the marks differ, so unchanged pages are not redrawn.
-    void setOverlays(const ReaderOverlays& overlays);
+    // An equal list (same marks in the same order) changes nothing.
+    void setOverlays(const ReaderOverlayItems& overlays);
 
     // Plain.
     Box crop = Box::wholePage();
@@ -56,7 +55,7 @@ private:
     bool m_known = false;
     QString m_status;
     bool m_failed = false;
-    ReaderOverlays m_overlays;
+    ReaderOverlayItems m_overlays;
 };
 
 } // namespace ludora

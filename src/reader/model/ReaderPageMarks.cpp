@@ -7,9 +7,9 @@ using namespace Qt::StringLiterals;
 
 namespace ludora::ReaderPageMarks {
 
-ReaderOverlays pageOverlays(const PageText* text, const ReaderExtras* extras, int page, bool clearText,
+ReaderOverlayItems pageOverlays(const PageText* text, const ReaderExtras* extras, int page, bool clearText,
                             std::optional<Highlight> highlight) {
-    ReaderOverlays marks;
+    ReaderOverlayItems marks;
     if (text) {
         const QList<Bubble> bubbles = text->pages.value(page);
         for (qsizetype i = 0; i < bubbles.size(); ++i) {

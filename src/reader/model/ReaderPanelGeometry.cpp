@@ -84,8 +84,8 @@ QString caption(const ReaderPanelState* state, bool hasPicture, int pageCount, c
     return {};
 }
 
-ReaderOverlays fixMarks(const ReaderPanelState& state, const PageText* text) {
-    ReaderOverlays marks;
+ReaderOverlayItems fixMarks(const ReaderPanelState& state, const PageText* text) {
+    ReaderOverlayItems marks;
     if (!state.is(ReaderPanelState::Mode::Kind::fix))
         return marks;
     const QList<Box> boxes = listedBoxes(text, state.page);

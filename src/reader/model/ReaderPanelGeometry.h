@@ -32,7 +32,7 @@ QString focusKey(const ReaderPanelState* state, int pictureIndex);
 // The line under the panel view.
 QString caption(const ReaderPanelState* state, bool hasPicture, int pageCount, const PageText* text);
 // The outlines and order labels of fix mode; none in the other modes.
-ReaderOverlays fixMarks(const ReaderPanelState& state, const PageText* text);
+ReaderOverlayItems fixMarks(const ReaderPanelState& state, const PageText* text);
 // How much the view shakes for the sound effects in the current panel: 0
 // for none, 2 when one of them is taller than 0.06 of the page, else 1.
 int shakeAmount(const ReaderPanelState& state, const PageText* text);

@@ -253,7 +253,7 @@ QCoro::Task<bool> ReaderServerFeatures::ensure(QString label, bool panels) {
 
 // Marks over the pages --------------------------------------------------
 
-ReaderOverlays ReaderServerFeatures::pageOverlays(int page) const {
+ReaderOverlayItems ReaderServerFeatures::pageOverlays(int page) const {
     const PageText* text = m_model.m_text ? &*m_model.m_text : nullptr;
     const ReaderExtras* extras = m_model.m_extras ? &*m_model.m_extras : nullptr;
     return ReaderPageMarks::pageOverlays(text, extras, page, clearTextOn(), m_highlight);

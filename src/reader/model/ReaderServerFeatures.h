@@ -53,7 +53,7 @@ public:
     QCoro::Task<bool> ensureBubbleTexts(QString label);
     QCoro::Task<bool> ensurePanels(QString label);
 
-    ReaderOverlays pageOverlays(int page) const;
+    ReaderOverlayItems pageOverlays(int page) const;
     void refreshOverlays();
     void setClearText(bool on);
     void setSmartSpeed(bool on);
