@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 namespace ludora::ReaderPageMarks {
 
 ReaderOverlayItems pageOverlays(const PageText* text, const ReaderExtras* extras, int page, bool clearText,
-                            std::optional<Highlight> highlight) {
+                                std::optional<Highlight> highlight) {
     ReaderOverlayItems marks;
     if (text) {
         const QList<Bubble> bubbles = text->pages.value(page);

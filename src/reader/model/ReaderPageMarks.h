@@ -21,7 +21,7 @@ struct Highlight {
 // The marks of page number `page`: the bubbles' marks in list order, then
 // one badge per commented panel in panel order.
 ReaderOverlayItems pageOverlays(const PageText* text, const ReaderExtras* extras, int page, bool clearText,
-                            std::optional<Highlight> highlight);
+                                std::optional<Highlight> highlight);
 
 // A comment badge in the top-right corner of a panel: at most 0.2 of the
 // page wide and 0.07 high, never outside the panel.
