@@ -31,7 +31,7 @@ void ReaderModel::setTagging(std::optional<ReaderTagRequest> request) {
 }
 
 void ReaderModel::setReportPage(std::optional<ReaderPageRef> page) {
-    m_features->setReportPage(std::move(page));
+    m_features->setReportPage(page);
 }
 
 void ReaderModel::setFindOpen(bool open) {

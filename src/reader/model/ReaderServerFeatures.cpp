@@ -54,7 +54,7 @@ void ReaderServerFeatures::setTagging(std::optional<ReaderTagRequest> request) {
 }
 
 void ReaderServerFeatures::setReportPage(std::optional<ReaderPageRef> page) {
-    m_model.publish(m_reportPage, std::move(page));
+    m_model.publish(m_reportPage, page);
 }
 
 void ReaderServerFeatures::setText(std::optional<PageText> text) {
