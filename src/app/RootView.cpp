@@ -6,13 +6,14 @@
 #include "app/KeyHandler.h"
 #include "app/MainToolbar.h"
 #include "app/PlaceholderScreen.h"
-#include "app/ReaderStandIn.h"
 #include "app/RouteView.h"
 #include "app/SheetHost.h"
 #include "app/Sidebar.h"
 #include "app/WindowActions.h"
 #include "components/Palette.h"
 #include "components/ToastOverlay.h"
+#include "reader/model/ReaderModel.h"
+#include "reader/views/ReaderScreen.h"
 #include "service/Api.h"
 #include "service/LocalHistory.h"
 
@@ -389,6 +390,9 @@ void RootView::syncReader() {
     if (!request) {
         // Back to the split view, with the reader fading out over it.
         m_split->show();
+        // Leaving the screen stops the reader at once, not after its fade.
+        if (auto* screen = qobject_cast<ReaderScreen*>(old))
+            screen->model().stop();
         if (old) {
             if (old->hasFocus() || old->isAncestorOf(QApplication::focusWidget()))
                 m_split->setFocus();
@@ -415,7 +419,13 @@ void RootView::syncReader() {
         old->hide();
         old->deleteLater();
     }
-    auto* reader = new ReaderStandIn(m_state, *request, this);
+    ReaderServices services;
+    services.api = &m_state.api();
+    auto* reader = new ReaderScreen(
+        *request, services, ReaderParts::standard(), [state = &m_state] { state->closeReader(); }, this);
+    connect(&reader->model(), &ReaderModel::toast, &m_state,
+            [state = &m_state](const QString& text, bool isError) { state->showToast(text, isError); });
+    connect(&reader->model(), &ReaderModel::fullScreenRequested, &m_state, &AppState::setReaderFullScreen);
     m_reader = reader;
     m_readerId = request->id;
     reader->setGeometry(rect());

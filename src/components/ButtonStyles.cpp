@@ -52,13 +52,16 @@ QFont PillButtonStyle::font() const {
 }
 
 QColor PillButtonStyle::foreground() const {
-    return prominent ? Palette::onAccent() : Palette::ink();
+    const bool dark = alwaysDark || Palette::isDark();
+    return Palette::color(prominent ? Palette::Role::onAccent : Palette::Role::ink, dark);
 }
 QColor PillButtonStyle::fill() const {
-    return prominent ? Palette::accent() : Palette::surface2();
+    const bool dark = alwaysDark || Palette::isDark();
+    return Palette::color(prominent ? Palette::Role::accent : Palette::Role::surface2, dark);
 }
 QColor PillButtonStyle::stroke() const {
-    return prominent ? QColor(Qt::transparent) : Palette::line();
+    const bool dark = alwaysDark || Palette::isDark();
+    return prominent ? QColor(Qt::transparent) : Palette::color(Palette::Role::line, dark);
 }
 
 QSize PillButtonStyle::sizeFor(const QString& title) const {
@@ -140,7 +143,7 @@ void PillButton::paintEvent(QPaintEvent*) {
     m_style.paint(p, QRectF(rect()), text(), m_press, isEnabled());
     if (showsFocusRing(this)) {
         p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(Palette::accent(), 1.5);
+        QPen pen(Palette::color(Palette::Role::accent, m_style.alwaysDark || Palette::isDark()), 1.5);
         p.setPen(pen);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);

@@ -17,6 +17,8 @@ bool showsFocusRing(const QWidget* widget);
 struct PillButtonStyle {
     bool prominent = false;
     bool compact = false;
+    // In the dark appearance whatever the application's theme (the reader).
+    bool alwaysDark = false;
 
     QFont font() const;
     int horizontalPadding() const { return compact ? 12 : 18; }

@@ -54,6 +54,11 @@ Spinner::Spinner(int diameter, QWidget* parent)
     });
 }
 
+void Spinner::setAlwaysDark(const QColor& arc) {
+    m_darkArc = arc;
+    update();
+}
+
 bool Spinner::isSpinning() const {
     return m_timer->isActive();
 }
@@ -75,11 +80,11 @@ void Spinner::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(0, 0, m_diameter, m_diameter)
                          .adjusted(pen, pen, -pen, -pen)
                          .translated((width() - m_diameter) / 2.0, (height() - m_diameter) / 2.0);
-    QColor track = Palette::ink3();
+    QColor track = m_darkArc ? Palette::color(Palette::Role::ink3, true) : Palette::ink3();
     track.setAlphaF(0.25);
     p.setPen(QPen(track, pen, Qt::SolidLine, Qt::RoundCap));
     p.drawEllipse(r);
-    p.setPen(QPen(Palette::ink2(), pen, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(m_darkArc.value_or(Palette::ink2()), pen, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(r, -m_angle * 16, 100 * 16);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -18,6 +19,9 @@ public:
     explicit Spinner(int diameter = 32, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
     bool isSpinning() const;
+    // In the dark appearance whatever the application's theme, with the arc
+    // in this colour (the reader).
+    void setAlwaysDark(const QColor& arc);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,6 +32,7 @@ private:
     int m_diameter;
     int m_angle = 0;
     QTimer* m_timer;
+    std::optional<QColor> m_darkArc;
 };
 
 // The centred block that stands in for content that is loading, empty or

@@ -41,6 +41,12 @@ struct FakeColumn final : QObject, ReaderColumnPort {
     double viewWidth() const override { return width; }
     QSet<int> livePages() const override { return live; }
     void relayout() override { ++relayouts; }
+    double visibleTop() const override { return 0; }
+    double visibleHeight() const override { return 800; }
+    double documentHeight() const override { return 800; }
+    int rowAt(double) const override { return 0; }
+    double topOf(int) const override { return 0; }
+    void scrollToOffset(double, bool) override {}
 };
 
 struct FakeWindow final : QObject, ReaderWindowPort {

@@ -67,6 +67,10 @@ ReaderModel::~ReaderModel() {
         m_awake->release();
 }
 
+ImageCache* ReaderModel::images() const {
+    return m_images;
+}
+
 ReaderPageDecoder& ReaderModel::decoder() const {
     return m_pictures->decoder();
 }
@@ -160,6 +164,12 @@ int ReaderModel::spreadContaining(int index) const {
         if (m_spreads[i].contains(index))
             return int(i);
     return 0;
+}
+
+double ReaderModel::dimAmount() const {
+    if (m_brightness < 0)
+        return 0;
+    return std::clamp(1 - m_brightness, 0.0, 0.85);
 }
 
 double ReaderModel::columnWidth(double available) const {
@@ -368,6 +378,84 @@ void ReaderModel::leavePanel() {
 
 void ReaderModel::cancelCountdown() {
     publish(m_countdown, 0);
+}
+
+} // namespace ludora
+
+namespace ludora {
+
+// Turning and the column's position --------------------------------------
+
+void ReaderModel::turn(int delta) {
+    if (m_pages.isEmpty())
+        return;
+    if (m_paged) {
+        const int s = spreadContaining(m_current) + delta;
+        if (s < 0 || s >= m_spreads.size())
+            return;
+        const QList<int>& spread = m_spreads[s];
+        setCurrent(spread.isEmpty() ? 0 : spread.constLast());
+        return;
+    }
+    ReaderColumnPort* port = column();
+    if (!port)
+        return;
+    if (delta > 0 && m_current >= m_pages.size() - 1)
+        return;
+    // Going back first returns to the top of the page being read.
+    if (delta < 0 && port->visibleTop() > port->topOf(m_current) + 4) {
+        goToIndex(m_current, true);
+        return;
+    }
+    goToIndex(m_current + delta, true);
+}
+
+void ReaderModel::goToIndex(int index, bool animated) {
+    if (m_pages.isEmpty())
+        return;
+    index = std::clamp(index, 0, int(m_pages.size()) - 1);
+    if (m_paged) {
+        const QList<int> spread = m_spreads.value(spreadContaining(index));
+        setCurrent(spread.isEmpty() ? index : spread.constLast());
+        return;
+    }
+    ReaderColumnPort* port = column();
+    if (!port) {
+        m_pendingJump = index;
+        setCurrent(index);
+        return;
+    }
+    port->scrollToOffset(port->topOf(index), animated);
+    setCurrent(index);
+    m_lastOffset = port->visibleTop();
+}
+
+void ReaderModel::columnScrolled(bool adjusting) {
+    ReaderColumnPort* port = column();
+    if (!port || m_paged || m_pages.isEmpty())
+        return;
+    const double minY = port->visibleTop();
+    const double h = port->visibleHeight();
+    const double d = port->documentHeight();
+    if (adjusting) {
+        m_lastOffset = minY;
+        return;
+    }
+    int row = port->rowAt(minY + h / 3);
+    if (d > h + 1 && minY >= d - h - 4)
+        row = int(m_pages.size()) - 1;
+    if (row != m_current)
+        setCurrent(row);
+    m_lastOffset = minY;
+}
+
+void ReaderModel::columnMetrics() {
+    ReaderColumnPort* port = column();
+    if (!m_pendingJump || !port)
+        return;
+    const int index = *std::exchange(m_pendingJump, std::nullopt);
+    port->scrollToOffset(port->topOf(index), false);
+    m_lastOffset = port->visibleTop();
 }
 
 } // namespace ludora

@@ -126,6 +126,7 @@ public:
     const Requested& requested() const { return m_requested; }
     ReaderClock& clock() const { return *m_clock; }
     Api& api() const { return *m_api; }
+    ImageCache* images() const;
     ReaderPageDecoder& decoder() const;
 
     // Derived.
@@ -140,6 +141,8 @@ public:
     bool commentsEnabled() const;
     bool spreadsShown() const;
     int spreadContaining(int index) const;
+    // The black over the pages: none while dimming is off (brightness below 0).
+    double dimAmount() const;
     double columnWidth(double available) const;
     int imageWidth() const;
     static QString lookKey(int look, bool trim);
@@ -148,9 +151,11 @@ public:
     // The views register themselves; held weakly.
     void setColumn(ReaderColumnPort* port, QObject* owner) { m_column.set(port, owner); }
     void setZoomView(ReaderZoomPort* port, QObject* owner) { m_zoomView.set(port, owner); }
+    void setPanelZoomView(ReaderZoomPort* port, QObject* owner) { m_panelZoomView.set(port, owner); }
     void setWindow(ReaderWindowPort* port, QObject* owner) { m_window.set(port, owner); }
     ReaderColumnPort* column() const { return m_column.get(); }
     ReaderZoomPort* zoomView() const { return m_zoomView.get(); }
+    ReaderZoomPort* panelZoomView() const { return m_panelZoomView.get(); }
     ReaderWindowPort* window() const { return m_window.get(); }
 
     // Starting and stopping.
@@ -173,6 +178,14 @@ public:
 
     // Position and bars.
     void setCurrent(int index, bool force = false);
+    // One spread (paged) or one page (column) forward or back.
+    void turn(int delta);
+    void goToIndex(int index, bool animated);
+    // The column reports its offset after every move; `adjusting` while it
+    // moves itself (a relayout or a jump).
+    void columnScrolled(bool adjusting);
+    // The column has its first layout: the reading position can be placed.
+    void columnMetrics();
     void scheduleSave();
     void recordProgress();
     void noteActivity();
@@ -348,6 +361,7 @@ private:
     bool m_started = false;
     WeakPort<ReaderColumnPort> m_column;
     WeakPort<ReaderZoomPort> m_zoomView;
+    WeakPort<ReaderZoomPort> m_panelZoomView;
     WeakPort<ReaderWindowPort> m_window;
     QSizeF m_stageSize{0, 0};
     bool m_overControls = false;

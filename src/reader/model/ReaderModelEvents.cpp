@@ -32,6 +32,12 @@ std::unique_ptr<ReaderEvents> ReaderModel::buildEvents(int role) {
         if (self)
             self->badgeClicked(page, tag);
     };
+    if (role == 1) {
+        events->turn = [self](int direction) {
+            if (self)
+                self->turn(direction);
+        };
+    }
     return events;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QSet>
 
@@ -18,6 +19,16 @@ public:
     virtual QSet<int> livePages() const = 0;
     // A page's shape changed: lay the column out again.
     virtual void relayout() = 0;
+    // The visible area, in points of the column.
+    virtual double visibleTop() const = 0;
+    virtual double visibleHeight() const = 0;
+    // At least the visible height.
+    virtual double documentHeight() const = 0;
+    // The page at an offset, and a page's top (the column's end past the last).
+    virtual int rowAt(double y) const = 0;
+    virtual double topOf(int index) const = 0;
+    // Moves the visible top to y (kept inside the column).
+    virtual void scrollToOffset(double y, bool animated) = 0;
 };
 
 // The paged and panel views.
@@ -26,6 +37,15 @@ public:
     virtual ~ReaderZoomPort() = default;
     // Drops the sharp renderings so they are made again in the new look.
     virtual void dropSharpRenders() = 0;
+    virtual double magnification() const = 0;
+    // Zooms to a magnification about a point of the document (points at 1x).
+    virtual void animateZoom(double target, QPointF centre, double seconds) = 0;
+    // The middle of the visible area, in document points.
+    virtual QPointF visibleCentre() const = 0;
+    // Scrolls by 85% of the visible height; false when already at that end.
+    virtual bool pageStep(int direction) = 0;
+    // Scrolls by an amount of screen points; false when already at that end.
+    virtual bool nudge(double amount) = 0;
 };
 
 // The window the reader is shown in.

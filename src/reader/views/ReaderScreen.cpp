@@ -1,0 +1,124 @@
+#include "reader/views/ReaderScreen.h"
+
+#include "reader/model/ReaderModel.h"
+#include "reader/views/ReaderColors.h"
+#include "reader/views/ReaderRootView.h"
+#include "reader/views/ReaderStage.h"
+
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+ReaderScreen::ReaderScreen(const ReaderRequest& request, std::function<void()> close, QWidget* parent)
+    : ReaderScreen(request, ReaderServices{}, ReaderParts::standard(), std::move(close), parent) {}
+
+ReaderScreen::ReaderScreen(const ReaderRequest& request, const ReaderServices& services, ReaderParts parts,
+                           std::function<void()> close, QWidget* parent)
+    : QWidget(parent), m_request(request), m_close(std::move(close)),
+      m_model(std::make_unique<ReaderModel>(services)),
+      m_root(new ReaderRootView(*m_model, std::move(parts), m_close, this)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(u"Reader"_s);
+    setPalette(ReaderColors::palette());
+    m_model->setWindow(this, this);
+}
+
+ReaderScreen::~ReaderScreen() {
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_model->stop();
+    // The views go before the model they read.
+    delete m_root;
+    m_root = nullptr;
+}
+
+ReaderStage& ReaderScreen::stage() {
+    return m_root->stage();
+}
+
+bool ReaderScreen::isFullScreen() const {
+    const QWidget* w = window();
+    return w && w->isFullScreen();
+}
+
+void ReaderScreen::setFullScreen(bool on) {
+    QWidget* w = window();
+    if (!w)
+        return;
+    w->setWindowState(on ? w->windowState() | Qt::WindowFullScreen
+                         : w->windowState() & ~Qt::WindowFullScreen);
+}
+
+double ReaderScreen::devicePixelRatio() const {
+    return devicePixelRatioF();
+}
+
+void ReaderScreen::watchWindow() {
+    QWidget* w = window();
+    if (!w || w == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = w;
+    w->installEventFilter(this);
+}
+
+void ReaderScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    watchWindow();
+    m_ratio = devicePixelRatioF();
+    if (!m_model->started()) {
+        m_model->setStageSize(stage().width(), stage().height());
+        m_model->start(m_request);
+        stage().sync();
+    }
+}
+
+void ReaderScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A minimised window hides us spontaneously; only leaving the screen stops.
+    if (!event->spontaneous())
+        m_model->stop();
+}
+
+bool ReaderScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_watchedWindow) {
+        if (event->type() == QEvent::WindowStateChange) {
+            m_model->windowFullScreenChanged(isFullScreen());
+        } else if (event->type() == QEvent::ScreenChangeInternal) {
+            // Another screen density: the pictures are made again for it.
+            if (devicePixelRatioF() != m_ratio) {
+                m_ratio = devicePixelRatioF();
+                m_model->requestImages(m_model->current());
+                if (m_model->column())
+                    m_model->requestPages(
+                        QList<int>(m_model->livePages().cbegin(), m_model->livePages().cend()));
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReaderScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_root->setGeometry(rect());
+}
+
+void ReaderScreen::keyPressEvent(QKeyEvent* event) {
+    // Esc leaves the reader.
+    if (event->key() == Qt::Key_Escape) {
+        m_model->stop();
+        if (m_close)
+            m_close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace ludora

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "reader/model/ReaderPorts.h"
+#include "reader/model/ReaderRequest.h"
+#include "reader/views/ReaderParts.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace ludora {
+
+class ReaderModel;
+class ReaderRootView;
+class ReaderStage;
+struct ReaderServices;
+
+// The reader over the whole window, dark whatever the theme. It owns the
+// reader's model for as long as it is shown: coming on screen starts it
+// for the request, leaving the screen stops it.
+class ReaderScreen final : public QWidget, public ReaderWindowPort {
+    Q_OBJECT
+public:
+    // `close` leaves the reader (the shell clears its request).
+    ReaderScreen(const ReaderRequest& request, std::function<void()> close, QWidget* parent = nullptr);
+    ReaderScreen(const ReaderRequest& request, const ReaderServices& services, ReaderParts parts,
+                 std::function<void()> close, QWidget* parent = nullptr);
+    ~ReaderScreen() override;
+
+    const ReaderRequest& request() const { return m_request; }
+    ReaderModel& model() { return *m_model; }
+    ReaderRootView& root() { return *m_root; }
+    ReaderStage& stage();
+
+    // ReaderWindowPort.
+    bool isFullScreen() const override;
+    void setFullScreen(bool on) override;
+    double devicePixelRatio() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watchWindow();
+
+    ReaderRequest m_request;
+    std::function<void()> m_close;
+    std::unique_ptr<ReaderModel> m_model;
+    ReaderRootView* m_root;
+    QWidget* m_watchedWindow = nullptr;
+    double m_ratio = 0;
+};
+
+} // namespace ludora

@@ -1,0 +1,469 @@
+#include "reader/views/ReaderZoomScrollView.h"
+
+#include "reader/model/ReaderModel.h"
+#include "reader/model/ReaderSettings.h"
+#include "reader/views/ReaderColors.h"
+#include "reader/views/ReaderScroller.h"
+#include "service/ImageCache.h"
+#include "service/PageImages.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QNativeGestureEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace ludora {
+
+namespace Z = ReaderZoomLayout;
+
+namespace {
+constexpr double kWheelLine = 20; // points per line of a wheel notch
+} // namespace
+
+ReaderZoomScrollView::ReaderZoomScrollView(ReaderModel& model, QWidget* parent)
+    : QAbstractScrollArea(parent), m_model(&model), m_tween(model.clock()),
+      m_vertical(new ReaderScroller(Qt::Vertical, this)),
+      m_horizontal(new ReaderScroller(Qt::Horizontal, this)) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    setMouseTracking(true);
+    m_vertical->moved = [this](double y) {
+        m_tween.stop();
+        setOrigin(QPointF(m_origin.x(), y / std::max(m_magnification, 0.01)));
+    };
+    m_horizontal->moved = [this](double x) {
+        m_tween.stop();
+        setOrigin(QPointF(x / std::max(m_magnification, 0.01), m_origin.y()));
+    };
+    ReaderDocumentView::Hooks hooks;
+    hooks.hit = [this](QPointF pos) { return hitAt(pos); };
+    hooks.events = [this] { return events(); };
+    hooks.canPan = [this] { return overflows(); };
+    hooks.pan = [this](QPointF delta) {
+        m_tween.stop();
+        scrollBy(delta);
+    };
+    hooks.zoomToggle = [this](QPointF pos) {
+        if (m_magnification > 1.05)
+            animateZoom(1, QPointF(m_docSize.width() / 2, m_docSize.height() / 2), kZoomSeconds);
+        else
+            animateZoom(kDoubleClickZoom, toDocument(pos), kZoomSeconds);
+    };
+    m_document = std::make_unique<ReaderDocumentView>(model.clock(), *viewport(), std::move(hooks));
+}
+
+ReaderZoomScrollView::~ReaderZoomScrollView() = default;
+
+ReaderEvents* ReaderZoomScrollView::events() const {
+    return m_model ? m_events : nullptr;
+}
+
+QSizeF ReaderZoomScrollView::contentSize() const {
+    return QSizeF(viewport()->size());
+}
+
+QSizeF ReaderZoomScrollView::visibleSize() const {
+    return contentSize() / std::max(m_magnification, 0.01);
+}
+
+void ReaderZoomScrollView::setMaxMagnification(double max) {
+    m_maxMagnification = max;
+    if (m_magnification > max)
+        setZoom(max, visibleCentre());
+}
+
+QPointF ReaderZoomScrollView::visibleCentre() const {
+    const QSizeF v = visibleSize();
+    return m_origin + QPointF(v.width() / 2, v.height() / 2);
+}
+
+bool ReaderZoomScrollView::smooth() const {
+    return !m_tween.running() && !m_pinching && !m_settle;
+}
+
+// Pages -------------------------------------------------------------------
+
+void ReaderZoomScrollView::setPages(const QList<std::shared_ptr<ReaderPage>>& pages) {
+    ++m_sharpToken; // renders still running for the old pages are dropped
+    m_canvases.clear();
+    for (const auto& page : pages) {
+        auto canvas = std::make_unique<ReaderPageCanvas>();
+        QPointer<ReaderZoomScrollView> self(this);
+        canvas->setPage(page, [self] {
+            if (self)
+                self->pagesChanged();
+        });
+        m_canvases.push_back(std::move(canvas));
+    }
+    viewport()->update();
+}
+
+QList<double> ReaderZoomScrollView::aspects() const {
+    QList<double> list;
+    list.reserve(qsizetype(m_canvases.size()));
+    for (const auto& canvas : m_canvases)
+        list.append(canvas->page() ? canvas->page()->aspect() : Z::kUnknownAspect);
+    return list;
+}
+
+void ReaderZoomScrollView::pagesChanged() {
+    // Only a new shape lays the spread out again; the rest is a repaint.
+    if (aspects() != m_lastAspects)
+        layoutPages();
+    viewport()->update();
+}
+
+void ReaderZoomScrollView::layoutPages() {
+    const QSizeF content = contentSize();
+    if (content.width() <= 1 || content.height() <= 1)
+        return;
+    ++m_layouts;
+    m_lastSize = content;
+    m_lastAspects = aspects();
+    const Z::Spread spread = Z::place(content, m_lastAspects, fit, rtl);
+    m_docSize = spread.document;
+    for (size_t i = 0; i < m_canvases.size(); ++i)
+        m_canvases[i]->frame = spread.frames.value(qsizetype(i));
+    if (focus && !m_tween.running() && !m_canvases.empty())
+        zoomToFocus(false, *focus);
+    if (needsStart) {
+        needsStart = false;
+        m_origin = Z::startOrigin(m_docSize, visibleSize(), rtl);
+    }
+    setOrigin(m_origin);
+}
+
+// Position and zoom -------------------------------------------------------
+
+void ReaderZoomScrollView::setOrigin(QPointF origin) {
+    const QPointF constrained = Z::constrain(origin, m_docSize, visibleSize());
+    m_origin = constrained;
+    syncScrollers();
+    viewport()->update();
+}
+
+void ReaderZoomScrollView::syncScrollers() {
+    const int t = ReaderScroller::kThickness;
+    m_vertical->setGeometry(width() - t, 0, t, height() - t);
+    m_horizontal->setGeometry(0, height() - t, width() - t, t);
+    const double m = m_magnification;
+    m_vertical->setRange(m_docSize.height() * m, contentSize().height(), m_origin.y() * m);
+    m_horizontal->setRange(m_docSize.width() * m, contentSize().width(), m_origin.x() * m);
+    m_vertical->raise();
+    m_horizontal->raise();
+}
+
+void ReaderZoomScrollView::scrollContentsBy(int, int) {
+    // No scroll bar moves the content: the origin is ours.
+}
+
+bool ReaderZoomScrollView::overflows() const {
+    const QSizeF visible = visibleSize();
+    return m_docSize.width() > visible.width() + 1 || m_docSize.height() > visible.height() + 1;
+}
+
+void ReaderZoomScrollView::scrollBy(QPointF viewDelta) {
+    // The content follows the pointer one to one on screen at any zoom.
+    setOrigin(m_origin - viewDelta / std::max(m_magnification, 0.01));
+}
+
+QPointF ReaderZoomScrollView::toDocument(QPointF viewPos) const {
+    return m_origin + viewPos / std::max(m_magnification, 0.01);
+}
+
+void ReaderZoomScrollView::setZoom(double magnification, QPointF centre) {
+    m_magnification = std::clamp(magnification, Z::kMinMagnification, m_maxMagnification);
+    setOrigin(Z::centredOrigin(centre, contentSize(), m_magnification, m_docSize));
+}
+
+void ReaderZoomScrollView::zoomAbout(double magnification, QPointF viewPos) {
+    // The point under the pointer stays under it.
+    const QPointF doc = toDocument(viewPos);
+    m_magnification = std::clamp(magnification, Z::kMinMagnification, m_maxMagnification);
+    setOrigin(doc - viewPos / m_magnification);
+}
+
+void ReaderZoomScrollView::animateZoom(double target, QPointF centre, double seconds) {
+    const double to = std::clamp(target, Z::kMinMagnification, m_maxMagnification);
+    const double from = std::max(m_magnification, 0.01);
+    const QPointF start = visibleCentre();
+    QPointer<ReaderZoomScrollView> self(this);
+    m_tween.start(
+        [self, from, to, start, centre](double p) {
+            if (!self)
+                return;
+            const Z::FocusZoom step = Z::tweenStep(from, to, start, centre, p);
+            self->setZoom(step.magnification, step.centre);
+            if (p >= 1)
+                self->renderSharp();
+        },
+        seconds);
+}
+
+void ReaderZoomScrollView::zoomToFocus(bool animated, const ludora::Box& box) {
+    if (m_canvases.empty())
+        return;
+    const ReaderPageCanvas& first = *m_canvases.front();
+    const ludora::Box crop = first.page() ? first.page()->crop : ludora::Box::wholePage();
+    const Z::FocusZoom zoom = Z::focus(first.frame, crop, box, contentSize(), m_maxMagnification);
+    if (animated) {
+        animateZoom(zoom.magnification, zoom.centre, kFocusSeconds);
+        return;
+    }
+    m_tween.stop();
+    setZoom(zoom.magnification, zoom.centre);
+    renderSharp();
+}
+
+bool ReaderZoomScrollView::pageStep(int direction) {
+    const double visibleH = visibleSize().height();
+    const double maxY = m_docSize.height() - visibleH;
+    const double y = m_origin.y();
+    if (maxY <= 1 || (direction > 0 && y >= maxY - 2) || (direction < 0 && y <= 2))
+        return false;
+    const double target = std::clamp(y + visibleH * direction * 0.85, 0.0, maxY);
+    const double x = m_origin.x();
+    QPointer<ReaderZoomScrollView> self(this);
+    m_tween.start(
+        [self, x, y, target](double p) {
+            if (self)
+                self->setOrigin(QPointF(x, y + (target - y) * p));
+        },
+        kStepSeconds);
+    return true;
+}
+
+bool ReaderZoomScrollView::nudge(double amount) {
+    const double maxY = m_docSize.height() - visibleSize().height();
+    const double y = m_origin.y();
+    if (maxY <= 1 || (amount > 0 && y >= maxY - 1) || (amount < 0 && y <= 1))
+        return false;
+    setOrigin(QPointF(m_origin.x(), std::clamp(y + amount / std::max(m_magnification, 0.01), 0.0, maxY)));
+    return true;
+}
+
+// Sharp renders -----------------------------------------------------------
+
+void ReaderZoomScrollView::dropSharpRenders() {
+    for (auto& canvas : m_canvases)
+        if (!canvas->sharp().isNull())
+            canvas->setSharp(QImage());
+    viewport()->update();
+}
+
+void ReaderZoomScrollView::settleSoon() {
+    // Control with the wheel has no end of its own: it settles after a pause.
+    QPointer<ReaderZoomScrollView> self(this);
+    m_settle = m_model ? m_model->clock().after(kSharpAfterWheelMs,
+                                                [self] {
+                                                    if (!self)
+                                                        return;
+                                                    self->m_settle.reset();
+                                                    self->renderSharp();
+                                                })
+                       : nullptr;
+}
+
+void ReaderZoomScrollView::renderSharp() {
+    const quint64 token = ++m_sharpToken;
+    viewport()->update(); // drawn with filtering again
+    if (m_magnification <= Z::kSharpAbove) {
+        dropSharpRenders();
+        return;
+    }
+    const double scale = devicePixelRatioF();
+    for (const auto& canvas : m_canvases) {
+        ReaderPage* page = canvas->page();
+        if (!page || !page->hasImage())
+            continue;
+        const int width = Z::sharpWidth(canvas->frame.width(), scale, m_magnification);
+        if (!Z::wantsSharp(page->madeWidth, width))
+            continue;
+        sharpTask(QPointer<ReaderZoomScrollView>(this), token, canvas->pageRef(), width,
+                  ReaderSettings::look(), ReaderSettings::trim());
+    }
+}
+
+QCoro::Task<> ReaderZoomScrollView::sharpTask(QPointer<ReaderZoomScrollView> self, quint64 token,
+                                              std::shared_ptr<ReaderPage> page, int width, int look,
+                                              bool trim) {
+    if (!self || !self->m_model || !self->m_model->images())
+        co_return;
+    QPointer<ImageCache> images(self->m_model->images());
+    QString file;
+    try {
+        const QString address = page->url();
+        file = co_await images->file(address);
+    } catch (...) {
+        co_return; // the page keeps the picture it has
+    }
+    if (!self || self->m_sharpToken != token)
+        co_return;
+    const std::optional<PageImages::Result> result = co_await PageImages::load(file, width, look, trim);
+    if (!result || !self || self->m_sharpToken != token)
+        co_return;
+    // Only a canvas that still shows this very page takes it.
+    for (auto& canvas : self->m_canvases) {
+        if (canvas->pageRef() == page) {
+            canvas->setSharp(result->image);
+            self->viewport()->update();
+        }
+    }
+}
+
+// Input -------------------------------------------------------------------
+
+bool ReaderZoomScrollView::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        switch (gesture->gestureType()) {
+        case Qt::BeginNativeGesture:
+            m_pinching = true;
+            return true;
+        case Qt::ZoomNativeGesture:
+            m_tween.stop();
+            m_pinching = true;
+            zoomAbout(m_magnification * (1 + gesture->value()),
+                      viewport()->mapFromGlobal(gesture->globalPosition()));
+            return true;
+        case Qt::EndNativeGesture:
+            if (std::exchange(m_pinching, false))
+                renderSharp();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void ReaderZoomScrollView::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    ReaderEvents* bundle = events();
+    if (bundle && bundle->activity)
+        bundle->activity();
+    const QPoint angle = event->angleDelta();
+    // A touchpad gives pixels, or (on X11) angles that are not whole notches.
+    const bool precise = !event->pixelDelta().isNull() || angle.x() % 120 != 0 || angle.y() % 120 != 0;
+    // Precise deltas in points, notches in lines.
+    const QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
+                          : precise                     ? QPointF(angle) / 8.0
+                                                        : QPointF(angle) / 120.0;
+    const QPointF scroll = precise ? delta : delta * QApplication::wheelScrollLines() * kWheelLine;
+    if (event->modifiers() & Qt::ControlModifier) {
+        m_tween.stop();
+        zoomAbout(Z::wheelZoom(m_magnification, delta.y(), precise, m_maxMagnification), event->position());
+        settleSoon();
+        return;
+    }
+    if (!bundle || !bundle->turn) {
+        m_tween.stop();
+        scrollBy(scroll);
+        return;
+    }
+    const qint64 now = m_model ? m_model->clock().monotonicMs() : 0;
+    ReaderWheelTurns::Event e;
+    e.dx = delta.x();
+    e.dy = delta.y();
+    e.precise = precise;
+    e.momentum = event->phase() == Qt::ScrollMomentum;
+    // X11 touchpads send no phases: a pause starts a new gesture.
+    e.begins = event->phase() == Qt::ScrollBegin ||
+               (event->phase() == Qt::NoScrollPhase && now - m_lastWheelMs > kGesturePauseMs);
+    e.nowMs = now;
+    m_lastWheelMs = now;
+    const QSizeF visible = visibleSize();
+    ReaderWheelTurns::Content c;
+    c.overflowsX = m_docSize.width() > visible.width() + 1;
+    c.overflowsY = m_docSize.height() > visible.height() + 1;
+    c.magnification = m_magnification;
+    c.rtl = rtl;
+    const ReaderWheelTurns::Result r = m_wheel.handle(e, c);
+    if (r.action == ReaderWheelTurns::Action::scroll) {
+        m_tween.stop();
+        scrollBy(scroll);
+    } else if (r.action == ReaderWheelTurns::Action::turn) {
+        bundle->turn(r.direction);
+    }
+}
+
+std::optional<ReaderDocumentView::Hit> ReaderZoomScrollView::hitAt(QPointF pos) const {
+    const QPointF doc = toDocument(pos);
+    for (const auto& canvas : m_canvases)
+        if (canvas->page() && canvas->frame.contains(doc))
+            return ReaderDocumentView::Hit{canvas.get(), doc - canvas->frame.topLeft()};
+    return std::nullopt;
+}
+
+void ReaderZoomScrollView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_document->press(event->position(), false);
+}
+
+void ReaderZoomScrollView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_document->press(event->position(), true);
+}
+
+void ReaderZoomScrollView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton)
+        m_document->move(event->position());
+}
+
+void ReaderZoomScrollView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_document->release(event->position(), viewport()->size());
+}
+
+void ReaderZoomScrollView::contextMenuEvent(QContextMenuEvent* event) {
+    m_document->contextMenu(event->pos());
+}
+
+// Painting ----------------------------------------------------------------
+
+QRectF ReaderZoomScrollView::deviceTarget(const QRectF& frame, double dpr) const {
+    const double k = m_magnification * dpr;
+    const double left = std::round((frame.left() - m_origin.x()) * k);
+    const double top = std::round((frame.top() - m_origin.y()) * k);
+    const double right = std::round((frame.right() - m_origin.x()) * k);
+    const double bottom = std::round((frame.bottom() - m_origin.y()) * k);
+    return QRectF(left, top, right - left, bottom - top);
+}
+
+void ReaderZoomScrollView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const double dpr = viewport()->devicePixelRatioF();
+    // Device pixels, so a picture at its canvas's device size is a plain copy.
+    painter.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    const QRectF dirty(QRectF(event->rect()).topLeft() * dpr, QRectF(event->rect()).size() * dpr);
+    QRegion background(dirty.toAlignedRect());
+    const bool filtered = smooth();
+    painter.setClipRect(dirty);
+    for (auto& canvas : m_canvases) {
+        const QRectF target = deviceTarget(canvas->frame, dpr);
+        if (!target.intersects(dirty))
+            continue;
+        canvas->paint(painter, target, dpr, filtered);
+        background -= target.toAlignedRect();
+    }
+    const QColor fill = ReaderColors::stageBackground(m_model ? m_model->background() : 0);
+    for (const QRect& r : background)
+        painter.fillRect(r, fill);
+}
+
+void ReaderZoomScrollView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    if (contentSize() != m_lastSize)
+        layoutPages();
+    else
+        syncScrollers();
+}
+
+} // namespace ludora

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "reader/model/ReaderPorts.h"
+#include "reader/model/ReaderTween.h"
+#include "reader/model/ReaderZoomLayout.h"
+#include "reader/views/ReaderDocumentView.h"
+#include "reader/views/ReaderPageCanvas.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace ludora {
+
+class ReaderModel;
+class ReaderScroller;
+
+// One page or a two-page spread fitted into the view, for the paged and the
+// panel modes, with a magnification of its own (1x up to 8x, or 32x for
+// panels). Pages are painted through the zoom and clipped to the viewport:
+// nothing is ever drawn into a buffer of the zoomed size. While a zoom
+// moves the pictures are drawn fast; once it settles above 1.4x the pages
+// shown are decoded again at the size they are shown.
+class ReaderZoomScrollView final : public QAbstractScrollArea, public ReaderZoomPort {
+    Q_OBJECT
+public:
+    static constexpr double kDoubleClickZoom = 2;
+    static constexpr double kZoomSeconds = 0.24;
+    static constexpr double kFocusSeconds = 0.28;
+    static constexpr double kStepSeconds = 0.2;
+    static constexpr qint64 kSharpAfterWheelMs = 200;
+    static constexpr qint64 kGesturePauseMs = 200;
+
+    explicit ReaderZoomScrollView(ReaderModel& model, QWidget* parent = nullptr);
+    ~ReaderZoomScrollView() override;
+
+    // What the bridge sets.
+    QString key;
+    int fit = 0;
+    bool rtl = false;
+    std::optional<ludora::Box> focus;
+    QString focusKey;
+    bool needsStart = false;
+    void setEvents(ReaderEvents* events) { m_events = events; }
+    ReaderEvents* events() const;
+    void setMaxMagnification(double max);
+    double maxMagnification() const { return m_maxMagnification; }
+
+    // Replaces every canvas: one per page, in page order.
+    void setPages(const QList<std::shared_ptr<ReaderPage>>& pages);
+    // Places the pages for the current size, fit and direction.
+    void layoutPages();
+    void zoomToFocus(bool animated, const ludora::Box& box);
+    // Sets the magnification and centres the visible area on a point of the
+    // document (as far as the document allows).
+    void setZoom(double magnification, QPointF centre);
+    void stopTween() { m_tween.stop(); }
+    // Decodes the pages shown again at the size they are shown, or drops
+    // those renders at 1.4x and below.
+    void renderSharp();
+
+    // ReaderZoomPort.
+    void dropSharpRenders() override;
+    double magnification() const override { return m_magnification; }
+    void animateZoom(double target, QPointF centre, double seconds) override;
+    QPointF visibleCentre() const override;
+    bool pageStep(int direction) override;
+    bool nudge(double amount) override;
+
+    QPointF origin() const { return m_origin; }
+    QSizeF documentSize() const { return m_docSize; }
+    QSizeF contentSize() const;
+    QSizeF visibleSize() const;
+    const std::vector<std::unique_ptr<ReaderPageCanvas>>& canvases() const { return m_canvases; }
+    int layouts() const { return m_layouts; }
+    quint64 sharpToken() const { return m_sharpToken; }
+    bool animating() const { return m_tween.running(); }
+    // Whether pictures are drawn with filtering now (not while a zoom moves).
+    bool smooth() const;
+    ReaderDocumentView& documentView() { return *m_document; }
+    // The point of the document under a point of the viewport.
+    QPointF toDocument(QPointF viewPos) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void pagesChanged();
+    QList<double> aspects() const;
+    void setOrigin(QPointF origin);
+    void syncScrollers();
+    bool overflows() const;
+    void scrollBy(QPointF viewDelta);
+    void zoomAbout(double magnification, QPointF viewPos);
+    void settleSoon();
+    std::optional<ReaderDocumentView::Hit> hitAt(QPointF pos) const;
+    QRectF deviceTarget(const QRectF& frame, double dpr) const;
+    static QCoro::Task<> sharpTask(QPointer<ReaderZoomScrollView> self, quint64 token,
+                                   std::shared_ptr<ReaderPage> page, int width, int look, bool trim);
+
+    QPointer<ReaderModel> m_model;
+    ReaderEvents* m_events = nullptr;
+    std::vector<std::unique_ptr<ReaderPageCanvas>> m_canvases;
+    QSizeF m_lastSize;
+    QList<double> m_lastAspects;
+    QSizeF m_docSize;
+    QPointF m_origin;
+    double m_magnification = 1;
+    double m_maxMagnification = ReaderZoomLayout::kPagedMax;
+    int m_layouts = 0;
+    quint64 m_sharpToken = 0;
+    qint64 m_lastWheelMs = std::numeric_limits<qint64>::min() / 2;
+    bool m_pinching = false;
+    ReaderTween m_tween;
+    ReaderWheelTurns m_wheel;
+    std::unique_ptr<ReaderTimer> m_settle;
+    std::unique_ptr<ReaderDocumentView> m_document;
+    ReaderScroller* m_vertical;
+    ReaderScroller* m_horizontal;
+};
+
+} // namespace ludora

@@ -1,0 +1,363 @@
+// The column and the zoom view as the model and the bridges drive them:
+// the reading position across relayouts, what holds a canvas, the spread's
+// relayouts, steps at the ends, sharp renders, and the bridges' rules for
+// when a view is kept, laid out again or zoomed.
+
+#include "ReaderViewFixture.h"
+#include "reader/views/ReaderColumnView.h"
+#include "reader/views/ReaderStage.h"
+#include "reader/views/ReaderViewBridges.h"
+#include "reader/views/ReaderZoomScrollView.h"
+
+namespace ludora::test {
+namespace {
+
+class ReaderPageViews : public ReaderViewFixture {
+protected:
+    ReaderColumnView* column(ReaderModel& model, QSize size) {
+        ReaderColumnView* view = keep(ReaderColumnRep::make(model, nullptr));
+        view->resize(size);
+        view->show();
+        return view;
+    }
+    ReaderZoomScrollView* zoom(ReaderModel& model, QSize size, ReaderZoomRole role = ReaderZoomRole::paged) {
+        ReaderZoomScrollView* view = keep(ReaderZoomRep::make(model, role, nullptr));
+        view->resize(size);
+        view->show();
+        return view;
+    }
+    static ReaderZoomRep rep(ReaderModel& model, QList<int> pages, QString key, int fit = 0,
+                             bool rtl = false) {
+        ReaderZoomRep r;
+        for (int i : pages)
+            r.pages.append(model.pages()[i]);
+        r.key = std::move(key);
+        r.fit = fit;
+        r.rtl = rtl;
+        return r;
+    }
+};
+
+// Column ------------------------------------------------------------------
+
+TEST_F(ReaderPageViews, APageAboveThatGetsItsSizeMovesNothingOnScreen) {
+    ReaderModel& model = modelWithPages(6);
+    ReaderColumnView* view = column(model, {800, 600}); // pages 800 wide, 1200 high at the estimate
+    view->scrollToOffset(2400 + 480, false);            // 40% into page 2
+    ASSERT_EQ(view->rowAt(view->visibleTop()), 2);
+    // Page 0's picture arrives, twice as tall as estimated, as the model
+    // installs it: then the column is laid out again.
+    picture(*model.pages()[0], 3.0);
+    view->relayout();
+    EXPECT_EQ(view->columnLayout().heightOf(0), 2400);
+    EXPECT_DOUBLE_EQ(view->visibleTop(), 3600 + 480);
+    EXPECT_EQ(view->rowAt(view->visibleTop()), 2);
+}
+
+TEST_F(ReaderPageViews, ANewWidthKeepsThePageAtTheTopAndItsFraction) {
+    ReaderModel& model = modelWithPages(6);
+    ReaderColumnView* view = column(model, {800, 600});
+    view->scrollToOffset(1200 + 300, false); // a quarter into page 1
+    const int before = view->relayouts();
+    view->resize(800, 500); // a new height alone lays nothing out
+    EXPECT_EQ(view->relayouts(), before);
+    EXPECT_DOUBLE_EQ(view->visibleTop(), 1500);
+    view->resize(1000, 500);
+    EXPECT_EQ(view->relayouts(), before + 1);
+    EXPECT_EQ(view->columnWidth(), 1000);
+    EXPECT_DOUBLE_EQ(view->visibleTop(), 1500 + 0.25 * 1500);
+}
+
+TEST_F(ReaderPageViews, AViewOneUnitWideLaysNothingOut) {
+    ReaderModel& model = modelWithPages(3);
+    ReaderColumnView* view = column(model, {1, 600});
+    EXPECT_FALSE(view->ready());
+    EXPECT_EQ(view->relayouts(), 0);
+    EXPECT_TRUE(view->livePages().isEmpty());
+    view->resize(900, 600);
+    EXPECT_TRUE(view->ready());
+    EXPECT_EQ(view->columnWidth(), 900);
+}
+
+TEST_F(ReaderPageViews, TheColumnWidthFollowsItsSettings) {
+    ReaderSettings::store(ReaderSettings::kColumn, 700);
+    ReaderModel& narrow = modelWithPages(3);
+    EXPECT_EQ(column(narrow, {1200, 600})->columnWidth(), 700);
+    ReaderSettings::store(ReaderSettings::kColumnFill, true);
+    ReaderModel& fill = modelWithPages(3, false, 902);
+    EXPECT_EQ(column(fill, {1200, 600})->columnWidth(), 1200);
+}
+
+struct OffsetCase {
+    const char* name;
+    double to;
+    double top;
+};
+
+class ColumnOffset : public ReaderPageViews, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(ColumnOffset, StaysInsideTheColumn) {
+    ReaderModel& model = modelWithPages(3);
+    ReaderColumnView* view = column(model, {800, 600}); // 3600 high
+    view->scrollToOffset(GetParam().to, false);
+    EXPECT_DOUBLE_EQ(view->visibleTop(), GetParam().top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColumnOffset,
+                         ::testing::Values(OffsetCase{"negative", -40, 0},
+                                           OffsetCase{"inside", 1234.5, 1234.5},
+                                           OffsetCase{"pastTheEnd", 99999, 3000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReaderPageViews, AColumnShorterThanTheViewNeverScrolls) {
+    ReaderModel& model = modelWithPages(1);
+    picture(*model.pages()[0], 0.25);
+    ReaderColumnView* view = column(model, {800, 600}); // 200 high
+    EXPECT_EQ(view->documentHeight(), 600);
+    view->scrollToOffset(150, false);
+    EXPECT_EQ(view->visibleTop(), 0);
+}
+
+TEST_F(ReaderPageViews, AnAnimatedScrollOfAPointOrLessHappensAtOnce) {
+    ReaderModel& model = modelWithPages(3);
+    ReaderColumnView* view = column(model, {800, 600});
+    view->scrollToOffset(500, false);
+    view->scrollToOffset(501, true);
+    EXPECT_FALSE(view->animating());
+    EXPECT_EQ(view->visibleTop(), 501);
+    view->scrollToOffset(900, true);
+    EXPECT_TRUE(view->animating());
+    clock.advance(300);
+    EXPECT_FALSE(view->animating());
+    EXPECT_EQ(view->visibleTop(), 900);
+}
+
+TEST_F(ReaderPageViews, OnlyPagesNearTheTopHoldACanvasAndCanvasesAreReused) {
+    ReaderModel& model = modelWithPages(40);
+    for (const auto& page : model.pages())
+        picture(*page, 0.3);
+    ReaderColumnView* view = column(model, {1000, 800}); // pages 300 high
+    // Half a screen above the top to one and a half below: 0 ... 1200.
+    EXPECT_EQ(view->livePages(), (QSet<int>{0, 1, 2, 3, 4}));
+    view->scrollToOffset(6000, false); // 5600 ... 7200
+    EXPECT_EQ(view->livePages(), (QSet<int>{18, 19, 20, 21, 22, 23, 24}));
+    EXPECT_EQ(view->spareCanvases(), 0); // the five were taken again, two more made
+    view->scrollToOffset(0, false);
+    EXPECT_EQ(view->livePages().size(), 5);
+    EXPECT_EQ(view->spareCanvases(), 2);
+    // A canvas taken back shows nothing of the page it had.
+    EXPECT_EQ(view->canvasAt(20), nullptr);
+}
+
+// Zoom view ---------------------------------------------------------------
+
+TEST_F(ReaderPageViews, ASpreadIsLaidOutAgainOnlyWhenAPageChangesShape) {
+    ReaderModel& model = modelWithPages(5, true);
+    ReaderZoomScrollView* view = zoom(model, {1000, 700});
+    rep(model, {1, 2}, QStringLiteral("a")).update(model, *view);
+    const int layouts = view->layouts();
+    EXPECT_EQ(view->canvases()[0]->frame, QRectF(32, 0, 466, 700));
+    // The picture of the shape already assumed: a repaint, no layout.
+    picture(*model.pages()[1], 1.5);
+    EXPECT_EQ(view->layouts(), layouts);
+    picture(*model.pages()[2], 1.25);
+    EXPECT_EQ(view->layouts(), layouts + 1);
+    EXPECT_EQ(view->canvases()[1]->frame.width(), std::floor(view->canvases()[1]->frame.height() / 1.25));
+}
+
+TEST_F(ReaderPageViews, ANewPageSetOpensAtTheReadingStart) {
+    ReaderModel& model = modelWithPages(5, true);
+    ReaderZoomScrollView* view = zoom(model, {300, 700});
+    rep(model, {0}, QStringLiteral("a"), 2).update(model, *view); // 467 wide at fit height
+    EXPECT_EQ(view->origin(), QPointF(0, 0));
+    rep(model, {1}, QStringLiteral("b"), 2, true).update(model, *view);
+    EXPECT_EQ(view->origin(), QPointF(167, 0)); // right to left: the right edge
+    EXPECT_DOUBLE_EQ(view->magnification(), 1);
+}
+
+TEST_F(ReaderPageViews, StepsStopShortOfTheEnds) {
+    ReaderModel& model = modelWithPages(3, true);
+    ReaderZoomScrollView* view = zoom(model, {1000, 700});
+    rep(model, {0}, QStringLiteral("a"), 1).update(model, *view); // fit width: 1000 x 1500, 800 to scroll
+    EXPECT_FALSE(view->pageStep(-1));
+    EXPECT_FALSE(view->nudge(-10));
+    view->setZoom(1, QPointF(500, 350 + 799)); // 1 point above the end
+    EXPECT_FALSE(view->pageStep(1));           // 2 points of slack
+    view->setZoom(1, QPointF(500, 350 + 797));
+    EXPECT_TRUE(view->pageStep(1));
+    clock.advance(300);
+    EXPECT_EQ(view->origin().y(), 800);
+    view->setZoom(1, QPointF(500, 350 + 799.5));
+    EXPECT_FALSE(view->nudge(10)); // 1 point of slack
+    view->setZoom(1, QPointF(500, 350 + 798.5));
+    EXPECT_TRUE(view->nudge(10));
+    EXPECT_EQ(view->origin().y(), 800);
+    // At 4x a nudge of 80 screen points moves 20 document points.
+    view->setZoom(4, QPointF(500, 700));
+    const double y = view->origin().y();
+    EXPECT_TRUE(view->nudge(-80));
+    EXPECT_DOUBLE_EQ(view->origin().y(), y - 20);
+}
+
+TEST_F(ReaderPageViews, ZoomingBackTo14DropsTheSharpPictures) {
+    ReaderModel& model = modelWithPages(3, true);
+    ReaderZoomScrollView* view = zoom(model, {1000, 700});
+    rep(model, {0}, QStringLiteral("a")).update(model, *view);
+    picture(*model.pages()[0], 1.5);
+    ReaderPageCanvas& canvas = *view->canvases()[0];
+    canvas.setSharp(QImage(900, 1350, QImage::Format_RGB32));
+    view->setZoom(1.4, QPointF(500, 350));
+    view->renderSharp();
+    EXPECT_TRUE(canvas.sharp().isNull());
+}
+
+// Sharp renders of a real page from the demo service.
+TEST_F(ReaderPageViews, ASharpRenderIsMadeAtTheSizeShownAndDroppedWhenLate) {
+    ReaderModel& model = makeModel();
+    const demo::DemoIssue& issue = issueOf(1);
+    Prefs::setComicPaged(true, issue.comicId);
+    model.setStageSize(1000, 700);
+    ASSERT_TRUE(open(model, issue.id));
+    ASSERT_TRUE(waitFor([&] { return model.pages().first()->hasImage(); }));
+    ReaderZoomScrollView* view = zoom(model, {1000, 700});
+    rep(model, {0}, QStringLiteral("a")).update(model, *view);
+    ReaderPageCanvas& canvas = *view->canvases()[0];
+    const double frameWidth = canvas.frame.width();
+    // Made for the view's width: sharp enough up to 1200 pixels.
+    view->setZoom(2, QPointF(500, 350));
+    view->renderSharp();
+    spin(300);
+    EXPECT_TRUE(canvas.sharp().isNull());
+    view->setZoom(3, QPointF(500, 350));
+    view->renderSharp();
+    ASSERT_TRUE(waitFor([&] { return !canvas.sharp().isNull(); }));
+    EXPECT_EQ(canvas.sharp().width(), int(frameWidth * view->devicePixelRatioF() * 3));
+
+    // Asked again, then overtaken by a new page set: the late one changes nothing.
+    view->setZoom(4, QPointF(500, 350));
+    view->renderSharp();
+    rep(model, {0}, QStringLiteral("b")).update(model, *view);
+    spin(500);
+    EXPECT_TRUE(view->canvases()[0]->sharp().isNull());
+}
+
+// Bridges -----------------------------------------------------------------
+
+TEST_F(ReaderPageViews, TheColumnBridgeLaysOutOnlyForANewKey) {
+    ReaderModel& model = modelWithPages(3);
+    ReaderColumnView* view = column(model, {800, 600});
+    ReaderColumnRep{QStringLiteral("1100|false")}.update(model, *view);
+    const int once = view->relayouts();
+    ReaderColumnRep{QStringLiteral("1100|false")}.update(model, *view);
+    EXPECT_EQ(view->relayouts(), once);
+    ReaderColumnRep{QStringLiteral("900|false")}.update(model, *view);
+    EXPECT_EQ(view->relayouts(), once + 1);
+    EXPECT_EQ(model.column(), view);
+}
+
+TEST_F(ReaderPageViews, TheZoomBridgeLaysOutForANewSetFitOrDirectionOnly) {
+    ReaderModel& model = modelWithPages(3, true);
+    ReaderZoomScrollView* view = zoom(model, {1000, 700});
+    rep(model, {0}, QStringLiteral("a")).update(model, *view);
+    const ReaderPageCanvas* first = view->canvases()[0].get();
+    const int layouts = view->layouts();
+    rep(model, {0}, QStringLiteral("a")).update(model, *view);
+    EXPECT_EQ(view->layouts(), layouts);
+    EXPECT_EQ(view->canvases()[0].get(), first); // the same canvases
+    rep(model, {0}, QStringLiteral("a"), 1).update(model, *view);
+    EXPECT_EQ(view->layouts(), layouts + 1);
+    rep(model, {0}, QStringLiteral("a"), 1, true).update(model, *view);
+    EXPECT_EQ(view->layouts(), layouts + 2);
+    rep(model, {1}, QStringLiteral("b"), 1, true).update(model, *view);
+    EXPECT_EQ(view->layouts(), layouts + 3);
+    EXPECT_EQ(view->canvases()[0]->page(), model.pages()[1].get());
+}
+
+TEST_F(ReaderPageViews, TheFirstFocusOfAPageSetIsAtOnceLaterOnesAnimate) {
+    ReaderModel& model = modelWithPages(3, true);
+    ReaderZoomScrollView* view = zoom(model, {1000, 700});
+    ReaderZoomRep r = rep(model, {0}, QStringLiteral("a"));
+    r.focus = Box{0, 0, 1, 0.5};
+    r.focusKey = QStringLiteral("panel-1");
+    r.update(model, *view);
+    // A new set with a focus opens on it, not at the reading start.
+    EXPECT_FALSE(view->animating());
+    EXPECT_DOUBLE_EQ(view->magnification(), 1.92);
+    const int layouts = view->layouts();
+    r.focus = Box{0, 0.5, 1, 1};
+    r.focusKey = QStringLiteral("panel-2");
+    r.update(model, *view);
+    EXPECT_TRUE(view->animating());
+    EXPECT_EQ(view->layouts(), layouts); // zoomed without laying out again
+    clock.advance(400);
+    EXPECT_DOUBLE_EQ(view->magnification(), 1.92);
+    // As near the lower half's middle as the page allows.
+    EXPECT_NEAR(view->origin().y() + 700 / 1.92, 700, 1e-9);
+}
+
+TEST_F(ReaderPageViews, EachRoleHasItsOwnLimitWhateverWasSetBefore) {
+    ReaderModel& model = modelWithPages(3, true);
+    ReaderZoomScrollView* paged = zoom(model, {1000, 700});
+    ReaderZoomScrollView* panel = zoom(model, {1000, 700}, ReaderZoomRole::panel);
+    paged->setMaxMagnification(3);
+    panel->setMaxMagnification(3);
+    rep(model, {0}, QStringLiteral("a")).update(model, *paged);
+    ReaderZoomRep p = rep(model, {0}, QStringLiteral("a"));
+    p.role = ReaderZoomRole::panel;
+    p.update(model, *panel);
+    EXPECT_EQ(paged->maxMagnification(), 8);
+    EXPECT_EQ(panel->maxMagnification(), 32);
+    EXPECT_EQ(model.zoomView(), paged);
+    EXPECT_EQ(model.panelZoomView(), panel);
+}
+
+TEST_F(ReaderPageViews, ASecondViewOfARoleTakesTheModelsReference) {
+    ReaderModel& model = modelWithPages(3, true);
+    auto first =
+        std::unique_ptr<ReaderZoomScrollView>(ReaderZoomRep::make(model, ReaderZoomRole::paged, nullptr));
+    auto second =
+        std::unique_ptr<ReaderZoomScrollView>(ReaderZoomRep::make(model, ReaderZoomRole::paged, nullptr));
+    EXPECT_EQ(model.zoomView(), second.get());
+    first.reset();
+    EXPECT_EQ(model.zoomView(), second.get());
+    second.reset();
+    EXPECT_EQ(model.zoomView(), nullptr);
+
+    auto column = std::unique_ptr<ReaderColumnView>(ReaderColumnRep::make(model, nullptr));
+    EXPECT_EQ(model.column(), column.get());
+    column.reset();
+    EXPECT_EQ(model.column(), nullptr);
+}
+
+// The stage keeps a view by identity, never by the address of what it shows.
+TEST_F(ReaderPageViews, FreshPagesOfTheSameIssueReachTheViewsAtOnce) {
+    ReaderModel& model = modelWithPages(5, true);
+    auto stage = std::make_unique<ReaderStage>(model, ReaderParts{}, [] {});
+    stage->resize(800, 700);
+    stage->show();
+    stage->sync();
+    ReaderZoomScrollView* paged = stage->zoom();
+    ASSERT_TRUE(paged);
+    EXPECT_EQ(stage->identity(), QStringLiteral("paged-901"));
+    // Reopened with fresh addresses at the same page: the same view, new pages.
+    issueWith(model, 5, true, 901);
+    stage->sync();
+    EXPECT_EQ(stage->zoom(), paged);
+    EXPECT_EQ(paged->canvases()[0]->page(), model.pages()[0].get());
+
+    Prefs::setComicPaged(false, 4242);
+    issueWith(model, 5, false, 901);
+    stage->sync();
+    ReaderColumnView* column = stage->column();
+    ASSERT_TRUE(column);
+    const QString identity = stage->identity();
+    EXPECT_TRUE(identity.startsWith(QStringLiteral("column-901-")));
+    issueWith(model, 5, false, 901);
+    stage->sync();
+    EXPECT_NE(stage->identity(), identity);
+    EXPECT_NE(stage->column(), column);
+    EXPECT_FALSE(stage->zoom());
+}
+
+} // namespace
+} // namespace ludora::test
