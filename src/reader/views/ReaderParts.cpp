@@ -1,10 +1,18 @@
 #include "reader/views/ReaderParts.h"
 
+#include "reader/model/ReaderModel.h"
+#include "reader/views/panels/ReaderPanelLayer.h"
+
 namespace ludora {
 
 ReaderParts ReaderParts::standard() {
     // The bars, rails, cards and panels join here as they are built.
-    return {};
+    ReaderParts parts;
+    parts.panelLayer = [](ReaderModel& model, QWidget* parent) {
+        return new ReaderPanelLayer(model, parent);
+    };
+    parts.panelShown = [](const ReaderModel& model) { return model.panel().has_value(); };
+    return parts;
 }
 
 } // namespace ludora

@@ -12,6 +12,7 @@ namespace ludora {
 
 class ReaderModel;
 class ReaderRootView;
+class ReaderSheets;
 class ReaderStage;
 struct ReaderServices;
 
@@ -46,11 +47,13 @@ protected:
 
 private:
     void watchWindow();
+    static ReaderServices withSignIn(ReaderServices services);
 
     ReaderRequest m_request;
     std::function<void()> m_close;
     std::unique_ptr<ReaderModel> m_model;
     ReaderRootView* m_root;
+    ReaderSheets* m_sheets = nullptr;
     QWidget* m_watchedWindow = nullptr;
     double m_ratio = 0;
 };
