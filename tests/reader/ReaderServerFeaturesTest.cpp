@@ -57,6 +57,21 @@ protected:
     QList<Toast> toasts;
 };
 
+// A column of pages 1,000 points tall, the visible area 1,000 points high.
+struct BandColumn final : QObject, ReaderColumnPort {
+    double top = 0;
+    int count = 0;
+    double viewWidth() const override { return 1000; }
+    QSet<int> livePages() const override { return {}; }
+    void relayout() override {}
+    double visibleTop() const override { return top; }
+    double visibleHeight() const override { return 1000; }
+    double documentHeight() const override { return 1000.0 * count; }
+    int rowAt(double y) const override { return int(y / 1000); }
+    double topOf(int index) const override { return 1000.0 * std::min(index, count); }
+    void scrollToOffset(double y, bool) override { top = y; }
+};
+
 QSet<qint64> pages(std::initializer_list<qint64> list) {
     return QSet<qint64>(list);
 }
@@ -420,4 +435,42 @@ TEST_F(ServerFeatures, ReportingAPageAndSendingAPanelOrder) {
     // The demo service checks the order against the page's panels.
     EXPECT_FALSE(await(model.sendPanelFix(5, {1, 1})));
     EXPECT_EQ(toasts.last(), (Toast{u"That order doesn’t match the page’s panels."_s, true}));
+}
+
+TEST_F(ServerFeatures, SmartSpeedReadsTheWordsInTheReadingBand) {
+    const demo::DemoIssue& is = issueOf(1);
+    ReaderModel& model = openWithText(is.id);
+    BandColumn column;
+    column.count = int(model.pages().size());
+    model.setColumn(&column, &column);
+    PageText text;
+    text.status = u"ready"_s;
+    // On page 2, ten words at 0.3..0.4 of the page, a sound effect beside them.
+    text.pages.insert(
+        2, {Bubble{u"one two three four five six seven eight nine ten"_s, Box{0, 0.3, 1, 0.4}, false},
+            Bubble{u"BOOM BOOM"_s, Box{0, 0.3, 1, 0.4}, true}});
+    text.pages.insert(3, {Bubble{u"far"_s, Box{0, 0.9, 1, 1}, false}});
+    model.features().setText(text);
+    model.setCurrent(1);
+    column.top = 1000; // page 2 at the top: the band covers 0.27..0.63 of it
+
+    EXPECT_EQ(model.smartSpeedFactor(), 1.0) << "off until switched on";
+    model.setSmartSpeed(true);
+    EXPECT_TRUE(Prefs::boolValue(u"reader_smart_speed"_s, false));
+    EXPECT_NEAR(model.smartSpeedFactor(), 0.75, 1e-9);
+
+    // Kept for a quarter of a second, then read again.
+    column.top = 1500; // only page 2's bottom half and page 3's top: nothing said
+    EXPECT_NEAR(model.smartSpeedFactor(), 0.75, 1e-9);
+    clock.advance(260);
+    EXPECT_NEAR(model.smartSpeedFactor(), 1.2, 1e-9);
+
+    // Without a column or text to measure, speed stays as it is.
+    model.setColumn(nullptr, nullptr);
+    clock.advance(260);
+    EXPECT_EQ(model.smartSpeedFactor(), 1.0);
+    model.setColumn(&column, &column);
+    model.features().setText(std::nullopt);
+    clock.advance(260);
+    EXPECT_EQ(model.smartSpeedFactor(), 1.0);
 }

@@ -197,9 +197,7 @@ bool ReaderModel::bubbleAt(const ReaderPage& page, QPointF point) {
 }
 
 void ReaderModel::jumpTo(int index) {
-    // Until the column can be scrolled from here, the page becomes current
-    // and the view follows it.
-    setCurrent(index);
+    goToIndex(index, false);
 }
 
 } // namespace ludora

@@ -267,6 +267,7 @@ void ReaderPanels::leave(bool showEnd, bool restore) {
         target = m_state->page - 1;
     m_page.reset();
     m_loading = false;
+    m.setPanelZoomView(nullptr, nullptr);
     publishState(std::nullopt);
     if (restore && target && *target != m.m_current)
         m.jumpTo(*target);

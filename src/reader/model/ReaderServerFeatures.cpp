@@ -314,8 +314,8 @@ double ReaderServerFeatures::smartSpeedFactor() {
     const std::optional<PageText>& text = m_model.m_text;
     if (!smartSpeedOn() || !text || !text->hasBubbles() || m_model.m_pages.isEmpty())
         return 1.0;
-    const std::optional<Band> band = columnBand();
-    if (!band)
+    const ReaderColumnPort* column = m_model.column();
+    if (!column)
         return 1.0;
     const qint64 now = m_model.m_clock->monotonicMs();
     if (m_smartAtMs && now - *m_smartAtMs < kSmartCacheMs)
@@ -324,18 +324,17 @@ double ReaderServerFeatures::smartSpeedFactor() {
     const int count = int(m_model.m_pages.size());
     const int first = std::max(m_model.m_current - 2, 0);
     const int last = std::min(m_model.m_current + 2, count - 1);
+    const double top = column->visibleTop();
+    const double h = column->visibleHeight();
     QList<ReaderPageMarks::BandPage> pages;
     for (int i = first; i <= last; ++i) {
-        pages.append({i + 1, band->tops.value(i, band->end) - band->top, band->heights.value(i, 0)});
+        // A page's height is the distance to the next page's top (the
+        // column's end after the last one).
+        const double pageTop = column->topOf(i);
+        pages.append({i + 1, pageTop - top, column->topOf(i + 1) - pageTop});
     }
-    const double h = band->height;
     m_smartValue = pages.isEmpty() ? 1.0 : ReaderPageMarks::smartFactor(*text, pages, 0.27 * h, 0.63 * h);
     return m_smartValue;
-}
-
-std::optional<ReaderServerFeatures::Band> ReaderServerFeatures::columnBand() const {
-    // The column does not report its page positions yet.
-    return std::nullopt;
 }
 
 // What readers send ------------------------------------------------------

@@ -82,15 +82,6 @@ private:
         qint64 issue = 0;
         qint64 page = 0;
     };
-    // The column's visible area and its pages' places, in its own points.
-    struct Band {
-        double top = 0;
-        double height = 0;
-        QList<double> tops;
-        QList<double> heights;
-        double end = 0; // the bottom of the last page
-    };
-    std::optional<Band> columnBand() const;
     QCoro::Task<bool> ensure(QString label, bool panels);
     static QCoro::Task<> clearTextTask(QPointer<ReaderServerFeatures> self);
     bool needsSignIn(const QString& message);
