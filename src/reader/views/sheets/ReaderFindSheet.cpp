@@ -101,10 +101,13 @@ void ReaderFindDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
 }
 
 QSize ReaderFindDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const int width = std::max(1, option.rect.width() - 2 * kRowPadX);
+    // As wide as the list shows; the text wraps within it.
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const int rowWidth = view ? view->viewport()->width() : option.rect.width();
+    const int width = std::max(1, rowWidth - 2 * kRowPadX);
     const qsizetype lines = std::max<qsizetype>(
         1, elidedLines(index.data(Qt::DisplayRole).toString(), textFont(), width, kMaxTextLines).size());
-    return {option.rect.width(),
+    return {rowWidth,
             int(2 * kRowPadY + textLineHeight(pageFont()) + 2 + lines * textLineHeight(textFont()))};
 }
 
@@ -135,6 +138,8 @@ ReaderFindSheet::ReaderFindSheet(ReaderModel& model, QWidget* parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAccessibleName(u"Bubbles found"_s);
     m_list->setPalette(ReaderColors::palette());

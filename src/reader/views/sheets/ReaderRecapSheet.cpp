@@ -98,6 +98,11 @@ ReaderRecapSheet::ReaderRecapSheet(QJsonObject recap, ImageCache* images, QWidge
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The sheet's own colour behind the tiles and lines.
+    QPalette sheetColours = ReaderColors::palette();
+    sheetColours.setColor(QPalette::Base, ReaderColors::bar());
+    sheetColours.setColor(QPalette::Window, ReaderColors::bar());
+    scroll->setPalette(sheetColours);
     auto* content = new QWidget(scroll);
     content->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
