@@ -101,8 +101,14 @@ void ReaderTagSheet::refresh() {
         m_flow->addWidget(chip);
         m_chipList.append(chip);
     }
-    QWidget::setTabOrder(m_field,
-                         m_chipList.isEmpty() ? static_cast<QWidget*>(m_cancel) : m_chipList.first());
+    // Reading order: the field, the chips, then the buttons.
+    QWidget* previous = m_field;
+    for (Chip* chip : std::as_const(m_chipList)) {
+        QWidget::setTabOrder(previous, chip);
+        previous = chip;
+    }
+    QWidget::setTabOrder(previous, m_cancel);
+    QWidget::setTabOrder(m_cancel, m_tag);
     adjustSize();
 }
 
