@@ -10,6 +10,7 @@
 #include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderPageMarks.h"
 #include "reader/model/ReaderPanels.h"
+#include "reader/model/ReaderServerFeatures.h"
 #include "service/Api.h"
 #include "service/Downloads.h"
 #include "service/ImageCache.h"
@@ -94,6 +95,34 @@ double findMs(const ReaderFind& find, const QStringList& keystrokes, int* hits) 
            double(keystrokes.size());
 }
 
+// A clock that stands still until moved; it fires nothing.
+class StillClock final : public ReaderClock {
+public:
+    qint64 now = 0;
+    qint64 monotonicMs() const override { return now; }
+    QDateTime wallNow() const override { return QDateTime::currentDateTime(); }
+    std::unique_ptr<ReaderTimer> after(qint64, std::function<void()>, bool) override {
+        return std::make_unique<ReaderTimer>();
+    }
+};
+
+// A column of strip pages, 7.5 times as tall as the column is wide.
+class StripColumn final : public QObject, public ReaderColumnPort {
+public:
+    int count = 0;
+    double top = 0;
+    double pageHeight = 1100 * 7.5;
+    double viewWidth() const override { return 1100; }
+    QSet<int> livePages() const override { return {}; }
+    void relayout() override {}
+    double visibleTop() const override { return top; }
+    double visibleHeight() const override { return 1000; }
+    double documentHeight() const override { return pageHeight * count; }
+    int rowAt(double y) const override { return int(y / pageHeight); }
+    double topOf(int index) const override { return pageHeight * std::min(index, count); }
+    void scrollToOffset(double y, bool) override { top = y; }
+};
+
 struct Reader {
     QTemporaryDir dir;
     Api api;
@@ -107,8 +136,9 @@ struct Reader {
           images(ImageCache::Options{.directory = dir.path() + u"/images"_s}),
           downloads(Downloads::Options{&api, &images, dir.path() + u"/downloads"_s}) {}
 
-    ReaderModel& make() {
+    ReaderModel& make(ReaderClock* clock = nullptr) {
         ReaderServices s;
+        s.clock = clock;
         s.api = &api;
         s.downloads = &downloads;
         s.images = &images;
@@ -216,17 +246,23 @@ int main(int argc, char** argv) {
         model.stop();
     }
 
-    // 3. Smart speed: the words in the reading band over five strip pages,
-    // recomputed, against one frame.
+    // 3. Smart speed on every auto-scroll frame of the strip, against the
+    // frame budget: kept for a quarter of a second, then read again.
     {
         const demo::DemoComic* strip = nullptr;
         for (const demo::DemoComic& c : catalog.comics())
             if (c.strip)
                 strip = &c;
         bench::check(strip != nullptr, "a strip");
-        const demo::DemoIssue* issue = catalog.issue(strip->issueIds.first());
+        const demo::DemoIssue* issue = catalog.issue(strip->issueIds.value(2));
+        bench::check(issue != nullptr, "the long strip issue");
+        ChapterPages chapter;
+        chapter.id = issue->id;
+        chapter.comicId = strip->id;
         PageText text;
-        for (int n = 1; n <= std::min(5, issue->pageCount); ++n) {
+        text.status = u"ready"_s;
+        for (int n = 1; n <= issue->pageCount; ++n) {
+            chapter.pages.append(service.mediaUrl(catalog.pagePath(*issue, n)));
             QList<Bubble> list;
             for (const demo::DemoBubble& b : catalog.page(*issue, n).bubbles) {
                 const QRect r = b.box;
@@ -237,23 +273,39 @@ int main(int argc, char** argv) {
             }
             text.pages.insert(n, list);
         }
-        const double pageHeight = 1100 * 7.5; // a strip page in a 1,100-point column
-        QList<ReaderPageMarks::BandPage> pages;
-        for (int n = 1; n <= 5; ++n)
-            pages.append({n, (n - 3) * pageHeight + 200, pageHeight});
+        StillClock clock;
+        Reader reader(service.endpoint());
+        ReaderModel& model = reader.make(&clock);
+        model.applyChapter(chapter, 60);
+        model.features().setText(text);
+        StripColumn column;
+        column.count = int(chapter.pages.size());
+        column.top = column.topOf(59) + 2000;
+        model.setColumn(&column, &column);
+        model.setSmartSpeed(true);
         const int frames = 20000;
         double sum = 0;
-        std::vector<double> ms;
-        for (int round = 0; round < 9; ++round)
-            ms.push_back(bench::timeMs([&] {
-                             for (int i = 0; i < frames; ++i)
-                                 sum += ReaderPageMarks::smartFactor(text, pages, 0.27 * 1000, 0.63 * 1000);
-                         }) /
-                         frames);
+        std::vector<double> cached, fresh;
+        for (int round = 0; round < 9; ++round) {
+            cached.push_back(bench::timeMs([&] {
+                                 for (int i = 0; i < frames; ++i)
+                                     sum += model.smartSpeedFactor();
+                             }) /
+                             frames);
+            fresh.push_back(bench::timeMs([&] {
+                                for (int i = 0; i < frames; ++i) {
+                                    clock.now += ReaderServerFeatures::kSmartCacheMs;
+                                    sum += model.smartSpeedFactor();
+                                }
+                            }) /
+                            frames);
+        }
         bench::check(sum > 0, "a factor");
-        const double recompute = bench::median(ms);
-        std::printf("smart speed on a recompute frame: %.5f of a 16.7 ms frame (%.4f ms)\n",
-                    recompute / kFrameMs, recompute);
+        const double c = bench::median(cached), f = bench::median(fresh);
+        std::printf("smart speed per frame, kept: %.6f of a 16.7 ms frame (%.5f ms)\n", c / kFrameMs, c);
+        std::printf("smart speed per frame, read again: %.6f of a 16.7 ms frame (%.5f ms)\n", f / kFrameMs,
+                    f);
+        model.setColumn(nullptr, nullptr);
     }
     return 0;
 }

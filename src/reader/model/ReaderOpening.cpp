@@ -61,8 +61,8 @@ QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, 
         const bool sameComic = self->m_chapter && self->m_chapter->comicId == issue.comicId;
         // Read before this open records anything.
         const std::optional<LocalHistory::Entry> entry = LocalHistory::entry(issue.comicId, *self->m_api);
-        const bool stale = entry && self->m_clock->wallNow().toMSecsSinceEpoch() - entry->updatedAt >=
-                                        double(kStaleHistoryMs);
+        const double nowMs = double(self->m_clock->wallNow().toMSecsSinceEpoch());
+        const bool stale = entry && nowMs - entry->updatedAt >= double(kStaleHistoryMs);
         self->applyChapter(issue, page);
         if (bubble >= 0)
             self->highlightBubble(int(page), int(bubble));

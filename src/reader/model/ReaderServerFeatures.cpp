@@ -33,7 +33,8 @@ QString messageOf(const std::exception_ptr& error) {
 
 } // namespace
 
-ReaderServerFeatures::ReaderServerFeatures(ReaderModel& model) : QObject(&model), m_model(model) {}
+ReaderServerFeatures::ReaderServerFeatures(ReaderModel& model)
+    : QObject(&model), m_model(model), m_smartOn(smartSpeedOn()) {}
 
 ReaderServerFeatures::~ReaderServerFeatures() = default;
 
@@ -60,6 +61,7 @@ void ReaderServerFeatures::setReportPage(std::optional<ReaderPageRef> page) {
 void ReaderServerFeatures::setText(std::optional<PageText> text) {
     m_model.m_text = std::move(text);
     m_find.setText(m_model.m_text ? &*m_model.m_text : nullptr);
+    m_textHasBubbles = m_model.m_text && m_model.m_text->hasBubbles();
     m_smartAtMs.reset();
     Q_EMIT m_model.changed();
 }
@@ -68,6 +70,7 @@ void ReaderServerFeatures::issueChanged() {
     m_highlight.reset();
     m_highlightTask.reset();
     m_find.setText(nullptr);
+    m_textHasBubbles = false;
     m_smartAtMs.reset();
     m_smartValue = 1.0;
 }
@@ -282,6 +285,7 @@ QCoro::Task<> ReaderServerFeatures::clearTextTask(QPointer<ReaderServerFeatures>
 
 void ReaderServerFeatures::setSmartSpeed(bool on) {
     ReaderSettings::store(ReaderSettings::kSmartSpeed, on);
+    m_smartOn = on;
     m_smartAtMs.reset();
     Q_EMIT m_model.changed();
     if (on)
@@ -311,8 +315,10 @@ void ReaderServerFeatures::showFindHit(int page, int bubble) {
 }
 
 double ReaderServerFeatures::smartSpeedFactor() {
+    // Runs on every auto-scroll frame: the setting and the text's bubbles
+    // are noted when they change, not looked up here.
     const std::optional<PageText>& text = m_model.m_text;
-    if (!smartSpeedOn() || !text || !text->hasBubbles() || m_model.m_pages.isEmpty())
+    if (!m_smartOn || !text || !m_textHasBubbles || m_model.m_pages.isEmpty())
         return 1.0;
     const ReaderColumnPort* column = m_model.column();
     if (!column)

@@ -95,6 +95,8 @@ private:
     QList<PendingSave> m_saveQueue;
     bool m_saving = false;
     ReaderFind m_find;
+    bool m_smartOn = false;
+    bool m_textHasBubbles = false;
     std::optional<qint64> m_smartAtMs;
     double m_smartValue = 1.0;
 };
