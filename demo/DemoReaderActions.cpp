@@ -1,7 +1,7 @@
 // The reader's actions of the demo service: an issue's pages, its dialogue
 // text and panels, character tags and comment counts, reading positions,
-// saved pages, the recap of the issue before, and what readers send back
-// (tags, page reports, panel orders).
+// the recap of the issue before, and what readers send back (tags, page
+// reports, panel orders). Saved pages are the library's (DemoLibraryActions).
 #include "demo/DemoRandom.h"
 #include "demo/DemoReplies.h"
 #include "demo/DemoService.h"
@@ -18,15 +18,6 @@ const QString kNoIssue = u"This issue doesn’t exist or was removed."_s;
 
 QJsonArray boxJson(const QRect& box) {
     return QJsonArray{box.x(), box.y(), box.width(), box.height()};
-}
-
-QJsonArray savedPagesJson(DemoService& s, const ActionContext& ctx, const DemoIssue& issue) {
-    QJsonArray pages;
-    if (ctx.user()) {
-        for (int n : s.readerState().savedPages(ctx.session.userId, issue.id))
-            pages.append(n);
-    }
-    return pages;
 }
 
 // A page number of the issue, or 0.
@@ -54,6 +45,13 @@ HttpReply chapter(ActionContext& ctx) {
         pages.append(QString(s.mediaUrl(cat.pagePath(*issue, n)) + fresh));
         thumbs.append(s.mediaUrl(DemoCatalog::thumbPath(*issue, n)));
     }
+    QJsonArray saved;
+    if (ctx.user()) {
+        for (const SavedPage& p : s.reading().savedPages(ctx.session.userId)) {
+            if (p.chapterId == issue->id)
+                saved.append(p.page);
+        }
+    }
     const DemoIssue* previous = cat.issueOf(issue->comicId, issue->number - 1);
     const DemoIssue* next = cat.issueOf(issue->comicId, issue->number + 1);
     QJsonObject reply{
@@ -68,7 +66,7 @@ HttpReply chapter(ActionContext& ctx) {
         {u"next_label"_s, next ? next->label : QString()},
         {u"pages"_s, pages},
         {u"thumbs"_s, thumbs},
-        {u"saved_pages"_s, savedPagesJson(s, ctx, *issue)},
+        {u"saved_pages"_s, saved},
         {u"comment_count"_s, issue->commentCount},
         {u"comments_enabled"_s, issue->commentsEnabled},
     };
@@ -131,28 +129,19 @@ HttpReply readerExtras(ActionContext& ctx) {
         }
         if (!tags.isEmpty())
             cast.insert(QString::number(n), tags);
-        if (!page.panelComments.isEmpty()) {
+        // The generated counts and what was posted in this run.
+        QMap<int, int> byPanel = page.panelComments;
+        const QMap<int, int> posted = ctx.service.comments().postedCounts(issue->id, n);
+        for (auto it = posted.cbegin(); it != posted.cend(); ++it)
+            byPanel[it.key()] += it.value();
+        if (!byPanel.isEmpty()) {
             QJsonObject counts;
-            for (auto it = page.panelComments.cbegin(); it != page.panelComments.cend(); ++it)
+            for (auto it = byPanel.cbegin(); it != byPanel.cend(); ++it)
                 counts.insert(QString::number(it.key()), it.value());
             comments.insert(QString::number(n), counts);
         }
     }
     return HttpReply::json({{u"cast"_s, cast}, {u"panel_comments"_s, comments}});
-}
-
-HttpReply pageBookmark(ActionContext& ctx) {
-    if (!ctx.user())
-        return replies::signInNeeded(u"Sign in to save pages."_s);
-    DemoService& s = ctx.service;
-    const DemoIssue* issue = s.catalog().issue(replies::idParam(ctx, u"chapter_id"_s));
-    if (!issue)
-        return replies::notFound(kNoIssue);
-    const int page = pageOf(ctx, *issue);
-    if (page == 0)
-        return replies::badRequest(kNoPage);
-    s.readerState().setSaved(ctx.session.userId, issue->id, page, ctx.param(u"save"_s) != u"0"_s);
-    return HttpReply::json({{u"pages"_s, savedPagesJson(s, ctx, *issue)}});
 }
 
 // Three panels of the issue before, with a line spoken in each.
@@ -344,7 +333,6 @@ void registerReaderActions(DemoService& service) {
     service.addAction(u"page_text"_s, pageText);
     service.addAction(u"reader_extras"_s, readerExtras);
     service.addAction(u"progress"_s, progress);
-    service.addAction(u"page_bookmark"_s, pageBookmark);
     service.addAction(u"recap"_s, recap);
     service.addAction(u"character_tag"_s, characterTag);
     service.addAction(u"page_report"_s, pageReport);

@@ -10,8 +10,9 @@
 namespace ludora::demo {
 
 // What readers send back from the reader, held in memory for the life of
-// the service: saved pages per account, character tags per issue (shown to
-// every reader with the issue's own), page reports and panel orders.
+// the service: character tags per issue (shown to every reader with the
+// issue's own), page reports and panel orders. Saved pages are kept with the
+// account's library (DemoReading).
 class DemoReaderState {
 public:
     struct Tag {
@@ -34,10 +35,6 @@ public:
         int userId = 0;
     };
 
-    // The account's saved pages of an issue, ascending.
-    QList<int> savedPages(int userId, qint64 chapterId) const;
-    void setSaved(int userId, qint64 chapterId, int page, bool saved);
-
     void addTag(qint64 chapterId, Tag tag);
     QList<Tag> tags(qint64 chapterId) const { return m_tags.value(chapterId); }
     // A stable id for a name no character of the comic has.
@@ -49,7 +46,6 @@ public:
     const QList<PanelFix>& panelFixes() const { return m_fixes; }
 
 private:
-    QHash<int, QHash<qint64, QSet<int>>> m_saved;
     QHash<qint64, QList<Tag>> m_tags;
     QHash<QString, qint64> m_newNames;
     QList<Report> m_reports;

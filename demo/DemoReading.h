@@ -15,8 +15,18 @@ struct ReadingPosition {
     QDateTime at;
 };
 
+// A page the account saved in the reader, with its optional note.
+struct SavedPage {
+    qint64 chapterId = 0;
+    int page = 0;
+    QString note;
+    QDateTime at;
+};
+
 // What each account has read, held in memory: one position per issue, and
-// the comics it follows for new issues (besides those it has read in).
+// the comics it follows for new issues (besides those it has read in); and
+// its library: bookmarked comics, the reading list of each comic, the pages
+// it saved.
 class DemoReading {
 public:
     void record(int userId, const DemoIssue& issue, int page, const QDateTime& at);
@@ -30,9 +40,28 @@ public:
     QList<qint64> readIds(const DemoCatalog& catalog, int userId, int comicId) const;
     QSet<int> followed(const DemoCatalog& catalog, int userId) const;
 
+    void setBookmarked(int userId, int comicId, bool on, const QDateTime& at);
+    // Newest first.
+    QList<int> bookmarks(int userId) const;
+    // "" takes the comic off every list.
+    void setStatus(int userId, int comicId, const QString& status, const QDateTime& at);
+    QString status(int userId, int comicId) const;
+    // The comics of one list, newest first.
+    QList<int> inList(int userId, const QString& status) const;
+    void savePage(int userId, qint64 chapterId, int page, bool on, const QString& note, const QDateTime& at);
+    // Newest first.
+    QList<SavedPage> savedPages(int userId) const;
+
 private:
+    struct Dated {
+        QString value;
+        QDateTime at;
+    };
     QHash<int, QHash<qint64, ReadingPosition>> m_positions;
     QHash<int, QSet<int>> m_follows;
+    QHash<int, QHash<int, QDateTime>> m_bookmarks; // user -> comic -> when
+    QHash<int, QHash<int, Dated>> m_statuses;      // user -> comic -> list and when
+    QHash<int, QList<SavedPage>> m_saved;          // user -> pages, oldest first
 };
 
 } // namespace ludora::demo

@@ -182,7 +182,11 @@ DemoService::DemoService(QObject* parent)
     registerCatalogActions(*this);
     registerReaderActions(*this);
     registerShellActions(*this);
+    registerHomeActions(*this);
+    registerCommentActions(*this);
+    registerLibraryActions(*this);
     seedDemoReading(*this, m_demoUserId);
+    seedDemoLibrary(*this, m_demoUserId);
 }
 
 DemoService::~DemoService() {

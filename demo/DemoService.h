@@ -1,6 +1,7 @@
 #pragma once
 
 #include "demo/DemoCatalog.h"
+#include "demo/DemoComments.h"
 #include "demo/DemoReaderState.h"
 #include "demo/DemoReading.h"
 
@@ -158,6 +159,7 @@ public:
 
     const DemoCatalog& catalog() const { return *m_catalog; }
     DemoReading& reading() { return m_reading; }
+    DemoComments& comments() { return m_comments; }
     DemoReaderState& readerState() { return m_readerState; }
     // Absolute address of one of the service's own paths ("/media/...").
     QString mediaUrl(const QString& path) const { return baseUrl().toString() + path; }
@@ -207,6 +209,7 @@ private:
 
     std::shared_ptr<const DemoCatalog> m_catalog;
     DemoReading m_reading;
+    DemoComments m_comments;
     DemoReaderState m_readerState;
     QCache<QString, HttpReply> m_pictures;             // drawn pictures by path, cost in bytes
     QHash<QString, QList<Responder>> m_pictureWaiters; // pictures being drawn
@@ -220,7 +223,12 @@ void registerAccountActions(DemoService& service);
 void registerCatalogActions(DemoService& service);
 void registerReaderActions(DemoService& service);
 void registerShellActions(DemoService& service);
+void registerHomeActions(DemoService& service);
+void registerCommentActions(DemoService& service);
+void registerLibraryActions(DemoService& service);
 // Gives the demo account a few followed comics and positions to start from.
 void seedDemoReading(DemoService& service, int userId);
+// Gives it bookmarks, reading lists and saved pages.
+void seedDemoLibrary(DemoService& service, int userId);
 
 } // namespace ludora::demo

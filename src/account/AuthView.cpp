@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShowEvent>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -311,6 +312,14 @@ AuthView::AuthView(Api& api, AuthModel::Toast toast, QWidget* parent)
     m_form->setStyleSheet(fieldStyle());
     sync();
     m_email->setFocus();
+}
+
+void AuthView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The focus set while the view was built is lost when the sheet's window
+    // takes it in; typing should go straight into the first field.
+    if (!event->spontaneous())
+        (m_name->isVisible() ? m_name : m_email)->setFocus(Qt::OtherFocusReason);
 }
 
 AuthView::~AuthView() {

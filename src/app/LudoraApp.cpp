@@ -3,6 +3,7 @@
 #include "app/AppCommands.h"
 #include "app/AppIdentity.h"
 #include "app/AppState.h"
+#include "app/CommentsBinding.h"
 #include "app/MainWindow.h"
 #include "app/RootView.h"
 #include "app/SettingsWindow.h"
@@ -50,6 +51,7 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
     };
     actions.needsSignIn = [&state](const QString& message) { return state.needsSignIn(message); };
     actions.showToast = [&state](const QString& text, bool isError) { state.showToast(text, isError); };
+    CommentsShell::shared() = commentsShell(state);
     connect(&state, &AppState::scrollTopTickChanged, this, [] { ScrollTopTick::shared().bump(); });
     m_main = new MainWindow(state);
     m_main->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -79,6 +81,7 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
 LudoraApp::~LudoraApp() {
     setLingering(false);
     ComicActions::shared() = ComicActions{};
+    CommentsShell::shared() = CommentsShell{};
     setDockBadgeHandler(nullptr);
     setSettingsWindowOpener(nullptr);
     delete m_settings;

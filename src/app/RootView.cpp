@@ -1,6 +1,8 @@
 #include "app/RootView.h"
 
 #include "account/AuthView.h"
+#include "app/AppHomeShell.h"
+#include "app/AppLibraryShell.h"
 #include "app/AppState.h"
 #include "app/DeepLink.h"
 #include "app/KeyHandler.h"
@@ -10,8 +12,10 @@
 #include "app/SheetHost.h"
 #include "app/Sidebar.h"
 #include "app/WindowActions.h"
+#include "catalog/HomeScreen.h"
 #include "components/Palette.h"
 #include "components/ToastOverlay.h"
+#include "library/LibraryView.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/views/ReaderScreen.h"
 #include "service/Api.h"
@@ -57,7 +61,7 @@ protected:
     }
 };
 
-// The Discover and Library stand-ins show what they were opened with.
+// The Discover stand-in shows what it was opened with.
 QString discoverDetail(const AppState& state) {
     const DiscoverFilters& f = state.filters();
     QStringList parts;
@@ -166,16 +170,24 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
 RootView::~RootView() = default;
 
 QWidget* RootView::tabRoot(Tab tab, AppState& state) {
+    if (tab == Tab::home) {
+        auto* shell = new AppHomeShell(state);
+        auto* screen = new HomeScreen(state.api(), shell);
+        shell->setParent(screen);
+        return screen;
+    }
+    if (tab == Tab::library) {
+        auto* shell = new AppLibraryShell(state);
+        auto* screen = new LibraryView(state.api(), shell);
+        shell->setParent(screen);
+        return screen;
+    }
     // Each tab's own screen takes this place as it is built.
     auto* screen = new PlaceholderScreen(tabTitle(tab), QString());
     if (tab == Tab::discover) {
         screen->setDetail(discoverDetail(state));
         connect(&state, &AppState::filtersChanged, screen,
                 [screen, &state] { screen->setDetail(discoverDetail(state)); });
-    } else if (tab == Tab::library) {
-        screen->setDetail(state.librarySection());
-        connect(&state, &AppState::librarySectionChanged, screen,
-                [screen, &state] { screen->setDetail(state.librarySection()); });
     }
     return screen;
 }
@@ -285,7 +297,7 @@ void RootView::syncPages() {
             alive.insert(entry.id);
             if (m_pages.contains(entry.id))
                 continue;
-            auto* page = new RouteView(entry.route, m_detail);
+            auto* page = new RouteView(entry.route, m_state, m_detail);
             page->setGeometry(m_detail->rect());
             page->hide();
             m_pages.insert(entry.id, page);

@@ -1,6 +1,9 @@
 #include "app/RouteView.h"
 
+#include "app/AppState.h"
+#include "app/CommentsBinding.h"
 #include "app/PlaceholderScreen.h"
+#include "comments/CommentsView.h"
 
 #include <QVBoxLayout>
 
@@ -42,12 +45,18 @@ QString RouteView::screenDetail(const Route& route) {
     return {};
 }
 
-RouteView::RouteView(const Route& route, QWidget* parent) : QWidget(parent), m_route(route) {
+RouteView::RouteView(const Route& route, AppState& state, QWidget* parent) : QWidget(parent), m_route(route) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Each route's own screen takes this place as it is built; until then a
-    // page that names it.
-    m_screen = new PlaceholderScreen(screenName(route), screenDetail(route));
+    if (const auto* p = route.get<Route::Comments>()) {
+        auto* view = new CommentsView(p->comicId, p->title, commentsShell(state));
+        connect(&state, &AppState::refreshTickChanged, view, &CommentsView::reload);
+        m_screen = view;
+    } else {
+        // Each route's own screen takes this place as it is built; until then
+        // a page that names it.
+        m_screen = new PlaceholderScreen(screenName(route), screenDetail(route));
+    }
     layout->addWidget(m_screen);
 }
 

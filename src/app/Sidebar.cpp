@@ -586,6 +586,9 @@ void Sidebar::placeReserve() {
         m_libraryBox->insertWidget(at, m_reserve);
     }
     m_reserve->setVisible(shown);
+    // Settle the rows now: a layout request left for later can be overtaken
+    // by the next page's own layouts, leaving the old gap on screen.
+    m_libraryBox->activate();
 }
 
 void Sidebar::orderTabStops() {

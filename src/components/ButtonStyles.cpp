@@ -60,19 +60,21 @@ QColor PillButtonStyle::fill() const {
     return Palette::color(prominent ? Palette::Role::accent : Palette::Role::surface2, dark);
 }
 QColor PillButtonStyle::stroke() const {
-    const bool dark = alwaysDark || Palette::isDark();
-    return prominent ? QColor(Qt::transparent) : Palette::color(Palette::Role::line, dark);
+    return prominent ? QColor(Qt::transparent)
+                     : Palette::color(Palette::Role::line, alwaysDark || Palette::isDark());
 }
 
-QSize PillButtonStyle::sizeFor(const QString& title) const {
+QSize PillButtonStyle::sizeFor(const QString& title, const QString& symbol) const {
     const QFontMetricsF metrics(font());
-    const int w = qCeil(metrics.size(Qt::TextHideMnemonic, title).width()) + 2 * horizontalPadding();
+    int w = qCeil(metrics.size(Qt::TextHideMnemonic, title).width()) + 2 * horizontalPadding();
+    if (!symbol.isEmpty())
+        w += symbolSize() + kSymbolGap;
     const int h = qMax(minimumHeight(), qCeil(metrics.height()));
     return {qMax(w, h), h};
 }
 
 void PillButtonStyle::paint(QPainter& painter, const QRectF& rect, const QString& title, qreal press,
-                            bool enabled) const {
+                            bool enabled, const QString& symbol) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (!enabled)
@@ -99,7 +101,19 @@ void PillButtonStyle::paint(QPainter& painter, const QRectF& rect, const QString
     }
     painter.setFont(font());
     painter.setPen(foreground());
-    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, title);
+    if (symbol.isEmpty()) {
+        painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, title);
+    } else {
+        // The symbol and the title centred together.
+        const int side = symbolSize();
+        const qreal textWidth = QFontMetricsF(font()).size(Qt::TextHideMnemonic, title).width();
+        const qreal x = rect.center().x() - (side + kSymbolGap + textWidth) / 2;
+        const QPixmap icon = Icons::pixmap(symbol, side, foreground(), painter.device()->devicePixelRatioF());
+        painter.drawPixmap(QPointF(x, rect.center().y() - side / 2.0), icon);
+        const QRectF text(x + side + kSymbolGap, rect.top(), textWidth + 1, rect.height());
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic,
+                         title);
+    }
     painter.restore();
 }
 
@@ -134,13 +148,19 @@ void PillButton::animatePress(bool down) {
     m_animation.start();
 }
 
+void PillButton::setSymbol(const QString& symbol) {
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
 QSize PillButton::sizeHint() const {
-    return m_style.sizeFor(text());
+    return m_style.sizeFor(text(), m_symbol);
 }
 
 void PillButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    m_style.paint(p, QRectF(rect()), text(), m_press, isEnabled());
+    m_style.paint(p, QRectF(rect()), text(), m_press, isEnabled(), m_symbol);
     if (showsFocusRing(this)) {
         p.setRenderHint(QPainter::Antialiasing);
         QPen pen(Palette::color(Palette::Role::accent, m_style.alwaysDark || Palette::isDark()), 1.5);

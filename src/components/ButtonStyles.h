@@ -17,8 +17,7 @@ bool showsFocusRing(const QWidget* widget);
 struct PillButtonStyle {
     bool prominent = false;
     bool compact = false;
-    // In the dark appearance whatever the application's theme (the reader).
-    bool alwaysDark = false;
+    bool alwaysDark = false; // on a surface that stays dark in both appearances
 
     QFont font() const;
     int horizontalPadding() const { return compact ? 12 : 18; }
@@ -26,9 +25,13 @@ struct PillButtonStyle {
     QColor foreground() const;
     QColor fill() const;
     QColor stroke() const; // clear when prominent
-    QSize sizeFor(const QString& title) const;
+    QSize sizeFor(const QString& title, const QString& symbol = {}) const;
     // `press` runs 0..1 with the pressed animation: fill 1 → 0.8, scale 1 → 0.98.
-    void paint(QPainter& painter, const QRectF& rect, const QString& title, qreal press, bool enabled) const;
+    // A symbol, when given, stands before the title.
+    void paint(QPainter& painter, const QRectF& rect, const QString& title, qreal press, bool enabled,
+               const QString& symbol = {}) const;
+    int symbolSize() const { return compact ? 12 : 14; }
+    static constexpr int kSymbolGap = 6;
 };
 
 class PillButton final : public QAbstractButton {
@@ -38,6 +41,9 @@ public:
 
     PillButtonStyle style() const { return m_style; }
     void setStyle(PillButtonStyle style);
+    // A symbol of the icons table before the title; "" for none.
+    void setSymbol(const QString& symbol);
+    QString symbol() const { return m_symbol; }
     // The animated press state, 0 (released) to 1 (pressed).
     qreal pressProgress() const { return m_press; }
 
@@ -53,6 +59,7 @@ private:
     void animatePress(bool down);
 
     PillButtonStyle m_style;
+    QString m_symbol;
     qreal m_press = 0;
     QVariantAnimation m_animation;
 };

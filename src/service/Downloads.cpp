@@ -187,24 +187,6 @@ QString publish(const QString& staging, const QString& final) {
     return {};
 }
 
-// Takes a stored issue out of the store in one step, then deletes its files:
-// a kill while deleting leaves <id>.removing, which start-up deletes, never
-// a folder that still counts as downloaded.
-void removeIssueFolder(const QString& folder) {
-    if (!QFileInfo::exists(folder))
-        return;
-    const QString removing = folder + kRemoving;
-    QDir(removing).removeRecursively();
-    if (QDir().rename(folder, removing)) {
-        QDir(removing).removeRecursively();
-        return;
-    }
-    // Cannot be set aside: the manifest goes first, so the issue stops
-    // counting before any page does.
-    QFile::remove(folder + u'/' + kManifest);
-    QDir(folder).removeRecursively();
-}
-
 struct DeleteStaging {
     QString path;
     bool armed = true;
@@ -227,7 +209,7 @@ Downloads::Downloads(Options options, QObject* parent)
     : QObject(parent), m_api(options.api ? options.api : &Api::shared()),
       m_images(options.images ? options.images : &ImageCache::shared()),
       m_directory(std::move(options.directory)), m_pausesMs(options.retryPausesMs),
-      m_copyFile(std::move(options.copyFile)) {
+      m_copyFile(std::move(options.copyFile)), m_removeTree(std::move(options.removeTree)) {
     cleanUpLeftovers();
 }
 
@@ -268,9 +250,13 @@ int Downloads::count() const {
 }
 
 std::optional<ChapterPages> Downloads::chapter(qint64 id) const {
+    return chapterIn(directory(), id);
+}
+
+std::optional<ChapterPages> Downloads::chapterIn(const QString& directory, qint64 id) {
     if (id <= 0)
         return std::nullopt;
-    const QString folder = issueFolder(id);
+    const QString folder = directory + u'/' + QString::number(id);
     QFile file(folder + u'/' + kManifest);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxManifestBytes)
         return std::nullopt;
@@ -307,18 +293,21 @@ std::optional<ChapterPages> Downloads::chapter(qint64 id) const {
 }
 
 QList<Downloads::Item> Downloads::items() const {
-    const QString dir = directory();
+    return itemsIn(directory());
+}
+
+QList<Downloads::Item> Downloads::itemsIn(const QString& dir) {
     QList<Item> out;
     const QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         const auto id = idFromName(name);
         if (!id)
             continue;
-        auto pages = chapter(*id);
+        auto pages = chapterIn(dir, *id);
         if (!pages)
             continue;
         const QString folder = dir + u'/' + name;
-        out.append(Item{std::move(*pages), folderSize(folder), savedAt(folder + u'/' + kManifest)});
+        out.append(Item{*id, std::move(*pages), folderSize(folder), savedAt(folder + u'/' + kManifest)});
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const Item& a, const Item& b) { return a.savedAt > b.savedAt; });
@@ -562,22 +551,46 @@ QCoro::Task<> Downloads::download(qint64 id) {
     cleanup.armed = false;
 }
 
-void Downloads::remove(qint64 id) {
-    if (id > 0)
-        removeIssueFolder(issueFolder(id));
-    bumpVersion();
+bool Downloads::removeTree(const QString& folder) const {
+    if (m_removeTree)
+        return m_removeTree(folder);
+    return QDir(folder).removeRecursively();
 }
 
-void Downloads::removeAll() {
+// Takes a stored issue out of the store in one step, then deletes its files:
+// a kill while deleting leaves <id>.removing, which start-up deletes, never
+// a folder that still counts as downloaded. True when nothing of it is left.
+bool Downloads::removeIssueFolder(const QString& folder) const {
+    const QString removing = folder + kRemoving;
+    const bool leftoverGone = !QFileInfo::exists(removing) || removeTree(removing);
+    if (!QFileInfo::exists(folder))
+        return leftoverGone;
+    if (leftoverGone && QDir().rename(folder, removing))
+        return removeTree(removing);
+    // Cannot be set aside: the manifest goes first, so the issue stops
+    // counting before any page does.
+    QFile::remove(folder + u'/' + kManifest);
+    return removeTree(folder) && !QFileInfo::exists(folder);
+}
+
+bool Downloads::remove(qint64 id) {
+    const bool removed = id <= 0 || removeIssueFolder(issueFolder(id));
+    bumpVersion();
+    return removed;
+}
+
+bool Downloads::removeAll() {
     // Every issue that counts, also one the list leaves out (a page missing).
     const QString dir = directory();
     const QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    bool removed = true;
     for (const QString& name : names) {
         const auto id = idFromName(name);
         if (id && !isActive(*id) && isDownloaded(*id))
-            removeIssueFolder(dir + u'/' + name);
+            removed = removeIssueFolder(dir + u'/' + name) && removed;
     }
     bumpVersion();
+    return removed;
 }
 
 void Downloads::cleanUpLeftovers() const {

@@ -40,6 +40,10 @@ public:
         bool operator==(const Message&) const = default;
     };
     struct Item {
+        // The folder's own id. Removal and opening go by it, never by the id
+        // the manifest claims, so a manifest that disagrees with its folder
+        // cannot make us act on another issue.
+        qint64 id = 0;
         ChapterPages chapter;
         qint64 bytes = 0;
         QDateTime savedAt;
@@ -54,6 +58,9 @@ public:
         std::array<int, 2> retryPausesMs{2000, 4000};
         // Copies a fetched page into the issue's folder: 0 or an errno. Null: copyFileOver.
         std::function<int(const QString& source, const QString& target)> copyFile;
+        // Deletes a folder with its contents: true when it is gone. Null:
+        // QDir::removeRecursively.
+        std::function<bool(const QString& folder)> removeTree;
     };
 
     static Downloads& shared();
@@ -66,13 +73,19 @@ public:
     int count() const;
     QList<Item> items() const;
     std::optional<ChapterPages> chapter(qint64 id) const;
+    // The same for a downloads folder given by its path, without the store:
+    // for scans that may outlive it.
+    static QList<Item> itemsIn(const QString& directory);
+    static std::optional<ChapterPages> chapterIn(const QString& directory, qint64 id);
 
     bool isActive(qint64 id) const;
     int enqueue(const QList<qint64>& ids);
     // Downloads one issue now. Throws ApiError.
     QCoro::Task<> download(qint64 id);
-    void remove(qint64 id);
-    void removeAll();
+    // False when something of the issue is left on disk.
+    bool remove(qint64 id);
+    // False when an issue it meant to remove is left on disk, whole or in part.
+    bool removeAll();
     // For downloads run outside the queue: drops the issue's progress and
     // tells observers the store changed.
     void finishDownload(qint64 id);
@@ -99,12 +112,15 @@ private:
     void setProgress(qint64 id, Progress progress);
     void bumpVersion();
     void cleanUpLeftovers() const;
+    bool removeIssueFolder(const QString& folder) const;
+    bool removeTree(const QString& folder) const;
 
     Api* m_api;
     ImageCache* m_images;
     QString m_directory;
     std::array<int, 2> m_pausesMs;
     std::function<int(const QString&, const QString&)> m_copyFile;
+    std::function<bool(const QString&)> m_removeTree;
 
     QMap<qint64, Progress> m_active;
     int m_version = 0;

@@ -86,6 +86,26 @@ QDateTime serverDate(QStringView text) {
     return {date, time, QTimeZone::utc()};
 }
 
+QString fileSizeText(qint64 bytes) {
+    const QLocale locale;
+    if (bytes <= 0)
+        return u"Zero KB"_s;
+    if (bytes == 1)
+        return u"1 byte"_s;
+    if (bytes < 1000)
+        return locale.toString(bytes) + u" bytes"_s;
+    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB"};
+    // Whole kilobytes, one decimal for megabytes, two from gigabytes on.
+    double value = double(bytes) / 1000.0;
+    int unit = 0;
+    while (value >= 999.95 && unit < 4) {
+        value /= 1000.0;
+        ++unit;
+    }
+    const int decimals = unit == 0 ? 0 : unit == 1 ? 1 : 2;
+    return locale.toString(value, 'f', decimals) + u' ' + QLatin1StringView(units[unit]);
+}
+
 QString abbreviatedDate(const QDate& date) {
     // Qt has no medium date style: take the locale's long form without the
     // weekday and with the short month name.

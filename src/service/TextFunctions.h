@@ -19,6 +19,10 @@ QString relativeTime(const QString& text, const QDateTime& now);
 // ("Jan 5, 2024").
 QString abbreviatedDate(const QDate& date);
 
+// A size on disk as file managers show it, in decimal units: "Zero KB",
+// "512 bytes", "12 KB", "3.4 MB", "1.25 GB".
+QString fileSizeText(qint64 bytes);
+
 // HTML to plain text: tags dropped, the common entities decoded, runs of
 // blanks made one, ends trimmed. Line breaks inside stay.
 QString plainText(const QString& text);

@@ -11,7 +11,9 @@
 #include "app/Sidebar.h"
 #include "app/ToolbarSearch.h"
 #include "app/WindowActions.h"
+#include "comments/CommentsView.h"
 #include "components/ButtonStyles.h"
+#include "components/ComicViewAccessible.h"
 #include "components/ToastOverlay.h"
 #include "service/JsonReaders.h"
 
@@ -108,7 +110,7 @@ TEST_F(RootViewTest, TabGoesDownTheSidebarThenThroughTheToolbar) {
     ASSERT_GE(rows.size(), 18);
     rows.first()->setFocus(Qt::TabFocusReason);
     QList<QWidget*> seen{QApplication::focusWidget()};
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 400; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         if (QApplication::focusWidget() == rows.first())
             break;
@@ -121,7 +123,10 @@ TEST_F(RootViewTest, TabGoesDownTheSidebarThenThroughTheToolbar) {
     EXPECT_TRUE(root->toolbar()->searchField()->isAncestorOf(rest.first()));
     bool inPage = false;
     for (QWidget* widget : rest) {
-        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(widget)) << widget->metaObject()->className();
+        // A scroll area is no stop of its own, except the painted lists of
+        // comics, whose items the arrow keys then walk.
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(widget) && !dynamic_cast<PaintedComicView*>(widget))
+            << widget->metaObject()->className();
         EXPECT_FALSE(sidebar->isAncestorOf(widget)) << "once out of the sidebar, Tab stays out";
         const bool toolbar = root->toolbar()->isAncestorOf(widget);
         EXPECT_FALSE(inPage && toolbar) << "the toolbar comes before the page";
@@ -158,22 +163,23 @@ TEST_F(RootViewTest, OnlyTheTopPageShowsAndHiddenOnesStay) {
 
 TEST_F(RootViewTest, EachRouteGetsItsScreen) {
     const std::pair<Route, const char*> cases[] = {
-        {Route::comic(bare(5, u"Spring"_s)), "Comic"},
-        {Route::comments(5, u"Spring"_s), "Discussion"},
-        {Route::category(u"Horror"_s), "Category"},
-        {Route::collection(2, u"Cats"_s), "Collection"},
-        {Route::club(9), "Reading club"},
+        {Route::comic(bare(5, u"Spring"_s)), "Comic"},   {Route::category(u"Horror"_s), "Category"},
+        {Route::collection(2, u"Cats"_s), "Collection"}, {Route::club(9), "Reading club"},
         {Route::quotes(u"hello"_s), "Quotes"},
     };
     for (const auto& [route, name] : cases) {
-        RouteView view(route);
+        RouteView view(route, *state);
         auto* screen = qobject_cast<PlaceholderScreen*>(view.screen());
         ASSERT_TRUE(screen) << name;
         EXPECT_EQ(screen->screen(), QString::fromLatin1(name));
         EXPECT_EQ(view.route(), route);
     }
-    RouteView comments(Route::comments(5, u"Spring"_s));
-    EXPECT_TRUE(static_cast<PlaceholderScreen*>(comments.screen())->detail().contains(u"5"_s));
+    // The discussion is a screen of its own, for the comic the route names.
+    RouteView comments(Route::comments(5, u"Spring"_s), *state);
+    auto* discussion = qobject_cast<CommentsView*>(comments.screen());
+    ASSERT_TRUE(discussion);
+    EXPECT_EQ(discussion->model().comicId(), 5);
+    EXPECT_EQ(discussion->model().title(), u"Spring"_s);
 }
 
 TEST_F(RootViewTest, WindowTitle) {

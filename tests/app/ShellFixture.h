@@ -8,42 +8,47 @@
 #include "service/ImageCache.h"
 #include "service/SharedInstances.h"
 
+#include <QTemporaryDir>
 #include <memory>
 #include <optional>
 
 namespace ludora::test {
 
-// The demo service, an Api on it and an AppState over that Api.
+// The demo service, an Api on it and an AppState over that Api, with a
+// downloads store of its own as the shared one (the Library lists it).
 class ShellFixture : public DemoFixture {
 protected:
     void SetUp() override {
         DemoFixture::SetUp();
         initAppResources();
         state = std::make_unique<AppState>(*api);
-        // The reader opened by a test reads its pictures and copies here.
+        sharedDownloads =
+            std::make_unique<Downloads>(Downloads::Options{api.get(), nullptr, downloadFolder.path()});
+        downloadsScope = std::make_unique<SharedInstanceScope<Downloads>>(*sharedDownloads);
+        // The reader opened by a test reads its pictures here.
         images = std::make_unique<ImageCache>(
             ImageCache::Options{.directory = imageDir.path(), .retryPausesMs = {1, 1}});
-        downloads = std::make_unique<Downloads>(Downloads::Options{api.get(), images.get(), {}, {1, 1}});
         imageScope.emplace(*images);
-        downloadsScope.emplace(*downloads);
     }
     void TearDown() override {
         state.reset();
         downloadsScope.reset();
+        sharedDownloads.reset();
         imageScope.reset();
-        downloads.reset();
         images.reset();
         DemoFixture::TearDown();
     }
+
+    QTemporaryDir downloadFolder;
+    std::unique_ptr<Downloads> sharedDownloads;
+    std::unique_ptr<SharedInstanceScope<Downloads>> downloadsScope;
 
     void signIn() { run(api->login(service->demoEmail(), service->demoPassword())); }
 
     std::unique_ptr<AppState> state;
     QTemporaryDir imageDir;
     std::unique_ptr<ImageCache> images;
-    std::unique_ptr<Downloads> downloads;
     std::optional<SharedInstanceScope<ImageCache>> imageScope;
-    std::optional<SharedInstanceScope<Downloads>> downloadsScope;
 };
 
 } // namespace ludora::test

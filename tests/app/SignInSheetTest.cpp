@@ -335,6 +335,7 @@ TEST_F(SignInSheetTest, KeyboardReachesEveryControlInReadingOrder) {
     AuthView* view = open();
     ASSERT_TRUE(view);
     QApplication::setActiveWindow(root->authSheet());
+    EXPECT_EQ(QApplication::focusWidget(), view->emailField()) << "typing goes into the e-mail field at once";
     // The mode picker is one stop (its arrows choose), then the form in order.
     const QList<QWidget*> expected = {view->modePicker()->segment(0), view->emailField(),
                                       view->passwordField(),          view->forgotButton(),

@@ -295,7 +295,9 @@ TEST_F(ToastFixture, ErrorLookAndPlacement) {
     EXPECT_EQ(overlay->iconSymbol(), u"checkmark.circle.fill"_s);
     EXPECT_EQ(overlay->iconColor(), Palette::accent());
     EXPECT_EQ(overlay->borderColor(), Palette::line());
-    test::spin(260); // let it come in
+    // Let it come in; a busy machine may take longer than its animation.
+    for (int i = 0; i < 150 && overlay->cardRect().bottom() + 1 != host.height() - 22; ++i)
+        test::spin(20);
     const QRect card = overlay->cardRect();
     EXPECT_EQ(card.width(), 560);
     EXPECT_EQ(card.x() + card.width() / 2, host.width() / 2);

@@ -37,6 +37,8 @@ protected:
         EXPECT_TRUE(waitFor([&] { return model.text().has_value(); }));
         return model;
     }
+    // An account of its own, with no saved pages yet.
+    void signUp() { test::run(api->registerAccount(u"Page Saver"_s, u"saver@example.org"_s, u"secret-words"_s)); }
     template <typename T> T await(QCoro::Task<T> task) { return test::run(std::move(task)); }
     void await(QCoro::Task<> task) { test::run(std::move(task)); }
 
@@ -79,7 +81,7 @@ QSet<qint64> pages(std::initializer_list<qint64> list) {
 } // namespace
 
 TEST_F(ServerFeatures, SavingAPageTogglesItAndTheServiceKeepsIt) {
-    signIn();
+    signUp();
     const demo::DemoIssue& is = issueOf(2);
     ReaderModel& model = openModel(is.id);
     await(model.savePageTask(3));
@@ -106,7 +108,7 @@ TEST_F(ServerFeatures, SavingAPageNeedsAnAccountAndTheFeature) {
     EXPECT_EQ(signInAsked, QStringList{u"Sign in to save pages."_s});
     EXPECT_TRUE(toasts.isEmpty()) << "the sign-in toast is the shell's";
 
-    signIn();
+    signUp();
     service->setFlags(QJsonObject{{u"saved_pages"_s, false}});
     test::run(api->bootstrap(true));
     ReaderModel& off = openModel(is.id);
@@ -127,7 +129,7 @@ TEST_F(ServerFeatures, SavingAPageNeedsAnAccountAndTheFeature) {
 // Every reply carries the whole saved list: two saves in flight together
 // would both read "not saved" and the later reply could drop the other mark.
 TEST_F(ServerFeatures, QuickSavesGoOutOneAtATime) {
-    signIn();
+    signUp();
     const demo::DemoIssue& is = issueOf(1);
     ReaderModel& model = openModel(is.id);
     service->fault(u"page_bookmark"_s, demo::Fault::delayed(400), 1);
@@ -147,7 +149,7 @@ TEST_F(ServerFeatures, QuickSavesGoOutOneAtATime) {
 }
 
 TEST_F(ServerFeatures, AFailedSaveKeepsTheMarksAndSaysWhy) {
-    signIn();
+    signUp();
     const demo::DemoIssue& is = issueOf(1);
     ReaderModel& model = openModel(is.id);
     await(model.savePageTask(2));

@@ -33,7 +33,8 @@ protected:
     }
     const demo::DemoCatalog& catalog() const { return service->catalog(); }
     QString id(int comic, int number) const { return QString::number(catalog().issueOf(comic, number)->id); }
-    void signIn() { run(api->login(service->demoEmail(), service->demoPassword())); }
+    // An account of its own, with no saved pages yet.
+    void signUp() { run(api->registerAccount(u"Page Saver"_s, u"saver@example.org"_s, u"secret-words"_s)); }
 };
 
 } // namespace
@@ -44,7 +45,7 @@ TEST_F(DemoReaderActions, SavedPagesBelongToTheAccount) {
         callError(u"page_bookmark"_s, {{u"chapter_id"_s, issue}, {u"page_no"_s, u"2"_s}, {u"save"_s, u"1"_s}})
             .status,
         401);
-    signIn();
+    signUp();
     const auto save = [&](const QString& page, const QString& on) {
         return call(u"page_bookmark"_s, {{u"chapter_id"_s, issue}, {u"page_no"_s, page}, {u"save"_s, on}})
             .value("pages"_L1)
@@ -67,7 +68,7 @@ TEST_F(DemoReaderActions, SavedPagesBelongToTheAccount) {
 
     // Another account sees none of them.
     run(api->logout());
-    run(api->registerAccount(u"Reader"_s, u"reader@example.org"_s, u"secret-words"_s));
+    run(api->registerAccount(u"Reader"_s, u"reader@example.org"_s, u"other-words"_s));
     EXPECT_TRUE(call(u"chapter"_s, {{u"chapter_id"_s, issue}}).value("saved_pages"_L1).toArray().isEmpty());
 }
 

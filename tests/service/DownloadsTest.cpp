@@ -513,6 +513,67 @@ TEST_F(DownloadsTest, RemovalPastAnEarlierRemovalsLeftovers) {
     EXPECT_TRUE(storeEntries().isEmpty()) << storeEntries().join(u' ').toStdString();
 }
 
+// Removals say whether anything of an issue is left on disk, and go by the
+// folder's own id whatever its manifest claims.
+TEST_F(DownloadsTest, RemovalSaysWhatIsLeftAndGoesByTheFolder) {
+    QSet<QString> stuck;
+    auto options = Downloads::Options{api.get(), images.get(), store.path(), {1, 1}};
+    options.removeTree = [&stuck](const QString& folder) {
+        return !stuck.contains(QFileInfo(folder).fileName()) && QDir(folder).removeRecursively();
+    };
+    downloads = std::make_unique<Downloads>(std::move(options));
+    downloadNow(2);
+    downloadNow(3);
+    downloadNow(4);
+
+    // The manifest of 2 claims to be 3: listed as folder 2, removed as 2.
+    QFile manifest(store.path() + u"/2/manifest.json"_s);
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+    QJsonObject object = QJsonDocument::fromJson(manifest.readAll()).object();
+    manifest.close();
+    object.insert(u"id"_s, 3);
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    manifest.write(QJsonDocument(object).toJson());
+    manifest.close();
+    const auto listed = downloads->items();
+    const auto two = std::find_if(listed.cbegin(), listed.cend(), [](const auto& i) { return i.id == 2; });
+    ASSERT_NE(two, listed.cend());
+    EXPECT_EQ(two->chapter.id, 3);
+    EXPECT_TRUE(downloads->remove(two->id));
+    EXPECT_FALSE(downloads->isDownloaded(2));
+    EXPECT_TRUE(downloads->isDownloaded(3));
+
+    struct Case {
+        const char* name;
+        QString stuck; // the folder name that cannot be deleted
+        bool removed;
+    };
+    const QList<Case> cases{
+        {"set aside, then not deleted", u"3.removing"_s, false},
+        {"an issue that is not there", QString(), true},
+    };
+    for (const Case& c : cases) {
+        stuck = {c.stuck};
+        const int before = downloads->version();
+        EXPECT_EQ(downloads->remove(c.stuck.isEmpty() ? 9 : 3), c.removed) << c.name;
+        EXPECT_EQ(downloads->version(), before + 1) << c.name;
+    }
+    // Taken out of the store all the same: it no longer counts.
+    EXPECT_FALSE(downloads->isDownloaded(3));
+
+    // Remove all: false while one is left, the others gone.
+    downloadNow(5);
+    stuck = {u"5.removing"_s};
+    EXPECT_FALSE(downloads->removeAll());
+    EXPECT_FALSE(downloads->isDownloaded(4));
+    stuck.clear();
+    EXPECT_TRUE(downloads->removeAll());
+    // The leftovers go with the next removal of their issue.
+    EXPECT_TRUE(downloads->remove(3));
+    EXPECT_TRUE(downloads->remove(5));
+    EXPECT_TRUE(storeEntries().isEmpty()) << storeEntries().join(u' ').toStdString();
+}
+
 // A manifest whose time cannot be read is older than any real one, even one
 // stamped before 1970 (Qt reads a time of exactly zero as unknown).
 TEST_F(DownloadsTest, AnUnreadableSavedDateIsTheDistantPast) {

@@ -30,7 +30,7 @@ ReaderModel::ReaderModel(ReaderServices services, QObject* parent)
       m_downloads(m_services.downloads ? m_services.downloads : &Downloads::shared()),
       m_images(m_services.images ? m_services.images : &ImageCache::shared()),
       m_clock(m_services.clock ? m_services.clock : &ReaderClock::system()), m_awake(m_services.awake),
-      m_comments(new ReaderComments(this)), m_pauses(new ReaderPauses(*m_clock, this)),
+      m_comments(new ReaderComments(*m_api, this)), m_pauses(new ReaderPauses(*m_clock, this)),
       m_loops(new ReaderLoops(*this)), m_pictures(new ReaderPictures(*this)),
       m_features(new ReaderServerFeatures(*this)), m_panels(new ReaderPanels(*this)) {
     if (!m_awake) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "comments/model/ReaderComments.h"
 #include "reader/model/ReaderClock.h"
-#include "reader/model/ReaderComments.h"
 #include "reader/model/ReaderEvents.h"
 #include "reader/model/ReaderFind.h"
 #include "reader/model/ReaderPage.h"

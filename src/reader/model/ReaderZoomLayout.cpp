@@ -43,12 +43,12 @@ Spread place(QSizeF content, const QList<double>& aspects, int fit, bool rtl) {
 }
 
 QPointF startOrigin(QSizeF document, QSizeF visible, bool rtl) {
-    return QPointF(rtl ? std::max(0.0, document.width() - visible.width()) : 0.0, 0.0);
+    return {rtl ? std::max(0.0, document.width() - visible.width()) : 0.0, 0.0};
 }
 
 QPointF constrain(QPointF origin, QSizeF document, QSizeF visible) {
-    return QPointF(std::clamp(origin.x(), 0.0, std::max(0.0, document.width() - visible.width())),
-                   std::clamp(origin.y(), 0.0, std::max(0.0, document.height() - visible.height())));
+    return {std::clamp(origin.x(), 0.0, std::max(0.0, document.width() - visible.width())),
+            std::clamp(origin.y(), 0.0, std::max(0.0, document.height() - visible.height()))};
 }
 
 QPointF centredOrigin(QPointF centre, QSizeF content, double magnification, QSizeF document) {

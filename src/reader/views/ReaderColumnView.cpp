@@ -23,10 +23,15 @@ ReaderColumnView::ReaderColumnView(ReaderModel& model, QWidget* parent)
     : QAbstractScrollArea(parent), m_model(&model), m_tween(model.clock()),
       m_scroller(new ReaderScroller(Qt::Vertical, this)) {
     setFrameShape(QFrame::NoFrame);
+    // The reader's keys are the screen's; the pages never take the focus.
+    setFocusPolicy(Qt::NoFocus);
     // The offset lives here, not in a scroll bar of whole points; the thin
     // scroller over the pages shows it.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The viewport covers the whole area and paints every pixel of it, so
+    // nothing under the view is painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
@@ -37,6 +42,8 @@ ReaderColumnView::ReaderColumnView(ReaderModel& model, QWidget* parent)
     hooks.events = [this] { return events(); };
     // The column never pans: a drag over it is a click.
     m_document = std::make_unique<ReaderDocumentView>(model.clock(), *viewport(), std::move(hooks));
+    installReaderPagesAccessibility();
+    setAccessibleName(QStringLiteral("Pages"));
 }
 
 ReaderColumnView::~ReaderColumnView() = default;
@@ -62,6 +69,35 @@ QSet<int> ReaderColumnView::livePages() const {
     for (const auto& [index, canvas] : m_live)
         live.insert(index);
     return live;
+}
+
+int ReaderColumnView::pageTotal() const {
+    return m_model ? int(m_model->pages().size()) : 0;
+}
+
+QList<int> ReaderColumnView::pagesOnScreen() const {
+    QList<int> shown;
+    const double bottom = m_top + visibleHeight();
+    for (const auto& [index, canvas] : m_live)
+        if (canvas->page() && canvas->frame.bottom() > m_top && canvas->frame.top() < bottom)
+            shown.append(index);
+    return shown;
+}
+
+ReaderPage* ReaderColumnView::pageOnScreen(int index) const {
+    const ReaderPageCanvas* canvas = canvasAt(index);
+    return canvas ? canvas->page() : nullptr;
+}
+
+QRect ReaderColumnView::pageViewportRect(int index) const {
+    const ReaderPageCanvas* canvas = canvasAt(index);
+    return canvas ? canvas->frame.translated(0, -m_top).toAlignedRect() : QRect();
+}
+
+void ReaderColumnView::retryPage(int index) {
+    ReaderEvents* bundle = events();
+    if (ReaderPage* page = pageOnScreen(index); page && bundle && bundle->retry)
+        bundle->retry(*page);
 }
 
 const ReaderPageCanvas* ReaderColumnView::canvasAt(int index) const {
@@ -152,6 +188,7 @@ void ReaderColumnView::tile() {
     if (!m_model || m_layout.count() == 0)
         return;
     const ReaderColumnLayout::Range range = m_layout.wanted(m_top, visibleHeight());
+    bool recycled = false;
     for (auto it = m_live.begin(); it != m_live.end();) {
         if (it->first >= range.first && it->first <= range.last) {
             ++it;
@@ -160,6 +197,7 @@ void ReaderColumnView::tile() {
         it->second->setPage(nullptr, {});
         m_spare.push_back(std::move(it->second));
         it = m_live.erase(it);
+        recycled = true;
     }
     QList<int> placed;
     const auto& pages = m_model->pages();
@@ -185,6 +223,8 @@ void ReaderColumnView::tile() {
         m_live.emplace(i, std::move(canvas));
         placed.append(i);
     }
+    if (!placed.isEmpty() || recycled)
+        announcePagesChanged(this);
     if (!placed.isEmpty()) {
         viewport()->update();
         m_model->requestPages(placed);

@@ -5,6 +5,7 @@
 #include "reader/model/ReaderTween.h"
 #include "reader/views/ReaderDocumentView.h"
 #include "reader/views/ReaderPageCanvas.h"
+#include "reader/views/ReaderPagesAccessible.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -23,7 +24,9 @@ class ReaderScroller;
 // smoothly. Only the pages from half a screen above to one and a half below
 // the top hold a canvas; canvases are reused as it scrolls. Each relayout
 // keeps the page under the top, and how much of it was scrolled past.
-class ReaderColumnView final : public QAbstractScrollArea, public ReaderColumnPort {
+class ReaderColumnView final : public QAbstractScrollArea,
+                               public ReaderColumnPort,
+                               public ReaderPaintedPages {
     Q_OBJECT
 public:
     explicit ReaderColumnView(ReaderModel& model, QWidget* parent = nullptr);
@@ -39,6 +42,13 @@ public:
     int rowAt(double y) const override { return m_layout.rowAt(y); }
     double topOf(int index) const override { return m_layout.topOf(index); }
     void scrollToOffset(double y, bool animated) override;
+
+    // ReaderPaintedPages.
+    int pageTotal() const override;
+    QList<int> pagesOnScreen() const override;
+    ReaderPage* pageOnScreen(int index) const override;
+    QRect pageViewportRect(int index) const override;
+    void retryPage(int index) override;
 
     // The column settings' summary from the bridge.
     QString layoutKey;

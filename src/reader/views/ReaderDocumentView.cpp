@@ -12,9 +12,9 @@ ReaderDocumentView::ReaderDocumentView(ReaderClock& clock, QWidget& view, Hooks 
 
 QPointF ReaderDocumentView::zone(QPointF pos, QSizeF viewSize) {
     if (viewSize.width() <= 0 || viewSize.height() <= 0)
-        return QPointF(0.5, 0.5);
-    return QPointF(std::clamp(pos.x() / viewSize.width(), 0.0, 1.0),
-                   std::clamp(pos.y() / viewSize.height(), 0.0, 1.0));
+        return {0.5, 0.5};
+    return {std::clamp(pos.x() / viewSize.width(), 0.0, 1.0),
+            std::clamp(pos.y() / viewSize.height(), 0.0, 1.0)};
 }
 
 void ReaderDocumentView::press(QPointF pos, bool secondOfDouble) {
@@ -94,9 +94,9 @@ void ReaderDocumentView::release(QPointF pos, QSizeF viewSize) {
     }
     // The page is held until the click fires; the bundle is read only then.
     std::shared_ptr<ReaderPage> held = page ? canvas->pageRef() : nullptr;
-    m_pending = m_clock.after(kClickDelayMs, [this, z, held, point] {
-        // The handle owns this closure: copy what it holds before dropping it.
-        const std::shared_ptr<ReaderPage> target = held;
+    m_pending = m_clock.after(kClickDelayMs, [this, z, held, point]() mutable {
+        // The handle owns this closure: take what it holds before dropping it.
+        const std::shared_ptr<ReaderPage> target = std::move(held);
         const std::optional<QPointF> at = point;
         const QPointF where = z;
         m_pending.reset();

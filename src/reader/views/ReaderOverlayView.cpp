@@ -53,8 +53,8 @@ QRectF ReaderOverlayView::rectFor(const Box& box, QSizeF size) const {
     const double ch = std::max(m_crop.b - m_crop.t, 0.01);
     const double W = size.width();
     const double H = size.height();
-    return QRectF((box.l - m_crop.l) / cw * W, (box.t - m_crop.t) / ch * H,
-                  std::max(0.0, (box.r - box.l) / cw * W), std::max(0.0, (box.b - box.t) / ch * H));
+    return {(box.l - m_crop.l) / cw * W, (box.t - m_crop.t) / ch * H, std::max(0.0, (box.r - box.l) / cw * W),
+            std::max(0.0, (box.b - box.t) / ch * H)};
 }
 
 int ReaderOverlayView::graphemes(const QString& text) {
@@ -69,7 +69,7 @@ QRectF ReaderOverlayView::badgeRect(const ReaderOverlayItem& item, QSizeF size) 
     const QRectF R = rectFor(item.box, size);
     const double w = 8.0 * std::max(graphemes(item.text), 3) + 18;
     const double x = std::max(0.0, std::min(size.width(), R.right()) - 6 - w);
-    return QRectF(x, R.top() + 6, w, 22);
+    return {x, R.top() + 6, w, 22.0};
 }
 
 std::optional<int> ReaderOverlayView::badgeAt(QPointF point, QSizeF size) const {

@@ -70,14 +70,14 @@ QRectF ReaderPageCanvas::labelRect() const {
     const double W = frame.width();
     const double H = frame.height();
     const double w = std::max(10.0, std::min(320.0, W - 24));
-    return QRectF((W - w) / 2, std::max(0.0, std::min(280.0, H / 2 - 30)), w, 64);
+    return {(W - w) / 2, std::max(0.0, std::min(280.0, H / 2 - 30)), w, 64.0};
 }
 
 QPointF ReaderPageCanvas::pagePoint(QPointF local) const {
     const Box crop = m_page ? m_page->crop : Box::wholePage();
     const double u = crop.l + local.x() / std::max(frame.width(), 1.0) * (crop.r - crop.l);
     const double v = crop.t + local.y() / std::max(frame.height(), 1.0) * (crop.b - crop.t);
-    return QPointF(std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0));
+    return {std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0)};
 }
 
 std::optional<int> ReaderPageCanvas::badgeAt(QPointF local) const {
@@ -92,6 +92,16 @@ const QImage& ReaderPageCanvas::picture(QSize deviceSize) {
         return m_scaled;
     startScale(image, deviceSize);
     return image;
+}
+
+const QImage* ReaderPageCanvas::drawnPicture() const {
+    if (!m_sharp.isNull())
+        return &m_sharp;
+    if (!m_page || !m_page->hasImage())
+        return nullptr;
+    if (!m_scaled.isNull() && m_scaledFrom == m_page->image().cacheKey())
+        return &m_scaled;
+    return &m_page->image();
 }
 
 void ReaderPageCanvas::startScale(const QImage& image, QSize size) {

@@ -65,6 +65,9 @@ public:
     // pool (the page's own meanwhile). Scaled once per picture and size.
     const QImage& picture(QSize deviceSize);
     bool scaling() const { return m_scaling; }
+    // What a paint at magnification 1 draws now: the sharp picture, the
+    // scaled copy or the page's own; null without a picture.
+    const QImage* drawnPicture() const;
 
 private:
     void startScale(const QImage& image, QSize size);

@@ -76,6 +76,21 @@ void ReaderScreen::watchWindow() {
         m_watchedWindow->removeEventFilter(this);
     m_watchedWindow = w;
     w->installEventFilter(this);
+    if (QWindow* handle = w->windowHandle())
+        connect(handle, &QWindow::screenChanged, this, &ReaderScreen::densityMayHaveChanged,
+                Qt::UniqueConnection);
+}
+
+void ReaderScreen::densityMayHaveChanged() {
+    // Another screen density: the pictures are made again for it.
+    if (devicePixelRatioF() == m_ratio)
+        return;
+    m_ratio = devicePixelRatioF();
+    m_model->requestImages(m_model->current());
+    if (m_model->column()) {
+        const QSet<int> live = m_model->livePages();
+        m_model->requestPages(QList<int>(live.cbegin(), live.cend()));
+    }
 }
 
 void ReaderScreen::showEvent(QShowEvent* event) {

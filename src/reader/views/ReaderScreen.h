@@ -47,6 +47,7 @@ protected:
 
 private:
     void watchWindow();
+    void densityMayHaveChanged();
     static ReaderServices withSignIn(ReaderServices services);
 
     ReaderRequest m_request;

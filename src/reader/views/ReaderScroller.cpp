@@ -78,8 +78,8 @@ QRectF ReaderScroller::thumbRect() const {
     const double at = kPad + std::clamp(m_value / range, 0.0, 1.0) * (track - length);
     const double thick = m_hover || m_dragging ? 8 : 6;
     if (m_orientation == Qt::Vertical)
-        return QRectF(width() - thick - 2, at, thick, length);
-    return QRectF(at, height() - thick - 2, length, thick);
+        return {width() - thick - 2.0, at, thick, length};
+    return {at, height() - thick - 2.0, length, thick};
 }
 
 double ReaderScroller::along(QPointF p) const {

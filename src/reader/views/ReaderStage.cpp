@@ -151,7 +151,7 @@ public:
     }
     QRectF lineFor(double fraction) const {
         const double w = width() * fraction;
-        return QRectF(m_fromRight ? width() - w : 0, 0, w, height());
+        return {m_fromRight ? width() - w : 0.0, 0.0, w, double(height())};
     }
     double target() const { return m_target; }
 

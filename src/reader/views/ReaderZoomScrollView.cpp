@@ -28,8 +28,13 @@ ReaderZoomScrollView::ReaderZoomScrollView(ReaderModel& model, QWidget* parent)
       m_vertical(new ReaderScroller(Qt::Vertical, this)),
       m_horizontal(new ReaderScroller(Qt::Horizontal, this)) {
     setFrameShape(QFrame::NoFrame);
+    // The reader's keys are the screen's; the pages never take the focus.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The viewport covers the whole area and paints every pixel of it, so
+    // nothing under the view is painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
@@ -57,6 +62,8 @@ ReaderZoomScrollView::ReaderZoomScrollView(ReaderModel& model, QWidget* parent)
             animateZoom(kDoubleClickZoom, toDocument(pos), kZoomSeconds);
     };
     m_document = std::make_unique<ReaderDocumentView>(model.clock(), *viewport(), std::move(hooks));
+    installReaderPagesAccessibility();
+    setAccessibleName(QStringLiteral("Pages"));
 }
 
 ReaderZoomScrollView::~ReaderZoomScrollView() = default;
@@ -66,7 +73,7 @@ ReaderEvents* ReaderZoomScrollView::events() const {
 }
 
 QSizeF ReaderZoomScrollView::contentSize() const {
-    return QSizeF(viewport()->size());
+    return {viewport()->size()};
 }
 
 QSizeF ReaderZoomScrollView::visibleSize() const {
@@ -90,6 +97,46 @@ bool ReaderZoomScrollView::smooth() const {
 
 // Pages -------------------------------------------------------------------
 
+int ReaderZoomScrollView::pageTotal() const {
+    return m_model ? int(m_model->pages().size()) : 0;
+}
+
+const ReaderPageCanvas* ReaderZoomScrollView::canvasOf(int index) const {
+    for (const auto& canvas : m_canvases)
+        if (canvas->page() && canvas->page()->index() == index)
+            return canvas.get();
+    return nullptr;
+}
+
+QList<int> ReaderZoomScrollView::pagesOnScreen() const {
+    QList<int> shown;
+    const QRect visible(QPoint(0, 0), viewport()->size());
+    for (const auto& canvas : m_canvases)
+        if (canvas->page() && pageViewportRect(canvas->page()->index()).intersects(visible))
+            shown.append(canvas->page()->index());
+    std::sort(shown.begin(), shown.end());
+    return shown;
+}
+
+ReaderPage* ReaderZoomScrollView::pageOnScreen(int index) const {
+    const ReaderPageCanvas* canvas = canvasOf(index);
+    return canvas ? canvas->page() : nullptr;
+}
+
+QRect ReaderZoomScrollView::pageViewportRect(int index) const {
+    const ReaderPageCanvas* canvas = canvasOf(index);
+    if (!canvas)
+        return {};
+    const double m = m_magnification;
+    return QRectF((canvas->frame.topLeft() - m_origin) * m, canvas->frame.size() * m).toAlignedRect();
+}
+
+void ReaderZoomScrollView::retryPage(int index) {
+    ReaderEvents* bundle = events();
+    if (ReaderPage* page = pageOnScreen(index); page && bundle && bundle->retry)
+        bundle->retry(*page);
+}
+
 void ReaderZoomScrollView::setPages(const QList<std::shared_ptr<ReaderPage>>& pages) {
     ++m_sharpToken; // renders still running for the old pages are dropped
     m_canvases.clear();
@@ -103,6 +150,7 @@ void ReaderZoomScrollView::setPages(const QList<std::shared_ptr<ReaderPage>>& pa
         m_canvases.push_back(std::move(canvas));
     }
     viewport()->update();
+    announcePagesChanged(this);
 }
 
 QList<double> ReaderZoomScrollView::aspects() const {
@@ -434,7 +482,7 @@ QRectF ReaderZoomScrollView::deviceTarget(const QRectF& frame, double dpr) const
     const double top = std::round((frame.top() - m_origin.y()) * k);
     const double right = std::round((frame.right() - m_origin.x()) * k);
     const double bottom = std::round((frame.bottom() - m_origin.y()) * k);
-    return QRectF(left, top, right - left, bottom - top);
+    return {left, top, right - left, bottom - top};
 }
 
 void ReaderZoomScrollView::paintEvent(QPaintEvent* event) {

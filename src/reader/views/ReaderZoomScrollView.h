@@ -5,6 +5,7 @@
 #include "reader/model/ReaderZoomLayout.h"
 #include "reader/views/ReaderDocumentView.h"
 #include "reader/views/ReaderPageCanvas.h"
+#include "reader/views/ReaderPagesAccessible.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -25,7 +26,9 @@ class ReaderScroller;
 // nothing is ever drawn into a buffer of the zoomed size. While a zoom
 // moves the pictures are drawn fast; once it settles above 1.4x the pages
 // shown are decoded again at the size they are shown.
-class ReaderZoomScrollView final : public QAbstractScrollArea, public ReaderZoomPort {
+class ReaderZoomScrollView final : public QAbstractScrollArea,
+                                   public ReaderZoomPort,
+                                   public ReaderPaintedPages {
     Q_OBJECT
 public:
     static constexpr double kDoubleClickZoom = 2;
@@ -71,6 +74,13 @@ public:
     bool pageStep(int direction) override;
     bool nudge(double amount) override;
 
+    // ReaderPaintedPages.
+    int pageTotal() const override;
+    QList<int> pagesOnScreen() const override;
+    ReaderPage* pageOnScreen(int index) const override;
+    QRect pageViewportRect(int index) const override;
+    void retryPage(int index) override;
+
     QPointF origin() const { return m_origin; }
     QSizeF documentSize() const { return m_docSize; }
     QSizeF contentSize() const;
@@ -108,6 +118,7 @@ private:
     void settleSoon();
     std::optional<ReaderDocumentView::Hit> hitAt(QPointF pos) const;
     QRectF deviceTarget(const QRectF& frame, double dpr) const;
+    const ReaderPageCanvas* canvasOf(int index) const;
     static QCoro::Task<> sharpTask(QPointer<ReaderZoomScrollView> self, quint64 token,
                                    std::shared_ptr<ReaderPage> page, int width, int look, bool trim);
 

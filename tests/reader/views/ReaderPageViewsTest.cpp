@@ -9,6 +9,8 @@
 #include "reader/views/ReaderViewBridges.h"
 #include "reader/views/ReaderZoomScrollView.h"
 
+#include <QAccessible>
+
 namespace ludora::test {
 namespace {
 
@@ -239,6 +241,51 @@ TEST_F(ReaderPageViews, ASharpRenderIsMadeAtTheSizeShownAndDroppedWhenLate) {
     rep(model, {0}, QStringLiteral("b")).update(model, *view);
     spin(500);
     EXPECT_TRUE(view->canvases()[0]->sharp().isNull());
+}
+
+// Assistive technology -------------------------------------------------------
+
+TEST_F(ReaderPageViews, ScreenReadersSeeThePagesOnScreen) {
+    ReaderModel& model = modelWithPages(5);
+    for (const auto& page : model.pages())
+        picture(*page, 0.5);
+    ReaderColumnView* view = column(model, {800, 600}); // pages 400 high
+    view->scrollToOffset(400, false);                   // pages 2 and 3 in sight
+    Reported seen;
+    seen.watch(model.columnEvents());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 2);
+    QAccessibleInterface* second = list->child(0);
+    EXPECT_EQ(second->text(QAccessible::Name), QStringLiteral("Page 2 of 5"));
+    EXPECT_EQ(list->indexOfChild(second), 0);
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("Page 3 of 5"));
+    EXPECT_EQ(second->rect().size(), QSize(800, 400));
+    EXPECT_TRUE(second->actionInterface()->actionNames().isEmpty());
+
+    // A page that failed says so and offers to load it again.
+    model.pages()[1]->setFailed(true);
+    model.pages()[1]->setStatus(QStringLiteral("This page didn’t load. Click to try again."));
+    EXPECT_EQ(second->text(QAccessible::Description), model.pages()[1]->status());
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(seen.retries, QList<int>{1});
+
+    view->scrollToOffset(1200, false); // pages 4 and 5
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("Page 4 of 5"));
+    EXPECT_TRUE(second->state().offscreen);
+}
+
+TEST_F(ReaderPageViews, ScreenReadersSeeTheSpread) {
+    ReaderModel& model = modelWithPages(5, true);
+    ReaderZoomScrollView* view = zoom(model, {1000, 700});
+    rep(model, {1, 2}, QStringLiteral("a"), 0, true).update(model, *view);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    ASSERT_EQ(list->childCount(), 2);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("Page 2 of 5"));
+    // Right to left, the first page of the spread is the right one.
+    EXPECT_GT(list->child(0)->rect().left(), list->child(1)->rect().left());
+    EXPECT_TRUE(list->child(0)->state().busy); // no picture yet
 }
 
 // Bridges -----------------------------------------------------------------
