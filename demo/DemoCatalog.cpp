@@ -22,7 +22,7 @@ struct ComicSeed {
 };
 
 // Titles and premises of the demo catalog; everything else is drawn from the seed.
-constexpr std::array<ComicSeed, 36> kSeeds{{
+constexpr std::array<ComicSeed, 37> kSeeds{{
     {u"Salt & Lantern", u"Sel et Lanterne",
      u"A lamplighter &amp; her one-eyed cat keep the harbour&#39;s last lights burning while the fog eats "
      u"the "
@@ -78,6 +78,8 @@ constexpr std::array<ComicSeed, 36> kSeeds{{
     {u"Starling Park", u"", u"Skaters, starlings and the summer everything changed."},
     {u"Orbit of Two", u"", u"Two astronauts, one station, and a radio that only picks up their own future."},
     {u"Midnight Stationery", u"", u"Ink that writes back. Paper that remembers. Open till midnight."},
+    {u"The Long Tide", u"",
+     u"Two thousand evenings of a ferry crossing, one a day, and the passengers never quite the same."},
 }};
 
 const std::array kGenres{u"Action"_s, u"Adventure"_s,    u"Comedy"_s,   u"Drama"_s,     u"Fantasy"_s,
@@ -266,7 +268,8 @@ void DemoCatalog::build() {
 
         const bool forcedOngoing =
             c.id == kStripComic || c.id == kManyIssuesComic || c.id == kQueuedTextComic;
-        c.status = c.id == kUnknownStatusComic           ? u"Unknown"_s
+        c.status = c.id == kLongSeriesComic              ? u"Completed"_s
+                   : c.id == kUnknownStatusComic         ? u"Unknown"_s
                    : (forcedOngoing || rng.chance(0.62)) ? u"Ongoing"_s
                                                          : u"Completed"_s;
         const double rating = std::round(rng.range(2.8, 4.95) * 100.0) / 100.0;
@@ -300,6 +303,8 @@ void DemoCatalog::build() {
             pages = regularPageCounts(rng, kManyIssuesCount);
         else if (c.id == kBrokenComic)
             pages = {10, 12, 9};
+        else if (c.id == kLongSeriesComic)
+            pages = regularPageCounts(rng, kLongSeriesCount);
         else
             pages = regularPageCounts(rng, rng.range(4, 14));
 
@@ -313,8 +318,9 @@ void DemoCatalog::build() {
         QList<QDateTime> released(pages.size());
         for (qsizetype n = pages.size() - 1; n >= 0; --n) {
             released[n] = m_now.addSecs(-(ago / 60 * 60));
-            ago += c.id == kManyIssuesComic ? rng.range(int(3 * kDay), int(8 * kDay))
-                                            : rng.range(int(4 * kDay), int(14 * kDay));
+            ago += c.id == kLongSeriesComic   ? kDay
+                   : c.id == kManyIssuesComic ? rng.range(int(3 * kDay), int(8 * kDay))
+                                              : rng.range(int(4 * kDay), int(14 * kDay));
         }
         c.added = released.first().addSecs(-rng.range(int(kDay), int(20 * kDay)));
         c.updated = released.last();

@@ -1,5 +1,5 @@
-// The catalog actions of the demo service: front page, search, genres, a
-// comic's details and its issue list, and the new issues of followed comics.
+// The catalog actions of the demo service: front page, a comic's details
+// and its issue list, and the new issues of followed comics.
 #include "demo/DemoReplies.h"
 #include "demo/DemoService.h"
 
@@ -11,7 +11,6 @@ namespace ludora::demo {
 
 namespace {
 
-constexpr int kCatalogPageSize = 24;
 constexpr int kChaptersPageSize = 30;
 constexpr int kUpdatesPageSize = 20;
 constexpr qint64 kNewIssueWindow = qint64(14) * 86400; // an issue counts as new for two weeks
@@ -26,25 +25,6 @@ HttpReply home(ActionContext& ctx) {
     return HttpReply::json({{u"featured"_s, featured},
                             {u"popular"_s, QJsonObject{{u"week"_s, week}}},
                             {u"latest"_s, replies::comics(s, s.catalog().latest())}});
-}
-
-HttpReply catalog(ActionContext& ctx) {
-    CatalogQuery query;
-    query.q = ctx.param(u"q"_s);
-    query.genre = ctx.param(u"genre"_s).trimmed();
-    query.sort = ctx.param(u"sort"_s);
-    query.status = ctx.param(u"status"_s).trimmed();
-    bool ok = false;
-    const double minimum = ctx.param(u"min_rating"_s).toDouble(&ok);
-    query.minRating = ok && minimum > 0 && minimum <= 5 ? minimum : 0;
-    const QList<const DemoComic*> found = ctx.service.catalog().search(query);
-    DemoService& s = ctx.service;
-    return HttpReply::json(replies::paged(found, replies::pageParam(ctx), kCatalogPageSize,
-                                          [&s](const DemoComic* c) { return replies::comic(s, *c); }));
-}
-
-HttpReply genres(ActionContext& ctx) {
-    return HttpReply::json({{u"genres"_s, QJsonArray::fromStringList(ctx.service.catalog().genres())}});
 }
 
 HttpReply detail(ActionContext& ctx) {
@@ -152,10 +132,12 @@ HttpReply updates(ActionContext& ctx) {
 
 } // namespace
 
+HttpReply catalogDetail(ActionContext& ctx) {
+    return detail(ctx);
+}
+
 void registerCatalogActions(DemoService& service) {
     service.addAction(u"home"_s, home);
-    service.addAction(u"catalog"_s, catalog);
-    service.addAction(u"genres"_s, genres);
     service.addAction(u"detail"_s, detail);
     service.addAction(u"chapters"_s, chapters);
     service.addAction(u"updates"_s, updates);

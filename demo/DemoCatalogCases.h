@@ -27,6 +27,10 @@ inline constexpr int kMissingPage = 7;
 inline constexpr int kManyIssuesComic = 24;
 inline constexpr int kManyIssuesCount = 75;
 
+// "The Long Tide": 2,000 issues, one a day, for long issue lists.
+inline constexpr int kLongSeriesComic = 37;
+inline constexpr int kLongSeriesCount = 2000;
+
 // "Quiet Hours": no dialogue text (page_text status "none").
 inline constexpr int kNoTextComic = 11;
 

@@ -62,7 +62,7 @@ HttpReply collections(ActionContext& ctx) {
         entry.insert(u"title"_s, QString(u"Essential "_s + genre));
         // The first one is described; the others show their count.
         entry.insert(u"description"_s, out.isEmpty() ? u"Hand-picked by the editors"_s : QString());
-        entry.insert(u"count"_s, qint64(found.size()));
+        entry.insert(u"count"_s, collectionSize(s, id));
         entry.insert(u"items"_s, replies::comics(s, items));
         out.append(entry);
         if (out.size() == 3)

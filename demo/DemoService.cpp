@@ -164,9 +164,10 @@ const Account* ActionContext::user() const {
 DemoService::DemoService(QObject* parent)
     : QAbstractHttpServer(parent), m_catalog(std::make_shared<const DemoCatalog>()) {
     m_flags = QJsonObject{
-        {u"community"_s, true}, {u"saved_pages"_s, true},  {u"registration"_s, true},
-        {u"page_text"_s, true}, {u"page_reports"_s, true}, {u"comments"_s, true},
+        {u"community"_s, true},   {u"saved_pages"_s, true},  {u"registration"_s, true},
+        {u"page_text"_s, true},   {u"page_reports"_s, true}, {u"comments"_s, true},
         {u"features"_s, true}, // reading lists and their counts, marking issues read
+        {u"text_search"_s, true},
     };
     m_demoEmail = u"demo@ludora.test"_s;
     m_demoPassword = randomToken(9);
@@ -182,9 +183,13 @@ DemoService::DemoService(QObject* parent)
     registerCatalogActions(*this);
     registerReaderActions(*this);
     registerShellActions(*this);
+    registerDetailActions(*this);
     registerHomeActions(*this);
     registerCommentActions(*this);
+    registerClubActions(*this);
     registerLibraryActions(*this);
+    registerProfileActions(*this);
+    registerDiscoverActions(*this);
     seedDemoReading(*this, m_demoUserId);
     seedDemoLibrary(*this, m_demoUserId);
 }
@@ -323,7 +328,7 @@ void DemoService::expireTokens() {
 const Account* DemoService::addAccount(const QString& name, const QString& email, const QString& password,
                                        QString* error) {
     for (const Account& a : std::as_const(m_accounts)) {
-        if (a.email.compare(email, Qt::CaseInsensitive) == 0) {
+        if (!a.deleted && a.email.compare(email, Qt::CaseInsensitive) == 0) {
             if (error)
                 *error = u"An account with this e-mail already exists."_s;
             return nullptr;
@@ -341,7 +346,7 @@ const Account* DemoService::addAccount(const QString& name, const QString& email
 
 const Account* DemoService::checkPassword(const QString& email, const QString& password) const {
     for (const Account& a : m_accounts) {
-        if (a.email.compare(email, Qt::CaseInsensitive) == 0)
+        if (!a.deleted && a.email.compare(email, Qt::CaseInsensitive) == 0)
             return hashPassword(password, a.salt) == a.hash ? &a : nullptr;
     }
     // Hashed all the same: an unknown address takes as long as a wrong password.
@@ -350,7 +355,17 @@ const Account* DemoService::checkPassword(const QString& email, const QString& p
 }
 
 const Account* DemoService::account(int id) const {
-    return id >= 1 && id <= m_accounts.size() ? &m_accounts[id - 1] : nullptr;
+    return id >= 1 && id <= m_accounts.size() && !m_accounts[id - 1].deleted ? &m_accounts[id - 1] : nullptr;
+}
+
+void DemoService::removeAccount(int id) {
+    if (id < 1 || id > m_accounts.size())
+        return;
+    Account& a = m_accounts[id - 1];
+    a.deleted = true;
+    a.email.clear();
+    a.hash.clear();
+    a.salt.clear();
 }
 
 QJsonObject DemoService::userJson(const Account& a) const {

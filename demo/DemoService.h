@@ -74,6 +74,7 @@ struct Account {
     QString email;
     QByteArray salt;
     QByteArray hash;
+    bool deleted = false; // removed by its owner: no sign-in, no sessions
 };
 
 class DemoService;
@@ -149,6 +150,8 @@ public:
                               QString* error = nullptr);
     const Account* checkPassword(const QString& email, const QString& password) const;
     const Account* account(int id) const;
+    // Deletes an account for good: its sessions end and its address is free.
+    void removeAccount(int id);
     QJsonObject userJson(const Account& account) const;
     QJsonObject flags() const { return m_flags; }
     void setFlags(const QJsonObject& flags) { m_flags = flags; }
@@ -225,7 +228,16 @@ void registerReaderActions(DemoService& service);
 void registerShellActions(DemoService& service);
 void registerHomeActions(DemoService& service);
 void registerCommentActions(DemoService& service);
+void registerClubActions(DemoService& service);
 void registerLibraryActions(DemoService& service);
+void registerProfileActions(DemoService& service);
+// After the catalog's: its detail reply gains the account's bookmark and list.
+void registerDetailActions(DemoService& service);
+// The catalog's own detail reply.
+HttpReply catalogDetail(ActionContext& ctx);
+void registerDiscoverActions(DemoService& service);
+// How many comics the `collection` action lists for a collection id.
+qint64 collectionSize(DemoService& service, qint64 id);
 // Gives the demo account a few followed comics and positions to start from.
 void seedDemoReading(DemoService& service, int userId);
 // Gives it bookmarks, reading lists and saved pages.

@@ -140,6 +140,11 @@ bool columnSettled(const ReaderColumnView& column) {
     return !column.livePages().isEmpty();
 }
 
+// What the window system's next frame paints: the regions made dirty.
+void paintNow(QWidget& window) {
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+}
+
 // Every page in sight has its picture.
 bool visibleDrawn(const ReaderColumnView& column) {
     const double top = column.visibleTop();
@@ -187,6 +192,7 @@ int frames(const QUrl& endpoint, qint64 strip, qint64 paged, qint64 pagedComic) 
         bench::check(column, "the strip shows as a column");
         waitUntil([&] { return columnSettled(*column); }, "the visible strip pages");
         PicturesAlone alone;
+        alone.setAttribute(Qt::WA_OpaquePaintEvent); // the pictures cover what it paints
         alone.resize(kWindow);
         alone.show();
         waitUntil([&] { return alone.windowHandle() && alone.windowHandle()->isExposed(); },
@@ -196,6 +202,9 @@ int frames(const QUrl& endpoint, qint64 strip, qint64 paged, qint64 pagedComic) 
             const ReaderPageCanvas* canvas = column->canvasAt(i);
             alone.placed.push_back({canvas->drawnPicture(), canvas->frame});
         }
+        // The baseline paints the column's own strip, as the column does.
+        const QRect strip(int(column->canvasAt(*column->livePages().cbegin())->frame.left()), 0,
+                          int(column->columnWidth()), kWindow.height());
         constexpr int kFrames = 400;
         std::vector<double> view;
         std::vector<double> base;
@@ -203,16 +212,22 @@ int frames(const QUrl& endpoint, qint64 strip, qint64 paged, qint64 pagedComic) 
             const double y = start + f * 2.0;
             view.push_back(bench::timeMs([&] {
                 column->scrollToOffset(y, false);
-                shown.stage->repaint();
+                paintNow(*shown.stage);
             }));
             base.push_back(bench::timeMs([&] {
                 alone.top = y;
-                alone.repaint();
+                alone.update(strip);
+                paintNow(alone);
             }));
         }
         bench::check(visibleDrawn(*column), "the visible pages kept their pictures while scrolling");
-        std::printf("column %.3f %.3f %.3f %.3f\n", bench::median(view), percentile(view, 0.99),
-                    bench::median(base), percentile(base, 0.99));
+        // Each frame against the baseline frame painted right after it, so a
+        // machine that slows down for a while weighs on both alike.
+        std::vector<double> pairs;
+        for (size_t i = 0; i < view.size(); ++i)
+            pairs.push_back(view[i] / std::max(base[i], 1e-6));
+        std::printf("column %.3f %.3f %.3f %.3f %.3f\n", bench::median(view), percentile(view, 0.99),
+                    bench::median(base), percentile(base, 0.99), bench::median(pairs));
     }
     {
         Prefs::setComicPaged(true, pagedComic);
@@ -232,11 +247,11 @@ int frames(const QUrl& endpoint, qint64 strip, qint64 paged, qint64 pagedComic) 
         zoom->animateZoom(8, centre, 1000);
         const bench::Rounds r = bench::alternate(301, {[&] {
                                                            zoom->setZoom(8, centre);
-                                                           zoom->repaint();
+                                                           paintNow(*shown.stage);
                                                        },
                                                        [&] {
                                                            zoom->setZoom(1, centre);
-                                                           zoom->repaint();
+                                                           paintNow(*shown.stage);
                                                        }});
         bench::check(!zoom->smooth(), "the frames were drawn as an animation draws them");
         std::printf("zoom %.3f %.3f %.3f\n", r.medianMs(0), r.medianMs(1), r.ratio(0, 1));

@@ -4,6 +4,7 @@
 #include "app/WindowActions.h"
 #include "components/Palette.h"
 #include "service/Api.h"
+#include "service/Prefs.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -52,8 +53,14 @@ QString AppCommands::storedTheme() {
 }
 
 void AppCommands::setTheme(const QString& theme) {
-    QSettings().setValue(QLatin1StringView(kThemeKey), theme);
-    applyAppearance(theme);
+    Prefs::setValue(QString::fromLatin1(kThemeKey), theme);
+    followStoredTheme();
+}
+
+void AppCommands::followStoredTheme() {
+    const QString theme = storedTheme();
+    if (Appearance::instance().theme() != theme)
+        applyAppearance(theme);
 }
 
 AppCommands::AppCommands(AppState& state, QMenuBar* menuBar, QObject* parent)

@@ -36,6 +36,10 @@ public:
     // Stores the theme and applies it to every window at once.
     static void setTheme(const QString& theme);
     static QString storedTheme();
+    // Applies the stored theme when it is not the one shown; the app calls
+    // it whenever the key is written (the Theme menu, the settings window,
+    // the Profile).
+    static void followStoredTheme();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

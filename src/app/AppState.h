@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/DiscoverFilters.h"
 #include "app/ReaderRequest.h"
 #include "app/Route.h"
 #include "app/Tab.h"
 #include "app/Toast.h"
+#include "catalog/DiscoverFilters.h"
 #include "service/OwnedCall.h"
 
 #include <QHash>

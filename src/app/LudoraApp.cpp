@@ -18,6 +18,7 @@
 #include "platform/Notifier.h"
 #include "platform/SingleInstance.h"
 #include "service/Downloads.h"
+#include "service/PrefsWatch.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -40,6 +41,10 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
       m_badge(std::make_unique<LauncherBadge>(QDBusConnection::sessionBus(),
                                               QString::fromLatin1(kApplicationId))) {
     applyAppearance(AppCommands::storedTheme());
+    connect(&PrefsWatch::shared(), &PrefsWatch::changed, this, [](const QString& key) {
+        if (key == "theme"_L1)
+            AppCommands::followStoredTheme();
+    });
     // What comic cards, rows and menus do outside themselves.
     ComicActions& actions = ComicActions::shared();
     actions.open = [&state](const Comic& comic) {

@@ -1,21 +1,27 @@
 #include "app/RootView.h"
 
 #include "account/AuthView.h"
+#include "app/AppCatalogShell.h"
 #include "app/AppHomeShell.h"
 #include "app/AppLibraryShell.h"
+#include "app/AppProfileShell.h"
 #include "app/AppState.h"
 #include "app/DeepLink.h"
 #include "app/KeyHandler.h"
 #include "app/MainToolbar.h"
 #include "app/PlaceholderScreen.h"
+#include "app/ReaderShell.h"
 #include "app/RouteView.h"
 #include "app/SheetHost.h"
 #include "app/Sidebar.h"
 #include "app/WindowActions.h"
+#include "catalog/CategoriesSheet.h"
+#include "catalog/DiscoverScreen.h"
 #include "catalog/HomeScreen.h"
 #include "components/Palette.h"
 #include "components/ToastOverlay.h"
 #include "library/LibraryView.h"
+#include "profile/ProfileView.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/views/ReaderScreen.h"
 #include "service/Api.h"
@@ -60,22 +66,6 @@ protected:
         }
     }
 };
-
-// The Discover stand-in shows what it was opened with.
-QString discoverDetail(const AppState& state) {
-    const DiscoverFilters& f = state.filters();
-    QStringList parts;
-    if (!f.query.isEmpty())
-        parts.append(u"“"_s + f.query + u"”"_s);
-    parts.append(u"sorted by "_s + f.sort);
-    if (!f.genre.isEmpty())
-        parts.append(f.genre);
-    if (!f.status.isEmpty())
-        parts.append(f.status);
-    if (f.minimum > 0)
-        parts.append(u"rated "_s + QString::number(f.minimum) + u"+"_s);
-    return parts.join(u" · "_s);
-}
 
 QCoro::Task<> refreshAfterActivation(AppState* state) {
     QPointer<AppState> self(state);
@@ -182,14 +172,20 @@ QWidget* RootView::tabRoot(Tab tab, AppState& state) {
         shell->setParent(screen);
         return screen;
     }
-    // Each tab's own screen takes this place as it is built.
-    auto* screen = new PlaceholderScreen(tabTitle(tab), QString());
-    if (tab == Tab::discover) {
-        screen->setDetail(discoverDetail(state));
-        connect(&state, &AppState::filtersChanged, screen,
-                [screen, &state] { screen->setDetail(discoverDetail(state)); });
+    if (tab == Tab::profile) {
+        auto* shell = new AppProfileShell(state);
+        auto* screen = new ProfileView(ProfileModel::Options{&state.api(), nullptr, nullptr, shell, {}});
+        shell->setParent(screen);
+        return screen;
     }
-    return screen;
+    if (tab == Tab::discover) {
+        auto* shell = new AppCatalogShell(state);
+        auto* screen = new DiscoverScreen(state.api(), shell);
+        shell->setParent(screen);
+        return screen;
+    }
+    // Each tab's own screen takes this place as it is built.
+    return new PlaceholderScreen(tabTitle(tab), QString());
 }
 
 QString RootView::windowTitle(const AppState& state) {
@@ -438,6 +434,9 @@ void RootView::syncReader() {
     connect(&reader->model(), &ReaderModel::toast, &m_state,
             [state = &m_state](const QString& text, bool isError) { state->showToast(text, isError); });
     connect(&reader->model(), &ReaderModel::fullScreenRequested, &m_state, &AppState::setReaderFullScreen);
+    // Leaving to the comic's page goes through the shell's stacks.
+    auto* shell = new ReaderShell(m_state, reader);
+    reader->model().setShell(shell, shell);
     m_reader = reader;
     m_readerId = request->id;
     reader->setGeometry(rect());
@@ -498,14 +497,18 @@ void RootView::syncSheets() {
         m_authSheet->reject();
     }
     if (m_state.showCategories() && !m_categoriesSheet) {
-        auto* content = new PlaceholderScreen(u"Categories"_s, QString());
-        m_categoriesSheet = new SheetHost(host, u"Categories"_s, content, [this] {
-            SheetHost* sheet = m_categoriesSheet;
-            m_categoriesSheet = nullptr;
-            m_state.setShowCategories(false);
-            if (sheet)
-                sheet->deleteLater();
-        });
+        auto* content = newCategoriesSheet(m_state);
+        m_categoriesSheet = new SheetHost(
+            host, u"All categories"_s, content,
+            [this] {
+                SheetHost* sheet = m_categoriesSheet;
+                m_categoriesSheet = nullptr;
+                m_state.setShowCategories(false);
+                if (sheet)
+                    sheet->deleteLater();
+            },
+            SheetHost::Chrome::none);
+        connect(content, &CategoriesSheet::closeRequested, m_categoriesSheet, &QDialog::reject);
         m_categoriesSheet->open();
     } else if (!m_state.showCategories() && m_categoriesSheet) {
         m_categoriesSheet->reject();

@@ -1,9 +1,13 @@
 #include "app/RouteView.h"
 
+#include "app/AppCatalogShell.h"
+#include "app/AppDetailShell.h"
 #include "app/AppState.h"
 #include "app/CommentsBinding.h"
 #include "app/PlaceholderScreen.h"
+#include "clubs/ClubView.h"
 #include "comments/CommentsView.h"
+#include "detail/DetailView.h"
 
 #include <QVBoxLayout>
 
@@ -48,10 +52,20 @@ QString RouteView::screenDetail(const Route& route) {
 RouteView::RouteView(const Route& route, AppState& state, QWidget* parent) : QWidget(parent), m_route(route) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (const auto* p = route.get<Route::Comments>()) {
+    if (const auto* p = route.get<Route::ComicPage>()) {
+        auto* shell = new AppDetailShell(state);
+        m_screen = new DetailView(p->comic, shell, DetailView::Services{&state.api()});
+        shell->setParent(m_screen);
+    } else if (const auto* p = route.get<Route::Comments>()) {
         auto* view = new CommentsView(p->comicId, p->title, commentsShell(state));
         connect(&state, &AppState::refreshTickChanged, view, &CommentsView::reload);
         m_screen = view;
+    } else if (const auto* c = route.get<Route::Club>()) {
+        auto* view = new ClubView(c->id, commentsShell(state));
+        connect(&state, &AppState::refreshTickChanged, view, &ClubView::reload);
+        m_screen = view;
+    } else if (QWidget* browsing = catalogRouteScreen(route, state)) {
+        m_screen = browsing;
     } else {
         // Each route's own screen takes this place as it is built; until then
         // a page that names it.

@@ -1,7 +1,9 @@
 #include "app/SettingsWindow.h"
 
-#include "app/PlaceholderScreen.h"
+#include "app/AppProfileShell.h"
+#include "app/AppState.h"
 #include "components/Palette.h"
+#include "profile/SettingsView.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -11,13 +13,18 @@ using namespace Qt::StringLiterals;
 
 namespace ludora {
 
-SettingsWindow::SettingsWindow(AppState&, QWidget* parent) : QWidget(parent, Qt::Window) {
+SettingsWindow::SettingsWindow(AppState& state, QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(u"settings"_s);
     setWindowTitle(u"Settings"_s);
+    auto* shell = new AppProfileShell(state, this);
+    m_view = new SettingsView(ProfileModel::Options{&state.api(), nullptr, nullptr, shell, {}}, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PlaceholderScreen(u"Settings"_s, u"General, reader and storage"_s));
-    resize(620, 460);
+    layout->addWidget(m_view);
+    // Each tab has a height of its own, as the window's content.
+    const auto fit = [this] { setFixedSize(SettingsView::kWidth, m_view->preferredHeight()); };
+    connect(m_view, &SettingsView::preferredHeightChanged, this, fit);
+    fit();
 }
 
 void SettingsWindow::present() {

@@ -5,9 +5,10 @@
 namespace ludora {
 
 class AppState;
+class SettingsView;
 
-// The settings window; Esc closes it, as a dialog. Its screen (general, reader and storage settings)
-// takes the place of the stand-in as it is built.
+// The settings window: the General, Reader and Storage tabs, its height
+// following the tab; Esc closes it, as a dialog.
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -15,10 +16,14 @@ public:
 
     // Shows it, or brings it to the front when it is open.
     void present();
+    SettingsView* view() const { return m_view; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    SettingsView* m_view;
 };
 
 } // namespace ludora

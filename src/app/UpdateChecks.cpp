@@ -83,8 +83,8 @@ QString UpdateChecks::goalLine(const QString& title, qint64 issuesLeft, qint64 d
 }
 
 bool UpdateChecks::jobWanted() {
-    return Prefs::boolValue(kUpdateAlerts, false) || !Prefs::goals().isEmpty() ||
-           Prefs::boolValue(kCommutePacks, false);
+    return Prefs::boolSetting(kUpdateAlerts, false) || !Prefs::goals().isEmpty() ||
+           Prefs::boolSetting(kCommutePacks, false);
 }
 
 void UpdateChecks::reschedule() {
@@ -130,7 +130,7 @@ QCoro::Task<> UpdateChecks::runJobs() {
 
 QCoro::Task<> UpdateChecks::checkNewIssues() {
     QPointer<UpdateChecks> self(this);
-    if (!Prefs::boolValue(kUpdateAlerts, false))
+    if (!Prefs::boolSetting(kUpdateAlerts, false))
         co_return;
     const bool up = co_await tryBootstrap();
     if (!self || !up || !m_api->user())
@@ -222,7 +222,7 @@ QCoro::Task<> UpdateChecks::goalReminder() {
 
 QCoro::Task<> UpdateChecks::commutePacks() {
     QPointer<UpdateChecks> self(this);
-    if (!Prefs::boolValue(kCommutePacks, false))
+    if (!Prefs::boolSetting(kCommutePacks, false))
         co_return;
     const bool cheap = co_await m_network->isCheap();
     if (!self || !cheap)

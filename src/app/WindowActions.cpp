@@ -56,6 +56,10 @@ QWidget* mainWindow() {
     return nullptr;
 }
 
+QWidget* registeredMainWindow() {
+    return wiring().mainWindow;
+}
+
 void focusToolbarSearch() {
     QWidget* window = mainWindow();
     if (!window)

@@ -12,6 +12,8 @@ namespace ludora {
 // The active window, else the registered main window, else the first visible
 // top-level window; null when there is none.
 QWidget* mainWindow();
+// The program's main window as the application registered it (null before).
+QWidget* registeredMainWindow();
 // Puts the keyboard focus into the toolbar search field of mainWindow().
 void focusToolbarSearch();
 // The unread count on the launcher icon; none below 1.

@@ -53,6 +53,8 @@ QFont PillButtonStyle::font() const {
 
 QColor PillButtonStyle::foreground() const {
     const bool dark = alwaysDark || Palette::isDark();
+    if (destructive && !prominent)
+        return Palette::color(Palette::Role::danger, dark);
     return Palette::color(prominent ? Palette::Role::onAccent : Palette::Role::ink, dark);
 }
 QColor PillButtonStyle::fill() const {
@@ -141,17 +143,17 @@ void PillButton::setStyle(PillButtonStyle style) {
     update();
 }
 
+void PillButton::setSymbol(const QString& symbol) {
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
 void PillButton::animatePress(bool down) {
     m_animation.stop();
     m_animation.setStartValue(m_press);
     m_animation.setEndValue(down ? 1.0 : 0.0);
     m_animation.start();
-}
-
-void PillButton::setSymbol(const QString& symbol) {
-    m_symbol = symbol;
-    updateGeometry();
-    update();
 }
 
 QSize PillButton::sizeHint() const {

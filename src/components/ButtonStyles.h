@@ -17,11 +17,14 @@ bool showsFocusRing(const QWidget* widget);
 struct PillButtonStyle {
     bool prominent = false;
     bool compact = false;
-    bool alwaysDark = false; // on a surface that stays dark in both appearances
+    bool alwaysDark = false;  // on a surface that stays dark in both appearances
+    bool destructive = false; // quiet fill, text in the danger colour
 
     QFont font() const;
     int horizontalPadding() const { return compact ? 12 : 18; }
     int minimumHeight() const { return compact ? 28 : 36; }
+    int symbolSize() const { return compact ? 13 : 14; }
+    static constexpr int kSymbolGap = 6;
     QColor foreground() const;
     QColor fill() const;
     QColor stroke() const; // clear when prominent
@@ -30,8 +33,6 @@ struct PillButtonStyle {
     // A symbol, when given, stands before the title.
     void paint(QPainter& painter, const QRectF& rect, const QString& title, qreal press, bool enabled,
                const QString& symbol = {}) const;
-    int symbolSize() const { return compact ? 12 : 14; }
-    static constexpr int kSymbolGap = 6;
 };
 
 class PillButton final : public QAbstractButton {

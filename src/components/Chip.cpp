@@ -153,6 +153,9 @@ ChipScroller::ChipScroller(QWidget* parent)
     // setWidget paints the content's background; the chips sit on the page.
     m_content->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    // Chips added to a row on screen are shown a moment later; the row's
+    // height follows them then.
+    m_content->installEventFilter(this);
 }
 
 void ChipScroller::addChip(QWidget* chip) {
@@ -194,6 +197,8 @@ void ChipScroller::wheelEvent(QWheelEvent* event) {
 }
 
 bool ChipScroller::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
     // A chip reached with Tab scrolls into view.
     if (event->type() == QEvent::FocusIn) {
         if (auto* w = qobject_cast<QWidget*>(watched))

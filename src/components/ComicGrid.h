@@ -58,6 +58,7 @@ public:
     ~ComicGrid() override;
 
     void setItems(QList<Comic> items);
+    void appendItems(const QList<Comic>& items) { m_model->appendItems(items); }
     const QList<Comic>& items() const { return m_model->items(); }
     void setListMode(bool list);
     bool isListMode() const { return m_list; }

@@ -55,9 +55,20 @@ std::optional<QString> ComicGridModel::line(int row) const {
     return m_line(m_items.at(row));
 }
 
-void ComicGridModel::indexUrls() {
-    m_rowsByUrl.clear();
-    for (int i = 0; i < count(); ++i)
+void ComicGridModel::appendItems(const QList<Comic>& items) {
+    if (items.isEmpty())
+        return;
+    const int first = count();
+    beginInsertRows({}, first, first + int(items.size()) - 1);
+    m_items.append(items);
+    indexUrls(first);
+    endInsertRows();
+}
+
+void ComicGridModel::indexUrls(int from) {
+    if (from == 0)
+        m_rowsByUrl.clear();
+    for (int i = from; i < count(); ++i)
         m_rowsByUrl[ComicCard::coverUrl(m_items.at(i))].append(i);
 }
 

@@ -28,6 +28,8 @@ public:
     // A list that extends the current one is inserted at the end (the items
     // on screen stay as they are); any other list replaces it.
     void setItems(QList<Comic> items);
+    // More comics after the ones held; costs what the new ones cost.
+    void appendItems(const QList<Comic>& items);
     const QList<Comic>& items() const { return m_items; }
     const Comic& comic(int row) const { return m_items.at(row); }
     int count() const { return static_cast<int>(m_items.size()); }
@@ -49,7 +51,8 @@ public:
 private:
     void coverReady(const QString& url);
     bool isShown(const QString& url) const;
-    void indexUrls();
+    // Indexes the rows from `from` on (all of them from 0).
+    void indexUrls(int from = 0);
 
     QList<Comic> m_items;
     LineFunction m_line;

@@ -110,6 +110,7 @@ constexpr Mapping kTable[] = {
     {"apps.iphone", "phone-symbolic,smartphone"},
     {"internaldrive", "drive-harddisk-symbolic,drive-harddisk"},
     {"lock.fill", "lock,object-locked"},
+    {"key", "dialog-password,database-change-key,password-copy"},
     {"sun.max", "brightness-high,high-brightness"},
     {"sun.min", "brightness-low,low-brightness"},
     {"textformat", "format-text-bold,font"},
@@ -120,6 +121,13 @@ constexpr Mapping kTable[] = {
     {"cast", "view-presentation,video-display"},
     {"speed", "speedometer"},
     {"photo", "photo,image-x-generic"},
+    // the reader's chrome
+    {"backward.end", "media-skip-backward"},
+    {"forward.end", "media-skip-forward"},
+    {"rectangle.split.2x2", "view-grid"},
+    {"slider.horizontal.3", "adjustlevels,configure"},
+    {"arrow.up.left.and.arrow.down.right", "view-fullscreen"},
+    {"arrow.down.right.and.arrow.up.left", "view-restore,window-restore"},
 };
 
 const QHash<QString, QStringList>& table() {

@@ -23,7 +23,7 @@ QFont segmentFont() {
 
 class Segment final : public QAbstractButton {
 public:
-    Segment(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+    Segment(const QString& title, SegmentedPicker* parent) : QAbstractButton(parent), m_picker(parent) {
         setText(title);
         setAccessibleName(title);
         setCheckable(true);
@@ -41,6 +41,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        const bool dark = m_picker->drawsDark();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (!isEnabled())
@@ -49,19 +50,22 @@ protected:
         if (isChecked()) {
             QPainterPath shape;
             shape.addRoundedRect(r, kRadius - kInset, kRadius - kInset);
-            p.fillPath(shape, Palette::surface());
-            p.setPen(QPen(Palette::line(), 1));
+            p.fillPath(shape, Palette::color(Palette::Role::surface, dark));
+            p.setPen(QPen(Palette::color(Palette::Role::line, dark), 1));
             p.drawPath(shape);
         }
         if (showsFocusRing(this)) {
-            p.setPen(QPen(Palette::accent(), 1.5));
+            p.setPen(QPen(Palette::color(Palette::Role::accent, dark), 1.5));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - kInset, kRadius - kInset);
         }
         p.setFont(segmentFont());
-        p.setPen(isChecked() ? Palette::ink() : Palette::ink2());
+        p.setPen(Palette::color(isChecked() ? Palette::Role::ink : Palette::Role::ink2, dark));
         p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, text());
     }
+
+private:
+    SegmentedPicker* m_picker;
 };
 
 } // namespace
@@ -97,6 +101,17 @@ void SegmentedPicker::setCurrent(int index) {
         other->update();
 }
 
+void SegmentedPicker::setFixedAppearance(std::optional<bool> dark) {
+    m_fixedDark = dark;
+    update();
+    for (QAbstractButton* segment : std::as_const(m_segments))
+        segment->update();
+}
+
+bool SegmentedPicker::drawsDark() const {
+    return m_fixedDark.value_or(Palette::isDark());
+}
+
 QSize SegmentedPicker::sizeHint() const {
     int width = 2 * kInset;
     for (const QAbstractButton* segment : m_segments)
@@ -111,8 +126,8 @@ void SegmentedPicker::paintEvent(QPaintEvent*) {
         p.setOpacity(0.6);
     QPainterPath track;
     track.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    p.fillPath(track, Palette::surface2());
-    p.setPen(QPen(Palette::line(), 1));
+    p.fillPath(track, Palette::color(Palette::Role::surface2, drawsDark()));
+    p.setPen(QPen(Palette::color(Palette::Role::line, drawsDark()), 1));
     p.drawPath(track);
 }
 

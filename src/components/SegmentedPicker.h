@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
 namespace ludora {
 
@@ -19,6 +20,10 @@ public:
     // Checks a segment without emitting `picked`.
     void setCurrent(int index);
     QAbstractButton* segment(int index) const { return m_segments.value(index); }
+    // Draws in the dark (or light) look whatever the application's theme,
+    // for surfaces that are always dark; none follows the theme.
+    void setFixedAppearance(std::optional<bool> dark);
+    bool drawsDark() const;
     qsizetype count() const { return m_segments.size(); }
 
     QSize sizeHint() const override;
@@ -34,6 +39,7 @@ protected:
 private:
     QList<QAbstractButton*> m_segments;
     int m_current = 0;
+    std::optional<bool> m_fixedDark;
 };
 
 } // namespace ludora

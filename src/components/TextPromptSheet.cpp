@@ -22,8 +22,9 @@ QString TextPromptSheet::trimmed(const QString& text) {
 TextPromptSheet::TextPromptSheet(TextPrompt prompt, QWidget* parent)
     : QDialog(parent), m_prompt(std::move(prompt)),
       m_message(new TextLabel(m_prompt.message, Palette::font(13), Palette::Role::ink2, this)),
-      m_field(new QLineEdit(this)), m_cancel(new PillButton(u"Cancel"_s, {}, this)),
-      m_ok(new PillButton(m_prompt.ok, PillButtonStyle{true, false}, this)) {
+      m_field(new QLineEdit(this)),
+      m_cancel(new PillButton(u"Cancel"_s, PillButtonStyle{false, false, m_prompt.alwaysDark}, this)),
+      m_ok(new PillButton(m_prompt.ok, PillButtonStyle{true, false, m_prompt.alwaysDark}, this)) {
     setWindowTitle(m_prompt.title);
     setModal(true);
     setFixedWidth(400);
@@ -51,6 +52,11 @@ TextPromptSheet::TextPromptSheet(TextPrompt prompt, QWidget* parent)
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_ok);
     stack->addLayout(buttons);
+    if (m_prompt.alwaysDark) {
+        title->setColor(Palette::color(Palette::Role::ink, true));
+        m_message->setColor(Palette::color(Palette::Role::ink2, true));
+        m_field->setPalette(Palette::qtPalette(true));
+    }
 
     connect(m_field, &QLineEdit::textChanged, this, &TextPromptSheet::updateOk);
     connect(m_field, &QLineEdit::returnPressed, this, &TextPromptSheet::submit);
@@ -102,7 +108,7 @@ void TextPromptSheet::keyPressEvent(QKeyEvent* event) {
 
 void TextPromptSheet::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Palette::surface());
+    p.fillRect(rect(), Palette::color(Palette::Role::surface, m_prompt.alwaysDark || Palette::isDark()));
 }
 
 } // namespace ludora

@@ -21,6 +21,9 @@ struct TextPrompt {
     QString ok;      // the confirm button's title, such as "Go"
     // Hands on empty text as well (the service answers for it).
     bool acceptsEmpty = false;
+    // In the dark appearance whatever the application's theme (over the
+    // reader).
+    bool alwaysDark = false;
     // Takes the trimmed text; called at most once, after the sheet closed.
     std::function<void(const QString&)> done;
 };

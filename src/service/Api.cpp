@@ -127,6 +127,12 @@ void Api::setFlags(const QJsonObject& flags) {
     Q_EMIT changed();
 }
 
+void Api::setFlag(const QString& key, const QJsonValue& value) {
+    QJsonObject flags = m_flags;
+    flags.insert(key, value);
+    setFlags(flags);
+}
+
 void Api::setReady(bool ready) {
     // Each successful bootstrap notifies observers, even when already ready.
     m_ready = ready;

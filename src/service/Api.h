@@ -55,6 +55,8 @@ public:
     bool ready() const { return m_ready; }
     const QString& csrf() const { return m_csrf; }
     void setUser(std::optional<QJsonObject> user);
+    // One flag changed here, as after the user's own choice went through.
+    void setFlag(const QString& key, const QJsonValue& value);
 
     const QUrl& endpointURL() const { return m_endpoint; }
     std::optional<QUrl> pageURL(const QString& page) const;

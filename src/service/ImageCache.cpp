@@ -278,8 +278,8 @@ QString ImageCache::directory() const {
     return m_directory;
 }
 
-void ImageCache::clear() const {
-    QDir(directory()).removeRecursively();
+bool ImageCache::clear() const {
+    return QDir(directory()).removeRecursively();
 }
 
 qint64 ImageCache::diskBytes() const {

@@ -78,7 +78,9 @@ public:
     // (the folder is created when missing).
     QString cacheFile(const QString& address) const;
     QString directory() const;
-    void clear() const;
+    // Removes the folder with every picture in it; false when something
+    // stayed behind. Any thread.
+    bool clear() const;
     qint64 diskBytes() const;
 
     // Deletes the least recently used cache files once they pass `limit`,

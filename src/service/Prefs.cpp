@@ -1,6 +1,7 @@
 #include "service/Prefs.h"
 
 #include "service/JsonReaders.h"
+#include "service/PrefsWatch.h"
 
 #include <QJsonDocument>
 #include <QSettings>
@@ -212,6 +213,71 @@ double doubleValue(const QString& key, double fallback) {
     return std::isfinite(d) ? d : fallback;
 }
 
+std::optional<bool> settingBool(const QVariant& stored) {
+    switch (stored.typeId()) {
+    case QMetaType::Bool:
+        return stored.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return stored.toLongLong() != 0;
+    case QMetaType::QString: {
+        // What the settings file holds for a Bool written by us or by hand.
+        const QString text = stored.toString().trimmed();
+        for (const auto yes : {u"true", u"1", u"yes"})
+            if (text.compare(yes, Qt::CaseInsensitive) == 0)
+                return true;
+        for (const auto no : {u"false", u"0", u"no"})
+            if (text.compare(no, Qt::CaseInsensitive) == 0)
+                return false;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<qint64> settingInt(const QVariant& stored) {
+    switch (stored.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return stored.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = stored.toDouble();
+        if (!std::isfinite(d) || d != std::trunc(d) || d >= kTwo63 || d < -kTwo63)
+            return std::nullopt;
+        return qint64(d);
+    }
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 v = stored.toString().trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(v) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+bool boolSetting(const QString& key, bool fallback) {
+    return settingBool(QSettings().value(key)).value_or(fallback);
+}
+
+int intInRange(const QString& key, int fallback, int low, int high) {
+    const std::optional<qint64> v = settingInt(QSettings().value(key));
+    return !v || *v < low || *v > high ? fallback : int(*v);
+}
+
+void setValue(const QString& key, const QVariant& value) {
+    if (!value.isValid())
+        QSettings().remove(key);
+    else
+        QSettings().setValue(key, value);
+    Q_EMIT PrefsWatch::shared().changed(key);
+}
+
 bool comicBool(qint64 comicId, const QString& prefix, const QString& globalKey) {
     const QVariant v = QSettings().value(prefix + QString::number(comicId));
     if (v.isValid())
@@ -269,7 +335,7 @@ QMap<QString, Goal> goals() {
 }
 
 void saveGoals(const QMap<QString, Goal>& goals) {
-    QSettings().setValue(kGoals, encodeGoals(goals));
+    setValue(kGoals, encodeGoals(goals));
 }
 
 qint64 dayNumber(const QString& day) {
@@ -305,6 +371,10 @@ void addReadingTime(qint64 seconds, const QDateTime& moment) {
 
 qint64 readSeconds(const QDateTime& moment) {
     return readDays(QSettings()).value(dayKey(moment), 0);
+}
+
+QMap<QString, qint64> readingDays() {
+    return readDays(QSettings());
 }
 
 int streakDays(const QDateTime& moment) {

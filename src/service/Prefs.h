@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <optional>
 
 // Typed access to the stored settings and the small reading statistics. No
 // state of its own: every call reads or writes the store at once, with its
@@ -27,6 +29,21 @@ struct Goal {
 bool boolValue(const QString& key, bool fallback);
 qint64 intValue(const QString& key, qint64 fallback);
 double doubleValue(const QString& key, double fallback);
+// The settings the controls bind: a value of the wrong kind (a word where a
+// switch or a number belongs, a list) reads as the fallback, as the key's
+// default, rather than as whatever a lenient conversion makes of it.
+bool boolSetting(const QString& key, bool fallback);
+// An integer setting whose values mean something only from `low` to `high`
+// (a look, a fit, a speed): a value outside, or not a whole number, reads as
+// the fallback, never as the nearest end, which would be a choice the user
+// never made.
+int intInRange(const QString& key, int fallback, int low, int high);
+// The readings above for one stored value; none when it is of the wrong kind.
+std::optional<bool> settingBool(const QVariant& stored);
+std::optional<qint64> settingInt(const QVariant& stored);
+
+// Writes one stored setting (an invalid value removes it) and tells PrefsWatch.
+void setValue(const QString& key, const QVariant& value);
 
 // The per-comic value under prefix + id, else the global setting (false when
 // that is missing too).
@@ -54,6 +71,8 @@ QString dayKey(const QDateTime& moment);
 // Reading time per day, kept for 60 days.
 void addReadingTime(qint64 seconds, const QDateTime& moment);
 qint64 readSeconds(const QDateTime& moment);
+// The stored seconds by day key; entries that are not whole numbers are left out.
+QMap<QString, qint64> readingDays();
 // Days in a row with at least a minute of reading, up to the moment's day
 // (or the day before, when today has less than a minute yet).
 int streakDays(const QDateTime& moment);

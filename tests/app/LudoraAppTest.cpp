@@ -4,13 +4,18 @@
 #include "ShellFixture.h"
 #include "app/AppCommands.h"
 #include "app/MainWindow.h"
+#include "app/RootView.h"
 #include "app/SettingsWindow.h"
 #include "app/UpdateChecks.h"
 #include "app/WindowActions.h"
 #include "app/WindowActivation.h"
 #include "components/ComicGrid.h"
+#include "components/Palette.h"
+#include "components/SegmentedPicker.h"
 #include "platform/Notifier.h"
 #include "platform/SingleInstance.h"
+#include "profile/ProfileView.h"
+#include "profile/SettingsView.h"
 #include "service/Downloads.h"
 #include "service/ImageCache.h"
 #include "service/SharedInstances.h"
@@ -19,6 +24,7 @@
 #include <QSettings>
 
 #include <QAction>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -137,6 +143,35 @@ TEST_F(LudoraAppTest, OneSettingsWindow) {
     openSettingsWindow();
     EXPECT_EQ(app->settingsWindow(), settings);
     EXPECT_TRUE(settings->isVisible());
+}
+
+TEST_F(LudoraAppTest, TheThemeChangesAtOnceWhereverItIsChosen) {
+    state->selectTab(Tab::profile);
+    test::spin(30);
+    auto* profile = qobject_cast<ProfileView*>(app->mainWindow()->rootView()->rootScreen(Tab::profile));
+    ASSERT_TRUE(profile);
+    openSettingsWindow();
+    SettingsWindow* settings = app->settingsWindow();
+    ASSERT_TRUE(settings);
+    GeneralSettings* general = settings->view()->general();
+
+    profile->themePicker()->segment(1)->click();
+    EXPECT_EQ(Appearance::instance().theme(), u"light"_s);
+    EXPECT_FALSE(Palette::isDark());
+    EXPECT_TRUE(general->themeButtons()[1]->isChecked());
+
+    general->themeButtons()[0]->click();
+    EXPECT_EQ(Appearance::instance().theme(), u"dark"_s);
+    EXPECT_EQ(profile->themePicker()->current(), 0);
+
+    for (QAction* action : app->mainWindow()->commands()->themeActions()) {
+        if (action->data().toString() == u"light"_s)
+            action->trigger();
+    }
+    EXPECT_EQ(Appearance::instance().theme(), u"light"_s);
+    EXPECT_EQ(profile->themePicker()->current(), 1);
+    EXPECT_TRUE(general->themeButtons()[1]->isChecked());
+    AppCommands::setTheme(u"dark"_s);
 }
 
 TEST_F(LudoraAppTest, TheSettingsWindowClosesAndQuitsFromTheKeyboard) {

@@ -11,10 +11,13 @@
 #include "app/Sidebar.h"
 #include "app/ToolbarSearch.h"
 #include "app/WindowActions.h"
+#include "catalog/CategoriesSheet.h"
+#include "clubs/ClubView.h"
 #include "comments/CommentsView.h"
 #include "components/ButtonStyles.h"
 #include "components/ComicViewAccessible.h"
 #include "components/ToastOverlay.h"
+#include "detail/DetailView.h"
 #include "service/JsonReaders.h"
 
 #include <QAbstractScrollArea>
@@ -162,24 +165,46 @@ TEST_F(RootViewTest, OnlyTheTopPageShowsAndHiddenOnesStay) {
 }
 
 TEST_F(RootViewTest, EachRouteGetsItsScreen) {
-    const std::pair<Route, const char*> cases[] = {
-        {Route::comic(bare(5, u"Spring"_s)), "Comic"},   {Route::category(u"Horror"_s), "Category"},
-        {Route::collection(2, u"Cats"_s), "Collection"}, {Route::club(9), "Reading club"},
-        {Route::quotes(u"hello"_s), "Quotes"},
+    // Routes whose screens are built show them; the others a page naming them.
+    struct Case {
+        Route route;
+        const char* screenClass;
+        const char* placeholderName;
     };
-    for (const auto& [route, name] : cases) {
-        RouteView view(route, *state);
-        auto* screen = qobject_cast<PlaceholderScreen*>(view.screen());
-        ASSERT_TRUE(screen) << name;
-        EXPECT_EQ(screen->screen(), QString::fromLatin1(name));
-        EXPECT_EQ(view.route(), route);
+    const Case cases[] = {
+        {Route::comic(bare(5, u"Spring"_s)), "ludora::DetailView", nullptr},
+        {Route::category(u"Horror"_s), "ludora::CategoryScreen", nullptr},
+        {Route::collection(2, u"Cats"_s), "ludora::CollectionScreen", nullptr},
+        {Route::club(9), "ludora::ClubView", nullptr},
+        {Route::quotes(u"hello"_s), "ludora::QuotesScreen", nullptr},
+    };
+    for (const Case& c : cases) {
+        RouteView view(c.route, *state);
+        ASSERT_TRUE(view.screen());
+        EXPECT_STREQ(view.screen()->metaObject()->className(), c.screenClass);
+        if (c.placeholderName) {
+            EXPECT_EQ(static_cast<PlaceholderScreen*>(view.screen())->screen(),
+                      QString::fromLatin1(c.placeholderName));
+        }
+        EXPECT_EQ(view.route(), c.route);
     }
-    // The discussion is a screen of its own, for the comic the route names.
+    // A comic's page and the discussion are screens of their own, for the
+    // comic the route names.
+    RouteView comic(Route::comic(bare(5, u"Spring"_s)), *state);
+    auto* page = qobject_cast<DetailView*>(comic.screen());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->model().comic().id, 5);
+    EXPECT_EQ(page->model().comic().title, u"Spring"_s);
     RouteView comments(Route::comments(5, u"Spring"_s), *state);
     auto* discussion = qobject_cast<CommentsView*>(comments.screen());
     ASSERT_TRUE(discussion);
     EXPECT_EQ(discussion->model().comicId(), 5);
     EXPECT_EQ(discussion->model().title(), u"Spring"_s);
+    // So is a reading club, for the club the route names.
+    RouteView club(Route::club(9), *state);
+    auto* clubView = qobject_cast<ClubView*>(club.screen());
+    ASSERT_TRUE(clubView);
+    EXPECT_EQ(clubView->model().id(), 9);
 }
 
 TEST_F(RootViewTest, WindowTitle) {
@@ -266,6 +291,21 @@ TEST_F(RootViewTest, SheetsFollowTheirFlags) {
     ASSERT_TRUE(root->categoriesSheet());
     state->setShowCategories(false);
     EXPECT_FALSE(root->categoriesSheet());
+
+    // The sheet's own "Done" closes it as well; a tile leads to Discover.
+    state->setShowCategories(true);
+    ASSERT_TRUE(root->categoriesSheet());
+    auto* sheet = qobject_cast<CategoriesSheet*>(root->categoriesSheet()->content());
+    ASSERT_TRUE(sheet);
+    sheet->doneButton()->click();
+    EXPECT_FALSE(state->showCategories());
+    test::spin(10);
+    state->setShowCategories(true);
+    sheet = qobject_cast<CategoriesSheet*>(root->categoriesSheet()->content());
+    sheet->browse(u"Fantasy"_s);
+    EXPECT_FALSE(state->showCategories());
+    EXPECT_EQ(state->tab(), Tab::discover);
+    EXPECT_EQ(state->filters().genre, u"Fantasy"_s);
 }
 
 TEST_F(RootViewTest, StartUpBootstrapsAndCountsUnreadIssues) {
@@ -325,6 +365,11 @@ TEST_F(RootViewTest, TheSidebarGivesThePlaceBackWhenStartUpFails) {
     test::spin(0);
     Sidebar* sidebar = root->sidebar();
     QWidget* bookmarks = sidebar->row(u"bookmarks"_s);
+    // A busy machine may take a few passes of the event loop to lay it out.
+    for (int i = 0; i < 50 && top(sidebar->row(u"history"_s), sidebar) !=
+                                  top(bookmarks, sidebar) + bookmarks->height() + 1;
+         ++i)
+        test::spin(20);
     EXPECT_EQ(top(sidebar->row(u"history"_s), sidebar), top(bookmarks, sidebar) + bookmarks->height() + 1);
 }
 

@@ -15,15 +15,18 @@
 namespace ludora::test {
 
 // The demo service, an Api on it and an AppState over that Api, with a
-// downloads store of its own as the shared one (the Library lists it).
+// downloads store and a picture cache of its own as the shared ones (the
+// Library lists the store, a comic's page shows covers).
 class ShellFixture : public DemoFixture {
 protected:
     void SetUp() override {
         DemoFixture::SetUp();
         initAppResources();
         state = std::make_unique<AppState>(*api);
-        sharedDownloads =
-            std::make_unique<Downloads>(Downloads::Options{api.get(), nullptr, downloadFolder.path()});
+        sharedImages = std::make_unique<ImageCache>(ImageCache::Options{.directory = imageFolder.path()});
+        imagesScope = std::make_unique<SharedInstanceScope<ImageCache>>(*sharedImages);
+        sharedDownloads = std::make_unique<Downloads>(
+            Downloads::Options{api.get(), sharedImages.get(), downloadFolder.path()});
         downloadsScope = std::make_unique<SharedInstanceScope<Downloads>>(*sharedDownloads);
         // The reader opened by a test reads its pictures here.
         images = std::make_unique<ImageCache>(
@@ -36,10 +39,14 @@ protected:
         sharedDownloads.reset();
         imageScope.reset();
         images.reset();
+        imagesScope.reset();
+        sharedImages.reset();
         DemoFixture::TearDown();
     }
 
-    QTemporaryDir downloadFolder;
+    QTemporaryDir downloadFolder, imageFolder;
+    std::unique_ptr<ImageCache> sharedImages;
+    std::unique_ptr<SharedInstanceScope<ImageCache>> imagesScope;
     std::unique_ptr<Downloads> sharedDownloads;
     std::unique_ptr<SharedInstanceScope<Downloads>> downloadsScope;
 

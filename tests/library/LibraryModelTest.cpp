@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QLocale>
 #include <QScopeGuard>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -451,9 +452,15 @@ TEST_F(LibraryModelTest, DownloadsSectionScansTheStoreOffTheGuiThread) {
     run(model->load(u"history"_s, u"recent"_s, true));
     ASSERT_FALSE(model->items().isEmpty());
 
-    auto scan = model->load(u"downloads"_s, u"recent"_s, true);
-    EXPECT_TRUE(model->loading());
-    run(std::move(scan));
+    std::optional<QCoro::Task<>> scan;
+    {
+        // The pool held, so a quick scan cannot end before the load returns.
+        test::BusyGlobalPool busy;
+        ASSERT_TRUE(busy.started);
+        scan = model->load(u"downloads"_s, u"recent"_s, true);
+        EXPECT_TRUE(model->loading());
+    }
+    run(std::move(*scan));
     EXPECT_FALSE(model->loading());
     ASSERT_EQ(model->downloads().size(), 2);
     EXPECT_EQ(model->downloads()[0].id, second); // newest first

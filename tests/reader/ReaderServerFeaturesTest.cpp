@@ -38,7 +38,9 @@ protected:
         return model;
     }
     // An account of its own, with no saved pages yet.
-    void signUp() { test::run(api->registerAccount(u"Page Saver"_s, u"saver@example.org"_s, u"secret-words"_s)); }
+    void signUp() {
+        test::run(api->registerAccount(u"Page Saver"_s, u"saver@example.org"_s, u"secret-words"_s));
+    }
     template <typename T> T await(QCoro::Task<T> task) { return test::run(std::move(task)); }
     void await(QCoro::Task<> task) { test::run(std::move(task)); }
 

@@ -35,9 +35,16 @@ struct StoredCase {
 };
 
 TEST_F(ReaderState, StoredSettingsReadWithDefaultsAndClamps) {
+    // A speed, fit or look out of its range is one the user never chose: it
+    // reads as the default, not as the nearest end. The column width clamps.
     const std::vector<StoredCase> cases{
-        {ReaderSettings::kScrollLevel, -4, [](auto& m) { return QVariant(m.speed()); }, 0},
-        {ReaderSettings::kScrollLevel, 12, [](auto& m) { return QVariant(m.speed()); }, 9},
+        {ReaderSettings::kScrollLevel, -4, [](auto& m) { return QVariant(m.speed()); }, 3},
+        {ReaderSettings::kScrollLevel, 12, [](auto& m) { return QVariant(m.speed()); }, 3},
+        {ReaderSettings::kScrollLevel, 9, [](auto& m) { return QVariant(m.speed()); }, 9},
+        {ReaderSettings::kFit, 3, [](auto& m) { return QVariant(m.fit()); }, 0},
+        {ReaderSettings::kFit, -1, [](auto& m) { return QVariant(m.fit()); }, 0},
+        {ReaderSettings::kFilter, 10, [](auto& m) { return QVariant(m.look()); }, 0},
+        {ReaderSettings::kFilter, 9, [](auto& m) { return QVariant(m.look()); }, 9},
         {ReaderSettings::kScrollLevel, {}, [](auto& m) { return QVariant(m.speed()); }, 3},
         {ReaderSettings::kColumn, 300, [](auto& m) { return QVariant(m.columnMax()); }, 480},
         {ReaderSettings::kColumn, 5000, [](auto& m) { return QVariant(m.columnMax()); }, 2400},

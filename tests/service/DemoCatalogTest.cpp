@@ -251,7 +251,7 @@ TEST_F(DemoCatalogTest, PageTextMatchesTheLayoutAndItsStatus) {
 }
 
 TEST_F(DemoCatalogTest, ListsArePagedToTheirEnd) {
-    // The whole catalog, 24 at a time, each comic once.
+    // The whole catalog with its back catalog, 24 at a time, each comic once.
     QSet<qint64> seen;
     int page = 1;
     qint64 total = -1;
@@ -265,10 +265,12 @@ TEST_F(DemoCatalogTest, ListsArePagedToTheirEnd) {
             seen.insert(id);
         }
         more = reply.value("has_more"_L1).toBool();
-        ASSERT_LT(page, 10);
+        ASSERT_LT(page, 200);
     }
     EXPECT_EQ(seen.size(), total);
-    EXPECT_EQ(total, catalog().comics().size());
+    EXPECT_GT(total, 2000);
+    for (const demo::DemoComic& c : catalog().comics())
+        EXPECT_TRUE(seen.contains(c.id)) << c.id;
     const QJsonObject past = call(u"catalog"_s, {{u"page"_s, QString::number(page + 3)}});
     EXPECT_TRUE(past.value("items"_L1).toArray().isEmpty());
     EXPECT_FALSE(past.value("has_more"_L1).toBool());

@@ -1,6 +1,8 @@
 #include "reader/model/ReaderModel.h"
 
 #include "platform/ScreenAwake.h"
+#include "reader/model/ReaderAutoScroll.h"
+#include "reader/model/ReaderInput.h"
 #include "reader/model/ReaderLoops.h"
 #include "reader/model/ReaderPanels.h"
 #include "reader/model/ReaderPictures.h"
@@ -32,7 +34,9 @@ ReaderModel::ReaderModel(ReaderServices services, QObject* parent)
       m_clock(m_services.clock ? m_services.clock : &ReaderClock::system()), m_awake(m_services.awake),
       m_comments(new ReaderComments(*m_api, this)), m_pauses(new ReaderPauses(*m_clock, this)),
       m_loops(new ReaderLoops(*this)), m_pictures(new ReaderPictures(*this)),
-      m_features(new ReaderServerFeatures(*this)), m_panels(new ReaderPanels(*this)) {
+      m_navigation(new ReaderNavigation(*this)), m_scroll(new ReaderAutoScroll(*this)),
+      m_input(new ReaderInput(*this)), m_features(new ReaderServerFeatures(*this)),
+      m_panels(new ReaderPanels(*this)) {
     if (!m_awake) {
         m_ownAwake = std::make_unique<DesktopScreenAwake>();
         m_awake = m_ownAwake.get();
@@ -61,6 +65,9 @@ ReaderModel::~ReaderModel() {
     delete m_features;
     m_pictures->openGate();
     delete m_pictures;
+    delete m_input;
+    delete m_scroll;
+    delete m_navigation;
     delete m_loops;
     delete m_pauses;
     if (m_started && m_awake)
@@ -363,99 +370,6 @@ void ReaderModel::rerenderPages() {
     m_trim = ReaderSettings::trim();
     m_pictures->rerender();
     Q_EMIT changed();
-}
-
-// Modes that live elsewhere ----------------------------------------------
-
-void ReaderModel::stopAuto() {
-    publish(m_auto, false);
-}
-
-void ReaderModel::leavePanel() {
-    leavePanels(false, false);
-    ++m_panelToken;
-}
-
-void ReaderModel::cancelCountdown() {
-    publish(m_countdown, 0);
-}
-
-} // namespace ludora
-
-namespace ludora {
-
-// Turning and the column's position --------------------------------------
-
-void ReaderModel::turn(int delta) {
-    if (m_pages.isEmpty())
-        return;
-    if (m_paged) {
-        const int s = spreadContaining(m_current) + delta;
-        if (s < 0 || s >= m_spreads.size())
-            return;
-        const QList<int>& spread = m_spreads[s];
-        setCurrent(spread.isEmpty() ? 0 : spread.constLast());
-        return;
-    }
-    ReaderColumnPort* port = column();
-    if (!port)
-        return;
-    if (delta > 0 && m_current >= m_pages.size() - 1)
-        return;
-    // Going back first returns to the top of the page being read.
-    if (delta < 0 && port->visibleTop() > port->topOf(m_current) + 4) {
-        goToIndex(m_current, true);
-        return;
-    }
-    goToIndex(m_current + delta, true);
-}
-
-void ReaderModel::goToIndex(int index, bool animated) {
-    if (m_pages.isEmpty())
-        return;
-    index = std::clamp(index, 0, int(m_pages.size()) - 1);
-    if (m_paged) {
-        const QList<int> spread = m_spreads.value(spreadContaining(index));
-        setCurrent(spread.isEmpty() ? index : spread.constLast());
-        return;
-    }
-    ReaderColumnPort* port = column();
-    if (!port) {
-        m_pendingJump = index;
-        setCurrent(index);
-        return;
-    }
-    port->scrollToOffset(port->topOf(index), animated);
-    setCurrent(index);
-    m_lastOffset = port->visibleTop();
-}
-
-void ReaderModel::columnScrolled(bool adjusting) {
-    ReaderColumnPort* port = column();
-    if (!port || m_paged || m_pages.isEmpty())
-        return;
-    const double minY = port->visibleTop();
-    const double h = port->visibleHeight();
-    const double d = port->documentHeight();
-    if (adjusting) {
-        m_lastOffset = minY;
-        return;
-    }
-    int row = port->rowAt(minY + h / 3);
-    if (d > h + 1 && minY >= d - h - 4)
-        row = int(m_pages.size()) - 1;
-    if (row != m_current)
-        setCurrent(row);
-    m_lastOffset = minY;
-}
-
-void ReaderModel::columnMetrics() {
-    ReaderColumnPort* port = column();
-    if (!m_pendingJump || !port)
-        return;
-    const int index = *std::exchange(m_pendingJump, std::nullopt);
-    port->scrollToOffset(port->topOf(index), false);
-    m_lastOffset = port->visibleTop();
 }
 
 } // namespace ludora

@@ -4,6 +4,7 @@
 #include "reader/model/ReaderClock.h"
 #include "reader/model/ReaderEvents.h"
 #include "reader/model/ReaderFind.h"
+#include "reader/model/ReaderNavigation.h"
 #include "reader/model/ReaderPage.h"
 #include "reader/model/ReaderPageMarks.h"
 #include "reader/model/ReaderPanelState.h"
@@ -31,6 +32,8 @@ namespace ludora {
 class Api;
 class Downloads;
 class ImageCache;
+class ReaderAutoScroll;
+class ReaderInput;
 class ReaderLoops;
 class ReaderPanels;
 class ReaderPictures;
@@ -106,6 +109,7 @@ public:
     const std::optional<PageText>& text() const { return m_text; }
     const std::optional<ReaderExtras>& extras() const { return m_extras; }
     bool findOpen() const { return m_findOpen; }
+    const std::optional<ReaderPrompt>& goToPrompt() const;
 
     // Plain.
     ReaderComments& comments() { return *m_comments; }
@@ -157,6 +161,8 @@ public:
     ReaderZoomPort* zoomView() const { return m_zoomView.get(); }
     ReaderZoomPort* panelZoomView() const { return m_panelZoomView.get(); }
     ReaderWindowPort* window() const { return m_window.get(); }
+    void setShell(ReaderShellPort* port, QObject* owner) { m_shell.set(port, owner); }
+    ReaderShellPort* shell() const { return m_shell.get(); }
 
     // Starting and stopping.
     void start(const ReaderRequest& request);
@@ -178,14 +184,6 @@ public:
 
     // Position and bars.
     void setCurrent(int index, bool force = false);
-    // One spread (paged) or one page (column) forward or back.
-    void turn(int delta);
-    void goToIndex(int index, bool animated);
-    // The column reports its offset after every move; `adjusting` while it
-    // moves itself (a relayout or a jump).
-    void columnScrolled(bool adjusting);
-    // The column has its first layout: the reading position can be placed.
-    void columnMetrics();
     void scheduleSave();
     void recordProgress();
     void noteActivity();
@@ -219,11 +217,11 @@ public:
     const std::optional<ReaderTagRequest>& tagging() const;
     const std::optional<ReaderPageRef>& reportPage() const;
     std::optional<ReaderPageMarks::Highlight> highlight() const;
-    // The sheets' fields: a value presents the sheet, none closes it.
+    // The sheets' fields: a value presents the sheet, none closes it
+    // (`setFindOpen` is with the switches below).
     void setRecap(std::optional<ReaderRecap> recap);
     void setTagging(std::optional<ReaderTagRequest> request);
     void setReportPage(std::optional<ReaderPageRef> page);
-    void setFindOpen(bool open);
     QCoro::Task<> savePageTask(qint64 page);
     QCoro::Task<> loadRecapTask(bool quiet);
     QCoro::Task<> loadExtras();
@@ -268,13 +266,72 @@ public:
     void commentOnPanel();
     void setSoundEffects(int level);
     QCoro::Task<> submitPanelOrder(ReaderPanelState state);
-    bool bubbleAt(const ReaderPage& page, QPointF point);
-
-    // Auto-scroll and panel mode are driven elsewhere; opening and stopping
-    // only need them ended.
-    void stopAuto();
+    bool panelMode() const;
+    // Leaves from a key or a change of reading mode: back on the tour's page
+    // when `restore`, no end card.
+    void leavePanels(bool restore);
     void leavePanel();
+    // Opens one bubble of a page (index from 0) in bubble mode.
+    bool openBubble(int pageIndex, int bubble);
+
+    // Moving through the issue and between issues (ReaderNavigation).
+    void setPaged(bool flag);
+    void goToIndex(int index, bool animated);
+    void turn(int delta, bool fromAutoTurn = false);
+    void reachedEnd(bool byAuto);
+    void openNext();
+    void openPrevious();
+    void backToComic();
+    // Stops the reader and leaves it.
+    void closeReader();
+    void startCountdown(qint64 next);
+    // Stops the countdown and closes the end card.
     void cancelCountdown();
+    void askGoToPage();
+    void goToPageEntered(const QString& text, int count);
+    // The go-to-page sheet closed.
+    void clearGoToPrompt();
+
+    // The column's position, scroll steps and auto-scroll (ReaderAutoScroll).
+    // The column reports its offset after every move; `adjusting` while it
+    // moves itself (a relayout).
+    void columnScrolled(bool adjusting);
+    // The column has its first layout: a pending jump can be placed.
+    void columnMetrics();
+    void screenStep(int direction);
+    void nudge(int direction);
+    void columnPage(int direction);
+    void startAuto();
+    void stopAuto();
+    void autoStep();
+    void restartAutoTurn();
+    bool sleepCheck();
+    void setSpeed(int level);
+    void setSleep(int minutes);
+    bool jumping() const;
+
+    // Keys, clicks and the wheel (ReaderInput). Each answers true when it
+    // consumed the event.
+    bool keyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+    // Whether keyDown would take the key now, without acting on it (the
+    // menus' shortcuts must not have it).
+    bool claimsKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) const;
+    void escape();
+    void pointerPressed();
+    void pointerMoved();
+    void wheelScrolled(double deltaY, bool overColumn);
+    void clickAt(double x, double y);
+    bool bubbleAt(ReaderPage& page, QPointF point);
+
+    // Switches of the reader's views (ReaderToggles.cpp).
+    void toggleRail();
+    void toggleSettings();
+    void toggleSpreads(bool on);
+    // Either or both; the width is kept within 480...2400.
+    void setColumn(std::optional<int> width, std::optional<bool> fill);
+    // +1 in, -1 out, 0 back.
+    void zoomStep(int step);
+    void setFindOpen(bool open);
 
     std::shared_ptr<ReaderPage> page(int index) const;
     QSet<int> livePages() const;
@@ -290,7 +347,10 @@ Q_SIGNALS:
     void fullScreenRequested(bool on);
 
 private:
+    friend class ReaderAutoScroll;
+    friend class ReaderInput;
     friend class ReaderLoops;
+    friend class ReaderNavigation;
     friend class ReaderPanels;
     friend class ReaderPictures;
     friend class ReaderServerFeatures;
@@ -363,6 +423,7 @@ private:
     WeakPort<ReaderZoomPort> m_zoomView;
     WeakPort<ReaderZoomPort> m_panelZoomView;
     WeakPort<ReaderWindowPort> m_window;
+    WeakPort<ReaderShellPort> m_shell;
     QSizeF m_stageSize{0, 0};
     bool m_overControls = false;
     quint64 m_token = 0;
@@ -384,6 +445,9 @@ private:
     ReaderPauses* m_pauses;           // child
     ReaderLoops* m_loops;             // child
     ReaderPictures* m_pictures;       // child
+    ReaderNavigation* m_navigation;   // child
+    ReaderAutoScroll* m_scroll;       // child
+    ReaderInput* m_input;             // child
     ReaderServerFeatures* m_features; // child
     ReaderPanels* m_panels;           // child
 };

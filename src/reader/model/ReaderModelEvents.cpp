@@ -21,9 +21,6 @@ std::unique_ptr<ReaderEvents> ReaderModel::buildEvents(int role) {
         };
         return events;
     }
-    events->doubleClick = [self](ReaderPage& page, QPointF point) {
-        return self && self->bubbleAt(page, point);
-    };
     events->retry = [self](ReaderPage& page) {
         if (self)
             self->requestImage(self->page(page.index()));
@@ -31,6 +28,13 @@ std::unique_ptr<ReaderEvents> ReaderModel::buildEvents(int role) {
     events->badge = [self](ReaderPage& page, int tag) {
         if (self)
             self->badgeClicked(page, tag);
+    };
+    events->click = [self](double x, double y, ReaderPage*, std::optional<QPointF>) {
+        if (self)
+            self->clickAt(x, y);
+    };
+    events->doubleClick = [self](ReaderPage& page, QPointF point) {
+        return self && self->bubbleAt(page, point);
     };
     if (role == 1) {
         events->turn = [self](int direction) {

@@ -34,10 +34,6 @@ void ReaderModel::setReportPage(std::optional<ReaderPageRef> page) {
     m_features->setReportPage(page);
 }
 
-void ReaderModel::setFindOpen(bool open) {
-    publish(m_findOpen, open);
-}
-
 QCoro::Task<> ReaderModel::savePageTask(qint64 page) {
     return m_features->savePage(page);
 }
@@ -176,6 +172,23 @@ void ReaderModel::leavePanels(bool showEnd, bool restore) {
     m_panels->leave(showEnd, restore);
 }
 
+void ReaderModel::leavePanels(bool restore) {
+    m_panels->leave(false, restore);
+}
+
+void ReaderModel::leavePanel() {
+    leavePanels(false, false);
+    ++m_panelToken;
+}
+
+bool ReaderModel::panelMode() const {
+    return m_panels->state().has_value();
+}
+
+bool ReaderModel::openBubble(int pageIndex, int bubble) {
+    return m_panels->openBubble(pageIndex, bubble);
+}
+
 void ReaderModel::fixPanelOrderStart() {
     m_panels->startFix();
 }
@@ -192,11 +205,8 @@ QCoro::Task<> ReaderModel::submitPanelOrder(ReaderPanelState state) {
     return m_panels->submitOrder(std::move(state));
 }
 
-bool ReaderModel::bubbleAt(const ReaderPage& page, QPointF point) {
-    return m_panels->bubbleAt(page, point);
-}
-
 void ReaderModel::jumpTo(int index) {
+    // Without animation: the reader is simply on that page.
     goToIndex(index, false);
 }
 

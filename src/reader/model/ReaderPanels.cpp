@@ -276,8 +276,8 @@ void ReaderPanels::leave(bool showEnd, bool restore) {
 }
 
 void ReaderPanels::finish(bool showEnd) {
-    Q_UNUSED(showEnd);
-    // The end card belongs to the navigation; it is shown from there.
+    if (showEnd)
+        m_model.reachedEnd(false);
 }
 
 void ReaderPanels::startFix() {
@@ -328,16 +328,15 @@ QCoro::Task<> ReaderPanels::submitOrder(ReaderPanelState state) {
     self->refreshMarks();
 }
 
-bool ReaderPanels::bubbleAt(const ReaderPage& page, QPointF point) {
+bool ReaderPanels::openBubble(int pageIndex, int bubble) {
     const std::optional<PageText>& text = m_model.m_text;
     if (!text)
         return false;
-    const int number = page.index() + 1;
-    const std::optional<int> hit = Geometry::bubbleAt(*text, number, point);
-    if (!hit)
+    const int number = pageIndex + 1;
+    const QList<Bubble> bubbles = text->pages.value(number);
+    if (bubble < 0 || bubble >= bubbles.size() || !bubbles[bubble].box)
         return false;
-    m_model.stopAuto();
-    show(ReaderPanelState::Mode::onBubble(text->pages.value(number).value(*hit)), number, 0);
+    show(ReaderPanelState::Mode::onBubble(bubbles[bubble]), number, 0);
     return true;
 }
 

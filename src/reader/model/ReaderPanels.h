@@ -58,7 +58,8 @@ public:
     void commentOnPanel();
     void setSoundEffects(int level);
     QCoro::Task<> submitOrder(ReaderPanelState state);
-    bool bubbleAt(const ReaderPage& page, QPointF point);
+    // Bubble mode on one bubble of a page (index from 0); false when it has no box.
+    bool openBubble(int pageIndex, int bubble);
 
     static int soundEffects();
     // The largest side the panel picture is decoded at, for a stage and a scale.

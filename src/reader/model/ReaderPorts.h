@@ -9,6 +9,8 @@
 // register themselves; the model holds them weakly and never includes a view.
 namespace ludora {
 
+struct Comic;
+
 // The vertical column.
 class ReaderColumnPort {
 public:
@@ -46,6 +48,14 @@ public:
     virtual bool pageStep(int direction) = 0;
     // Scrolls by an amount of screen points; false when already at that end.
     virtual bool nudge(double amount) = 0;
+    // The middle of the whole document, in document points.
+    virtual QPointF documentCentre() const { return visibleCentre(); }
+    // Zooms back to the panel or bubble the view is focused on (panel
+    // mode); false when there is none.
+    virtual bool zoomBackToFocus(bool animated) {
+        Q_UNUSED(animated);
+        return false;
+    }
 };
 
 // The window the reader is shown in.
@@ -55,6 +65,17 @@ public:
     virtual bool isFullScreen() const = 0;
     virtual void setFullScreen(bool on) = 0;
     virtual double devicePixelRatio() const = 0;
+};
+
+// The shell around the reader: closing it and the comic's page.
+class ReaderShellPort {
+public:
+    virtual ~ReaderShellPort() = default;
+    virtual void closeReader() = 0;
+    // The comic whose page is on top of the current section's stack, 0 for
+    // none (or another kind of page).
+    virtual qint64 topComicId() const = 0;
+    virtual void pushComic(const Comic& comic) = 0;
 };
 
 // A port together with the object whose life it shares: it reads as null

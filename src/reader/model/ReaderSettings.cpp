@@ -2,7 +2,6 @@
 
 #include "service/Prefs.h"
 
-#include <QSettings>
 #include <algorithm>
 
 namespace ludora::ReaderSettings {
@@ -10,7 +9,7 @@ namespace ludora::ReaderSettings {
 namespace {
 
 bool readBool(const char* key, bool fallback) {
-    return Prefs::boolValue(QString::fromLatin1(key), fallback);
+    return Prefs::boolSetting(QString::fromLatin1(key), fallback);
 }
 
 int readInt(const char* key, int fallback, int low, int high) {
@@ -27,8 +26,8 @@ Values load() {
     v.showRail = readBool(kRail, true);
     v.railBottom = readBool(kRailBottom, false);
     v.showComments = readBool(kComments, false);
-    v.speed = readInt(kScrollLevel, 3, 0, kSpeedMax);
-    v.fit = readInt(kFit, 0, -kAnyInt, kAnyInt);
+    v.speed = Prefs::intInRange(QString::fromLatin1(kScrollLevel), 3, 0, kSpeedMax);
+    v.fit = Prefs::intInRange(QString::fromLatin1(kFit), 0, 0, kFitMax);
     v.spreadsOn = readBool(kSpreads, true);
     v.background = readInt(kBackground, 0, -kAnyInt, kAnyInt);
     v.brightness = Prefs::doubleValue(QString::fromLatin1(kBrightness), -1.0);
@@ -56,7 +55,7 @@ int sleepMinutes() {
 }
 
 int look() {
-    return readInt(kFilter, 0, -kAnyInt, kAnyInt);
+    return Prefs::intInRange(QString::fromLatin1(kFilter), 0, 0, kLookMax);
 }
 
 bool trim() {
@@ -64,7 +63,7 @@ bool trim() {
 }
 
 void store(const char* key, const QVariant& value) {
-    QSettings().setValue(QString::fromLatin1(key), value);
+    Prefs::setValue(QString::fromLatin1(key), value);
 }
 
 } // namespace ludora::ReaderSettings

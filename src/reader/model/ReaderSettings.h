@@ -5,7 +5,8 @@
 
 // The reader's stored settings: key names and the value each one has when
 // its key is absent. Read through Prefs, so a stored value always wins, also
-// one equal to the default.
+// one equal to the default; a speed, fit or look outside its range reads as
+// the default.
 namespace ludora::ReaderSettings {
 
 inline constexpr auto kSpreads = "reader_spreads";
@@ -32,6 +33,8 @@ inline constexpr auto kKeepScreenOn = "keep_screen_on";
 inline constexpr int kColumnMin = 480;
 inline constexpr int kColumnMax = 2400;
 inline constexpr int kSpeedMax = 9;
+inline constexpr int kFitMax = 2;
+inline constexpr int kLookMax = 9;
 
 // What the model reads once, when it is made.
 struct Values {

@@ -159,7 +159,10 @@ void ReaderColumnView::setTop(double y) {
     if (top != m_top) {
         m_top = top;
         syncScroller();
-        viewport()->update();
+        // Beside the column nothing moves: only the column is painted again.
+        const int left = int(std::floor(columnX()));
+        const int right = int(std::ceil(columnX() + m_layout.width()));
+        viewport()->update(QRect(left, 0, right - left, viewport()->height()));
     }
     tile();
     if (m_model)
@@ -238,30 +241,35 @@ void ReaderColumnView::paintEvent(QPaintEvent* event) {
     // a plain copy and each page edge falls on a whole pixel.
     painter.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
     const double shift = std::round(m_top * dpr);
-    const QRectF dirty(QRectF(event->rect()).topLeft() * dpr, QRectF(event->rect()).size() * dpr);
     const QColor background = ReaderColors::stageBackground(m_model ? m_model->background() : 0);
     const double x0 = std::round(columnX() * dpr);
     const double x1 = std::round((columnX() + m_layout.width()) * dpr);
     const double W = viewport()->width() * dpr;
     const double H = viewport()->height() * dpr;
-    // Beside and below the pages, the stage's own background.
-    if (x0 > 0)
-        painter.fillRect(QRectF(0, 0, x0, H).intersected(dirty), background);
-    if (x1 < W)
-        painter.fillRect(QRectF(x1, 0, W - x1, H).intersected(dirty), background);
     const double end = std::round(m_layout.total() * dpr) - shift;
-    if (end < H)
-        painter.fillRect(QRectF(x0, std::max(0.0, end), x1 - x0, H - std::max(0.0, end)).intersected(dirty),
-                         background);
-    for (auto& [index, canvas] : m_live) {
-        const QRectF f = canvas->frame;
-        const double top = std::round(f.top() * dpr) - shift;
-        const double bottom = std::round(f.bottom() * dpr) - shift;
-        const QRectF target(std::round(f.left() * dpr), top,
-                            std::round(f.right() * dpr) - std::round(f.left() * dpr), bottom - top);
-        if (!target.intersects(dirty))
-            continue;
-        canvas->paint(painter, target, dpr, true);
+    // Rectangle by rectangle: the column and the scroller's thumb are dirty
+    // while it scrolls, the margin between them is not.
+    for (const QRect& rect : event->region()) {
+        const QRectF dirty(QRectF(rect).topLeft() * dpr, QRectF(rect).size() * dpr);
+        painter.setClipRect(dirty);
+        // Beside and below the pages, the stage's own background.
+        if (x0 > 0)
+            painter.fillRect(QRectF(0, 0, x0, H).intersected(dirty), background);
+        if (x1 < W)
+            painter.fillRect(QRectF(x1, 0, W - x1, H).intersected(dirty), background);
+        if (end < H)
+            painter.fillRect(
+                QRectF(x0, std::max(0.0, end), x1 - x0, H - std::max(0.0, end)).intersected(dirty),
+                background);
+        for (auto& [index, canvas] : m_live) {
+            const QRectF f = canvas->frame;
+            const double top = std::round(f.top() * dpr) - shift;
+            const double bottom = std::round(f.bottom() * dpr) - shift;
+            const QRectF target(std::round(f.left() * dpr), top,
+                                std::round(f.right() * dpr) - std::round(f.left() * dpr), bottom - top);
+            if (target.intersects(dirty))
+                canvas->paint(painter, target, dpr, true);
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include "reader/views/ReaderColors.h"
 #include "reader/views/ReaderRootView.h"
 #include "reader/views/ReaderStage.h"
+#include "reader/views/chrome/ReaderInputFilter.h"
+#include "reader/views/chrome/ReaderPromptPresenter.h"
 #include "reader/views/sheets/ReaderSheets.h"
 
 #include <QKeyEvent>
@@ -28,6 +30,15 @@ ReaderScreen::ReaderScreen(const ReaderRequest& request, const ReaderServices& s
     setAccessibleName(u"Reader"_s);
     setPalette(ReaderColors::palette());
     m_model->setWindow(this, this);
+    m_model->setShell(this, this);
+    // Keys, the pointer and the wheel of this window go to the model.
+    m_input = new ReaderInputFilter(*m_model, this, this);
+    m_prompts = new ReaderPromptPresenter(*m_model, this);
+}
+
+void ReaderScreen::closeReader() {
+    if (m_close)
+        m_close();
 }
 
 ReaderServices ReaderScreen::withSignIn(ReaderServices services) {
@@ -38,6 +49,8 @@ ReaderServices ReaderScreen::withSignIn(ReaderServices services) {
 }
 
 ReaderScreen::~ReaderScreen() {
+    delete m_input;
+    m_input = nullptr;
     if (m_watchedWindow)
         m_watchedWindow->removeEventFilter(this);
     m_model->stop();

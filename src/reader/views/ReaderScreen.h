@@ -10,7 +10,9 @@
 
 namespace ludora {
 
+class ReaderInputFilter;
 class ReaderModel;
+class ReaderPromptPresenter;
 class ReaderRootView;
 class ReaderSheets;
 class ReaderStage;
@@ -18,8 +20,9 @@ struct ReaderServices;
 
 // The reader over the whole window, dark whatever the theme. It owns the
 // reader's model for as long as it is shown: coming on screen starts it
-// for the request, leaving the screen stops it.
-class ReaderScreen final : public QWidget, public ReaderWindowPort {
+// for the request, leaving the screen stops it. Until the shell gives the
+// model its own, the screen is the model's shell: leaving closes it.
+class ReaderScreen final : public QWidget, public ReaderWindowPort, public ReaderShellPort {
     Q_OBJECT
 public:
     // `close` leaves the reader (the shell clears its request).
@@ -38,6 +41,14 @@ public:
     void setFullScreen(bool on) override;
     double devicePixelRatio() const override;
 
+    // ReaderShellPort.
+    void closeReader() override;
+    qint64 topComicId() const override { return 0; }
+    void pushComic(const Comic&) override {}
+
+    ReaderInputFilter* inputFilter() const { return m_input; }
+    ReaderPromptPresenter* prompts() const { return m_prompts; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -54,6 +65,8 @@ private:
     std::function<void()> m_close;
     std::unique_ptr<ReaderModel> m_model;
     ReaderRootView* m_root;
+    ReaderInputFilter* m_input;
+    ReaderPromptPresenter* m_prompts;
     ReaderSheets* m_sheets = nullptr;
     QWidget* m_watchedWindow = nullptr;
     double m_ratio = 0;

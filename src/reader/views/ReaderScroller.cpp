@@ -37,6 +37,7 @@ ReaderScroller::ReaderScroller(Qt::Orientation orientation, QWidget* parent)
 void ReaderScroller::setRange(double total, double visible, double value) {
     const bool moved = std::abs(value - m_value) > 0.01;
     const bool reshaped = std::abs(total - m_total) > 0.01 || std::abs(visible - m_visible) > 0.01;
+    const QRect before = thumbRect().toAlignedRect();
     m_total = total;
     m_visible = visible;
     m_value = value;
@@ -45,8 +46,9 @@ void ReaderScroller::setRange(double total, double visible, double value) {
         return;
     if (moved)
         reveal();
-    if (moved || reshaped)
-        update();
+    // Only where the thumb was and is: the pages under it are painted again too.
+    if ((moved || reshaped) && m_opacity > 0)
+        update((before | thumbRect().toAlignedRect()).adjusted(-2, -2, 2, 2));
 }
 
 void ReaderScroller::reveal() {

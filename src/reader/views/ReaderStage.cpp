@@ -11,6 +11,7 @@
 #include "reader/views/ReaderViewBridges.h"
 #include "reader/views/ReaderZoomScrollView.h"
 
+#include <QMargins>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -391,13 +392,15 @@ void ReaderStage::placeChrome() {
         QWidget* w = p->widget();
         if (!w)
             continue;
-        const QSize size = sizeWithin(*w, std::max(0, W - 32));
-        const int top = bottom - size.height();
+        // A card that draws its own shadow around it is placed by the card.
+        const auto shadow = w->property("readerShadow").value<QMargins>();
+        const QSize size = sizeWithin(*w, std::max(0, W - 32) + shadow.left() + shadow.right());
+        const int top = bottom - size.height() + shadow.bottom();
         const int slid = top + int(std::lround(ReaderPiece::slide(H - top, p->progress())));
         w->setGeometry((W - size.width()) / 2, slid, size.width(), size.height());
         w->raise();
         if (p->shown())
-            bottom = top - 12;
+            bottom = top + shadow.top() - 12;
     }
     if (QWidget* w = m_autoPill->widget()) {
         const QSize size = sizeWithin(*w, std::max(0, W - 28));

@@ -86,6 +86,13 @@ void ReaderZoomScrollView::setMaxMagnification(double max) {
         setZoom(max, visibleCentre());
 }
 
+bool ReaderZoomScrollView::zoomBackToFocus(bool animated) {
+    if (!focus)
+        return false;
+    zoomToFocus(animated, *focus);
+    return true;
+}
+
 QPointF ReaderZoomScrollView::visibleCentre() const {
     const QSizeF v = visibleSize();
     return m_origin + QPointF(v.width() / 2, v.height() / 2);

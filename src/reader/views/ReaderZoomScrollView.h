@@ -71,6 +71,8 @@ public:
     double magnification() const override { return m_magnification; }
     void animateZoom(double target, QPointF centre, double seconds) override;
     QPointF visibleCentre() const override;
+    QPointF documentCentre() const override { return {m_docSize.width() / 2, m_docSize.height() / 2}; }
+    bool zoomBackToFocus(bool animated) override;
     bool pageStep(int direction) override;
     bool nudge(double amount) override;
 

@@ -1,0 +1,98 @@
+#include "app/AppProfileShell.h"
+
+#include "app/AppState.h"
+#include "app/UniqueId.h"
+#include "app/UpdateChecks.h"
+#include "app/WindowActions.h"
+#include "app/WindowActivation.h"
+#include "platform/FileManager.h"
+#include "platform/NotificationSettings.h"
+#include "platform/Notifier.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QPointer>
+#include <QUrl>
+
+namespace ludora {
+
+namespace {
+
+// The file manager with the folder selected, else the folder itself.
+QCoro::Task<> revealFolder(QString path) {
+    QDir().mkpath(path);
+    if (!co_await showItemInFileManager(path))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace
+
+AppProfileShell::AppProfileShell(AppState& state, QObject* parent) : ProfileShell(parent), m_state(state) {
+    connect(&state, &AppState::refreshTickChanged, this, &ProfileShell::refreshRequested);
+    connect(&state, &AppState::tabChanged, this, &ProfileShell::tabChanged);
+    connect(&state, &AppState::scrollTopTickChanged, this, &ProfileShell::scrollTopRequested);
+}
+
+void AppProfileShell::showToast(const QString& text, bool isError) {
+    m_state.showToast(text, isError);
+}
+
+void AppProfileShell::showActionToast(const QString& text, const QString& actionTitle,
+                                      std::function<void()> action, bool isError) {
+    m_state.setToastAction(std::move(action));
+    m_state.setToast(Toast{nextUniqueId(), text, actionTitle, isError});
+}
+
+void AppProfileShell::showSignIn() {
+    m_state.setShowAuth(true);
+}
+
+void AppProfileShell::raiseMainWindow() {
+    if (QWidget* window = registeredMainWindow())
+        presentWindow(window);
+}
+
+void AppProfileShell::openComic(const Comic& comic) {
+    m_state.push(Route::comic(comic));
+}
+
+void AppProfileShell::openLibrary(const QString& section) {
+    m_state.openLibrary(section);
+}
+
+void AppProfileShell::openSettings() {
+    openSettingsWindow();
+}
+
+void AppProfileShell::showFolder(const QString& path) {
+    revealFolder(path);
+}
+
+void AppProfileShell::rescheduleChecks() {
+    UpdateChecks::shared().reschedule();
+}
+
+QCoro::Task<bool> AppProfileShell::askNotificationPermission() {
+    QPointer<Notifier> notifier = UpdateChecks::shared().notifier();
+    if (!notifier)
+        co_return false;
+    co_return co_await notifier->allowed();
+}
+
+bool AppProfileShell::canOpenNotificationSettings() const {
+    return notificationSettingsCommand().has_value();
+}
+
+void AppProfileShell::openNotificationSettings() {
+    ludora::openNotificationSettings();
+}
+
+void AppProfileShell::bumpRefreshTick() {
+    m_state.bumpRefreshTick();
+}
+
+bool AppProfileShell::profileSelected() const {
+    return m_state.tab() == Tab::profile;
+}
+
+} // namespace ludora

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "profile/ProfileShell.h"
+
+namespace ludora {
+
+class AppState;
+
+// The Profile's and the settings window's view of the application: the app
+// state's toasts and navigation, the background checks, the desktop's
+// notification permission and file manager.
+class AppProfileShell final : public ProfileShell {
+    Q_OBJECT
+public:
+    explicit AppProfileShell(AppState& state, QObject* parent = nullptr);
+
+    void showToast(const QString& text, bool isError) override;
+    void showActionToast(const QString& text, const QString& actionTitle, std::function<void()> action,
+                         bool isError) override;
+    void showSignIn() override;
+    void raiseMainWindow() override;
+    void openComic(const Comic& comic) override;
+    void openLibrary(const QString& section) override;
+    void openSettings() override;
+    void showFolder(const QString& path) override;
+    void rescheduleChecks() override;
+    QCoro::Task<bool> askNotificationPermission() override;
+    bool canOpenNotificationSettings() const override;
+    void openNotificationSettings() override;
+    void bumpRefreshTick() override;
+    bool profileSelected() const override;
+
+private:
+    AppState& m_state;
+};
+
+} // namespace ludora

@@ -1,0 +1,337 @@
+#include "clubs/ClubThreadView.h"
+
+#include "comments/CommentWidgets.h"
+#include "components/ButtonStyles.h"
+#include "components/PageTitle.h"
+#include "components/Palette.h"
+#include "components/StateView.h"
+#include "components/TextLabel.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+
+QString initialOf(const QString& name) {
+    const QString t = name.trimmed();
+    return t.isEmpty() ? u"?"_s : t.left(t[0].isHighSurrogate() && t.size() > 1 ? 2 : 1).toUpper();
+}
+
+// The author's initial in an accent circle.
+class Avatar final : public QWidget {
+public:
+    Avatar(QString initial, QWidget* parent) : QWidget(parent), m_initial(std::move(initial)) {
+        setFixedSize(28, 28);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Palette::accent());
+        p.drawEllipse(rect());
+        p.setPen(Palette::onAccent());
+        p.setFont(Palette::font(12, QFont::Bold));
+        p.drawText(rect(), Qt::AlignCenter, m_initial);
+    }
+
+private:
+    QString m_initial;
+};
+
+} // namespace
+
+ClubPostRow::ClubPostRow(const ClubPost& post, QWidget* parent) : QWidget(parent), m_post(post) {
+    setAttribute(Qt::WA_Hover);
+    setAccessibleName(post.item.name + u": "_s + post.item.body);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 4, 10, 4);
+    row->setSpacing(6);
+    auto* body = new QWidget(this);
+    auto* grid = new QHBoxLayout(body);
+    grid->setContentsMargins(0, 6, 0, 6);
+    grid->setSpacing(10);
+    grid->addWidget(new Avatar(initialOf(post.item.name), body), 0, Qt::AlignTop);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(2);
+    QString meta = post.item.name;
+    if (!post.item.issueLabel.isEmpty())
+        meta += u" · Issue "_s + post.item.issueLabel;
+    if (!post.item.created.isEmpty())
+        meta += u" · "_s + post.item.created;
+    auto* metaLabel = new TextLabel(meta, Palette::font(12, QFont::DemiBold), Palette::Role::ink2, body);
+    text->addWidget(metaLabel);
+    // Club posts are never covered: everyone in the thread has read the issue.
+    auto* bodyLabel = new TextLabel(post.item.body, Palette::font(13.5), Palette::Role::ink, body);
+    bodyLabel->setMaxLines(0);
+    text->addWidget(bodyLabel);
+    grid->addLayout(text, 1);
+    row->addWidget(body, 1);
+    if (post.canDelete) {
+        m_trash = new GhostButton(u"trash"_s, GhostButtonStyle{26, Palette::Role::danger}, this);
+        m_trash->setToolTip(u"Remove this post"_s);
+        m_trash->setAccessibleName(u"Remove this post"_s);
+        // Hidden by transparency only, so it keeps its place and its tab stop.
+        auto* fade = new QGraphicsOpacityEffect(m_trash);
+        fade->setOpacity(0);
+        m_trash->setGraphicsEffect(fade);
+        row->addWidget(m_trash, 0, Qt::AlignTop);
+        connect(m_trash, &QAbstractButton::clicked, this, [this] { Q_EMIT removeRequested(m_post.item.id); });
+    }
+}
+
+void ClubPostRow::setHover(bool hover) {
+    if (hover == m_hover)
+        return;
+    m_hover = hover;
+    if (m_trash) {
+        if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_trash->graphicsEffect()))
+            fade->setOpacity(hover ? 1 : 0);
+    }
+    update();
+}
+
+void ClubPostRow::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    setHover(true);
+}
+
+void ClubPostRow::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    setHover(false);
+}
+
+void ClubPostRow::copyText() const {
+    QGuiApplication::clipboard()->setText(m_post.item.body);
+}
+
+QList<QAction*> ClubPostRow::menuActions(QObject* parent) {
+    QList<QAction*> actions;
+    auto* copy = new QAction(u"Copy text"_s, parent);
+    connect(copy, &QAction::triggered, this, &ClubPostRow::copyText);
+    actions << copy;
+    if (m_post.canDelete) {
+        auto* divider = new QAction(parent);
+        divider->setSeparator(true);
+        auto* remove = new QAction(u"Remove post"_s, parent);
+        connect(remove, &QAction::triggered, this, [this] { Q_EMIT removeRequested(m_post.item.id); });
+        actions << divider << remove;
+    }
+    return actions;
+}
+
+void ClubPostRow::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.addActions(menuActions(&menu));
+    menu.exec(event->globalPos());
+}
+
+void ClubPostRow::paintEvent(QPaintEvent*) {
+    if (!m_hover)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = Palette::surface2();
+    fill.setAlphaF(0.6);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 12, 12);
+    p.fillPath(path, fill);
+}
+
+ClubThreadView::ClubThreadView(qint64 clubId, const QString& clubName, const QString& comicTitle,
+                               qint64 chapterId, const QString& label, std::function<void()> back,
+                               const CommentsShell& shell, QWidget* parent)
+    : QWidget(parent),
+      m_model(new ClubThreadModel(clubId, clubName, comicTitle, chapterId, label, shell, this)),
+      m_scroll(new QScrollArea(this)), m_title(new PageTitle(m_model->pageTitle(), comicTitle)),
+      m_back(new IconPillButton(u"chevron.left"_s, u"Back to the club"_s, PillButtonStyle{false, false})),
+      m_empty(new StateView({u"bubble.left.and.bubble.right"_s,
+                             u"No posts yet"_s,
+                             m_model->emptyText(),
+                             std::nullopt,
+                             {},
+                             false})),
+      m_editor(new QPlainTextEdit), m_post(new PillButton(u"Post"_s, PillButtonStyle{true, false})) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_scroll, 1);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    m_page = new QWidget;
+    auto* column = new QVBoxLayout(m_page);
+    column->setContentsMargins(28, 8, 28, 20);
+    column->setSpacing(12);
+    m_title->addTrailing(m_back);
+    column->addWidget(m_title);
+    m_spinnerRow = new QWidget(m_page);
+    auto* spin = new QHBoxLayout(m_spinnerRow);
+    spin->setContentsMargins(0, 20, 0, 20);
+    spin->addStretch(1);
+    spin->addWidget(new Spinner(16, m_spinnerRow));
+    spin->addStretch(1);
+    column->addWidget(m_spinnerRow);
+    m_list = new QWidget(m_page);
+    m_list->setMaximumWidth(900);
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(4);
+    column->addWidget(m_list, 0, Qt::AlignLeft);
+    column->addWidget(m_empty);
+    column->addStretch(1);
+    m_scroll->setWidget(m_page);
+    m_page->setAutoFillBackground(true);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    outer->addWidget(divider);
+
+    m_composerRow = new QWidget(this);
+    m_composerRow->setAutoFillBackground(true);
+    auto* composer = new QHBoxLayout(m_composerRow);
+    composer->setContentsMargins(28, 12, 28, 12);
+    composer->setSpacing(10);
+    m_editor->setPlaceholderText(u"Write something about this issue"_s);
+    m_editor->setAccessibleName(u"Write something about this issue"_s);
+    m_editor->setTabChangesFocus(true);
+    m_editor->setMaximumWidth(900);
+    m_editor->setFont(Palette::font(13));
+    const int line = QFontMetrics(m_editor->font()).lineSpacing();
+    m_editor->setMinimumHeight(line + 14);
+    m_editor->setMaximumHeight(line * 5 + 14);
+    m_editor->setFixedHeight(line + 14);
+    m_editor->installEventFilter(this);
+    composer->addWidget(m_editor, 1, Qt::AlignBottom);
+    m_sendSpinner = new Spinner(14, m_composerRow);
+    composer->addWidget(m_sendSpinner, 0, Qt::AlignBottom);
+    m_post->setToolTip(u"Post (Ctrl+Return)"_s);
+    m_post->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    composer->addWidget(m_post, 0, Qt::AlignBottom);
+    composer->addStretch(0);
+    outer->addWidget(m_composerRow);
+
+    setTabOrder(m_back, m_editor);
+    setTabOrder(m_editor, m_post);
+
+    connect(m_back, &QAbstractButton::clicked, this, [back = std::move(back)] {
+        if (back)
+            back();
+    });
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        m_model->setText(m_editor->toPlainText());
+        // Grows with its text, one to five lines.
+        const int lines = std::clamp(int(m_editor->document()->size().height()), 1, 5);
+        const int lh = QFontMetrics(m_editor->font()).lineSpacing();
+        m_editor->setFixedHeight(lines * lh + 14);
+    });
+    connect(m_post, &QAbstractButton::clicked, m_model, &ClubThreadModel::post);
+    connect(m_model, &ClubThreadModel::changed, this, &ClubThreadView::refresh);
+    connect(&Appearance::instance(), &Appearance::changed, this, &ClubThreadView::refresh);
+    refresh();
+}
+
+bool ClubThreadView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_editor && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers().testFlag(Qt::ControlModifier)) {
+            m_model->post();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ClubThreadView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        m_model->load();
+    }
+}
+
+bool ClubThreadView::confirmRemove() {
+    QMessageBox box(QMessageBox::NoIcon, u"Remove this post?"_s, u"Remove this post?"_s, QMessageBox::Cancel,
+                    this);
+    QPushButton* remove = box.addButton(u"Remove"_s, QMessageBox::DestructiveRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == remove;
+}
+
+void ClubThreadView::refresh() {
+    const ClubThreadModel& m = *m_model;
+    m_spinnerRow->setVisible(!m.loaded());
+    m_list->setVisible(m.loaded() && !m.items().isEmpty());
+    m_empty->setVisible(m.loaded() && m.items().isEmpty());
+
+    bool same = m_rows.size() == m.items().size();
+    for (qsizetype i = 0; same && i < m_rows.size(); ++i)
+        same = m_rows[i]->post().item == m.items()[i].item &&
+               m_rows[i]->post().canDelete == m.items()[i].canDelete;
+    if (!same) {
+        qDeleteAll(m_rows);
+        m_rows.clear();
+        for (const ClubPost& post : m.items()) {
+            auto* row = new ClubPostRow(post, m_list);
+            connect(row, &ClubPostRow::removeRequested, this, [this](qint64 id) {
+                m_model->askRemove(id);
+                // Queued, so the row that asked is not deleted under its own click.
+                QTimer::singleShot(0, this, [self = QPointer<ClubThreadView>(this)] {
+                    if (!self || !self->m_model->deleting())
+                        return;
+                    if (self->confirmRemove())
+                        self->m_model->confirmRemove();
+                    else if (self)
+                        self->m_model->cancelRemove();
+                });
+            });
+            m_listLayout->addWidget(row);
+            m_rows.append(row);
+        }
+    }
+
+    if (m_editor->toPlainText() != m.text())
+        m_editor->setPlainText(m.text());
+    m_sendSpinner->setVisible(m.sending());
+    m_post->setVisible(!m.sending());
+    m_post->setEnabled(m.canPost());
+
+    QPalette page = m_page->palette();
+    page.setColor(QPalette::Window, Palette::background());
+    m_page->setPalette(page);
+    QPalette card = m_composerRow->palette();
+    card.setColor(QPalette::Window, Palette::surface());
+    m_composerRow->setPalette(card);
+}
+
+void ClubThreadView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Palette::background());
+}
+
+} // namespace ludora

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QPixmap>
+#include <QStringList>
+#include <QWidget>
+
+class QBoxLayout;
+class QVBoxLayout;
+
+namespace ludora {
+
+class CoverImage;
+class DetailActionBar;
+class DetailTextButton;
+class DetailView;
+class RemoteImage;
+class TextLabel;
+
+// The top band of the comic page: the cover beside the kicker, title,
+// alternative title, rating and facts, genre chips, offline note,
+// description and action bar, over a blurred copy of the cover that fades
+// into the page.
+class DetailHero final : public QWidget {
+    Q_OBJECT
+public:
+    explicit DetailHero(DetailView& view, QWidget* parent = nullptr);
+
+    void refresh();
+    // The narrow or wide form (margins, cover and title sizes).
+    void setNarrow(bool narrow);
+    bool isNarrow() const { return m_narrow; }
+
+    CoverImage* cover() const { return m_cover; }
+    TextLabel* kickerLabel() const { return m_kicker; }
+    TextLabel* titleLabel() const { return m_title; }
+    TextLabel* alternativeLabel() const { return m_alternative; }
+    TextLabel* ratingLabel() const { return m_rating; }
+    TextLabel* factsLabel() const { return m_facts; }
+    QWidget* chipRow() const { return m_chips; }
+    QStringList chipTitles() const { return m_chipGenres; }
+    QWidget* offlineNote() const { return m_offline; }
+    TextLabel* descriptionLabel() const { return m_description; }
+    DetailTextButton* moreButton() const { return m_more; }
+    QWidget* descriptionBlock() const { return m_descriptionBlock; }
+    DetailActionBar* actionBar() const { return m_actions; }
+    int coverWidth() const;
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void place();
+    void rebuildChips(const QStringList& genres);
+    void backdropChanged();
+    QRect contentRect(int width) const;
+
+    DetailView& m_view;
+    bool m_narrow = false;
+    QWidget* m_content;
+    QBoxLayout* m_row;
+    QWidget* m_coverBox;
+    CoverImage* m_cover;
+    QWidget* m_coverOutline;
+    QVBoxLayout* m_info;
+    TextLabel* m_kicker;
+    TextLabel* m_title;
+    TextLabel* m_alternative;
+    QWidget* m_ratingRow;
+    QWidget* m_ratingBox;
+    TextLabel* m_rating;
+    TextLabel* m_facts;
+    QWidget* m_chips;
+    QStringList m_chipGenres;
+    QWidget* m_offline;
+    QWidget* m_descriptionBlock;
+    TextLabel* m_description;
+    DetailTextButton* m_more;
+    DetailActionBar* m_actions;
+
+    RemoteImage* m_backdrop;
+    QString m_backdropUrl;
+    QImage m_blurred;
+    QPixmap m_backdropScaled;
+};
+
+} // namespace ludora

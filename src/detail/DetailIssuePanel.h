@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class QLineEdit;
+
+namespace ludora {
+
+class DetailIssueList;
+class DetailView;
+class GhostButton;
+class PillButton;
+class Spinner;
+class TextLabel;
+
+// The comic page's issue panel: the title with the count, a find field
+// (searched 400 ms after the last keystroke), the order button, a hint, the
+// rows and a footer that pages through the list.
+class DetailIssuePanel final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSearchDelayMs = 400;
+
+    explicit DetailIssuePanel(DetailView& view, QWidget* parent = nullptr);
+
+    void refresh();
+
+    TextLabel* titleLabel() const { return m_title; }
+    QLineEdit* findField() const { return m_find; }
+    GhostButton* clearButton() const { return m_clear; }
+    GhostButton* orderButton() const { return m_order; }
+    DetailIssueList* list() const { return m_list; }
+    TextLabel* messageLabel() const { return m_message; }
+    bool showsMessage() const { return !m_messageBox->isHidden(); }
+    TextLabel* footerErrorLabel() const { return m_footerError; }
+    PillButton* retryButton() const { return m_retry; }
+    PillButton* loadMoreButton() const { return m_loadMore; }
+    bool showsBodySpinner() const;
+    bool showsFooterSpinner() const;
+    const QTimer& searchTimer() const { return m_debounce; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    DetailView& m_view;
+    TextLabel* m_title;
+    QWidget* m_findBox;
+    QLineEdit* m_find;
+    GhostButton* m_clear;
+    GhostButton* m_order;
+    DetailIssueList* m_list;
+    QWidget* m_bodySpinner;
+    QWidget* m_messageBox;
+    TextLabel* m_message;
+    QWidget* m_footerSpinner;
+    QWidget* m_footerRow;
+    TextLabel* m_footerError;
+    PillButton* m_retry;
+    PillButton* m_loadMore;
+    QTimer m_debounce;
+};
+
+} // namespace ludora

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "detail/DetailCharacter.h"
+#include "detail/DetailMenu.h"
+#include "detail/DetailModel.h"
+#include "detail/DetailSheets.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QSet>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace ludora {
+
+class Api;
+class DetailHero;
+class DetailIssuePanel;
+class DetailShell;
+class DetailSideColumn;
+class Downloads;
+class ImageCache;
+class Shelf;
+class StateView;
+
+// The page of one comic: the hero band (cover, facts, description and the
+// action bar) over a blurred copy of the cover, the issue panel and the side
+// column beside it on wide windows or below it on narrow ones, and the
+// "More like this" shelf. One scroll for the whole page. It owns the page's
+// model, loads it when first shown and again when reading, signing in or
+// downloads change what it shows, and holds the state its sections share.
+class DetailView final : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kNarrowBelow = 760;
+    static constexpr int kColumnsFrom = 1000;
+    static constexpr int kMaxContentWidth = 1400;
+    static constexpr int kSideWidth = 340;
+
+    struct Services {
+        Api* api = nullptr;             // null: Api::shared()
+        Downloads* downloads = nullptr; // null: Downloads::shared()
+        ImageCache* images = nullptr;   // null: ImageCache::shared()
+    };
+
+    // `shell` is borrowed and must outlive the page (the app parents it to
+    // the page).
+    DetailView(const Comic& comic, DetailShell* shell, Services services, QWidget* parent = nullptr);
+    DetailView(const Comic& comic, DetailShell* shell, QWidget* parent = nullptr)
+        : DetailView(comic, shell, Services{}, parent) {}
+    ~DetailView() override;
+
+    DetailModel& model() const { return *m_model; }
+    DetailShell& shell() const { return *m_shell; }
+    Api& api() const;
+    Downloads& downloads() const;
+    ImageCache* images() const { return m_images; }
+
+    // The width the page lays itself out for.
+    int pageWidth() const;
+    bool isNarrow() const { return pageWidth() < kNarrowBelow; }
+    bool hasColumns() const { return pageWidth() >= kColumnsFrom; }
+
+    // State the sections share.
+    bool expanded() const { return m_expanded; }
+    void setExpanded(bool expanded);
+    int goalTick() const { return m_goalTick; }
+    const QSet<qint64>& reported() const { return m_reported; }
+    bool signedIn() const;
+    bool featuresOn() const;
+    bool communityOn() const;
+
+    // What the sections' controls do.
+    void continueReading();
+    void share();
+    void openDiscussion();
+    void openIssue(qint64 issueId);
+    QList<DetailMenuItem> issueMenu(qint64 issueId, bool read);
+    void showIssueMenu(qint64 issueId, bool read, std::optional<QPoint> globalPos = std::nullopt);
+    QList<DetailMenuItem> statusMenu();
+    QList<DetailMenuItem> downloadsMenu();
+    QList<DetailMenuItem> moreMenu();
+    void popUp(const QList<DetailMenuItem>& items, QWidget* anchor);
+    void showCharacter(qint64 characterId);
+    void openClub(qint64 clubId);
+    void startClub();
+    void joinClub();
+    void reportComment(const CommentItem& comment);
+    void showGoalSheet();
+    void removeGoal();
+    void goalChanged();
+    // "Try again" of the error block.
+    void retry();
+
+    // What is built, for tests.
+    DetailHero* hero() const { return m_hero; }
+    DetailIssuePanel* issuePanel() const { return m_issuePanel; }
+    DetailSideColumn* sideColumn() const { return m_side; }
+    StateView* errorState() const { return m_errorState; }
+    Shelf* similarShelf() const { return m_similar; }
+    DetailGoalSheet* goalSheet() const { return m_goalSheet; }
+    DetailCharacterSheet* characterSheet() const { return m_characterSheet; }
+    // Page loads started by the page (the first show, refreshes, users).
+    int loadsStarted() const { return m_loadsStarted; }
+
+    // Presents a character's sheet (replacing one already open).
+    void presentCharacter(const DetailCharacter& character);
+
+Q_SIGNALS:
+    // The shared page state changed (expanded, goal, reported).
+    void pageStateChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void startLoad();
+    void scheduleRefresh();
+    void refresh();
+    void applyWidth();
+    void showDownloadMessage();
+    DetailModel::Shell modelShell();
+    static QCoro::Task<> loadCharacter(QPointer<DetailView> view, Api* api, qint64 characterId);
+    static QCoro::Task<> runClubAction(QPointer<DetailModel> model, QPointer<DetailShell> shell, Api* api,
+                                       QString action, Params params, std::function<void(qint64)> openClub);
+
+    DetailShell* m_shell;
+    Api* m_api;
+    Downloads* m_downloads;
+    ImageCache* m_images;
+    DetailModel* m_model;
+
+    QWidget* m_page = nullptr;
+    StateView* m_errorState = nullptr;
+    QWidget* m_errorBox = nullptr;
+    DetailHero* m_hero = nullptr;
+    QWidget* m_body = nullptr;
+    DetailIssuePanel* m_issuePanel = nullptr;
+    DetailSideColumn* m_side = nullptr;
+    QWidget* m_panelHolder = nullptr;
+    QWidget* m_sideHolder = nullptr;
+    Shelf* m_similar = nullptr;
+    QPointer<DetailGoalSheet> m_goalSheet;
+    QPointer<DetailCharacterSheet> m_characterSheet;
+
+    bool m_expanded = false;
+    int m_goalTick = 0;
+    QSet<qint64> m_reported;
+    bool m_shown = false;
+    bool m_refreshQueued = false;
+    qint64 m_lastUser = 0;
+    int m_loadsStarted = 0;
+    int m_appliedWidthClass = -1;
+};
+
+} // namespace ludora

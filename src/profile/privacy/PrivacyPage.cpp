@@ -1,0 +1,144 @@
+#include "profile/privacy/PrivacyPage.h"
+
+#include "comments/CommentWidgets.h"
+#include "components/ButtonStyles.h"
+#include "components/FlowLayout.h"
+#include "components/Palette.h"
+#include "components/SectionCard.h"
+#include "components/StateView.h"
+#include "components/TextLabel.h"
+#include "service/Api.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+
+LinkButton* link(const QString& title, const QString& address, QWidget* parent) {
+    auto* button = new LinkButton(title, Palette::font(13, QFont::DemiBold), Palette::accent(), parent);
+    button->setAccessibleName(title);
+    button->setToolTip(address.toHtmlEscaped());
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [address] { QDesktopServices::openUrl(QUrl(address)); });
+    return button;
+}
+
+} // namespace
+
+PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
+    : QWidget(parent), m_model(new PrivacyModel(shell, this)), m_privacyCard(new SectionCard(u"Privacy"_s)),
+      m_dataCard(new SectionCard(u"Your data"_s,
+                                 u"Download a copy of your account, library, history, comments "
+                                 u"and saved pages, or delete your account."_s)),
+      m_footer(new QWidget) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(28, 8, 28, 36);
+    column->setSpacing(16);
+
+    // Privacy.
+    m_consentRow = new QWidget(m_privacyCard);
+    auto* consent = new QHBoxLayout(m_consentRow);
+    consent->setContentsMargins(0, 0, 0, 0);
+    consent->setSpacing(12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(new TextLabel(u"Share optional usage analytics"_s, Palette::font(13, QFont::DemiBold),
+                                   Palette::Role::ink, m_consentRow));
+    auto* help = new TextLabel(u"Optional. Reading and account features work without it. Pages you’ve viewed "
+                               u"stay in this app’s private cache."_s,
+                               Palette::font(12), Palette::Role::ink2, m_consentRow);
+    help->setMaxLines(0);
+    texts->addWidget(help);
+    consent->addLayout(texts, 1);
+    m_consent = new QCheckBox(m_consentRow);
+    m_consent->setAccessibleName(u"Share optional usage analytics"_s);
+    consent->addWidget(m_consent, 0, Qt::AlignVCenter);
+    m_privacyCard->addContent(m_consentRow);
+
+    auto* buttons = new QWidget(m_privacyCard);
+    auto* flow = new FlowLayout(buttons, 8);
+    m_clearHistory =
+        new PillButton(u"Clear reading history on this computer…"_s, PillButtonStyle{false, true}, buttons);
+    m_clearSearches = new PillButton(u"Clear recent searches"_s, PillButtonStyle{false, true}, buttons);
+    flow->addWidget(m_clearHistory);
+    flow->addWidget(m_clearSearches);
+    m_privacyCard->addContent(buttons);
+    if (const QString address = m_model->pageAddress(u"privacy.php"_s); !address.isEmpty()) {
+        m_policy = link(u"Privacy and analytics policy"_s, address, m_privacyCard);
+        m_privacyCard->addContent(m_policy);
+    }
+    column->addWidget(m_privacyCard);
+
+    // Your data.
+    auto* data = new QWidget(m_dataCard);
+    auto* dataRow = new QHBoxLayout(data);
+    dataRow->setContentsMargins(0, 0, 0, 0);
+    dataRow->setSpacing(8);
+    m_export = new PillButton(u"Download my data…"_s, PillButtonStyle{false, false}, data);
+    m_exportSpinner = new Spinner(14, data);
+    m_delete = new PillButton(u"Delete account…"_s, PillButtonStyle{false, false, false, true}, data);
+    m_delete->setAccessibleName(u"Delete account…"_s);
+    dataRow->addWidget(m_export);
+    dataRow->addWidget(m_exportSpinner);
+    dataRow->addWidget(m_delete);
+    dataRow->addStretch(1);
+    m_dataCard->addContent(data);
+    column->addWidget(m_dataCard);
+
+    // About.
+    auto* footer = new QVBoxLayout(m_footer);
+    footer->setContentsMargins(0, 4, 0, 0);
+    footer->setSpacing(8);
+    auto* links = new QHBoxLayout;
+    links->setSpacing(16);
+    if (const QString apps = m_model->pageAddress(u"apps.php"_s); !apps.isEmpty())
+        links->addWidget(link(u"Get the apps for Android, iPhone and Windows"_s, apps, m_footer));
+    if (const QString site = m_model->siteAddress(); !site.isEmpty())
+        links->addWidget(link(u"Ludora website"_s, site, m_footer));
+    links->addStretch(1);
+    footer->addLayout(links);
+    m_version = new TextLabel(m_model->versionLine(), Palette::font(12), Palette::Role::ink3, m_footer);
+    footer->addWidget(m_version);
+    column->addWidget(m_footer);
+    column->addStretch(1);
+
+    connect(m_consent, &QAbstractButton::clicked, this, [this](bool on) {
+        // The switch shows the service's answer, not the click.
+        m_consent->setChecked(m_model->consentIsOn());
+        m_model->setConsent(on);
+    });
+    connect(m_clearHistory, &QAbstractButton::clicked, this, &PrivacyPage::clearHistoryRequested);
+    connect(m_clearSearches, &QAbstractButton::clicked, m_model, &PrivacyModel::clearRecentSearches);
+    connect(m_export, &QAbstractButton::clicked, m_model, &PrivacyModel::startExport);
+    connect(m_delete, &QAbstractButton::clicked, this, &PrivacyPage::deleteRequested);
+    connect(m_model, &PrivacyModel::changed, this, &PrivacyPage::refresh);
+    connect(&m_model->shell().client(), &Api::userChanged, this, &PrivacyPage::refresh);
+    refresh();
+}
+
+void PrivacyPage::refresh() {
+    const PrivacyModel& m = *m_model;
+    m_consentRow->setVisible(m.analyticsShown());
+    m_consent->setChecked(m.consentIsOn());
+    m_consent->setEnabled(!m.consentBusy());
+    m_consentRow->setEnabled(!m.consentBusy());
+    m_export->setVisible(!m.exporting());
+    m_exportSpinner->setVisible(m.exporting());
+    m_dataCard->setVisible(m.shell().client().user().has_value());
+}
+
+void PrivacyPage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Palette::background());
+}
+
+} // namespace ludora

@@ -1,0 +1,301 @@
+#include "reader/model/ReaderAutoScroll.h"
+
+#include "reader/model/ReaderModel.h"
+#include "reader/model/ReaderSettings.h"
+#include "service/Prefs.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+ReaderAutoScroll::ReaderAutoScroll(ReaderModel& model) : QObject(&model), m_model(model) {}
+
+double ReaderAutoScroll::columnSpeed(qint64 level) {
+    return kColumnSpeed[std::size_t(std::clamp<qint64>(level, 0, ReaderSettings::kSpeedMax))];
+}
+
+int ReaderAutoScroll::pagedInterval(qint64 level) {
+    return kPagedInterval[std::size_t(std::clamp<qint64>(level, 0, ReaderSettings::kSpeedMax))];
+}
+
+int ReaderAutoScroll::storedLevel() {
+    const qint64 level = Prefs::intValue(QString::fromLatin1(ReaderSettings::kScrollLevel), 3);
+    return int(std::clamp<qint64>(level, 0, ReaderSettings::kSpeedMax));
+}
+
+// Tracking the column ---------------------------------------------------
+
+void ReaderAutoScroll::columnScrolled(bool adjusting) {
+    ReaderModel& m = m_model;
+    ReaderColumnPort* port = m.column();
+    if (!port || m.m_paged || m.m_pages.isEmpty())
+        return;
+    const double minY = port->visibleTop();
+    const double h = port->visibleHeight();
+    const double d = port->documentHeight();
+    if (adjusting || m_jumping) {
+        m.m_lastOffset = m_autoY = minY;
+        return;
+    }
+    int row = port->rowAt(minY + h / 3);
+    const bool atEnd = d > h + 1 && minY >= d - h - 4;
+    if (atEnd)
+        row = int(m.m_pages.size()) - 1;
+    if (row != m.m_current)
+        m.setCurrent(row);
+    if (minY < m.m_lastOffset - 8) {
+        m.m_endShown = false;
+        if (m.m_endCard && minY < d - h - 60)
+            m.cancelCountdown();
+    }
+    m.m_lastOffset = minY;
+    if (atEnd && !m.m_auto)
+        m_endCheck = m.clock().after(kEndCheckMs, [this] { endCheck(); });
+}
+
+void ReaderAutoScroll::endCheck() {
+    m_endCheck.reset();
+    ReaderModel& m = m_model;
+    ReaderColumnPort* port = m.column();
+    if (!m.m_started || !port || m.m_paged)
+        return;
+    if (port->visibleTop() >= port->documentHeight() - port->visibleHeight() - 4)
+        m.reachedEnd(false);
+}
+
+void ReaderAutoScroll::columnMetrics() {
+    ReaderModel& m = m_model;
+    ReaderColumnPort* port = m.column();
+    if (!m.m_pendingJump || !port)
+        return;
+    const int index = *std::exchange(m.m_pendingJump, std::nullopt);
+    beginJump(ReaderNavigation::kSettleMs);
+    port->scrollToOffset(port->topOf(index), false);
+    m.m_lastOffset = m_autoY = port->visibleTop();
+}
+
+void ReaderAutoScroll::beginJump(qint64 settleMs) {
+    m_jumping = true;
+    m_settle = m_model.clock().after(settleMs, [this] {
+        m_settle.reset();
+        m_jumping = false;
+        if (ReaderColumnPort* port = m_model.column())
+            m_model.m_lastOffset = m_autoY = port->visibleTop();
+    });
+}
+
+// Steps -----------------------------------------------------------------
+
+void ReaderAutoScroll::screenStep(int direction) {
+    ReaderModel& m = m_model;
+    if (m.m_paged) {
+        ReaderZoomPort* zoom = m.zoomView();
+        if (zoom && zoom->pageStep(direction))
+            return;
+        m.turn(direction, false);
+        return;
+    }
+    columnPage(direction);
+}
+
+void ReaderAutoScroll::columnPage(int direction) {
+    ReaderModel& m = m_model;
+    ReaderColumnPort* port = m.column();
+    if (!port)
+        return;
+    const double minY = port->visibleTop();
+    const double h = port->visibleHeight();
+    const double maxY = std::max(port->documentHeight() - h, 0.0);
+    if (direction > 0 && minY >= maxY - 4) {
+        m.reachedEnd(false);
+        return;
+    }
+    port->scrollToOffset(std::clamp(minY + direction * 0.85 * h, 0.0, maxY), true);
+}
+
+void ReaderAutoScroll::nudge(int direction) {
+    ReaderModel& m = m_model;
+    if (m.m_paged) {
+        ReaderZoomPort* zoom = m.zoomView();
+        if (zoom && zoom->nudge(direction * 80.0))
+            return;
+        m.turn(direction, false);
+        return;
+    }
+    ReaderColumnPort* port = m.column();
+    if (!port)
+        return;
+    const double maxY = std::max(port->documentHeight() - port->visibleHeight(), 0.0);
+    port->scrollToOffset(std::clamp(port->visibleTop() + direction * 90.0, 0.0, maxY), true);
+}
+
+// Auto-scroll -----------------------------------------------------------
+
+void ReaderAutoScroll::startAuto() {
+    ReaderModel& m = m_model;
+    if (!m.m_chapter || m.panelMode() || m.m_pages.isEmpty())
+        return;
+    m.publish(m.m_auto, true);
+    m.cancelCountdown();
+    m.publish(m.m_chrome, false);
+    m.m_holdUntilMs = std::numeric_limits<qint64>::min();
+    const qint64 now = m.clock().monotonicMs();
+    const int minutes = ReaderSettings::sleepMinutes();
+    m_sleepAtMs = minutes >= 1 ? std::optional<qint64>(now + qint64(minutes) * 60'000) : std::nullopt;
+    if (m.m_paged) {
+        restartAutoTurn();
+        return;
+    }
+    ReaderColumnPort* port = m.column();
+    m_autoY = port ? port->visibleTop() : 0;
+    m_lastFrameMs = now;
+    m_frame.reset();
+    armFrame();
+}
+
+void ReaderAutoScroll::armFrame() {
+    m_frame = m_model.clock().after(
+        kFrameMs,
+        [this] {
+            armFrame();
+            autoStep();
+        },
+        true);
+}
+
+void ReaderAutoScroll::autoStep() {
+    ReaderModel& m = m_model;
+    ReaderColumnPort* port = m.column();
+    if (!m.m_auto || !port)
+        return;
+    const qint64 now = m.clock().monotonicMs();
+    double dt = double(now - m_lastFrameMs) / 1000.0;
+    m_lastFrameMs = now;
+    if (sleepCheck())
+        return;
+    const double minY = port->visibleTop();
+    if (now < m.m_holdUntilMs || m_jumping) {
+        m_autoY = minY; // held: the position follows the user
+        return;
+    }
+    dt = std::min(dt, kMaxFrameSeconds);
+    if (std::abs(minY - m_autoY) > 40)
+        m_autoY = minY; // moved by hand: go on from there
+    m_autoY += dt * columnSpeed(storedLevel()) * m.smartSpeedFactor();
+    const double bottom = port->documentHeight() - port->visibleHeight();
+    if (m_autoY >= bottom - 0.5) {
+        port->scrollToOffset(bottom, false);
+        m.stopAuto();
+        m.reachedEnd(true);
+        return;
+    }
+    port->scrollToOffset(m_autoY, false);
+}
+
+void ReaderAutoScroll::restartAutoTurn() {
+    ++m_turnRound;
+    m_turn.reset();
+    if (m_model.m_auto && m_model.m_paged)
+        armTurn(m_turnRound);
+}
+
+void ReaderAutoScroll::armTurn(quint64 round) {
+    const qint64 ms = qint64(pagedInterval(storedLevel())) * 1000;
+    m_turn = m_model.clock().after(ms, [this, round] {
+        ReaderModel& m = m_model;
+        if (round != m_turnRound)
+            return;
+        if (!m.m_started || !m.m_auto) {
+            m_turn.reset();
+            return;
+        }
+        if (sleepCheck())
+            return;
+        if (m.clock().monotonicMs() >= m.m_holdUntilMs)
+            m.turn(+1, true);
+        if (round == m_turnRound && m.m_auto && m.m_paged)
+            armTurn(round);
+    });
+}
+
+bool ReaderAutoScroll::sleepCheck() {
+    ReaderModel& m = m_model;
+    const qint64 now = m.clock().monotonicMs();
+    if (!m_sleepAtMs || now < *m_sleepAtMs)
+        return false;
+    m.stopAuto();
+    m.m_lastInputMs = now;
+    m.publish(m.m_chrome, true);
+    m.showToast(u"Auto-scroll stopped (sleep timer)."_s, false);
+    return true;
+}
+
+void ReaderAutoScroll::stopAuto() {
+    m_model.publish(m_model.m_auto, false);
+    m_frame.reset();
+    ++m_turnRound;
+    m_turn.reset();
+}
+
+void ReaderAutoScroll::setSpeed(int level) {
+    ReaderModel& m = m_model;
+    ReaderSettings::store(ReaderSettings::kScrollLevel, std::clamp(level, 0, ReaderSettings::kSpeedMax));
+    m.publish(m.m_speed, storedLevel());
+    if (m.m_auto && m.m_paged)
+        restartAutoTurn();
+}
+
+void ReaderAutoScroll::setSleep(int minutes) {
+    ReaderModel& m = m_model;
+    ReaderSettings::store(ReaderSettings::kSleep, minutes);
+    if (m.m_auto)
+        m_sleepAtMs = minutes >= 1 ? std::optional<qint64>(m.clock().monotonicMs() + qint64(minutes) * 60'000)
+                                   : std::nullopt;
+    Q_EMIT m.changed();
+}
+
+// The model's facade ----------------------------------------------------
+
+void ReaderModel::columnScrolled(bool adjusting) {
+    m_scroll->columnScrolled(adjusting);
+}
+void ReaderModel::columnMetrics() {
+    m_scroll->columnMetrics();
+}
+void ReaderModel::screenStep(int direction) {
+    m_scroll->screenStep(direction);
+}
+void ReaderModel::nudge(int direction) {
+    m_scroll->nudge(direction);
+}
+void ReaderModel::columnPage(int direction) {
+    m_scroll->columnPage(direction);
+}
+void ReaderModel::startAuto() {
+    m_scroll->startAuto();
+}
+void ReaderModel::stopAuto() {
+    m_scroll->stopAuto();
+}
+void ReaderModel::autoStep() {
+    m_scroll->autoStep();
+}
+void ReaderModel::restartAutoTurn() {
+    m_scroll->restartAutoTurn();
+}
+bool ReaderModel::sleepCheck() {
+    return m_scroll->sleepCheck();
+}
+void ReaderModel::setSpeed(int level) {
+    m_scroll->setSpeed(level);
+}
+void ReaderModel::setSleep(int minutes) {
+    m_scroll->setSleep(minutes);
+}
+bool ReaderModel::jumping() const {
+    return m_scroll->jumping();
+}
+
+} // namespace ludora

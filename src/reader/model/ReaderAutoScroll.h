@@ -1,0 +1,79 @@
+#pragma once
+
+#include "reader/model/ReaderClock.h"
+
+#include <QObject>
+#include <array>
+#include <limits>
+#include <memory>
+#include <optional>
+
+namespace ludora {
+
+class ReaderModel;
+
+// The column's reading position and auto-scroll. The column reports its
+// offset and the current page follows it; the end of the issue is noticed
+// once the column has rested at the bottom. Auto-scroll moves the column at
+// one of ten speeds on a frame timer, or turns one spread at one of ten
+// intervals in paged mode; input holds it for a moment and the sleep timer
+// ends it. All times are on the model's monotonic clock.
+class ReaderAutoScroll final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::array<double, 10> kColumnSpeed{20, 30, 45, 60, 80, 100, 130, 160, 200, 250};
+    static constexpr std::array<int, 10> kPagedInterval{16, 14, 12, 10, 9, 8, 7, 6, 5, 4};
+    static constexpr qint64 kFrameMs = 16;
+    static constexpr qint64 kEndCheckMs = 450;
+    static constexpr double kMaxFrameSeconds = 0.1;
+
+    explicit ReaderAutoScroll(ReaderModel& model);
+
+    // Points per second of the column, and seconds between turns, for a
+    // stored level (clamped to 0...9).
+    static double columnSpeed(qint64 level);
+    static int pagedInterval(qint64 level);
+    // The stored level as auto-scroll reads it at each step.
+    static int storedLevel();
+
+    void columnScrolled(bool adjusting);
+    void columnMetrics();
+    void screenStep(int direction);
+    void nudge(int direction);
+    void columnPage(int direction);
+    void startAuto();
+    void stopAuto();
+    void autoStep();
+    void restartAutoTurn();
+    bool sleepCheck();
+    void setSpeed(int level);
+    void setSleep(int minutes);
+
+    // A programmatic scroll of the column is under way: offsets are only
+    // recorded until it has settled `settleMs` from now.
+    void beginJump(qint64 settleMs);
+    bool jumping() const { return m_jumping; }
+    double autoY() const { return m_autoY; }
+    std::optional<qint64> sleepAtMs() const { return m_sleepAtMs; }
+    bool frameRunning() const { return m_frame != nullptr; }
+    bool turnRunning() const { return m_turn != nullptr; }
+    bool endCheckPending() const { return m_endCheck != nullptr; }
+
+private:
+    void armFrame();
+    void armTurn(quint64 round);
+    void endCheck();
+
+    ReaderModel& m_model;
+    bool m_jumping = false;
+    double m_autoY = 0;
+    qint64 m_lastFrameMs = 0;
+    std::optional<qint64> m_sleepAtMs;
+    quint64 m_turnRound = 0; // bumped by every restart and stop of auto-turn
+    std::unique_ptr<ReaderTimer> m_frame;
+    std::unique_ptr<ReaderTimer> m_turn;
+    std::unique_ptr<ReaderTimer> m_endCheck;
+    std::unique_ptr<ReaderTimer> m_settle;
+};
+
+} // namespace ludora

@@ -1,0 +1,86 @@
+#include "reader/model/ReaderModel.h"
+#include "reader/model/ReaderSettings.h"
+#include "service/Prefs.h"
+
+#include <cmath>
+
+namespace ludora {
+
+// The reader's switches. Those remembered across launches are stored as
+// they change.
+
+void ReaderModel::toggleRail() {
+    ReaderSettings::store(ReaderSettings::kRail, !m_showRail);
+    publish(m_showRail, !m_showRail);
+}
+
+void ReaderModel::toggleSettings() {
+    publish(m_settingsOpen, !m_settingsOpen);
+    if (m_settingsOpen) {
+        // The chrome stays up while the panel is open.
+        m_lastInputMs = m_clock->monotonicMs();
+        publish(m_chrome, true);
+    }
+}
+
+void ReaderModel::toggleSpreads(bool on) {
+    ReaderSettings::store(ReaderSettings::kSpreads, on);
+    publish(m_spreadsOn, on);
+    if (!m_paged || m_pages.isEmpty())
+        return; // the column takes it up when paged mode is next used
+    const int old = m_current;
+    buildSpreads();
+    const QList<int> spread = m_spreads.value(spreadContaining(old));
+    publish(m_current, spread.isEmpty() ? old : spread.constLast());
+    requestImages(m_current);
+}
+
+void ReaderModel::setColumn(std::optional<int> width, std::optional<bool> fill) {
+    using namespace ReaderSettings;
+    if (width) {
+        store(kColumn, std::clamp(*width, kColumnMin, int(ReaderSettings::kColumnMax)));
+        const qint64 stored = Prefs::intValue(QString::fromLatin1(kColumn), 1100);
+        publish(m_columnMax, int(std::clamp<qint64>(stored, kColumnMin, ReaderSettings::kColumnMax)));
+    }
+    if (fill) {
+        store(kColumnFill, *fill);
+        publish(m_columnFill, *fill);
+    }
+    if (ReaderColumnPort* port = column())
+        port->relayout(); // keeps the reading position
+    requestImages(m_current);
+}
+
+void ReaderModel::zoomStep(int step) {
+    // Panel mode zooms its own view; otherwise the paged view, and in the
+    // column the column's width.
+    ReaderZoomPort* panelZoom = panelMode() ? panelZoomView() : nullptr;
+    if (panelZoom || m_paged) {
+        ReaderZoomPort* zoom = panelZoom ? panelZoom : zoomView();
+        if (!zoom)
+            return;
+        if (step != 0) {
+            const double target = zoom->magnification() * (step > 0 ? 1.25 : 0.8);
+            zoom->animateZoom(target, zoom->visibleCentre(), 0.18);
+        } else if (!zoom->zoomBackToFocus(true)) {
+            zoom->animateZoom(1, zoom->documentCentre(), 0.18);
+        }
+        return;
+    }
+    if (step == 0) {
+        setColumn(1100, false);
+        return;
+    }
+    int base = m_columnMax;
+    if (m_columnFill) {
+        const ReaderColumnPort* port = column();
+        base = port ? int(std::floor(port->viewWidth())) : 1100;
+    }
+    setColumn(base + step * 100, false);
+}
+
+void ReaderModel::setFindOpen(bool open) {
+    publish(m_findOpen, open);
+}
+
+} // namespace ludora

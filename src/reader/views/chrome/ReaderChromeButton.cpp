@@ -1,0 +1,205 @@
+#include "reader/views/chrome/ReaderChromeButton.h"
+
+#include "components/ButtonStyles.h"
+#include "components/Icons.h"
+#include "reader/views/chrome/ReaderChromeColors.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace ludora {
+
+namespace {
+constexpr int kSymbolPixels = 16; // a symbol beside 14-point text
+constexpr double kSymbolGap = 4;
+} // namespace
+
+QColor ReaderChromeButtonStyle::fill(bool on, bool pressed, bool hover) {
+    if (on)
+        return pressed ? QColor(255, 112, 89, 71) : QColor(255, 112, 89, 41); // 0.28, 0.16
+    if (pressed)
+        return ReaderChromeColors::white(0.16);
+    if (hover)
+        return ReaderChromeColors::white(0.09);
+    return ReaderChromeColors::white(0);
+}
+
+QColor ReaderChromeButtonStyle::foreground(bool on) {
+    return on ? ReaderChromeColors::accent() : ReaderChromeColors::foreground();
+}
+
+QFont ReaderChromeButtonStyle::labelFont() {
+    return ReaderChromeColors::font(14, QFont::Medium);
+}
+
+ReaderChromeButton::ReaderChromeButton(QWidget* parent) : QAbstractButton(parent) {
+    // Reached with Tab; a click leaves the keyboard with the pages.
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setProperty("ludoraReaderControl", true);
+    trackKeyboardFocus(this);
+}
+
+void ReaderChromeButton::setStyle(ReaderChromeButtonStyle style) {
+    const bool resized = style.size != m_style.size;
+    m_style = style;
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+void ReaderChromeButton::setOn(bool on) {
+    if (m_style.on == on)
+        return;
+    m_style.on = on;
+    update();
+}
+
+void ReaderChromeButton::setSymbol(const QString& symbol) {
+    if (m_symbol == symbol)
+        return;
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+void ReaderChromeButton::setLabel(const QString& text, const QFont& font) {
+    if (m_label == text && m_labelFont == font)
+        return;
+    m_label = text;
+    m_labelFont = font;
+    updateGeometry();
+    update();
+}
+
+void ReaderChromeButton::setLabelPadding(double padding) {
+    m_labelPadding = padding;
+    updateGeometry();
+}
+
+void ReaderChromeButton::setMinimumLabelWidth(double width) {
+    m_minimumLabelWidth = width;
+    updateGeometry();
+}
+
+void ReaderChromeButton::setHelp(const QString& help) {
+    m_help = help;
+    // The help texts are the program's own, never the service's.
+    setToolTip(help);
+    setAccessibleName(help);
+}
+
+void ReaderChromeButton::setFade(double opacity) {
+    if (m_fade == opacity)
+        return;
+    m_fade = opacity;
+    update();
+}
+
+double ReaderChromeButton::contentWidth() const {
+    double w = 0;
+    if (!m_symbol.isEmpty())
+        w += kSymbolPixels;
+    if (!m_label.isEmpty()) {
+        if (w > 0)
+            w += kSymbolGap;
+        w += std::max(QFontMetricsF(m_labelFont).horizontalAdvance(m_label), m_minimumLabelWidth);
+    }
+    return w + 2 * m_labelPadding;
+}
+
+QSize ReaderChromeButton::sizeHint() const {
+    const double frame = std::max(m_style.size, contentWidth());
+    return {int(std::ceil(frame + 2 * ReaderChromeButtonStyle::kSidePadding)), int(std::ceil(m_style.size))};
+}
+
+QRectF ReaderChromeButton::capsule() const {
+    return {rect()};
+}
+
+QColor ReaderChromeButton::currentFill() const {
+    return ReaderChromeButtonStyle::fill(m_style.on, isDown(), m_hover);
+}
+
+bool ReaderChromeButton::hitButton(const QPoint& pos) const {
+    return rect().contains(pos); // the whole capsule, not only the symbol
+}
+
+void ReaderChromeButton::enterEvent(QEnterEvent* event) {
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ReaderChromeButton::leaveEvent(QEvent* event) {
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void ReaderChromeButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        if (!isEnabled())
+            m_hover = false;
+        update();
+    }
+    QAbstractButton::changeEvent(event);
+}
+
+void ReaderChromeButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_fade * (isEnabled() ? 1 : ReaderChromeButtonStyle::kDisabledOpacity));
+    const QRectF r = capsule();
+    const double radius = r.height() / 2;
+    const QColor fill = currentFill();
+    if (fill.alpha() > 0) {
+        QPainterPath shape;
+        shape.addRoundedRect(r, radius, radius);
+        p.fillPath(shape, fill);
+    }
+    if (showsFocusRing(this)) {
+        p.setPen(QPen(ReaderChromeColors::accent(), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), radius - 0.75, radius - 0.75);
+    }
+    const QColor ink = ReaderChromeButtonStyle::foreground(m_style.on);
+    double x = r.center().x() - (contentWidth() - 2 * m_labelPadding) / 2;
+    if (!m_symbol.isEmpty()) {
+        const QPixmap symbol = Icons::pixmap(m_symbol, kSymbolPixels, ink, devicePixelRatioF());
+        p.drawPixmap(QPointF(x, r.center().y() - kSymbolPixels / 2.0), symbol);
+        x += kSymbolPixels + kSymbolGap;
+    }
+    if (!m_label.isEmpty()) {
+        p.setFont(m_labelFont);
+        p.setPen(ink);
+        const double w = std::max(QFontMetricsF(m_labelFont).horizontalAdvance(m_label), m_minimumLabelWidth);
+        p.drawText(QRectF(x, r.top(), w, r.height()), Qt::AlignCenter | Qt::TextSingleLine, m_label);
+    }
+}
+
+ReaderIcon::ReaderIcon(const QString& symbol, const QString& help, bool on, double size,
+                       std::function<void()> action, QWidget* parent)
+    : ReaderChromeButton(parent) {
+    setStyle({size, on});
+    setSymbol(symbol);
+    setHelp(help);
+    if (action)
+        connect(this, &QAbstractButton::clicked, this, [run = std::move(action)] { run(); });
+}
+
+ReaderSeparator::ReaderSeparator(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ReaderSeparator::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(QRectF(4, (height() - 20) / 2.0, 1, 20), ReaderChromeColors::white(0.14));
+}
+
+} // namespace ludora

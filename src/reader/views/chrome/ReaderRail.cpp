@@ -1,0 +1,584 @@
+#include "reader/views/chrome/ReaderRail.h"
+
+#include "components/ButtonStyles.h"
+#include "components/Icons.h"
+#include "components/RemoteImage.h"
+#include "components/TextLabel.h"
+#include "reader/model/ReaderModel.h"
+#include "reader/views/chrome/ReaderChromeColors.h"
+#include "reader/views/chrome/ReaderHoverRegions.h"
+
+#include <QAccessibleWidget>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWindow>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+
+constexpr int kKeepAround = 6; // thumbnails loaded beyond each end of the view
+constexpr int kNumberGap = 4;
+constexpr qreal kCorner = 6;
+
+QFont numberFont(bool bold) {
+    return ReaderChromeColors::font(11, bold ? QFont::Bold : QFont::Normal);
+}
+
+int numberHeight() {
+    return textLineHeight(numberFont(true));
+}
+
+} // namespace
+
+int ReaderRail::boxHeight(bool bottom) {
+    return int(std::lround(thumbWidth(bottom) * 1.42)); // 91 and 148
+}
+
+ReaderRail::ReaderRail(ReaderModel& model, bool bottom, QWidget* parent)
+    : QAbstractScrollArea(parent), m_model(&model), m_bottom(bottom) {
+    installReaderRailAccessibility();
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::TabFocus);
+    setProperty("ludoraReaderControl", true);
+    setAccessibleName(u"Pages"_s);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    trackKeyboardFocus(this);
+    if (bottom)
+        setFixedHeight(kThickness);
+    else
+        setFixedWidth(kThickness);
+    setSizePolicy(bottom ? QSizePolicy::Expanding : QSizePolicy::Fixed,
+                  bottom ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+
+    m_scroll.setDuration(200);
+    m_scroll.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_scroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { axis()->setValue(value.toInt()); });
+    m_spinner.setStartValue(0.0);
+    m_spinner.setEndValue(360.0);
+    m_spinner.setDuration(1000);
+    m_spinner.setLoopCount(-1);
+    connect(&m_spinner, &QVariantAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
+
+    ReaderHoverRegions::of(model).watch(this);
+    connect(&model, &ReaderModel::changed, this, &ReaderRail::sync);
+    sync();
+}
+
+ReaderRail::~ReaderRail() = default;
+
+QScrollBar* ReaderRail::axis() const {
+    return m_bottom ? horizontalScrollBar() : verticalScrollBar();
+}
+
+int ReaderRail::count() const {
+    return m_model ? int(m_model->pages().size()) : 0;
+}
+
+int ReaderRail::itemLength() const {
+    return m_bottom ? thumbWidth(true) : boxHeight(false) + kNumberGap + numberHeight();
+}
+
+int ReaderRail::spacing() const {
+    return m_bottom ? 10 : 12;
+}
+
+int ReaderRail::contentLength() const {
+    const int n = count();
+    if (n == 0)
+        return 0;
+    return 2 * 12 + n * itemLength() + (n - 1) * spacing();
+}
+
+QRect ReaderRail::itemRect(int index) const {
+    const int along = 12 + index * (itemLength() + spacing());
+    if (m_bottom) {
+        const int cross = boxHeight(true) + kNumberGap + numberHeight();
+        return {along, std::max(8, (kThickness - 1 - cross) / 2 + 1), thumbWidth(true), cross};
+    }
+    return {(viewport()->width() - 1 - thumbWidth(false)) / 2, along, thumbWidth(false), itemLength()};
+}
+
+int ReaderRail::offset() const {
+    return axis()->value();
+}
+
+std::pair<int, int> ReaderRail::visibleRange() const {
+    const int n = count();
+    if (n == 0)
+        return {0, -1};
+    const int step = itemLength() + spacing();
+    const int length = m_bottom ? viewport()->width() : viewport()->height();
+    const int from = offset() - 12;
+    const int first = std::clamp(from / step, 0, n - 1);
+    const int last = std::clamp((from + length) / step, 0, n - 1);
+    return {first, last};
+}
+
+int ReaderRail::indexAt(const QPoint& viewportPos) const {
+    const QPoint content = m_bottom ? viewportPos + QPoint(offset(), 0) : viewportPos + QPoint(0, offset());
+    const auto [first, last] = visibleRange();
+    for (int i = first; i <= last; ++i)
+        if (itemRect(i).contains(content))
+            return i;
+    return -1;
+}
+
+QSet<int> ReaderRail::onScreen() const {
+    if (!m_model)
+        return {};
+    const ReaderModel& m = *m_model;
+    if (m.paged() && !m.spreads().isEmpty()) {
+        const QList<int> spread = m.spreads().value(m.spreadContaining(m.current()));
+        return {spread.cbegin(), spread.cend()};
+    }
+    return {m.current()};
+}
+
+bool ReaderRail::isSaved(int index) const {
+    return m_model && m_model->saved().contains(index + 1);
+}
+
+QString ReaderRail::addressOf(int index) const {
+    const std::shared_ptr<ReaderPage> page = m_model ? m_model->page(index) : nullptr;
+    if (!page)
+        return {};
+    return page->thumb().isEmpty() ? page->url() : page->thumb();
+}
+
+const RemoteImage* ReaderRail::loaderOf(int index) const {
+    return m_loaders.value(index);
+}
+
+int ReaderRail::centreOffset(int index) const {
+    const QRect r = itemRect(index);
+    const int length = m_bottom ? viewport()->width() : viewport()->height();
+    const int middle = m_bottom ? r.center().x() : r.center().y();
+    return std::clamp(middle - length / 2, 0, axis()->maximum());
+}
+
+void ReaderRail::updateRange() {
+    const int length = m_bottom ? viewport()->width() : viewport()->height();
+    axis()->setRange(0, std::max(0, contentLength() - length));
+    axis()->setPageStep(length);
+    axis()->setSingleStep(itemLength() + spacing());
+}
+
+void ReaderRail::centreOn(int index, bool animated) {
+    if (index < 0 || index >= count())
+        return;
+    m_scroll.stop();
+    const int target = centreOffset(index);
+    if (!animated || !isVisible()) {
+        axis()->setValue(target);
+        return;
+    }
+    m_scroll.setStartValue(offset());
+    m_scroll.setEndValue(target);
+    m_scroll.start();
+}
+
+void ReaderRail::sync() {
+    if (!m_model)
+        return;
+    if (m_model->pageSet() != m_pageSet) {
+        // A new issue or fresh addresses: every thumbnail starts over.
+        m_pageSet = m_model->pageSet();
+        qDeleteAll(m_loaders);
+        m_loaders.clear();
+        m_scaled.clear();
+        m_current = -1;
+        m_focus = 0;
+        updateRange();
+    }
+    const int current = m_model->current();
+    if (current != m_current) {
+        const bool first = m_current < 0;
+        m_current = current;
+        centreOn(current, !first);
+    }
+    loadVisible();
+    viewport()->update();
+}
+
+void ReaderRail::loadVisible() {
+    const auto [first, last] = visibleRange();
+    if (first > last)
+        return;
+    const int from = std::max(0, first - kKeepAround);
+    const int to = std::min(count() - 1, last + kKeepAround);
+    for (auto it = m_loaders.begin(); it != m_loaders.end();) {
+        if (it.key() < from - kKeepAround || it.key() > to + kKeepAround) {
+            m_scaled.remove(it.key());
+            delete it.value();
+            it = m_loaders.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    bool waiting = false;
+    for (int i = from; i <= to; ++i) {
+        RemoteImage*& loader = m_loaders[i];
+        if (!loader) {
+            loader = new RemoteImage(this);
+            connect(loader, &RemoteImage::imageChanged, this, [this, i] {
+                m_scaled.remove(i);
+                viewport()->update();
+                loadVisible();
+            });
+            loader->load(addressOf(i), thumbWidth(m_bottom) * 2);
+        }
+        if (i >= first && i <= last && !loader->hasImage())
+            waiting = true;
+    }
+    if (waiting && m_spinner.state() != QAbstractAnimation::Running && isVisible())
+        m_spinner.start();
+    else if (!waiting)
+        m_spinner.stop();
+}
+
+QPixmap ReaderRail::scaled(int index, const QImage& image, QSize box) {
+    const qreal dpr = devicePixelRatioF();
+    const QSize device = (QSizeF(box) * dpr).toSize();
+    QPixmap& cached = m_scaled[index];
+    if (cached.isNull() || cached.size() != QSize(image.size().scaled(device, Qt::KeepAspectRatio))) {
+        cached = QPixmap::fromImage(image.scaled(device, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        cached.setDevicePixelRatio(dpr);
+    }
+    return cached;
+}
+
+void ReaderRail::paintThumb(QPainter& p, int index, const QRect& item, bool on, bool saved) {
+    const QRectF box(item.x(), item.y(), thumbWidth(m_bottom), boxHeight(m_bottom));
+    QPainterPath shape;
+    shape.addRoundedRect(box, kCorner, kCorner);
+    p.save();
+    p.setClipPath(shape);
+    p.fillRect(box, ReaderChromeColors::placeholder());
+    const RemoteImage* loader = m_loaders.value(index);
+    if (loader && loader->hasImage()) {
+        const QPixmap picture = scaled(index, loader->image(), box.size().toSize());
+        const QSizeF size = QSizeF(picture.size()) / picture.devicePixelRatio();
+        p.drawPixmap(
+            QPointF(box.x() + (box.width() - size.width()) / 2, box.y() + (box.height() - size.height()) / 2),
+            picture);
+    } else {
+        // A small spinner while the picture loads.
+        const QRectF ring(box.center() - QPointF(7, 7), QSizeF(14, 14));
+        p.setPen(QPen(ReaderChromeColors::muted(), 2, Qt::SolidLine, Qt::RoundCap));
+        const int start = int(-m_spinner.currentValue().toDouble() * 16);
+        p.drawArc(ring, start, 270 * 16);
+    }
+    p.restore();
+    if (on)
+        p.setPen(QPen(ReaderChromeColors::accent(), 2));
+    else
+        p.setPen(QPen(ReaderChromeColors::white(0.06), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape);
+    if (saved) {
+        const int side = 12;
+        p.drawPixmap(
+            QPointF(box.right() - 4 - side, box.top() + 4),
+            Icons::pixmap(u"bookmark.fill"_s, side, ReaderChromeColors::accent(), devicePixelRatioF()));
+    }
+    if (index == focusedItem() && showsFocusRing(this)) {
+        p.setPen(QPen(ReaderChromeColors::foreground(), 1.5));
+        p.drawRoundedRect(box.adjusted(-3, -3, 3, 3), kCorner + 2, kCorner + 2);
+    }
+    p.setFont(numberFont(on));
+    p.setPen(on ? ReaderChromeColors::accent() : ReaderChromeColors::muted());
+    const QRectF number(item.x() - 10, box.bottom() + kNumberGap, item.width() + 20, numberHeight());
+    p.drawText(number, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, QString::number(index + 1));
+}
+
+void ReaderRail::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.fillRect(viewport()->rect(), ReaderChromeColors::bar());
+    if (m_model) {
+        const QSet<int> shown = onScreen();
+        const QSet<qint64>& saved = m_model->saved();
+        const auto [first, last] = visibleRange();
+        p.save();
+        p.translate(m_bottom ? -offset() : 0, m_bottom ? 0 : -offset());
+        for (int i = first; i <= last; ++i)
+            paintThumb(p, i, itemRect(i), shown.contains(i), saved.contains(i + 1));
+        p.restore();
+    }
+    // The edge towards the pages.
+    if (m_bottom)
+        p.fillRect(QRectF(0, 0, viewport()->width(), 1), ReaderChromeColors::hairline());
+    else
+        p.fillRect(QRectF(viewport()->width() - 1, 0, 1, viewport()->height()),
+                   ReaderChromeColors::hairline());
+}
+
+void ReaderRail::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateRange();
+    if (!animating() && m_current >= 0)
+        axis()->setValue(centreOffset(m_current));
+    loadVisible();
+}
+
+void ReaderRail::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    updateRange();
+    if (m_current >= 0)
+        centreOn(m_current, false);
+    loadVisible();
+}
+
+void ReaderRail::scrollContentsBy(int, int) {
+    loadVisible();
+    viewport()->update();
+}
+
+void ReaderRail::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton ? indexAt(event->position().toPoint()) : -1;
+}
+
+void ReaderRail::mouseReleaseEvent(QMouseEvent* event) {
+    const int index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index >= 0 && index == m_pressed)
+        openItem(index);
+    m_pressed = -1;
+}
+
+void ReaderRail::openItem(int index) {
+    if (m_model && index >= 0 && index < count())
+        m_model->goToIndex(index, false);
+}
+
+void ReaderRail::focusItem(int index) {
+    if (index < 0 || index >= count())
+        return;
+    m_focus = index;
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    const auto [first, last] = visibleRange();
+    if (index <= first || index >= last)
+        centreOn(index, true);
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(index - visibleRange().first);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void ReaderRail::focusInEvent(QFocusEvent* event) {
+    if (m_focus < 0 || m_focus >= count() || !onScreen().contains(m_focus))
+        m_focus = m_model ? m_model->current() : 0;
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void ReaderRail::keyPressEvent(QKeyEvent* event) {
+    const int back = m_bottom ? Qt::Key_Left : Qt::Key_Up;
+    const int on = m_bottom ? Qt::Key_Right : Qt::Key_Down;
+    const int key = event->key();
+    if (key == back)
+        focusItem(m_focus - 1);
+    else if (key == on)
+        focusItem(m_focus + 1);
+    else if (key == Qt::Key_Home)
+        focusItem(0);
+    else if (key == Qt::Key_End)
+        focusItem(count() - 1);
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        openItem(m_focus);
+    else
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool ReaderRail::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int index = indexAt(help->pos());
+        if (index >= 0)
+            QToolTip::showText(help->globalPos(), u"Page "_s + QString::number(index + 1), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+QSize ReaderRail::sizeHint() const {
+    return m_bottom ? QSize(600, kThickness) : QSize(kThickness, 600);
+}
+
+// Accessibility -----------------------------------------------------------
+
+namespace {
+
+ReaderRail* railOf(QWidget* widget) {
+    return qobject_cast<ReaderRail*>(widget);
+}
+
+// One thumbnail: a button named "Page N", selected while on screen.
+class RailItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    RailItemAccessible(ReaderRail* rail, int index) : m_rail(rail), m_index(index) {}
+
+    int index() const { return m_index; }
+    ReaderRail* rail() const { return m_rail; }
+
+    bool isValid() const override { return m_rail && m_index < m_rail->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_rail ? m_rail->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return m_rail ? QAccessible::queryAccessibleInterface(m_rail) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return u"Page "_s + QString::number(m_index + 1);
+        if (t == QAccessible::Description && m_rail->isSaved(m_index))
+            return u"Saved"_s;
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid())
+            return {};
+        QRect r = m_rail->itemRect(m_index);
+        r.translate(m_rail->bottom() ? -m_rail->offset() : 0, m_rail->bottom() ? 0 : -m_rail->offset());
+        return {m_rail->viewport()->mapToGlobal(r.topLeft()), r.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.focusable = true;
+        s.focused = m_rail->focusedItem() == m_index;
+        s.selectable = true;
+        s.selected = m_rail->onScreen().contains(m_index);
+        const auto [first, last] = m_rail->visibleRange();
+        if (!m_rail->isVisible() || m_index < first || m_index > last) {
+            s.invisible = true;
+            s.offscreen = true;
+        }
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    void doAction(const QString& name) override {
+        if (!isValid())
+            return;
+        if (name == pressAction())
+            m_rail->openItem(m_index);
+        else if (name == setFocusAction())
+            m_rail->focusItem(m_index);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<ReaderRail> m_rail;
+    int m_index;
+};
+
+// The rail: a list whose children are the thumbnails in view.
+class RailAccessible final : public QAccessibleWidget {
+public:
+    explicit RailAccessible(ReaderRail* rail) : QAccessibleWidget(rail, QAccessible::List) {}
+    RailAccessible(const RailAccessible&) = delete;
+    RailAccessible& operator=(const RailAccessible&) = delete;
+    ~RailAccessible() override {
+        for (QAccessible::Id id : std::as_const(m_items))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    ReaderRail* rail() const { return railOf(widget()); }
+
+    int childCount() const override {
+        const ReaderRail* r = rail();
+        if (!r)
+            return 0;
+        const auto [first, last] = r->visibleRange();
+        return std::max(0, last - first + 1);
+    }
+    QAccessibleInterface* child(int i) const override {
+        const ReaderRail* r = rail();
+        if (!r || i < 0 || i >= childCount())
+            return nullptr;
+        return item(r->visibleRange().first + i);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const ReaderRail* r = rail();
+        const auto* entry = dynamic_cast<const RailItemAccessible*>(child);
+        if (!r || !entry || entry->rail() != r)
+            return -1;
+        const auto [first, last] = r->visibleRange();
+        return entry->index() >= first && entry->index() <= last ? entry->index() - first : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        ReaderRail* r = rail();
+        if (!r)
+            return nullptr;
+        const int index = r->indexAt(r->viewport()->mapFromGlobal(QPoint(x, y)));
+        return index >= 0 ? item(index) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        const ReaderRail* r = rail();
+        if (r && r->focusedItem() >= 0)
+            return item(r->focusedItem());
+        return QAccessibleWidget::focusChild();
+    }
+
+    QAccessibleInterface* item(int index) const {
+        if (const auto found = m_items.constFind(index); found != m_items.constEnd())
+            return QAccessible::accessibleInterface(*found);
+        auto* entry = new RailItemAccessible(rail(), index);
+        m_items.insert(index, QAccessible::registerAccessibleInterface(entry));
+        return entry;
+    }
+
+private:
+    mutable QHash<int, QAccessible::Id> m_items;
+};
+
+QAccessibleInterface* railFactory(const QString&, QObject* object) {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (auto* rail = qobject_cast<ReaderRail*>(object))
+        return new RailAccessible(rail);
+    return nullptr;
+}
+
+} // namespace
+
+void installReaderRailAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&railFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace ludora

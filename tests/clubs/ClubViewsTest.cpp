@@ -1,0 +1,247 @@
+// The club screens as widgets over the demo service: what each state shows,
+// locked threads, the width switch, the invite on the clipboard, the trash
+// button and menu of a post, and the pictures in light and dark (saved to
+// LUDORA_SHOT_DIR when set).
+#include "../comments/CommentsFixture.h"
+#include "clubs/ClubThreadView.h"
+#include "clubs/ClubView.h"
+#include "comments/CommentWidgets.h"
+#include "components/ButtonStyles.h"
+#include "components/PageTitle.h"
+#include "components/Palette.h"
+#include "components/SectionCard.h"
+#include "components/StateView.h"
+#include "components/TextLabel.h"
+#include "profile/privacy/DeleteAccountSheet.h"
+#include "profile/privacy/PrivacyPage.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <memory>
+
+using namespace ludora;
+using namespace ludora::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void save(QWidget& widget, const QString& name) {
+    widget.show();
+    spin(350);
+    const QPixmap shot = widget.grab();
+    EXPECT_FALSE(shot.isNull());
+    const QString dir = qEnvironmentVariable("LUDORA_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    shot.save(dir + u'/' + name + (Palette::isDark() ? u"-dark.png"_s : u"-light.png"_s));
+}
+
+class ClubViewsTest : public CommentsFixture {
+protected:
+    std::unique_ptr<ClubView> open(qint64 id = 1, QSize size = {1000, 760}) {
+        auto view = std::make_unique<ClubView>(id, shell());
+        view->resize(size);
+        view->show();
+        waitFor([&] { return view->model().area() != ClubModel::Area::loading; });
+        spin(20);
+        return view;
+    }
+};
+
+TEST_F(ClubViewsTest, SignedOutAsksToSignIn) {
+    auto view = open();
+    EXPECT_TRUE(view->stateView()->isVisible());
+    EXPECT_EQ(view->stateView()->titleLabel()->text(), u"Sign in to see this club"_s);
+    view->stateView()->button()->click();
+    EXPECT_EQ(signInSheets, 1);
+    EXPECT_TRUE(service->requests(u"club"_s).isEmpty());
+}
+
+TEST_F(ClubViewsTest, TheClubPageAndItsThreads) {
+    signIn();
+    auto view = open();
+    ASSERT_TRUE(view->page()->isVisible());
+    EXPECT_EQ(view->pageTitle()->title(), view->model().name());
+    EXPECT_TRUE(view->inviteCard()->isVisible());
+    EXPECT_EQ(view->leaveButton()->text(), u"Delete club…"_s);
+    EXPECT_EQ(view->membersCard()->noteLabel()->text(),
+              ClubModel::readersNote(view->model().members().size()));
+    const QList<ClubThreadButton*> buttons = view->threadsCard()->findChildren<ClubThreadButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    ClubThreadButton* locked = nullptr;
+    ClubThreadButton* openOne = nullptr;
+    for (ClubThreadButton* b : buttons)
+        (b->thread().open ? openOne : locked) = b;
+    ASSERT_TRUE(locked && openOne);
+    EXPECT_FALSE(locked->isEnabled());
+    EXPECT_EQ(locked->toolTip(), u"Read issue "_s + locked->thread().label + u" to open its thread"_s);
+    EXPECT_TRUE(openOne->isEnabled());
+    openOne->click();
+    ASSERT_TRUE(view->threadView());
+    EXPECT_FALSE(view->page()->isVisible());
+    EXPECT_EQ(view->threadView()->model().chapterId(), openOne->thread().chapterId);
+    const qsizetype asked = service->requests(u"club"_s).size();
+    view->threadView()->backButton()->click();
+    EXPECT_TRUE(view->page()->isVisible());
+    EXPECT_TRUE(waitFor([&] { return service->requests(u"club"_s).size() > asked; }));
+}
+
+TEST_F(ClubViewsTest, KeyboardOrderIsReadingOrder) {
+    signIn();
+    auto view = open();
+    QList<QWidget*> chain;
+    QWidget* w = view->aboutButton();
+    for (int i = 0; i < 200 && w; ++i, w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain.append(w);
+    }
+    const qsizetype copy = chain.indexOf(view->inviteCard()->findChild<QWidget*>(u"copyInvite"_s));
+    const qsizetype thread = chain.indexOf(view->threadsCard()->findChildren<ClubThreadButton*>().first());
+    const qsizetype leave = chain.indexOf(view->leaveButton());
+    ASSERT_GE(copy, 0);
+    EXPECT_LT(copy, thread);
+    EXPECT_LT(thread, leave);
+}
+
+TEST_F(ClubViewsTest, SideBySideFromJustPastTheSwitch) {
+    signIn();
+    auto view = open();
+    for (int width : {960, 1100, 1101, 1600}) {
+        view->resize(width, 760);
+        spin(20);
+        EXPECT_EQ(view->isSideBySide(), width > 1100) << width;
+        const bool sideBySide =
+            view->membersCard()->geometry().top() == view->threadsCard()->geometry().top();
+        EXPECT_EQ(sideBySide, width > 1100) << width;
+        // Nothing holds the page wider than the window.
+        const int used = sideBySide ? view->membersCard()->width() + view->threadsCard()->width()
+                                    : std::max(view->membersCard()->width(), view->threadsCard()->width());
+        EXPECT_LE(used, width) << width;
+    }
+}
+
+TEST_F(ClubViewsTest, DefaultsOfABareClubAndPlainText) {
+    signIn();
+    service->script(u"club"_s,
+                    demo::HttpReply::json({{u"name"_s, QString()},
+                                           {u"title"_s, u"<b>Bold</b>"_s},
+                                           {u"members"_s, QJsonArray{QJsonObject{{u"name"_s, u"   "_s}}}}}));
+    auto view = open();
+    EXPECT_EQ(view->pageTitle()->title(), u"Reading club"_s);
+    EXPECT_EQ(view->pageTitle()->note(), u"<b>Bold</b>"_s);
+    EXPECT_FALSE(view->aboutButton()->isEnabled());
+    EXPECT_FALSE(view->inviteCard()->isVisible());
+    EXPECT_EQ(view->leaveButton()->text(), u"Leave club…"_s);
+    EXPECT_EQ(view->membersCard()->noteLabel()->text(), u"1 reader"_s);
+    bool noIssues = false;
+    for (TextLabel* label : view->threadsCard()->findChildren<TextLabel*>())
+        noIssues = noIssues || label->text() == u"No issues yet."_s;
+    EXPECT_TRUE(noIssues);
+}
+
+TEST_F(ClubViewsTest, CopyingTheInvite) {
+    signIn();
+    auto view = open();
+    view->copyInvite();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), view->model().inviteMessage());
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0].text, u"Invite copied"_s);
+    EXPECT_FALSE(toasts[0].isError);
+}
+
+TEST_F(ClubViewsTest, OnlyOwnPostsOfferRemoval) {
+    signIn();
+    auto club = open();
+    qint64 chapter = 0;
+    for (const ClubThread& t : club->model().threads())
+        chapter = chapter ? chapter : (t.open ? t.chapterId : 0);
+    ClubThreadView thread(1, QString(), u"Comic"_s, chapter, u"1"_s, {}, shell());
+    thread.resize(1000, 700);
+    thread.show();
+    ASSERT_TRUE(waitFor([&] { return thread.model().loaded(); }));
+    EXPECT_EQ(thread.pageTitle()->title(), u"Reading club · Issue 1"_s);
+    thread.composer()->setPlainText(u"  a \n"_s);
+    EXPECT_FALSE(thread.postButton()->isEnabled());
+    thread.composer()->setPlainText(u"My own post"_s);
+    ASSERT_TRUE(thread.postButton()->isEnabled());
+    thread.postButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !thread.model().sending(); }));
+    EXPECT_TRUE(thread.composer()->toPlainText().isEmpty());
+    spin(20);
+    const QList<ClubPostRow*> rows = thread.rows();
+    ASSERT_GE(rows.size(), 2);
+    ClubPostRow* mine = rows.last();
+    ClubPostRow* theirs = rows.first();
+    EXPECT_EQ(theirs->trashButton(), nullptr);
+    QObject holder;
+    EXPECT_EQ(theirs->menuActions(&holder).size(), 1);
+    ASSERT_NE(mine->trashButton(), nullptr);
+    EXPECT_EQ(mine->menuActions(&holder).size(), 3);
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(mine->trashButton()->graphicsEffect());
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->opacity(), 0);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(mine, &enter);
+    EXPECT_EQ(fade->opacity(), 1);
+    // A spoiler post stays uncovered; its markup shows as text.
+    bool literal = false;
+    for (TextLabel* label : thread.findChildren<TextLabel*>())
+        literal = literal || label->text().contains(u"<b>changed everything</b>"_s);
+    EXPECT_TRUE(literal);
+}
+
+class ClubsGallery : public ClubViewsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        ClubViewsTest::SetUp();
+        applyAppearance(GetParam() ? u"dark"_s : u"light"_s);
+        signIn();
+    }
+    void TearDown() override {
+        applyAppearance(u"dark"_s);
+        ClubViewsTest::TearDown();
+    }
+};
+
+TEST_P(ClubsGallery, Screens) {
+    auto club = open(1, {1280, 800});
+    save(*club, u"club"_s);
+    club->resize(960, 800);
+    save(*club, u"club-narrow"_s);
+    for (ClubThreadButton* b : club->threadsCard()->findChildren<ClubThreadButton*>()) {
+        if (b->thread().open) {
+            b->click();
+            break;
+        }
+    }
+    ASSERT_TRUE(club->threadView());
+    club->resize(1280, 800);
+    waitFor([&] { return club->threadView()->model().loaded(); });
+    save(*club, u"thread"_s);
+
+    PrivacyShell privacy;
+    privacy.api = api.get();
+    PrivacyPage page(privacy);
+    page.resize(900, 600);
+    save(page, u"privacy"_s);
+    DeleteAccountSheet sheet(privacy);
+    sheet.confirmField()->setText(u"DELETE"_s);
+    sheet.passwordField()->setText(u"wrong password"_s);
+    sheet.deleteButton()->click();
+    waitFor([&] { return !sheet.model().busy(); });
+    save(sheet, u"delete-account"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, ClubsGallery, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "dark" : "light"; });
+
+} // namespace

@@ -1,0 +1,140 @@
+// The thumbnail rail: what is outlined, what each thumbnail loads, clicks,
+// keeping the current page in the middle, and what screen readers see.
+#include "reader/views/chrome/ReaderRail.h"
+#include "ChromeFixture.h"
+#include "components/RemoteImage.h"
+
+#include <QAccessible>
+#include <QScrollBar>
+
+using namespace ludora;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class Rail : public test::ChromeFixture {};
+
+TEST_F(Rail, OutlinedPagesFollowThePresentation) {
+    ReaderModel& column = makeReader();
+    column.applyChapter(madeUp(20), 10);
+    ReaderRail side(column, false);
+    EXPECT_EQ(side.onScreen(), QSet<int>{9});
+
+    Prefs::setComicPaged(true, 9001);
+    ReaderModel& paged = makeReader();
+    paged.applyChapter(madeUp(20), 5);
+    ReaderRail bottom(paged, true);
+    EXPECT_EQ(bottom.onScreen(), (QSet<int>{3, 4}));
+    paged.goToIndex(5, false);
+    EXPECT_EQ(bottom.onScreen(), (QSet<int>{5, 6}));
+}
+
+TEST_F(Rail, SizesOfTheTwoRails) {
+    EXPECT_EQ(ReaderRail::boxHeight(true), 91);
+    EXPECT_EQ(ReaderRail::boxHeight(false), 148);
+    ReaderModel& model = makeReader();
+    model.applyChapter(madeUp(5), 1);
+    ReaderRail side(model, false);
+    ReaderRail bottom(model, true);
+    EXPECT_EQ(side.width(), 132);
+    EXPECT_EQ(bottom.height(), 132);
+    EXPECT_EQ(bottom.itemRect(1).x() - bottom.itemRect(0).x(), 64 + 10);
+    EXPECT_EQ(side.itemRect(0).y(), 12);
+}
+
+TEST_F(Rail, AThumbnailLoadsItsOwnAddressElseThePage) {
+    ReaderModel& model = makeReader();
+    ChapterPages issue = madeUp(3);
+    issue.thumbs = {service->mediaUrl(u"/thumb/0"_s), QString(), service->mediaUrl(u"/thumb/2"_s)};
+    model.applyChapter(issue, 1);
+    ReaderRail rail(model, true);
+    rail.resize(600, 132);
+    rail.show();
+    EXPECT_EQ(rail.addressOf(0), issue.thumbs[0]);
+    EXPECT_EQ(rail.addressOf(1), issue.pages[1]) << "no thumbnail: the full page";
+    ASSERT_TRUE(rail.loaderOf(1));
+    EXPECT_EQ(rail.loaderOf(1)->url(), issue.pages[1]);
+    EXPECT_EQ(rail.loaderOf(1)->width(), 128) << "twice the bottom rail's 64 points";
+}
+
+TEST_F(Rail, AClickGoesToThePageAndTheRailCentresIt) {
+    ReaderModel& model = makeReader();
+    model.applyChapter(madeUp(40), 1);
+    ReaderRail rail(model, false);
+    rail.resize(132, 700);
+    rail.show();
+    const QRect twelve = rail.itemRect(11).translated(0, -rail.offset());
+    ASSERT_GT(twelve.bottom(), 700) << "thumbnail 12 starts out of view";
+    rail.verticalScrollBar()->setValue(rail.itemRect(8).y());
+    const QPoint at = rail.itemRect(11).translated(0, -rail.offset()).center();
+    QTest::mouseClick(rail.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(model.current(), 11);
+    EXPECT_TRUE(rail.animating()) << "centred with an animation";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rail.animating(); }, 2000));
+    EXPECT_EQ(rail.offset(), rail.centreOffset(11));
+}
+
+TEST_F(Rail, OpeningOnALatePageCentresItAtOnce) {
+    ReaderModel& model = makeReader();
+    model.applyChapter(madeUp(1000), 150);
+    ReaderRail rail(model, false);
+    rail.resize(132, 800);
+    rail.show();
+    EXPECT_FALSE(rail.animating());
+    EXPECT_EQ(rail.offset(), rail.centreOffset(149));
+    const auto [first, last] = rail.visibleRange();
+    EXPECT_LE(first, 149);
+    EXPECT_GE(last, 149);
+    EXPECT_LT(rail.loaders(), 30) << "only the thumbnails near view load";
+}
+
+TEST_F(Rail, ScreenReadersSeeTheThumbnailsInView) {
+    ReaderModel& model = makeReader();
+    ChapterPages issue = madeUp(30);
+    issue.savedPages = {3};
+    model.applyChapter(issue, 3);
+    ReaderRail rail(model, false);
+    rail.resize(132, 600);
+    rail.show();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&rail);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    const auto [first, last] = rail.visibleRange();
+    ASSERT_EQ(list->childCount(), last - first + 1);
+    bool sawCurrent = false;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* item = list->child(i);
+        ASSERT_TRUE(item);
+        const int page = first + i + 1;
+        EXPECT_EQ(item->text(QAccessible::Name), u"Page "_s + QString::number(page));
+        EXPECT_EQ(list->indexOfChild(item), i);
+        if (page == 3) {
+            sawCurrent = true;
+            EXPECT_TRUE(item->state().selected);
+            EXPECT_EQ(item->text(QAccessible::Description), u"Saved"_s);
+        }
+    }
+    EXPECT_TRUE(sawCurrent);
+    QAccessibleInterface* second = list->child(1);
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model.current(), first + 1);
+}
+
+TEST_F(Rail, KeysMoveAlongTheRail) {
+    ReaderModel& model = makeReader();
+    model.applyChapter(madeUp(10), 4);
+    ReaderRail rail(model, true);
+    rail.resize(800, 132);
+    rail.show();
+    rail.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rail));
+    rail.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(rail.focusedItem(), 3);
+    QTest::keyClick(&rail, Qt::Key_Right);
+    QTest::keyClick(&rail, Qt::Key_Right);
+    EXPECT_EQ(rail.focusedItem(), 5);
+    QTest::keyClick(&rail, Qt::Key_Return);
+    EXPECT_EQ(model.current(), 5);
+}
+
+} // namespace
