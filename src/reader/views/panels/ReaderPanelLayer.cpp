@@ -8,6 +8,7 @@
 #include "reader/views/ReaderColors.h"
 #include "reader/views/ReaderViewBridges.h"
 #include "reader/views/ReaderZoomScrollView.h"
+#include "reader/views/chrome/ReaderChromeButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,10 +48,8 @@ protected:
     }
 };
 
-GhostButton* symbolButton(const QString& symbol, const QString& help, QWidget* parent) {
-    auto* b = new GhostButton(symbol, GhostButtonStyle{32, Palette::Role::darkInk}, parent);
-    b->setToolTip(help.toHtmlEscaped());
-    b->setAccessibleName(help);
+ReaderChromeButton* symbolButton(const QString& symbol, const QString& help, QWidget* parent) {
+    auto* b = new ReaderIcon(symbol, help, false, 32, nullptr, parent);
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }

@@ -16,8 +16,8 @@ class QScrollArea;
 
 namespace ludora {
 
-class GhostButton;
 class PillButton;
+class ReaderChromeButton;
 class ReaderModel;
 class ReaderZoomScrollView;
 class Spinner;
@@ -84,15 +84,15 @@ private:
     QScrollArea* m_bubbleScroll;
     QLabel* m_bubbleText;
     TextLabel* m_caption;
-    GhostButton* m_previous;
-    GhostButton* m_next;
-    GhostButton* m_comment;
-    GhostButton* m_shareButton;
-    GhostButton* m_fix;
+    ReaderChromeButton* m_previous;
+    ReaderChromeButton* m_next;
+    ReaderChromeButton* m_comment;
+    ReaderChromeButton* m_shareButton;
+    ReaderChromeButton* m_fix;
     PillButton* m_send;
     PillButton* m_restart;
     PillButton* m_cancel;
-    GhostButton* m_close;
+    ReaderChromeButton* m_close;
     int m_seenShake = 0;
     double m_shakeX = 0;
     QList<QVariantAnimation*> m_shakes;
