@@ -570,6 +570,16 @@ DemoPage DemoCatalog::page(const DemoIssue& issue, int pageNo) const {
         }
         page.bubbles += placed;
     }
+    if (issue.comicId == cases::kMarkupBubbleComic && issue.number == 1 &&
+        pageNo == cases::kMarkupBubblePage) {
+        for (DemoBubble& b : page.bubbles) {
+            if (b.sfx)
+                continue;
+            b.raw = QString::fromUtf16(cases::kMarkupBubbleRaw);
+            b.text = QString::fromUtf16(cases::kMarkupBubbleText);
+            break;
+        }
+    }
 
     // Comments on some panels (0 stands for the whole page).
     if (rng.chance(0.3)) {

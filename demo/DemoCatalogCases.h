@@ -38,6 +38,15 @@ inline constexpr int kNoTextComic = 11;
 // prepared (page_text status "queued").
 inline constexpr int kQueuedTextComic = 3;
 
+// "Salt & Lantern": on page 2 of its first issue, the first speech bubble
+// holds markup encoded three times over, so the plain text read from it is
+// literally <img src="file:///etc/passwd"> ...: screens must show it as text.
+inline constexpr int kMarkupBubbleComic = 1;
+inline constexpr int kMarkupBubblePage = 2;
+inline constexpr auto kMarkupBubbleRaw =
+    u"&amp;amp;lt;img src=&amp;amp;quot;file:///etc/passwd&amp;amp;quot;&amp;amp;gt; was all the note said.";
+inline constexpr auto kMarkupBubbleText = u"<img src=\"file:///etc/passwd\"> was all the note said.";
+
 // "Moth Season" and "Static Bloom" have no rating and no votes.
 inline constexpr int kUnratedComic = 5;
 inline constexpr int kUnratedComic2 = 8;

@@ -142,7 +142,17 @@ HttpReply pageBookmark(ActionContext& ctx) {
     const bool save = ctx.param(u"save"_s) == u"1"_s;
     s.reading().savePage(ctx.session.userId, issue->id, int(page), save, ctx.param(u"note"_s).left(200),
                          QDateTime::currentDateTimeUtc());
-    return HttpReply::json({{u"saved"_s, save}});
+    // With the issue's saved pages after the change, as the reader keeps them.
+    QList<int> numbers;
+    for (const SavedPage& p : s.reading().savedPages(ctx.session.userId)) {
+        if (p.chapterId == issue->id)
+            numbers.append(p.page);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    QJsonArray pages;
+    for (int n : std::as_const(numbers))
+        pages.append(n);
+    return HttpReply::json({{u"saved"_s, save}, {u"pages"_s, pages}});
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 // The reader's actions of the demo service: an issue's pages, its dialogue
-// text and panels, character tags and comment counts, and reading positions.
+// text and panels, character tags and comment counts, reading positions,
+// the recap of the issue before, and what readers send back (tags, page
+// reports, panel orders). Saved pages are the library's (DemoLibraryActions).
 #include "demo/DemoRandom.h"
 #include "demo/DemoReplies.h"
 #include "demo/DemoService.h"
+
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +19,14 @@ const QString kNoIssue = u"This issue doesn’t exist or was removed."_s;
 QJsonArray boxJson(const QRect& box) {
     return QJsonArray{box.x(), box.y(), box.width(), box.height()};
 }
+
+// A page number of the issue, or 0.
+int pageOf(const ActionContext& ctx, const DemoIssue& issue) {
+    const qint64 page = replies::idParam(ctx, u"page_no"_s);
+    return page >= 1 && page <= issue.pageCount ? int(page) : 0;
+}
+
+const QString kNoPage = u"That page doesn’t exist."_s;
 
 HttpReply chapter(ActionContext& ctx) {
     DemoService& s = ctx.service;
@@ -110,6 +122,11 @@ HttpReply readerExtras(ActionContext& ctx) {
                     QJsonObject{{u"id"_s, who.id}, {u"name"_s, who.name}, {u"box"_s, boxJson(f.box)}});
             }
         }
+        // And what readers tagged since.
+        for (const DemoReaderState::Tag& t : ctx.service.readerState().tags(issue->id)) {
+            if (t.page == n)
+                tags.append(QJsonObject{{u"id"_s, t.id}, {u"name"_s, t.name}, {u"box"_s, boxJson(t.box)}});
+        }
         if (!tags.isEmpty())
             cast.insert(QString::number(n), tags);
         // The generated counts and what was posted in this run.
@@ -125,6 +142,131 @@ HttpReply readerExtras(ActionContext& ctx) {
         }
     }
     return HttpReply::json({{u"cast"_s, cast}, {u"panel_comments"_s, comments}});
+}
+
+// Three panels of the issue before, with a line spoken in each.
+HttpReply recap(ActionContext& ctx) {
+    DemoService& s = ctx.service;
+    const DemoCatalog& cat = s.catalog();
+    const DemoIssue* issue = cat.issue(replies::idParam(ctx, u"chapter_id"_s));
+    if (!issue)
+        return replies::notFound(kNoIssue);
+    const DemoIssue* previous = cat.issueOf(issue->comicId, issue->number - 1);
+    if (!previous)
+        return HttpReply::json({{u"ok"_s, true}});
+    QJsonArray panels;
+    QJsonArray lines;
+    const int count = previous->pageCount;
+    for (const int n : {std::max(1, count * 3 / 10), std::max(1, count * 6 / 10), count}) {
+        const DemoPage page = cat.page(*previous, n);
+        if (page.panels.isEmpty())
+            continue;
+        // The panel with the most to say.
+        int best = 0;
+        int most = -1;
+        for (int pi = 0; pi < page.panels.size(); ++pi) {
+            const auto said = std::count_if(page.bubbles.cbegin(), page.bubbles.cend(),
+                                            [pi](const DemoBubble& b) { return b.panel == pi && !b.sfx; });
+            if (said > most) {
+                most = int(said);
+                best = pi;
+            }
+        }
+        panels.append(QJsonObject{{u"image"_s, s.mediaUrl(cat.pagePath(*previous, n))},
+                                  {u"box"_s, boxJson(page.panels[best].box)}});
+        for (const DemoBubble& b : page.bubbles) {
+            if (b.panel == best && !b.sfx) {
+                lines.append(b.raw);
+                break;
+            }
+        }
+    }
+    return HttpReply::json(
+        {{u"recap"_s,
+          QJsonObject{{u"issue"_s, previous->label}, {u"panels"_s, panels}, {u"lines"_s, lines}}}});
+}
+
+// "[x,y,w,h]" in thousandths, inside the page.
+std::optional<QRect> boxParam(const QString& text) {
+    static const QRegularExpression form(u"^\\[(-?\\d{1,5}),(-?\\d{1,5}),(-?\\d{1,5}),(-?\\d{1,5})\\]$"_s);
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int x = m.captured(1).toInt(), y = m.captured(2).toInt();
+    const int w = m.captured(3).toInt(), h = m.captured(4).toInt();
+    if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > 1000 || y + h > 1000)
+        return std::nullopt;
+    return QRect(x, y, w, h);
+}
+
+HttpReply characterTag(ActionContext& ctx) {
+    DemoService& s = ctx.service;
+    const DemoIssue* issue = s.catalog().issue(replies::idParam(ctx, u"chapter_id"_s));
+    if (!issue)
+        return replies::notFound(kNoIssue);
+    const int page = pageOf(ctx, *issue);
+    if (page == 0)
+        return replies::badRequest(kNoPage);
+    const QString name = ctx.param(u"name"_s).trimmed();
+    if (name.size() < 2 || name.size() > 60)
+        return replies::badRequest(u"Give the character a name of 2 to 60 letters."_s);
+    const std::optional<QRect> box = boxParam(ctx.param(u"box"_s));
+    if (!box)
+        return replies::badRequest(u"That place isn’t on the page."_s);
+    qint64 id = 0;
+    for (const DemoCharacter& who : s.catalog().comic(issue->comicId)->cast) {
+        if (who.name.compare(name, Qt::CaseInsensitive) == 0)
+            id = who.id;
+    }
+    if (id == 0)
+        id = s.readerState().newCharacterId(name);
+    s.readerState().addTag(issue->id, {id, name, page, *box, ctx.session.userId});
+    return HttpReply::json({{u"message"_s, QString(u"Thanks! Other readers now see "_s + name +
+                                                   u" on page "_s + QString::number(page) + u"."_s)}});
+}
+
+HttpReply pageReport(ActionContext& ctx) {
+    DemoService& s = ctx.service;
+    const DemoIssue* issue = s.catalog().issue(replies::idParam(ctx, u"chapter_id"_s));
+    if (!issue)
+        return replies::notFound(kNoIssue);
+    const int page = pageOf(ctx, *issue);
+    if (page == 0)
+        return replies::badRequest(kNoPage);
+    const QString reason = ctx.param(u"reason"_s);
+    static const QStringList reasons{u"broken"_s, u"wrong"_s, u"missing"_s, u"quality"_s};
+    if (!reasons.contains(reason))
+        return replies::badRequest(u"Choose what’s wrong with the page."_s);
+    s.readerState().addReport({issue->id, page, reason, ctx.session.userId});
+    return HttpReply::json({{u"message"_s, QString(u"Thanks, page "_s + QString::number(page) +
+                                                   u" was reported. We’ll look at it soon."_s)}});
+}
+
+// The new order must name every panel of the page once.
+HttpReply panelFix(ActionContext& ctx) {
+    DemoService& s = ctx.service;
+    const DemoIssue* issue = s.catalog().issue(replies::idParam(ctx, u"chapter_id"_s));
+    if (!issue)
+        return replies::notFound(kNoIssue);
+    const int page = pageOf(ctx, *issue);
+    if (page == 0)
+        return replies::badRequest(kNoPage);
+    const qsizetype panels = s.catalog().page(*issue, page).panels.size();
+    QList<int> order;
+    QSet<int> seen;
+    for (const QString& part : ctx.param(u"order"_s).split(u',')) {
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        if (!ok || n < 1 || n > panels || seen.contains(n))
+            return replies::badRequest(u"That order doesn’t match the page’s panels."_s);
+        seen.insert(n);
+        order.append(n);
+    }
+    if (order.size() != panels)
+        return replies::badRequest(u"That order doesn’t match the page’s panels."_s);
+    s.readerState().addPanelFix({issue->id, page, order, ctx.session.userId});
+    return HttpReply::json({{u"message"_s, QString(u"Thanks! An editor will check the new order of page "_s +
+                                                   QString::number(page) + u"."_s)}});
 }
 
 HttpReply progress(ActionContext& ctx) {
@@ -191,6 +333,10 @@ void registerReaderActions(DemoService& service) {
     service.addAction(u"page_text"_s, pageText);
     service.addAction(u"reader_extras"_s, readerExtras);
     service.addAction(u"progress"_s, progress);
+    service.addAction(u"recap"_s, recap);
+    service.addAction(u"character_tag"_s, characterTag);
+    service.addAction(u"page_report"_s, pageReport);
+    service.addAction(u"panel_fix"_s, panelFix);
 }
 
 void seedDemoReading(DemoService& service, int userId) {

@@ -2,6 +2,7 @@
 
 #include "demo/DemoCatalog.h"
 #include "demo/DemoComments.h"
+#include "demo/DemoReaderState.h"
 #include "demo/DemoReading.h"
 
 #include <QAbstractHttpServer>
@@ -162,6 +163,7 @@ public:
     const DemoCatalog& catalog() const { return *m_catalog; }
     DemoReading& reading() { return m_reading; }
     DemoComments& comments() { return m_comments; }
+    DemoReaderState& readerState() { return m_readerState; }
     // Absolute address of one of the service's own paths ("/media/...").
     QString mediaUrl(const QString& path) const { return baseUrl().toString() + path; }
     // Pictures drawn so far (each is drawn once, then kept).
@@ -211,6 +213,7 @@ private:
     std::shared_ptr<const DemoCatalog> m_catalog;
     DemoReading m_reading;
     DemoComments m_comments;
+    DemoReaderState m_readerState;
     QCache<QString, HttpReply> m_pictures;             // drawn pictures by path, cost in bytes
     QHash<QString, QList<Responder>> m_pictureWaiters; // pictures being drawn
     int m_picturesDrawn = 0;

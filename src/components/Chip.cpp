@@ -56,17 +56,26 @@ void Chip::setOn(bool on) {
     update();
 }
 
+void Chip::setAlwaysDark(bool dark) {
+    m_alwaysDark = dark;
+    update();
+}
+
 QColor Chip::fillColor() const {
+    using Role = Palette::Role;
+    const bool dark = m_alwaysDark || Palette::isDark();
     if (m_on)
-        return Palette::accentSoft();
-    return m_hover ? Palette::surface2() : Palette::surface();
+        return Palette::color(Role::accentSoft, dark);
+    return Palette::color(m_hover ? Role::surface2 : Role::surface, dark);
 }
 
 QColor Chip::strokeColor() const {
-    return m_on ? Palette::accent() : Palette::line();
+    const bool dark = m_alwaysDark || Palette::isDark();
+    return Palette::color(m_on ? Palette::Role::accent : Palette::Role::line, dark);
 }
 QColor Chip::foregroundColor() const {
-    return m_on ? Palette::accent() : Palette::ink();
+    const bool dark = m_alwaysDark || Palette::isDark();
+    return Palette::color(m_on ? Palette::Role::accent : Palette::Role::ink, dark);
 }
 
 QSize Chip::sizeHint() const {

@@ -25,6 +25,8 @@ public:
     void setOn(bool on);
     bool isHovered() const { return m_hover; }
     void setAction(std::function<void()> action) { m_action = std::move(action); }
+    // In the dark appearance whatever the application's theme (the reader).
+    void setAlwaysDark(bool dark);
 
     QColor fillColor() const;
     QColor strokeColor() const;
@@ -44,6 +46,7 @@ private:
     std::optional<QString> m_icon;
     bool m_on = false;
     bool m_hover = false;
+    bool m_alwaysDark = false;
     std::function<void()> m_action;
 };
 

@@ -88,6 +88,13 @@ protected:
         services.clock = &clock;
         services.awake = &awake;
         services.applicationActive = [this] { return active; };
+        services.thump = [this] { ++thumps; };
+        services.needsSignIn = [this](const QString& message) {
+            if (api->user())
+                return false;
+            signInAsked << message;
+            return true;
+        };
         models.push_back(std::make_unique<ReaderModel>(services));
         ReaderModel& model = *models.back();
         model.setWindow(&window, &window);
@@ -138,6 +145,8 @@ protected:
     FakeScreenAwake awake;
     FakeWindow window;
     bool active = true;
+    int thumps = 0;
+    QStringList signInAsked;
     std::vector<std::unique_ptr<ReaderModel>> models;
 };
 

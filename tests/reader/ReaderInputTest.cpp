@@ -295,14 +295,14 @@ TEST_F(Input, TheKeyTable) {
              m.setChrome(false);
          },
          [](ReaderModel& m) { return m.speed() == 0 && m.chrome(); }},
-        {"p panels, still to come",
+        {"p reads panel by panel",
          Mode::column,
          Qt::Key_P,
          none,
          u"p"_s,
          true,
          {},
-         [](ReaderModel& m) { return !m.panelMode(); }},
+         [](ReaderModel& m) { return m.panelMode(); }},
         {"b saves the page",
          Mode::column,
          Qt::Key_B,
@@ -440,7 +440,7 @@ TEST_F(Input, TheKeyTable) {
         if (c.mode == Mode::pagedRtl || c.mode == Mode::columnRtl)
             Prefs::setComicRightToLeft(true, issue.comicId);
         ReaderModel& model = isColumn(c.mode) ? openColumn(issue) : openPaged(issue);
-        if (c.key == Qt::Key_F && (c.modifiers & ctrl)) {
+        if ((c.key == Qt::Key_F && (c.modifiers & ctrl)) || c.key == Qt::Key_P) {
             ASSERT_TRUE(waitFor([&] { return model.text().has_value(); }));
         }
         advance(100);

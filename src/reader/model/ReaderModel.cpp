@@ -4,7 +4,9 @@
 #include "reader/model/ReaderAutoScroll.h"
 #include "reader/model/ReaderInput.h"
 #include "reader/model/ReaderLoops.h"
+#include "reader/model/ReaderPanels.h"
 #include "reader/model/ReaderPictures.h"
+#include "reader/model/ReaderServerFeatures.h"
 #include "service/Api.h"
 #include "service/Downloads.h"
 #include "service/ImageCache.h"
@@ -33,7 +35,8 @@ ReaderModel::ReaderModel(ReaderServices services, QObject* parent)
       m_comments(new ReaderComments(*m_api, this)), m_pauses(new ReaderPauses(*m_clock, this)),
       m_loops(new ReaderLoops(*this)), m_pictures(new ReaderPictures(*this)),
       m_navigation(new ReaderNavigation(*this)), m_scroll(new ReaderAutoScroll(*this)),
-      m_input(new ReaderInput(*this)) {
+      m_input(new ReaderInput(*this)), m_features(new ReaderServerFeatures(*this)),
+      m_panels(new ReaderPanels(*this)) {
     if (!m_awake) {
         m_ownAwake = std::make_unique<DesktopScreenAwake>();
         m_awake = m_ownAwake.get();
@@ -58,6 +61,8 @@ ReaderModel::~ReaderModel() {
     // The parts go first, while every field they look at is still here; what
     // still waits learns it is no longer wanted.
     ++m_token;
+    delete m_panels;
+    delete m_features;
     m_pictures->openGate();
     delete m_pictures;
     delete m_input;

@@ -3,11 +3,15 @@
 #include "comments/model/ReaderComments.h"
 #include "reader/model/ReaderClock.h"
 #include "reader/model/ReaderEvents.h"
+#include "reader/model/ReaderFind.h"
 #include "reader/model/ReaderNavigation.h"
 #include "reader/model/ReaderPage.h"
+#include "reader/model/ReaderPageMarks.h"
+#include "reader/model/ReaderPanelState.h"
 #include "reader/model/ReaderPorts.h"
 #include "reader/model/ReaderRequest.h"
 #include "reader/model/ReaderSettings.h"
+#include "reader/model/ReaderSheetRequests.h"
 #include "service/ChapterPages.h"
 #include "service/PageText.h"
 #include "service/ReaderExtras.h"
@@ -31,8 +35,10 @@ class ImageCache;
 class ReaderAutoScroll;
 class ReaderInput;
 class ReaderLoops;
+class ReaderPanels;
 class ReaderPictures;
 class ReaderPageDecoder;
+class ReaderServerFeatures;
 class ScreenAwake;
 
 // Where the model gets what lies outside it. Null members are the program's
@@ -44,6 +50,10 @@ struct ReaderServices {
     ReaderClock* clock = nullptr;
     ScreenAwake* awake = nullptr;            // null: the desktop's, over D-Bus
     std::function<bool()> applicationActive; // null: the GUI application's state
+    std::function<void()> thump;             // null: the sound-effect thump, played
+    // True when nobody is signed in, having told the user so (with a way to
+    // sign in). Null: a plain toast.
+    std::function<bool(const QString& message)> needsSignIn;
 };
 
 // The state of the open reader, headless: the issue and its pages, the
@@ -201,9 +211,68 @@ public:
     void badgeClicked(ReaderPage& page, int tag);
     void toggleComments(bool on);
 
-    // Page texts and extras, loaded when the service offers them.
-    QCoro::Task<> loadText();
+    // Server-backed page features (ReaderServerFeatures) ---------------
+    ReaderServerFeatures& features() const { return *m_features; }
+    const std::optional<ReaderRecap>& recap() const;
+    const std::optional<ReaderTagRequest>& tagging() const;
+    const std::optional<ReaderPageRef>& reportPage() const;
+    std::optional<ReaderPageMarks::Highlight> highlight() const;
+    // The sheets' fields: a value presents the sheet, none closes it
+    // (`setFindOpen` is with the switches below).
+    void setRecap(std::optional<ReaderRecap> recap);
+    void setTagging(std::optional<ReaderTagRequest> request);
+    void setReportPage(std::optional<ReaderPageRef> page);
+    QCoro::Task<> savePageTask(qint64 page);
+    QCoro::Task<> loadRecapTask(bool quiet);
     QCoro::Task<> loadExtras();
+    // True when a text was stored.
+    QCoro::Task<bool> loadText(bool queue);
+    // True when the issue's bubble texts (panel boxes) are in hand, loading
+    // them if need be; otherwise a toast says why not.
+    QCoro::Task<bool> ensureBubbleTexts(QString label);
+    QCoro::Task<bool> ensurePanels(QString label);
+    ReaderOverlayItems pageOverlays(int page) const;
+    void refreshOverlays();
+    void setClearText(bool on);
+    void setSmartSpeed(bool on);
+    void highlightBubble(int page, int bubble);
+    void showFindHit(int page, int bubble);
+    double smartSpeedFactor();
+    QList<ReaderFindHit> find(const QString& query) const;
+    ReaderTagRequest tagRequest(int page, std::optional<QPointF> point) const;
+    QCoro::Task<> tagTask(ReaderTagRequest request, QString name);
+    QCoro::Task<> reportPageTask(int page, QString reason);
+    QCoro::Task<bool> sendPanelFix(int page, QList<int> order);
+
+    // Panel by panel (ReaderPanels) -------------------------------------
+    ReaderPanels& panels() const { return *m_panels; }
+    const std::optional<ReaderPanelState>& panel() const;
+    const std::shared_ptr<ReaderPage>& panelPage() const;
+    int panelShake() const;
+    void setPanel(const ReaderPanelState& state);
+    void startPanels();
+    void showPanelState(const ReaderPanelState::Mode& mode, int page, int panel);
+    void preparePanelPage(int page);
+    QList<Box> panelBoxes() const;
+    Box panelZoomTarget() const;
+    QString panelFocusKey() const;
+    QString panelCaption() const;
+    void panelOverlays();
+    void shakeForSoundEffects();
+    void panelStep(int delta);
+    void panelClick(std::optional<QPointF> point, double fractionX);
+    void leavePanels(bool showEnd, bool restore);
+    void fixPanelOrderStart();
+    void commentOnPanel();
+    void setSoundEffects(int level);
+    QCoro::Task<> submitPanelOrder(ReaderPanelState state);
+    bool panelMode() const;
+    // Leaves from a key or a change of reading mode: back on the tour's page
+    // when `restore`, no end card.
+    void leavePanels(bool restore);
+    void leavePanel();
+    // Opens one bubble of a page (index from 0) in bubble mode.
+    bool openBubble(int pageIndex, int bubble);
 
     // Moving through the issue and between issues (ReaderNavigation).
     void setPaged(bool flag);
@@ -264,17 +333,6 @@ public:
     void zoomStep(int step);
     void setFindOpen(bool open);
 
-    // Panel-by-panel reading, saved pages and smart speed come with their
-    // own features; until then these keep the reader as it is.
-    bool panelMode() const;
-    void startPanels();
-    void panelStep(int direction);
-    void leavePanels(bool moveToPage);
-    void leavePanel();
-    bool openBubble(int pageIndex, int bubble);
-    void savePageTask(qint64 pageNumber);
-    double smartSpeedFactor();
-
     std::shared_ptr<ReaderPage> page(int index) const;
     QSet<int> livePages() const;
 
@@ -293,7 +351,9 @@ private:
     friend class ReaderInput;
     friend class ReaderLoops;
     friend class ReaderNavigation;
+    friend class ReaderPanels;
     friend class ReaderPictures;
+    friend class ReaderServerFeatures;
 
     template <class T> void publish(T& field, T value) {
         if constexpr (std::equality_comparable<T>) {
@@ -306,11 +366,13 @@ private:
 
     void open(qint64 id, qint64 page, qint64 bubble, bool refresh);
     static QCoro::Task<> openTask(QPointer<ReaderModel> self, quint64 ticket, qint64 id, qint64 page,
-                                  bool refresh);
+                                  qint64 bubble, bool refresh);
     static QCoro::Task<> markReadTask(QPointer<Api> api, qint64 id);
     static QCoro::Task<> peekTask(QPointer<ReaderModel> self, qint64 next);
     std::unique_ptr<ReaderEvents> buildEvents(int role);
     void showToast(const QString& text, bool isError);
+    // Moves the reader to a page at once (a find hit, the end of a panel tour).
+    void jumpTo(int index);
 
     ReaderServices m_services;
     Api* m_api;
@@ -380,12 +442,14 @@ private:
     std::unique_ptr<ReaderEvents> m_panelEvents;
     QMetaObject::Connection m_appState;
 
-    ReaderPauses* m_pauses;         // child
-    ReaderLoops* m_loops;           // child
-    ReaderPictures* m_pictures;     // child
-    ReaderNavigation* m_navigation; // child
-    ReaderAutoScroll* m_scroll;     // child
-    ReaderInput* m_input;           // child
+    ReaderPauses* m_pauses;           // child
+    ReaderLoops* m_loops;             // child
+    ReaderPictures* m_pictures;       // child
+    ReaderNavigation* m_navigation;   // child
+    ReaderAutoScroll* m_scroll;       // child
+    ReaderInput* m_input;             // child
+    ReaderServerFeatures* m_features; // child
+    ReaderPanels* m_panels;           // child
 };
 
 } // namespace ludora

@@ -15,6 +15,10 @@ std::unique_ptr<ReaderEvents> ReaderModel::buildEvents(int role) {
     };
     if (role == 2) {
         events->immediate = true;
+        events->click = [self](double x, double, ReaderPage*, std::optional<QPointF> point) {
+            if (self)
+                self->panelClick(point, x);
+        };
         return events;
     }
     events->retry = [self](ReaderPage& page) {

@@ -2,6 +2,7 @@
 
 #include "reader/model/ReaderLoops.h"
 #include "reader/model/ReaderPictures.h"
+#include "reader/model/ReaderServerFeatures.h"
 #include "service/Api.h"
 #include "service/Downloads.h"
 #include "service/ImageCache.h"
@@ -46,29 +47,44 @@ void ReaderModel::open(qint64 id, qint64 page, qint64 bubble, bool refresh) {
     m_error.reset();
     publish(m_loading, true);
     Q_EMIT changed();
-    openTask(QPointer<ReaderModel>(this), ticket, id, page, refresh);
+    openTask(QPointer<ReaderModel>(this), ticket, id, page, bubble, refresh);
 }
 
 QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, qint64 id, qint64 page,
-                                    bool refresh) {
+                                    qint64 bubble, bool refresh) {
     const Fetched fetched = co_await self->fetchChapter(id, refresh);
     if (!self || self->m_token != ticket)
         co_return; // a newer open owns the model
     self->publish(self->m_loading, false);
     if (fetched.chapter && !fetched.chapter->pages.isEmpty()) {
-        const ChapterPages& issue = *fetched.chapter;
+        const ChapterPages issue = *fetched.chapter;
+        const bool sameComic = self->m_chapter && self->m_chapter->comicId == issue.comicId;
+        // Read before this open records anything.
+        const std::optional<LocalHistory::Entry> entry = LocalHistory::entry(issue.comicId, *self->m_api);
+        const double nowMs = double(self->m_clock->wallNow().toMSecsSinceEpoch());
+        const bool stale = entry && nowMs - entry->updatedAt >= double(kStaleHistoryMs);
         self->applyChapter(issue, page);
+        if (bubble >= 0)
+            self->highlightBubble(int(page), int(bubble));
         if (self->hasPageText()) {
-            co_await self->loadText();
+            co_await self->loadText(false);
             if (!self || self->m_token != ticket)
                 co_return;
+            // Again, now that the bubble's box is known.
+            if (bubble >= 0)
+                self->highlightBubble(int(page), int(bubble));
         }
         if (self->hasCommunity()) {
             co_await self->m_pauses->pause(1500);
             if (!self || self->m_token != ticket)
                 co_return;
             co_await self->loadExtras();
+            if (!self)
+                co_return;
         }
+        if (self->hasCommunity() && issue.previous >= 1 && page <= 1 && !sameComic && stale &&
+            self->m_token == ticket)
+            co_await self->loadRecapTask(true);
         co_return;
     }
     const QString message = fetched.chapter ? kNoPages : fetched.message.value_or(kUnreachable);
@@ -112,6 +128,7 @@ void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
     m_rtl = Prefs::comicRightToLeft(chapter.comicId);
     m_text.reset();
     m_extras.reset();
+    m_features->issueChanged();
     m_endShown = false;
     m_endCard = false;
     m_marked = false;
@@ -216,38 +233,6 @@ QCoro::Task<> ReaderModel::peekTask(QPointer<ReaderModel> self, qint64 next) {
         } catch (...) {
             // Fetched again when that issue opens.
         }
-    }
-}
-
-QCoro::Task<> ReaderModel::loadText() {
-    QPointer<ReaderModel> self(this);
-    const quint64 ticket = m_token;
-    if (!m_chapter)
-        co_return;
-    try {
-        const Params params{{u"chapter_id"_s, QString::number(m_chapter->id)}};
-        const QString action = Action::pageText;
-        const QJsonObject reply = co_await m_api->call(action, params);
-        if (self && self->m_token == ticket)
-            self->publish(self->m_text, std::optional<PageText>(PageText::fromJson(reply)));
-    } catch (...) {
-        // The pages read fine without their texts.
-    }
-}
-
-QCoro::Task<> ReaderModel::loadExtras() {
-    QPointer<ReaderModel> self(this);
-    const quint64 ticket = m_token;
-    if (!m_chapter)
-        co_return;
-    try {
-        const Params params{{u"chapter_id"_s, QString::number(m_chapter->id)}};
-        const QString action = Action::readerExtras;
-        const QJsonObject reply = co_await m_api->call(action, params);
-        if (self && self->m_token == ticket)
-            self->publish(self->m_extras, std::optional<ReaderExtras>(ReaderExtras::fromJson(reply)));
-    } catch (...) {
-        // Tags and counts are extras.
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include "comments/ReaderCommentsDock.h"
 #include "comments/ReaderCommentsPane.h"
+#include "reader/model/ReaderModel.h"
 #include "reader/views/chrome/ReaderAutoPill.h"
 #include "reader/views/chrome/ReaderControlBar.h"
 #include "reader/views/chrome/ReaderEndCard.h"
 #include "reader/views/chrome/ReaderRail.h"
 #include "reader/views/chrome/ReaderTopBar.h"
+#include "reader/views/panels/ReaderPanelLayer.h"
 
 namespace ludora {
 
@@ -31,6 +33,10 @@ ReaderParts ReaderParts::standard() {
     parts.commentsPane = [](ReaderModel& model, QWidget* parent) -> QWidget* {
         return dockReaderComments(model, parent);
     };
+    parts.panelLayer = [](ReaderModel& model, QWidget* parent) {
+        return new ReaderPanelLayer(model, parent);
+    };
+    parts.panelShown = [](const ReaderModel& model) { return model.panel().has_value(); };
     return parts;
 }
 

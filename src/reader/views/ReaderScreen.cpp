@@ -1,11 +1,13 @@
 #include "reader/views/ReaderScreen.h"
 
+#include "components/ComicActions.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/views/ReaderColors.h"
 #include "reader/views/ReaderRootView.h"
 #include "reader/views/ReaderStage.h"
 #include "reader/views/chrome/ReaderInputFilter.h"
 #include "reader/views/chrome/ReaderPromptPresenter.h"
+#include "reader/views/sheets/ReaderSheets.h"
 
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -21,8 +23,9 @@ ReaderScreen::ReaderScreen(const ReaderRequest& request, std::function<void()> c
 ReaderScreen::ReaderScreen(const ReaderRequest& request, const ReaderServices& services, ReaderParts parts,
                            std::function<void()> close, QWidget* parent)
     : QWidget(parent), m_request(request), m_close(std::move(close)),
-      m_model(std::make_unique<ReaderModel>(services)),
+      m_model(std::make_unique<ReaderModel>(withSignIn(services))),
       m_root(new ReaderRootView(*m_model, std::move(parts), m_close, this)) {
+    m_sheets = new ReaderSheets(*m_model, *this);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(u"Reader"_s);
     setPalette(ReaderColors::palette());
@@ -38,12 +41,20 @@ void ReaderScreen::closeReader() {
         m_close();
 }
 
+ReaderServices ReaderScreen::withSignIn(ReaderServices services) {
+    // Saving a page signed out offers the sign-in, as the rest of the program does.
+    if (!services.needsSignIn && ComicActions::shared().needsSignIn)
+        services.needsSignIn = ComicActions::shared().needsSignIn;
+    return services;
+}
+
 ReaderScreen::~ReaderScreen() {
     delete m_input;
     m_input = nullptr;
     if (m_watchedWindow)
         m_watchedWindow->removeEventFilter(this);
     m_model->stop();
+    delete m_sheets;
     // The views go before the model they read.
     delete m_root;
     m_root = nullptr;

@@ -14,6 +14,7 @@ class ReaderInputFilter;
 class ReaderModel;
 class ReaderPromptPresenter;
 class ReaderRootView;
+class ReaderSheets;
 class ReaderStage;
 struct ReaderServices;
 
@@ -58,6 +59,7 @@ protected:
 private:
     void watchWindow();
     void densityMayHaveChanged();
+    static ReaderServices withSignIn(ReaderServices services);
 
     ReaderRequest m_request;
     std::function<void()> m_close;
@@ -65,6 +67,7 @@ private:
     ReaderRootView* m_root;
     ReaderInputFilter* m_input;
     ReaderPromptPresenter* m_prompts;
+    ReaderSheets* m_sheets = nullptr;
     QWidget* m_watchedWindow = nullptr;
     double m_ratio = 0;
 };

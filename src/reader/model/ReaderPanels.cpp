@@ -1,0 +1,343 @@
+#include "reader/model/ReaderPanels.h"
+
+#include "platform/ThumpSound.h"
+#include "reader/model/ReaderModel.h"
+#include "reader/model/ReaderPanelGeometry.h"
+#include "reader/model/ReaderServerFeatures.h"
+#include "reader/model/ReaderSettings.h"
+#include "service/ImageCache.h"
+#include "service/PageImages.h"
+#include "service/Prefs.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+using Kind = ReaderPanelState::Mode::Kind;
+namespace Geometry = ReaderPanelGeometry;
+
+const QString ReaderPanels::kDidNotLoad = u"This page didn’t load."_s;
+
+namespace {
+
+bool isWebAddress(const QString& address) {
+    const QString scheme = QUrl(address).scheme();
+    return scheme == u"http"_s || scheme == u"https"_s;
+}
+
+const PageText* textOf(const ReaderModel& model) {
+    return model.text() ? &*model.text() : nullptr;
+}
+
+} // namespace
+
+ReaderPanels::ReaderPanels(ReaderModel& model) : QObject(&model), m_model(model) {}
+
+ReaderPanels::~ReaderPanels() = default;
+
+int ReaderPanels::soundEffects() {
+    return int(std::clamp<qint64>(Prefs::intValue(QString::fromLatin1(ReaderSettings::kSfx), 0), 0, 2));
+}
+
+int ReaderPanels::pictureSize(double stageWidth, double stageHeight, double scale) {
+    const double side = std::max(stageWidth, stageHeight) * scale;
+    return int(std::clamp(side, double(kMinPicture), double(kMaxPicture)));
+}
+
+void ReaderPanels::publishState(std::optional<ReaderPanelState> state) {
+    m_model.publish(m_state, std::move(state));
+}
+
+void ReaderPanels::setState(ReaderPanelState state) {
+    if (m_state)
+        publishState(std::move(state));
+}
+
+void ReaderPanels::start() {
+    ReaderModel& m = m_model;
+    if (m.m_chapter && m.hasPageText() && !m.m_pages.isEmpty()) {
+        m.stopAuto();
+        int index = m.m_current;
+        if (m.m_paged && !m.m_spreads.isEmpty()) {
+            const QList<int>& spread = m.m_spreads[m.spreadContaining(m.m_current)];
+            if (!spread.isEmpty())
+                index = spread.first();
+        }
+        startTask(QPointer<ReaderPanels>(this), m.m_token, index);
+        return;
+    }
+    if (m.m_chapter && m.m_chapter->downloaded)
+        m.showToast(u"Panel by panel needs an internet connection (it isn’t saved with downloads)."_s, false);
+}
+
+QCoro::Task<> ReaderPanels::startTask(QPointer<ReaderPanels> self, quint64 token, int index) {
+    const bool ok = co_await self->m_model.ensurePanels(u"Panels"_s);
+    // Another issue meanwhile: its panels are not the ones checked.
+    if (!self || !ok || self->m_model.m_token != token)
+        co_return;
+    self->show(ReaderPanelState::Mode::panels(), index + 1, 0);
+}
+
+void ReaderPanels::show(ReaderPanelState::Mode mode, int page, int panel) {
+    ReaderModel& m = m_model;
+    if (page < 1 || page > m.m_pages.size())
+        return;
+    publishState(ReaderPanelState{std::move(mode), page, panel, {}, {}});
+    m.setSettingsOpen(false);
+    if (m.m_chrome)
+        m.setChrome(false);
+    preparePage(page);
+    refreshMarks();
+}
+
+void ReaderPanels::preparePage(int page) {
+    ReaderModel& m = m_model;
+    if (m_page && m_page->index() == page - 1 && m_page->hasImage())
+        return;
+    const quint64 token = ++m.m_panelToken;
+    m_page.reset();
+    m_loading = true;
+    Q_EMIT m.changed();
+    double scale = 2;
+    if (const ReaderWindowPort* w = m.window())
+        scale = w->devicePixelRatio();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        scale = screen->devicePixelRatio();
+    const int size = pictureSize(m.m_stageSize.width(), m.m_stageSize.height(), scale);
+    loadTask(QPointer<ReaderPanels>(this), m.page(page - 1), size, ReaderSettings::look(), token);
+}
+
+QCoro::Task<> ReaderPanels::loadTask(QPointer<ReaderPanels> self, std::shared_ptr<ReaderPage> source,
+                                     int size, int look, quint64 token) {
+    std::optional<PageImages::Result> result;
+    if (source && isWebAddress(source->url())) {
+        QPointer<ImageCache> images = self->m_model.m_images;
+        QString file;
+        try {
+            if (images)
+                file = co_await images->file(source->url());
+        } catch (...) {
+            file.clear();
+        }
+        if (self && self->m_model.m_panelToken == token && !file.isEmpty()) {
+            // The size bounds the picture's larger side.
+            const int width =
+                std::max(PageImages::kMinLoadWidth, int(size / std::max(1.0, source->aspect())));
+            result = co_await PageImages::load(file, width, look, false);
+        }
+    }
+    if (!self || self->m_model.m_panelToken != token)
+        co_return; // moved on or left meanwhile
+    self->m_loading = false;
+    if (!self->m_state)
+        co_return;
+    if (!result || result->image.isNull()) {
+        ReaderPanelState state = *self->m_state;
+        state.note = kDidNotLoad;
+        self->publishState(state);
+        co_return;
+    }
+    auto page = std::make_shared<ReaderPage>(source->index(), source->url(), source->thumb());
+    page->setImage(result->image);
+    page->setAspect(result->aspect);
+    page->setKnown(true);
+    page->crop = Box::wholePage();
+    self->m_page = page;
+    ++self->m_made;
+    Q_EMIT self->m_model.changed();
+    self->refreshMarks();
+}
+
+QList<Box> ReaderPanels::boxes() const {
+    if (!m_state)
+        return {Box::wholePage()};
+    return Geometry::tourBoxes(textOf(m_model), m_state->page);
+}
+
+Box ReaderPanels::zoomTarget() const {
+    return Geometry::zoomTarget(m_state ? &*m_state : nullptr, textOf(m_model));
+}
+
+QString ReaderPanels::focusKey() const {
+    return Geometry::focusKey(m_state ? &*m_state : nullptr, m_page ? m_page->index() : -1);
+}
+
+QString ReaderPanels::caption() const {
+    return Geometry::caption(m_state ? &*m_state : nullptr, m_page != nullptr, int(m_model.m_pages.size()),
+                             textOf(m_model));
+}
+
+void ReaderPanels::refreshMarks() {
+    if (!m_state)
+        return;
+    if (m_page)
+        m_page->setOverlays(Geometry::fixMarks(*m_state, textOf(m_model)));
+    if (m_state->is(Kind::panels))
+        shakeForSoundEffects();
+}
+
+void ReaderPanels::shakeForSoundEffects() {
+    const int level = soundEffects();
+    if (level < 1 || !m_state || !m_model.m_text)
+        return;
+    const int amount = Geometry::shakeAmount(*m_state, textOf(m_model));
+    if (amount == 0)
+        return;
+    m_model.publish(m_shake, m_shake + amount);
+    if (level == 2)
+        thump();
+}
+
+void ReaderPanels::thump() {
+    if (m_model.m_services.thump)
+        m_model.m_services.thump();
+    else
+        playThump();
+}
+
+void ReaderPanels::step(int delta) {
+    if (!m_state)
+        return;
+    ReaderPanelState state = *m_state;
+    const Geometry::Step next = Geometry::step(state, textOf(m_model), int(m_model.m_pages.size()), delta);
+    if (state.is(Kind::panels))
+        state.note.clear();
+    switch (next.kind) {
+    case Geometry::Step::Kind::none:
+        publishState(state);
+        return;
+    case Geometry::Step::Kind::leave:
+        leave(state.is(Kind::panels), true);
+        return;
+    case Geometry::Step::Kind::within:
+        state.panel = next.panel;
+        publishState(state);
+        // After a picture that failed, a step is also the way to try again.
+        if (!m_page && !m_loading)
+            preparePage(state.page);
+        refreshMarks();
+        return;
+    case Geometry::Step::Kind::page:
+        state.page = next.page;
+        state.panel = next.panel;
+        publishState(state);
+        preparePage(state.page);
+        refreshMarks();
+        return;
+    }
+}
+
+void ReaderPanels::click(std::optional<QPointF> point, double fractionX) {
+    if (!m_state)
+        return;
+    m_model.noteActivity();
+    switch (m_state->mode.kind) {
+    case Kind::panels:
+        step(fractionX < Geometry::kBackZone ? -1 : 1);
+        return;
+    case Kind::fix: {
+        const auto picked = Geometry::fixClick(Geometry::listedBoxes(textOf(m_model), m_state->page),
+                                               m_state->fixOrder, point);
+        if (!picked)
+            return;
+        ReaderPanelState state = *m_state;
+        state.fixOrder = *picked;
+        publishState(state);
+        refreshMarks();
+        return;
+    }
+    case Kind::bubble:
+        leave(false, true);
+        return;
+    }
+}
+
+void ReaderPanels::leave(bool showEnd, bool restore) {
+    if (!m_state)
+        return;
+    ReaderModel& m = m_model;
+    ++m.m_panelToken;
+    std::optional<int> target;
+    if (m_state->is(Kind::panels))
+        target = m_state->page - 1;
+    m_page.reset();
+    m_loading = false;
+    m.setPanelZoomView(nullptr, nullptr);
+    publishState(std::nullopt);
+    if (restore && target && *target != m.m_current)
+        m.jumpTo(*target);
+    if (showEnd)
+        finish(true);
+}
+
+void ReaderPanels::finish(bool showEnd) {
+    if (showEnd)
+        m_model.reachedEnd(false);
+}
+
+void ReaderPanels::startFix() {
+    if (!m_state)
+        return;
+    if (Geometry::listedBoxes(textOf(m_model), m_state->page).size() > 1) {
+        ReaderPanelState state = *m_state;
+        state.mode = ReaderPanelState::Mode::fix();
+        state.fixOrder.clear();
+        state.note.clear();
+        publishState(state);
+        refreshMarks();
+        return;
+    }
+    m_model.showToast(u"This page has only one panel."_s, false);
+}
+
+void ReaderPanels::commentOnPanel() {
+    if (!m_state)
+        return;
+    const bool listed = !Geometry::listedBoxes(textOf(m_model), m_state->page).isEmpty();
+    const int panel = m_state->is(Kind::panels) && listed ? m_state->panel + 1 : 0;
+    if (!m_model.m_chapter)
+        return;
+    m_model.toggleComments(true);
+    m_model.comments().show(m_state->page, panel);
+}
+
+void ReaderPanels::setSoundEffects(int level) {
+    ReaderSettings::store(ReaderSettings::kSfx, level);
+    Q_EMIT m_model.changed();
+    if (level >= 1)
+        m_model.publish(m_shake, m_shake + 2);
+    if (level == 2)
+        thump();
+}
+
+QCoro::Task<> ReaderPanels::submitOrder(ReaderPanelState state) {
+    QPointer<ReaderPanels> self(this);
+    const bool ok = co_await m_model.sendPanelFix(state.page, state.fixOrder);
+    if (!self || !ok || !self->m_state)
+        co_return;
+    ReaderPanelState next = *self->m_state;
+    next.mode = ReaderPanelState::Mode::panels();
+    next.panel = 0;
+    next.fixOrder.clear();
+    self->publishState(next);
+    self->refreshMarks();
+}
+
+bool ReaderPanels::openBubble(int pageIndex, int bubble) {
+    const std::optional<PageText>& text = m_model.m_text;
+    if (!text)
+        return false;
+    const int number = pageIndex + 1;
+    const QList<Bubble> bubbles = text->pages.value(number);
+    if (bubble < 0 || bubble >= bubbles.size() || !bubbles[bubble].box)
+        return false;
+    show(ReaderPanelState::Mode::onBubble(bubbles[bubble]), number, 0);
+    return true;
+}
+
+} // namespace ludora

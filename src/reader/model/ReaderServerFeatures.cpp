@@ -1,0 +1,432 @@
+#include "reader/model/ReaderServerFeatures.h"
+
+#include "reader/model/ReaderModel.h"
+#include "reader/model/ReaderPanelGeometry.h"
+#include "reader/model/ReaderSettings.h"
+#include "service/Api.h"
+#include "service/JsonReaders.h"
+#include "service/Prefs.h"
+#include "service/ServiceActions.h"
+
+#include <QJsonArray>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+
+QString idText(qint64 id) {
+    return QString::number(id);
+}
+
+QString messageOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiError& e) {
+        return e.message;
+    } catch (...) {
+        return ReaderModel::kUnreachable;
+    }
+}
+
+} // namespace
+
+ReaderServerFeatures::ReaderServerFeatures(ReaderModel& model)
+    : QObject(&model), m_model(model), m_smartOn(smartSpeedOn()) {}
+
+ReaderServerFeatures::~ReaderServerFeatures() = default;
+
+bool ReaderServerFeatures::clearTextOn() {
+    return Prefs::boolValue(QString::fromLatin1(ReaderSettings::kClearText), false);
+}
+
+bool ReaderServerFeatures::smartSpeedOn() {
+    return Prefs::boolValue(QString::fromLatin1(ReaderSettings::kSmartSpeed), false);
+}
+
+void ReaderServerFeatures::setRecap(std::optional<ReaderRecap> recap) {
+    m_model.publish(m_recap, std::move(recap));
+}
+
+void ReaderServerFeatures::setTagging(std::optional<ReaderTagRequest> request) {
+    m_model.publish(m_tagging, std::move(request));
+}
+
+void ReaderServerFeatures::setReportPage(std::optional<ReaderPageRef> page) {
+    m_model.publish(m_reportPage, page);
+}
+
+void ReaderServerFeatures::setText(std::optional<PageText> text) {
+    m_model.m_text = std::move(text);
+    m_find.setText(m_model.m_text ? &*m_model.m_text : nullptr);
+    m_textHasBubbles = m_model.m_text && m_model.m_text->hasBubbles();
+    m_smartAtMs.reset();
+    Q_EMIT m_model.changed();
+}
+
+void ReaderServerFeatures::issueChanged() {
+    m_highlight.reset();
+    m_highlightTask.reset();
+    m_find.setText(nullptr);
+    m_textHasBubbles = false;
+    m_smartAtMs.reset();
+    m_smartValue = 1.0;
+}
+
+bool ReaderServerFeatures::needsSignIn(const QString& message) {
+    if (m_model.m_services.needsSignIn)
+        return m_model.m_services.needsSignIn(message);
+    if (m_model.m_api->user())
+        return false;
+    m_model.showToast(message, false);
+    return true;
+}
+
+// Saved pages ----------------------------------------------------------
+
+QCoro::Task<> ReaderServerFeatures::savePage(qint64 page) {
+    if (!m_model.m_chapter)
+        co_return;
+    if (needsSignIn(u"Sign in to save pages."_s))
+        co_return;
+    if (!m_model.canSavePages()) {
+        m_model.showToast(u"Saving pages isn’t available for this issue."_s, false);
+        co_return;
+    }
+    m_saveQueue.append(PendingSave{m_model.m_chapter->id, page});
+    if (m_saving)
+        co_return; // the save in flight sends this one when it is done
+    m_saving = true;
+    QPointer<ReaderServerFeatures> self(this);
+    while (self && !self->m_saveQueue.isEmpty()) {
+        const PendingSave next = self->m_saveQueue.takeFirst();
+        ReaderModel& model = self->m_model;
+        // A save asked for an issue the reader has left is not sent.
+        if (!model.m_chapter || model.m_chapter->id != next.issue)
+            continue;
+        const bool wasSaved = model.m_saved.contains(next.page);
+        const Params params{{u"chapter_id"_s, idText(next.issue)},
+                            {u"page_no"_s, idText(next.page)},
+                            {u"save"_s, wasSaved ? u"0"_s : u"1"_s}};
+        const QString action = Action::pageBookmark;
+        std::optional<QJsonObject> reply;
+        std::exception_ptr error;
+        try {
+            reply = co_await model.m_api->call(action, params);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        ReaderModel& still = self->m_model;
+        if (!reply) {
+            still.showToast(messageOf(error), true);
+            continue;
+        }
+        // The reply lists the saved pages of the issue it was sent for.
+        if (still.m_chapter && still.m_chapter->id == next.issue) {
+            const QList<qint64> pages = jsonIntArray(*reply, "pages");
+            still.publish(still.m_saved, QSet<qint64>(pages.cbegin(), pages.cend()));
+        }
+        const QString number = idText(next.page);
+        still.showToast(wasSaved ? u"Page "_s + number + u" removed from saved pages"_s
+                                 : u"Page "_s + number + u" saved"_s,
+                        false);
+    }
+    if (self)
+        self->m_saving = false;
+}
+
+// Recap, extras and text -------------------------------------------------
+
+QCoro::Task<> ReaderServerFeatures::loadRecap(bool quiet) {
+    if (!m_model.m_chapter)
+        co_return;
+    QPointer<ReaderServerFeatures> self(this);
+    const qint64 issue = m_model.m_chapter->id;
+    const Params params{{u"chapter_id"_s, idText(issue)}};
+    const QString action = Action::recap;
+    std::optional<QJsonObject> reply;
+    std::exception_ptr error;
+    try {
+        reply = co_await m_model.m_api->call(action, params);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    ReaderModel& model = self->m_model;
+    if (!reply) {
+        if (!quiet)
+            model.showToast(messageOf(error), true);
+        co_return;
+    }
+    // A recap is about the issue before the one it was asked for.
+    if (!model.m_chapter || model.m_chapter->id != issue)
+        co_return;
+    const QJsonValue recap = reply->value("recap"_L1);
+    if (recap.isObject())
+        self->setRecap(ReaderRecap{QUuid::createUuid(), recap.toObject()});
+    else if (!quiet)
+        model.showToast(u"This is the first issue."_s, false);
+}
+
+QCoro::Task<> ReaderServerFeatures::loadExtras() {
+    if (!m_model.m_chapter || !m_model.hasCommunity())
+        co_return;
+    QPointer<ReaderServerFeatures> self(this);
+    const qint64 issue = m_model.m_chapter->id;
+    const Params params{{u"chapter_id"_s, idText(issue)}};
+    const QString action = Action::readerExtras;
+    std::optional<QJsonObject> reply;
+    try {
+        reply = co_await m_model.m_api->call(action, params);
+    } catch (...) {
+        co_return; // tags and counts are extras
+    }
+    if (!self)
+        co_return;
+    ReaderModel& model = self->m_model;
+    if (!model.m_chapter || model.m_chapter->id != issue)
+        co_return;
+    model.m_extras = ReaderExtras::fromJson(*reply);
+    Q_EMIT model.changed();
+    self->refreshOverlays();
+}
+
+QCoro::Task<bool> ReaderServerFeatures::loadText(bool queue) {
+    if (!m_model.m_chapter || m_model.m_chapter->downloaded)
+        co_return false;
+    QPointer<ReaderServerFeatures> self(this);
+    const qint64 issue = m_model.m_chapter->id;
+    const Params params{{u"chapter_id"_s, idText(issue)}, {u"queue"_s, queue ? u"1"_s : u"0"_s}};
+    const QString action = Action::pageText;
+    std::optional<QJsonObject> reply;
+    std::exception_ptr error;
+    try {
+        reply = co_await m_model.m_api->call(action, params);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    ReaderModel& model = self->m_model;
+    if (!reply) {
+        if (queue)
+            model.showToast(messageOf(error), true);
+        co_return false;
+    }
+    if (!model.m_chapter || model.m_chapter->id != issue)
+        co_return false;
+    self->setText(PageText::fromJson(*reply));
+    self->refreshOverlays();
+    co_return true;
+}
+
+QCoro::Task<bool> ReaderServerFeatures::ensureBubbleTexts(QString label) {
+    return ensure(std::move(label), false);
+}
+
+QCoro::Task<bool> ReaderServerFeatures::ensurePanels(QString label) {
+    return ensure(std::move(label), true);
+}
+
+QCoro::Task<bool> ReaderServerFeatures::ensure(QString label, bool panels) {
+    const auto passes = [panels](const std::optional<PageText>& text) {
+        return text && (panels ? text->hasPanels() : text->hasBubbles());
+    };
+    if (passes(m_model.m_text))
+        co_return true;
+    QPointer<ReaderServerFeatures> self(this);
+    co_await loadText(true);
+    if (!self)
+        co_return false;
+    const std::optional<PageText>& text = self->m_model.m_text;
+    if (passes(text))
+        co_return true;
+    if (text && (text->status == u"queued"_s || text->status == u"partial"_s))
+        self->m_model.showToast(label + u" for this issue are being prepared. Try again in a few minutes."_s,
+                                false);
+    else
+        self->m_model.showToast(label + u" aren’t available for this issue yet."_s, false);
+    co_return false;
+}
+
+// Marks over the pages --------------------------------------------------
+
+ReaderOverlayItems ReaderServerFeatures::pageOverlays(int page) const {
+    const PageText* text = m_model.m_text ? &*m_model.m_text : nullptr;
+    const ReaderExtras* extras = m_model.m_extras ? &*m_model.m_extras : nullptr;
+    return ReaderPageMarks::pageOverlays(text, extras, page, clearTextOn(), m_highlight);
+}
+
+void ReaderServerFeatures::refreshOverlays() {
+    for (const auto& page : std::as_const(m_model.m_pages))
+        page->setOverlays(pageOverlays(page->index() + 1));
+}
+
+void ReaderServerFeatures::setClearText(bool on) {
+    ReaderSettings::store(ReaderSettings::kClearText, on);
+    Q_EMIT m_model.changed();
+    if (!on) {
+        refreshOverlays();
+        return;
+    }
+    clearTextTask(QPointer<ReaderServerFeatures>(this));
+}
+
+QCoro::Task<> ReaderServerFeatures::clearTextTask(QPointer<ReaderServerFeatures> self) {
+    co_await self->ensureBubbleTexts(u"Bubble texts"_s);
+    if (self)
+        self->refreshOverlays();
+}
+
+void ReaderServerFeatures::setSmartSpeed(bool on) {
+    ReaderSettings::store(ReaderSettings::kSmartSpeed, on);
+    m_smartOn = on;
+    m_smartAtMs.reset();
+    Q_EMIT m_model.changed();
+    if (on)
+        ensureBubbleTexts(u"Bubble texts"_s);
+}
+
+void ReaderServerFeatures::highlightBubble(int page, int bubble) {
+    const ReaderPageMarks::Highlight mark{page, bubble};
+    m_highlight = mark;
+    Q_EMIT m_model.changed();
+    refreshOverlays();
+    QPointer<ReaderServerFeatures> self(this);
+    m_highlightTask = m_model.m_clock->after(kHighlightMs, [self, mark] {
+        if (!self || self->m_highlight != mark)
+            return;
+        self->m_highlight.reset();
+        Q_EMIT self->m_model.changed();
+        self->refreshOverlays();
+    });
+}
+
+void ReaderServerFeatures::showFindHit(int page, int bubble) {
+    if (page < 1 || page > m_model.m_pages.size())
+        return;
+    highlightBubble(page, bubble);
+    m_model.jumpTo(page - 1);
+}
+
+double ReaderServerFeatures::smartSpeedFactor() {
+    // Runs on every auto-scroll frame: the setting and the text's bubbles
+    // are noted when they change, not looked up here.
+    const std::optional<PageText>& text = m_model.m_text;
+    if (!m_smartOn || !text || !m_textHasBubbles || m_model.m_pages.isEmpty())
+        return 1.0;
+    const ReaderColumnPort* column = m_model.column();
+    if (!column)
+        return 1.0;
+    const qint64 now = m_model.m_clock->monotonicMs();
+    if (m_smartAtMs && now - *m_smartAtMs < kSmartCacheMs)
+        return m_smartValue;
+    m_smartAtMs = now;
+    const int count = int(m_model.m_pages.size());
+    const int first = std::max(m_model.m_current - 2, 0);
+    const int last = std::min(m_model.m_current + 2, count - 1);
+    const double top = column->visibleTop();
+    const double h = column->visibleHeight();
+    QList<ReaderPageMarks::BandPage> pages;
+    for (int i = first; i <= last; ++i) {
+        // A page's height is the distance to the next page's top (the
+        // column's end after the last one).
+        const double pageTop = column->topOf(i);
+        pages.append({i + 1, pageTop - top, column->topOf(i + 1) - pageTop});
+    }
+    m_smartValue = pages.isEmpty() ? 1.0 : ReaderPageMarks::smartFactor(*text, pages, 0.27 * h, 0.63 * h);
+    return m_smartValue;
+}
+
+// What readers send ------------------------------------------------------
+
+ReaderTagRequest ReaderServerFeatures::tagRequest(int page, std::optional<QPointF> point) const {
+    const PageText* text = m_model.m_text ? &*m_model.m_text : nullptr;
+    const ReaderPanelGeometry::TagRegion region = ReaderPanelGeometry::tagRegion(text, page, point);
+    return ReaderTagRequest{QUuid::createUuid(), page, region.box, region.note};
+}
+
+QCoro::Task<> ReaderServerFeatures::sendTag(ReaderTagRequest request, QString name) {
+    if (!m_model.m_chapter)
+        co_return;
+    QPointer<ReaderServerFeatures> self(this);
+    const Params params{{u"chapter_id"_s, idText(m_model.m_chapter->id)},
+                        {u"page_no"_s, idText(request.page)},
+                        {u"name"_s, name},
+                        {u"box"_s, request.box.clamped()}};
+    const QString action = Action::characterTag;
+    std::optional<QJsonObject> reply;
+    std::exception_ptr error;
+    try {
+        reply = co_await m_model.m_api->call(action, params);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!reply) {
+        self->m_model.showToast(messageOf(error), true);
+        co_return;
+    }
+    self->m_model.showToast(jsonString(*reply, "message", u"Tag saved."_s), false);
+    co_await self->loadExtras();
+}
+
+QCoro::Task<> ReaderServerFeatures::reportPage(int page, QString reason) {
+    if (!m_model.m_chapter)
+        co_return;
+    QPointer<ReaderServerFeatures> self(this);
+    const Params params{{u"chapter_id"_s, idText(m_model.m_chapter->id)},
+                        {u"page_no"_s, idText(page)},
+                        {u"reason"_s, reason}};
+    const QString action = Action::pageReport;
+    std::optional<QJsonObject> reply;
+    std::exception_ptr error;
+    try {
+        reply = co_await m_model.m_api->call(action, params);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!reply)
+        self->m_model.showToast(messageOf(error), true);
+    else
+        self->m_model.showToast(jsonString(*reply, "message", u"Thanks, the page was reported."_s), false);
+}
+
+QCoro::Task<bool> ReaderServerFeatures::sendPanelFix(int page, QList<int> order) {
+    if (!m_model.m_chapter)
+        co_return false;
+    QPointer<ReaderServerFeatures> self(this);
+    QStringList numbers;
+    for (int n : std::as_const(order))
+        numbers.append(QString::number(n));
+    const Params params{{u"chapter_id"_s, idText(m_model.m_chapter->id)},
+                        {u"page_no"_s, idText(page)},
+                        {u"order"_s, numbers.join(u',')}};
+    const QString action = Action::panelFix;
+    std::optional<QJsonObject> reply;
+    std::exception_ptr error;
+    try {
+        reply = co_await m_model.m_api->call(action, params);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (!reply) {
+        self->m_model.showToast(messageOf(error), true);
+        co_return false;
+    }
+    self->m_model.showToast(jsonString(*reply, "message", u"Thanks! An editor will check the new order."_s),
+                            false);
+    co_return true;
+}
+
+} // namespace ludora
