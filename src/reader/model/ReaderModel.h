@@ -7,6 +7,7 @@
 #include "reader/model/ReaderNavigation.h"
 #include "reader/model/ReaderPage.h"
 #include "reader/model/ReaderPageMarks.h"
+#include "reader/model/ReaderPageActions.h"
 #include "reader/model/ReaderPanelState.h"
 #include "reader/model/ReaderPorts.h"
 #include "reader/model/ReaderRequest.h"
@@ -36,6 +37,7 @@ class ReaderAutoScroll;
 class ReaderInput;
 class ReaderLoops;
 class ReaderPanels;
+class ReaderPageActionsRunner;
 class ReaderPictures;
 class ReaderPageDecoder;
 class ReaderServerFeatures;
@@ -131,6 +133,7 @@ public:
     ReaderClock& clock() const { return *m_clock; }
     Api& api() const { return *m_api; }
     ImageCache* images() const;
+    Downloads& downloads() const { return *m_downloads; }
     ReaderPageDecoder& decoder() const;
 
     // Derived.
@@ -274,6 +277,23 @@ public:
     // Opens one bubble of a page (index from 0) in bubble mode.
     bool openBubble(int pageIndex, int bubble);
 
+    // A page's actions, its menu and what they run (ReaderPageActions).
+    // Pages are numbered from 1; a point is in fractions of the page.
+    ReaderPageActionsRunner& pageActionsRunner();
+    void setActions(ReaderActionsPort* port, QObject* owner);
+    QList<ReaderPageAction> pageActions(int page, std::optional<QPointF> point);
+    QString menuHeading(int page) const;
+    QString pageLink(int page) const;
+    QString shareTitle(int page) const;
+    void sharePicture(int page, Box region);
+    void copyPicture(int page, Box region);
+    void savePicture(int page, Box region);
+    void savePageImage(int page);
+    void sharePageLink(int page);
+    void copyPageText(const QList<Bubble>& bubbles);
+    // The page menu at the pointer (a right click on a page).
+    void openPageMenu(int page, std::optional<QPointF> point);
+
     // Moving through the issue and between issues (ReaderNavigation).
     void setPaged(bool flag);
     void goToIndex(int index, bool animated);
@@ -352,6 +372,7 @@ private:
     friend class ReaderLoops;
     friend class ReaderNavigation;
     friend class ReaderPanels;
+    friend class ReaderPageActionsRunner;
     friend class ReaderPictures;
     friend class ReaderServerFeatures;
 
@@ -450,6 +471,7 @@ private:
     ReaderInput* m_input;             // child
     ReaderServerFeatures* m_features; // child
     ReaderPanels* m_panels;           // child
+    ReaderPageActionsRunner* m_actions = nullptr; // child, made when first asked
 };
 
 } // namespace ludora

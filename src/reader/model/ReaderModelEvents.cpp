@@ -36,6 +36,10 @@ std::unique_ptr<ReaderEvents> ReaderModel::buildEvents(int role) {
     events->doubleClick = [self](ReaderPage& page, QPointF point) {
         return self && self->bubbleAt(page, point);
     };
+    events->menu = [self](ReaderPage& page, std::optional<QPointF> point) {
+        if (self)
+            self->openPageMenu(page.index() + 1, point);
+    };
     if (role == 1) {
         events->turn = [self](int direction) {
             if (self)
