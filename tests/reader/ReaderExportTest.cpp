@@ -70,7 +70,8 @@ TEST(ReaderExport, LongTitlesEndInAnEllipsisOnOneLine) {
     const E::ShareLayout l = E::shareLayout(QSize(500, 500));
     const QString shortTitle = u"Tide \u00b7 Issue 2 \u00b7 Page 4"_s;
     EXPECT_EQ(E::titleLine(shortTitle, l), shortTitle);
-    const QString longTitle = u"The Extraordinarily Long Chronicles of a Lighthouse Keeper \u00b7 Issue 12 \u00b7 Page 4"_s;
+    const QString longTitle =
+        u"The Extraordinarily Long Chronicles of a Lighthouse Keeper \u00b7 Issue 12 \u00b7 Page 4"_s;
     const QString cut = E::titleLine(longTitle + u"\nsecond line"_s, l);
     EXPECT_TRUE(cut.endsWith(u'\u2026')) << cut.toStdString();
     EXPECT_FALSE(cut.contains(u'\n'));
@@ -204,7 +205,8 @@ TEST(ReaderExport, AFailedSaveKeepsTheFileThatWasThere) {
     // The source cannot be read (gone from the cache meanwhile).
     const E::Saved missing = E::copyImageFile(dir.filePath(u"gone.jpg"_s), target);
     EXPECT_FALSE(missing.ok);
-    EXPECT_TRUE(missing.message.startsWith(u"The image couldn\u2019t be saved: "_s)) << missing.message.toStdString();
+    EXPECT_TRUE(missing.message.startsWith(u"The image couldn\u2019t be saved: "_s))
+        << missing.message.toStdString();
     EXPECT_EQ(readAll(target), "the user's own file");
 
     // The target cannot be replaced: a folder stands there.
@@ -217,7 +219,8 @@ TEST(ReaderExport, AFailedSaveKeepsTheFileThatWasThere) {
     EXPECT_EQ(readAll(folder + u"/inside"_s), "kept");
     const E::Saved png = E::writePicture(folder, solid(4, 4, Qt::red));
     EXPECT_FALSE(png.ok);
-    EXPECT_TRUE(png.message.startsWith(u"The picture couldn\u2019t be saved: "_s)) << png.message.toStdString();
+    EXPECT_TRUE(png.message.startsWith(u"The picture couldn\u2019t be saved: "_s))
+        << png.message.toStdString();
     EXPECT_EQ(readAll(folder + u"/inside"_s), "kept");
 
     // No folder to write into.

@@ -69,8 +69,8 @@ protected:
 
 TEST(ReaderPageActions, EntriesFollowTheFeaturesAndTheAccount) {
     const QString share = u"Share as a picture\u2026"_s;
-    const QStringList always = {u"Copy as a picture"_s, u"Save as a picture\u2026"_s, u"Save page image\u2026"_s,
-                                u"Share link\u2026"_s};
+    const QStringList always = {u"Copy as a picture"_s, u"Save as a picture\u2026"_s,
+                                u"Save page image\u2026"_s, u"Share link\u2026"_s};
     struct Case {
         const char* name;
         A::Conditions c;
@@ -81,13 +81,17 @@ TEST(ReaderPageActions, EntriesFollowTheFeaturesAndTheAccount) {
     };
     const QList<Case> cases = {
         {"downloaded copy", {}, with({}, share, {})},
-        {"downloaded copy with its text", {.hasBubbles = true}, with({}, share, {u"Copy the page\u2019s text"_s})},
+        {"downloaded copy with its text",
+         {.hasBubbles = true},
+         with({}, share, {u"Copy the page\u2019s text"_s})},
         {"signed out, community", {.community = true}, with({u"Comment on this page"_s}, u"|"_s + share, {})},
         {"signed in, community",
          {.community = true, .signedIn = true},
          with({u"Comment on this page"_s, u"Tag a character here\u2026"_s}, u"|"_s + share, {})},
         {"signed in without community", {.signedIn = true}, with({}, share, {})},
-        {"reports without saved pages", {.pageReports = true}, with({}, share, {u"|Report a problem\u2026"_s})},
+        {"reports without saved pages",
+         {.pageReports = true},
+         with({}, share, {u"|Report a problem\u2026"_s})},
         {"saved pages and reports",
          {.canSavePages = true, .pageReports = true},
          with({}, share, {u"|Save page 7"_s, u"Report a problem\u2026"_s})},
@@ -126,15 +130,16 @@ TEST(ReaderPageActions, HeadingsTitlesAndLinks) {
 
     EXPECT_EQ(A::link(u"http://127.0.0.1:4000/vantrel/mobile_api.php"_s, 51, 3),
               u"http://127.0.0.1:4000/vantrel/reader.php?id=51&page=3"_s);
-    EXPECT_EQ(A::link(u"https://x.org/vantrel/mobile_api.php"_s, 0, 1), u"https://x.org/vantrel/reader.php?id=0&page=1"_s);
+    EXPECT_EQ(A::link(u"https://x.org/vantrel/mobile_api.php"_s, 0, 1),
+              u"https://x.org/vantrel/reader.php?id=0&page=1"_s);
 
     // A name like "Tom & Jerry" is not a mnemonic.
     EXPECT_EQ(A::menuText(u"Page 2 \u00b7 Tom & Jerry, &&"_s), u"Page 2 \u00b7 Tom && Jerry, &&&&"_s);
 }
 
 TEST_F(PageActions, EntriesOpenTheSheetsAndTheComments) {
-    service->setFlags(QJsonObject{{u"page_text"_s, true}, {u"community"_s, true}, {u"page_reports"_s, true},
-                                  {u"saved_pages"_s, true}});
+    service->setFlags(QJsonObject{
+        {u"page_text"_s, true}, {u"community"_s, true}, {u"page_reports"_s, true}, {u"saved_pages"_s, true}});
     signIn();
     const demo::DemoIssue& is = issueOf(1);
     ReaderModel& model = openModel(is.id);
@@ -198,8 +203,8 @@ TEST_F(PageActions, SharingSavingAndCopyingAPicture) {
 
     model.savePicture(2, Box{0, 0, 1, 0.5});
     ASSERT_TRUE(waitFor([&] { return !port.pictures.isEmpty(); }));
-    EXPECT_EQ(port.pictures.first().second, ReaderExport::pictureFileName(model.chapter()->comicTitle,
-                                                                          model.chapter()->label, 2));
+    EXPECT_EQ(port.pictures.first().second,
+              ReaderExport::pictureFileName(model.chapter()->comicTitle, model.chapter()->label, 2));
     port.lastDone(u"Saved x.png"_s, true);
     EXPECT_EQ(toasts.last(), u"Saved x.png"_s);
 

@@ -15,9 +15,9 @@
 namespace ludora::ReaderExport {
 
 // The caption band's colours and the accent strip over it.
-inline constexpr QRgb kBandColour = 0xff111628;  // (17, 22, 40)
-inline constexpr QRgb kAccentColour = 0xffff7059; // (255, 112, 89)
-inline constexpr QRgb kTitleColour = 0xfff3f5fb;  // (243, 245, 251)
+inline constexpr QRgb kBandColour = 0xff111628;    // (17, 22, 40)
+inline constexpr QRgb kAccentColour = 0xffff7059;  // (255, 112, 89)
+inline constexpr QRgb kTitleColour = 0xfff3f5fb;   // (243, 245, 251)
 inline constexpr QRgb kCaptionColour = 0xffa9b3ce; // (169, 179, 206)
 inline constexpr int kMinBand = 90;
 inline constexpr int kStrip = 5;
@@ -29,10 +29,10 @@ inline constexpr double kMaxTallness = 2.0;
 
 // Where everything of a captioned picture goes, in pixels from its top left.
 struct ShareLayout {
-    int band = 0;      // height of the caption band under the picture
-    QSize canvas;      // W x (H + band)
-    QRect picture;     // the region, unscaled, at the top
-    QRect strip;       // the accent strip: the band's top 5 pixels
+    int band = 0;  // height of the caption band under the picture
+    QSize canvas;  // W x (H + band)
+    QRect picture; // the region, unscaled, at the top
+    QRect strip;   // the accent strip: the band's top 5 pixels
     double textLeft = 0;
     double textWidth = 0;
     double titlePixels = 0; // font sizes, one point a pixel

@@ -6,8 +6,8 @@
 #include "reader/model/ReaderFind.h"
 #include "reader/model/ReaderNavigation.h"
 #include "reader/model/ReaderPage.h"
-#include "reader/model/ReaderPageMarks.h"
 #include "reader/model/ReaderPageActions.h"
+#include "reader/model/ReaderPageMarks.h"
 #include "reader/model/ReaderPanelState.h"
 #include "reader/model/ReaderPorts.h"
 #include "reader/model/ReaderRequest.h"
@@ -463,14 +463,14 @@ private:
     std::unique_ptr<ReaderEvents> m_panelEvents;
     QMetaObject::Connection m_appState;
 
-    ReaderPauses* m_pauses;           // child
-    ReaderLoops* m_loops;             // child
-    ReaderPictures* m_pictures;       // child
-    ReaderNavigation* m_navigation;   // child
-    ReaderAutoScroll* m_scroll;       // child
-    ReaderInput* m_input;             // child
-    ReaderServerFeatures* m_features; // child
-    ReaderPanels* m_panels;           // child
+    ReaderPauses* m_pauses;                       // child
+    ReaderLoops* m_loops;                         // child
+    ReaderPictures* m_pictures;                   // child
+    ReaderNavigation* m_navigation;               // child
+    ReaderAutoScroll* m_scroll;                   // child
+    ReaderInput* m_input;                         // child
+    ReaderServerFeatures* m_features;             // child
+    ReaderPanels* m_panels;                       // child
     ReaderPageActionsRunner* m_actions = nullptr; // child, made when first asked
 };
 

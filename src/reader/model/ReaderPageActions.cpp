@@ -27,7 +27,8 @@ QList<Entry> entries(int page, const Conditions& c) {
         list.append({Kind::Comment, u"Comment on this page"_s, u"bubble.left"_s});
     if (c.community && c.signedIn)
         list.append({Kind::Tag, u"Tag a character here\u2026"_s, u"person.crop.rectangle"_s});
-    list.append({Kind::SharePicture, u"Share as a picture\u2026"_s, u"square.and.arrow.up"_s, false, c.community});
+    list.append(
+        {Kind::SharePicture, u"Share as a picture\u2026"_s, u"square.and.arrow.up"_s, false, c.community});
     list.append({Kind::CopyPicture, u"Copy as a picture"_s, u"doc.on.doc"_s});
     list.append({Kind::SavePicture, u"Save as a picture\u2026"_s, u"photo"_s});
     list.append({Kind::SavePageImage, u"Save page image\u2026"_s, u"square.and.arrow.down"_s});
@@ -40,7 +41,8 @@ QList<Entry> entries(int page, const Conditions& c) {
                      c.saved ? u"bookmark.slash"_s : u"bookmark"_s, false, true});
     }
     if (c.pageReports)
-        list.append({Kind::Report, u"Report a problem\u2026"_s, u"exclamationmark.bubble"_s, true, !c.canSavePages});
+        list.append(
+            {Kind::Report, u"Report a problem\u2026"_s, u"exclamationmark.bubble"_s, true, !c.canSavePages});
     return list;
 }
 
@@ -144,7 +146,7 @@ QList<ReaderPageAction> ReaderPageActionsRunner::pageActions(int n, std::optiona
         case A::Kind::SharePicture:
         case A::Kind::CopyPicture:
         case A::Kind::SavePicture: {
-            const PictureUse use = e.kind == A::Kind::SharePicture ? PictureUse::Share
+            const PictureUse use = e.kind == A::Kind::SharePicture  ? PictureUse::Share
                                    : e.kind == A::Kind::CopyPicture ? PictureUse::Copy
                                                                     : PictureUse::Save;
             action.run = [self, n, use, centreY] {
@@ -205,15 +207,16 @@ void ReaderPageActionsRunner::picture(int n, Box region, PictureUse use, std::op
     const auto& chapter = m_model.chapter();
     if (!chapter || n < 1 || n > chapter->pages.size())
         return;
-    const QString fileName =
-        use == PictureUse::Save ? ReaderExport::pictureFileName(chapter->comicTitle, chapter->label, n) : QString();
-    pictureTask(&m_model, chapter->pages.at(n - 1), region, m_model.shareTitle(n), m_model.pageLink(n), fileName,
-                use, centreY);
+    const QString fileName = use == PictureUse::Save
+                                 ? ReaderExport::pictureFileName(chapter->comicTitle, chapter->label, n)
+                                 : QString();
+    pictureTask(&m_model, chapter->pages.at(n - 1), region, m_model.shareTitle(n), m_model.pageLink(n),
+                fileName, use, centreY);
 }
 
 QCoro::Task<> ReaderPageActionsRunner::pictureTask(QPointer<ReaderModel> model, QString address, Box region,
-                                                   QString title, QString link, QString fileName, PictureUse use,
-                                                   std::optional<double> centreY) {
+                                                   QString title, QString link, QString fileName,
+                                                   PictureUse use, std::optional<double> centreY) {
     QString file;
     try {
         ImageCache* cache = model ? model->images() : nullptr;

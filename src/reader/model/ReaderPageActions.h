@@ -49,7 +49,18 @@ public:
 // Which entries a page has and how they read; the model fills in what runs.
 namespace ReaderPageActions {
 
-enum class Kind { Comment, Tag, SharePicture, CopyPicture, SavePicture, SavePageImage, ShareLink, CopyText, Save, Report };
+enum class Kind {
+    Comment,
+    Tag,
+    SharePicture,
+    CopyPicture,
+    SavePicture,
+    SavePageImage,
+    ShareLink,
+    CopyText,
+    Save,
+    Report
+};
 
 struct Conditions {
     bool community = false;
@@ -101,7 +112,8 @@ public:
 
 private:
     static QCoro::Task<> pictureTask(QPointer<ReaderModel> model, QString address, Box region, QString title,
-                                     QString link, QString fileName, PictureUse use, std::optional<double> centreY);
+                                     QString link, QString fileName, PictureUse use,
+                                     std::optional<double> centreY);
     void deliver(const QImage& picture, PictureUse use, const QString& link, const QString& fileName);
     static QCoro::Task<> pageImageTask(QPointer<ReaderModel> model, QString address, QString fileName);
 
