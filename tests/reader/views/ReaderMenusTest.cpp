@@ -1,0 +1,187 @@
+// The page menu, the More menu in its two forms, and the save dialogs: what
+// each shows for an issue, what the items change, and that a dialog leaves
+// the reader running while it is up.
+#include "ReaderViewFixture.h"
+#include "reader/model/ReaderSettings.h"
+#include "reader/views/menus/ReaderActionsPresenter.h"
+#include "reader/views/menus/ReaderMoreMenu.h"
+#include "reader/views/menus/ReaderPageMenu.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using namespace ludora;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Item texts in order, "-" for a separator, submenus as "title>".
+QStringList texts(const QMenu& menu) {
+    QStringList out;
+    for (const QAction* a : menu.actions())
+        out << (a->isSeparator() ? u"-"_s : a->text() + (a->menu() ? u">"_s : QString()));
+    return out;
+}
+
+QAction* find(const QMenu& menu, const QString& text) {
+    for (QAction* a : menu.actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+class Menus : public test::ReaderViewFixture {
+protected:
+    QMenu* more(ReaderModel& model, bool compact) {
+        return keep(ReaderMoreMenu::make(model, compact, nullptr));
+    }
+};
+
+const QString kPageLook = u"Page Look>"_s;
+const QString kComic = u"Comic Details"_s;
+const QString kSettings = u"Reading Settings\u2026"_s;
+
+} // namespace
+
+TEST_F(Menus, MoreMenuItemsFollowTheIssueAndTheRow) {
+    ReaderModel& model = modelWithPages(12);
+    model.setCurrent(6);
+    const QStringList online = {u"Download This Issue"_s, u"Refresh Page Addresses"_s, kComic, kSettings};
+    // No text, no community: none of the server's items.
+    EXPECT_EQ(texts(*more(model, false)),
+              QStringList({u"Go to Page\u2026"_s, u"-"_s, u"Page 7>"_s, kPageLook, u"-"_s}) + online);
+    // Compact in the column: the speed, no spreads switch.
+    EXPECT_EQ(texts(*more(model, true)), QStringList({u"Go to Page\u2026"_s, u"-"_s, u"Auto-scroll Speed>"_s,
+                                                      u"-"_s, u"Page 7>"_s, kPageLook, u"-"_s}) +
+                                             online);
+    ReaderModel& paged = modelWithPages(1, true, 902);
+    // One page: no "Go to Page…"; paged and compact: the spreads switch.
+    EXPECT_EQ(texts(*more(paged, true)), QStringList({u"-"_s, u"Auto-scroll Speed>"_s, u"Two-Page Spreads"_s,
+                                                      u"-"_s, u"Page 1>"_s, kPageLook, u"-"_s}) +
+                                             online);
+    EXPECT_FALSE(texts(*more(paged, false)).contains(u"Two-Page Spreads"_s));
+
+    // A downloaded copy: nothing to download or refresh.
+    ReaderModel& local = makeModel();
+    ChapterPages copy;
+    copy.id = 903;
+    copy.comicId = 4243;
+    copy.previous = 902;
+    copy.downloaded = true;
+    copy.pages = {u"/nowhere/1.jpg"_s, u"/nowhere/2.jpg"_s};
+    local.applyChapter(copy, 1);
+    EXPECT_EQ(texts(*more(local, false)), (QStringList{u"Go to Page\u2026"_s, u"-"_s, u"Page 1>"_s, kPageLook,
+                                                       u"-"_s, kComic, kSettings}));
+}
+
+TEST_F(Menus, MoreMenuControlsActOnTheModel) {
+    ReaderModel& model = modelWithPages(4, true);
+    QMenu* menu = more(model, true);
+
+    QMenu* speed = find(*menu, u"Auto-scroll Speed"_s)->menu();
+    ASSERT_EQ(speed->actions().size(), 10);
+    EXPECT_EQ(speed->actions().first()->text(), u"Speed 1"_s);
+    EXPECT_TRUE(speed->actions().at(model.speed())->isChecked());
+    speed->actions().at(8)->trigger();
+    EXPECT_EQ(model.speed(), 8);
+
+    QAction* spreads = find(*menu, u"Two-Page Spreads"_s);
+    EXPECT_EQ(spreads->isChecked(), model.spreadsOn());
+    spreads->trigger();
+    EXPECT_EQ(model.spreadsOn(), spreads->isChecked());
+
+    // The looks, "&" shown as itself; choosing one stores it first.
+    QMenu* looks = find(*menu, u"Page Look"_s)->menu();
+    ASSERT_EQ(looks->actions().size(), 10);
+    EXPECT_EQ(looks->actions().at(3)->text(), u"Black && white"_s);
+    looks->actions().at(4)->trigger();
+    EXPECT_EQ(QSettings().value(QString::fromLatin1(ReaderSettings::kFilter)).toInt(), 4);
+    EXPECT_EQ(model.look(), 4);
+    EXPECT_TRUE(more(model, false)->actions().size() > 0);
+    EXPECT_TRUE(find(*find(*more(model, false), u"Page Look"_s)->menu(), u"Sepia"_s)->isChecked());
+
+    find(*menu, kSettings)->trigger();
+    EXPECT_TRUE(model.settingsOpen());
+}
+
+TEST_F(Menus, TheDownloadItemFollowsTheStore) {
+    ReaderModel& model = modelWithPages(3, false, 904);
+    QStringList toasts;
+    QObject::connect(&model, &ReaderModel::toast, [&](const QString& text, bool) { toasts << text; });
+    QMenu* menu = more(model, false);
+    QAction* item = find(*menu, u"Download This Issue"_s);
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_TRUE(downloads->isActive(904));
+    EXPECT_EQ(item->text(), u"Downloading\u2026"_s);
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_EQ(toasts, QStringList{u"Download started. Find it in Library \u203a Downloads."_s});
+    // A menu opened meanwhile says the same.
+    EXPECT_TRUE(find(*more(model, false), u"Downloading\u2026"_s));
+}
+
+TEST_F(Menus, ThePageMenuHasItsHeadingThenTheActions) {
+    ReaderModel& model = modelWithPages(5);
+    QMenu* menu = keep(ReaderPageMenu::make(model, 3, QPointF(0.5, 0.5), nullptr));
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_GE(actions.size(), 7);
+    EXPECT_EQ(actions[0]->text(), u"Page 3"_s);
+    EXPECT_FALSE(actions[0]->isEnabled());
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_EQ(texts(*menu).mid(2),
+              (QStringList{u"Share as a picture\u2026"_s, u"Copy as a picture"_s,
+                           u"Save as a picture\u2026"_s, u"Save page image\u2026"_s, u"Share link\u2026"_s}));
+    for (QAction* a : actions.mid(2))
+        EXPECT_TRUE(a->isEnabled());
+    // The More menu's page submenu lists the same.
+    QMenu* page = find(*more(model, false), u"Page 1"_s)->menu();
+    EXPECT_EQ(texts(*page), texts(*menu).mid(2));
+}
+
+TEST_F(Menus, SaveDialogsOpenWithoutBlockingAndWriteWhereChosen) {
+    ReaderModel& model = modelWithPages(2);
+    QWidget* host = keep(new QWidget);
+    host->resize(600, 400);
+    host->show();
+    ReaderActionsPresenter presenter(model, host);
+    QTemporaryDir dir;
+
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QStringList done;
+    // A name that would pick a folder is cut to its last part.
+    presenter.savePicture(picture, u"x/../Tide 1 p2"_s, [&](const QString& message, bool ok) {
+        done << (ok ? QString() : u"!"_s) + message;
+    });
+    QFileDialog* dialog = presenter.dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog->windowTitle(), u"Save picture"_s);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    ASSERT_EQ(dialog->selectedFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().first()).fileName(), u"Tide 1 p2.png"_s);
+    const QString target = QDir(dir.path()).filePath(u"Tide 1 p2.png"_s);
+    Q_EMIT dialog->fileSelected(target);
+    EXPECT_EQ(done, QStringList{u"Saved Tide 1 p2.png"_s});
+    EXPECT_EQ(QImage(target).size(), QSize(40, 30));
+    dialog->reject();
+
+    const QString source = QDir(dir.path()).filePath(u"cache-file"_s);
+    ASSERT_TRUE(picture.save(source, "JPEG"));
+    presenter.savePageImage(source, u"Tide 1 p2"_s, [&](const QString& message, bool ok) {
+        done << (ok ? QString() : u"!"_s) + message;
+    });
+    ASSERT_TRUE(presenter.dialog());
+    EXPECT_EQ(presenter.dialog()->windowTitle(), u"Save page image"_s);
+    EXPECT_EQ(QFileInfo(presenter.dialog()->selectedFiles().first()).fileName(), u"Tide 1 p2.jpg"_s);
+    Q_EMIT presenter.dialog()->fileSelected(QDir(dir.path()).filePath(u"no/such/folder/p.jpg"_s));
+    ASSERT_EQ(done.size(), 2);
+    EXPECT_TRUE(done.last().startsWith(u"!The image couldn\u2019t be saved: "_s))
+        << done.last().toStdString();
+    presenter.dialog()->reject();
+}
