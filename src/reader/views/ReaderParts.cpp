@@ -8,7 +8,10 @@
 #include "reader/views/chrome/ReaderEndCard.h"
 #include "reader/views/chrome/ReaderRail.h"
 #include "reader/views/chrome/ReaderTopBar.h"
+#include "reader/views/menus/ReaderMoreMenu.h"
 #include "reader/views/panels/ReaderPanelLayer.h"
+
+#include <QPointer>
 
 namespace ludora {
 
@@ -22,7 +25,16 @@ ReaderParts ReaderParts::standard() {
         return new ReaderRail(model, bottom, parent);
     };
     parts.controlBar = [](ReaderModel& model, QWidget* parent) -> QWidget* {
-        return new ReaderControlBar(model, parent);
+        auto* bar = new ReaderControlBar(model, parent);
+        QPointer<ReaderModel> m(&model);
+        QObject::connect(bar, &ReaderControlBar::moreRequested, bar, [m, bar](QPoint anchor, bool compact) {
+            if (!m)
+                return;
+            QMenu* menu = ReaderMoreMenu::make(*m, compact, bar);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(anchor);
+        });
+        return bar;
     };
     parts.endCard = [](ReaderModel& model, QWidget* parent) -> QWidget* {
         return new ReaderEndCard(model, parent);
@@ -34,7 +46,13 @@ ReaderParts ReaderParts::standard() {
         return dockReaderComments(model, parent);
     };
     parts.panelLayer = [](ReaderModel& model, QWidget* parent) {
-        return new ReaderPanelLayer(model, parent);
+        auto* layer = new ReaderPanelLayer(model, parent);
+        QPointer<ReaderModel> m(&model);
+        layer->setShare([m](int page, const Box& box) {
+            if (m)
+                m->sharePicture(page, box);
+        });
+        return layer;
     };
     parts.panelShown = [](const ReaderModel& model) { return model.panel().has_value(); };
     return parts;

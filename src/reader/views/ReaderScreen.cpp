@@ -7,6 +7,7 @@
 #include "reader/views/ReaderStage.h"
 #include "reader/views/chrome/ReaderInputFilter.h"
 #include "reader/views/chrome/ReaderPromptPresenter.h"
+#include "reader/views/menus/ReaderActionsPresenter.h"
 #include "reader/views/sheets/ReaderSheets.h"
 
 #include <QKeyEvent>
@@ -34,6 +35,7 @@ ReaderScreen::ReaderScreen(const ReaderRequest& request, const ReaderServices& s
     // Keys, the pointer and the wheel of this window go to the model.
     m_input = new ReaderInputFilter(*m_model, this, this);
     m_prompts = new ReaderPromptPresenter(*m_model, this);
+    m_actions = new ReaderActionsPresenter(*m_model, this);
 }
 
 void ReaderScreen::closeReader() {

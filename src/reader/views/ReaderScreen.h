@@ -10,6 +10,7 @@
 
 namespace ludora {
 
+class ReaderActionsPresenter;
 class ReaderInputFilter;
 class ReaderModel;
 class ReaderPromptPresenter;
@@ -48,6 +49,7 @@ public:
 
     ReaderInputFilter* inputFilter() const { return m_input; }
     ReaderPromptPresenter* prompts() const { return m_prompts; }
+    ReaderActionsPresenter* actions() const { return m_actions; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,6 +69,7 @@ private:
     ReaderRootView* m_root;
     ReaderInputFilter* m_input;
     ReaderPromptPresenter* m_prompts;
+    ReaderActionsPresenter* m_actions;
     ReaderSheets* m_sheets = nullptr;
     QWidget* m_watchedWindow = nullptr;
     double m_ratio = 0;
