@@ -463,15 +463,17 @@ private:
     std::unique_ptr<ReaderEvents> m_panelEvents;
     QMetaObject::Connection m_appState;
 
-    ReaderPauses* m_pauses;                       // child
-    ReaderLoops* m_loops;                         // child
-    ReaderPictures* m_pictures;                   // child
-    ReaderNavigation* m_navigation;               // child
-    ReaderAutoScroll* m_scroll;                   // child
-    ReaderInput* m_input;                         // child
-    ReaderServerFeatures* m_features;             // child
-    ReaderPanels* m_panels;                       // child
-    ReaderPageActionsRunner* m_actions = nullptr; // child, made when first asked
+    ReaderPauses* m_pauses;           // child
+    ReaderLoops* m_loops;             // child
+    ReaderPictures* m_pictures;       // child
+    ReaderNavigation* m_navigation;   // child
+    ReaderAutoScroll* m_scroll;       // child
+    ReaderInput* m_input;             // child
+    ReaderServerFeatures* m_features; // child
+    ReaderPanels* m_panels;           // child
+
+    // Child, made when first asked for.
+    ReaderPageActionsRunner* m_actions = nullptr;
 };
 
 } // namespace ludora
