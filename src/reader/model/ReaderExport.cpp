@@ -168,7 +168,7 @@ QString imageFileExtension(const QString& file) {
     const QString format = QString::fromLatin1(reader.format()).toLower();
     if (!format.isEmpty())
         return format == u"jpeg" ? u"jpg"_s : format;
-    const QString suffix = QFileInfo(file).suffix().toLower();
+    QString suffix = QFileInfo(file).suffix().toLower();
     if (suffix.isEmpty() || suffix == u"img")
         return u"jpg"_s;
     return suffix;

@@ -106,7 +106,7 @@ QMenu* make(ReaderModel& model, bool compact, QWidget* parent) {
     QMenu* looks = menu->addMenu(u"Page Look"_s);
     ReaderPageMenu::styleMenu(*looks);
     auto* lookGroup = new QActionGroup(looks);
-    const QStringList names = PageImages::lookNames();
+    const QStringList& names = PageImages::lookNames();
     for (int i = 0; i < names.size(); ++i) {
         QAction* a = item(*looks, ReaderPageActions::menuText(names.at(i)), model, [i](ReaderModel& m) {
             // Stored first: the pictures asked for next are made in this look.
