@@ -75,6 +75,12 @@ int main(int argc, char** argv) {
     std::printf("share picture of a %dx%d region, drawn and PNG-encoded: %.2fx decoding the page "
                 "(%.1f ms vs %.1f ms; goal <= 2x)\n",
                 region.width(), region.height(), rounds.ratio(0, 2), rounds.medianMs(0), rounds.medianMs(2));
+    const QImage made = ReaderExport::makeSharePicture(region, title, link);
+    const bench::Rounds parts = bench::alternate(
+        9, {[&] { bench::check(!ReaderExport::makeSharePicture(region, title, link).isNull(), "drawn"); },
+            [&] { bytes += ReaderExport::pngData(made).size(); }});
+    std::printf("  of which drawing %.1f ms, PNG encoding %.1f ms (%lld bytes)\n", parts.medianMs(0),
+                parts.medianMs(1), qlonglong(ReaderExport::pngData(made).size()));
     std::printf("the same with the page cut from its file first: %.2fx decoding the page (%.1f ms)\n",
                 rounds.ratio(1, 2), rounds.medianMs(1));
 

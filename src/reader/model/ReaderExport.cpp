@@ -11,6 +11,10 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <spng.h>
 
 using namespace Qt::StringLiterals;
 
@@ -83,7 +87,8 @@ QImage makeSharePicture(const QImage& region, const QString& title, const QStrin
     if (region.isNull())
         return {};
     const ShareLayout l = shareLayout(region.size());
-    QImage canvas(l.canvas, QImage::Format_ARGB32_Premultiplied);
+    // Opaque: the PNG has three channels, which encodes faster and smaller.
+    QImage canvas(l.canvas, QImage::Format_RGB32);
     if (canvas.isNull())
         return {};
     canvas.fill(QColor::fromRgb(kBandColour));
@@ -105,10 +110,56 @@ QImage makeSharePicture(const QImage& region, const QString& title, const QStrin
     return canvas;
 }
 
+namespace {
+
+// Fast PNG: zlib's first level and one cheap filter for every row. Qt's
+// writer tries each filter on every row at the default level, which costs
+// ten page decodes for one share picture.
+QByteArray fastPng(const QImage& picture) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    const int w = rgb.width(), h = rgb.height();
+    const qsizetype row = qsizetype(w) * 3;
+    QByteArray packed;
+    const uchar* data = rgb.constBits();
+    if (rgb.bytesPerLine() != row) {
+        packed.resize(row * h);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(packed.data() + row * y, rgb.constScanLine(y), size_t(row));
+        data = reinterpret_cast<const uchar*>(packed.constData());
+    }
+    const std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
+                                                                  &spng_ctx_free);
+    if (!ctx)
+        return {};
+    spng_ihdr ihdr{};
+    ihdr.width = uint32_t(w);
+    ihdr.height = uint32_t(h);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+    if (spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1) ||
+        spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1) ||
+        spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_UP) ||
+        spng_set_ihdr(ctx.get(), &ihdr) ||
+        spng_encode_image(ctx.get(), data, size_t(row * h), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE))
+        return {};
+    size_t size = 0;
+    int error = 0;
+    void* out = spng_get_png_buffer(ctx.get(), &size, &error);
+    if (!out || error)
+        return {};
+    QByteArray bytes(static_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
+} // namespace
+
 QByteArray pngData(const QImage& picture) {
     if (picture.isNull())
         return {};
-    QByteArray data;
+    QByteArray data = fastPng(picture);
+    if (!data.isEmpty())
+        return data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     if (!picture.save(&buffer, "PNG"))
