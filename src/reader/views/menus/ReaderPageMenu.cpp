@@ -9,6 +9,10 @@ namespace ludora::ReaderPageMenu {
 void styleMenu(QMenu& menu) {
     menu.setPalette(ReaderColors::palette());
     menu.setToolTipsVisible(false);
+    // The style draws separators a shade darker than the menu: on the
+    // reader's near-black they would not show.
+    menu.setStyleSheet(QStringLiteral("QMenu::separator { height: 1px; margin: 4px 10px;"
+                                      " background: rgba(169, 179, 206, 70); }"));
 }
 
 void addActions(QMenu& menu, const QList<ReaderPageAction>& actions) {
