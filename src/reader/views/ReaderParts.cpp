@@ -4,6 +4,7 @@
 #include "comments/ReaderCommentsPane.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/views/chrome/ReaderAutoPill.h"
+#include "reader/views/chrome/ReaderChromeButton.h"
 #include "reader/views/chrome/ReaderControlBar.h"
 #include "reader/views/chrome/ReaderEndCard.h"
 #include "reader/views/chrome/ReaderRail.h"
@@ -12,6 +13,7 @@
 #include "reader/views/panels/ReaderPanelLayer.h"
 
 #include <QPointer>
+#include <QScreen>
 
 namespace ludora {
 
@@ -32,6 +34,12 @@ ReaderParts ReaderParts::standard() {
                 return;
             QMenu* menu = ReaderMoreMenu::make(*m, compact, bar);
             menu->setAttribute(Qt::WA_DeleteOnClose);
+            // The bar sits at the bottom: the menu opens above the button when
+            // it does not fit below, rather than over it.
+            const QScreen* screen = bar->screen();
+            const int height = menu->sizeHint().height();
+            if (screen && anchor.y() + height > screen->availableGeometry().bottom())
+                anchor.ry() -= bar->moreButton()->height() + height;
             menu->popup(anchor);
         });
         return bar;
