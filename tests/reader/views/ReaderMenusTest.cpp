@@ -3,10 +3,14 @@
 // the reader running while it is up.
 #include "ReaderViewFixture.h"
 #include "reader/model/ReaderSettings.h"
+#include "reader/views/ReaderParts.h"
+#include "reader/views/chrome/ReaderChromeButton.h"
+#include "reader/views/chrome/ReaderControlBar.h"
 #include "reader/views/menus/ReaderActionsPresenter.h"
 #include "reader/views/menus/ReaderMoreMenu.h"
 #include "reader/views/menus/ReaderPageMenu.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
@@ -184,4 +188,20 @@ TEST_F(Menus, SaveDialogsOpenWithoutBlockingAndWriteWhereChosen) {
     EXPECT_TRUE(done.last().startsWith(u"!The image couldn\u2019t be saved: "_s))
         << done.last().toStdString();
     presenter.dialog()->reject();
+}
+
+TEST_F(Menus, TheMoreButtonOpensTheMenu) {
+    ReaderModel& model = modelWithPages(3);
+    QWidget* host = keep(new QWidget);
+    host->resize(1000, 700);
+    const ReaderParts parts = ReaderParts::standard();
+    auto* bar = qobject_cast<ReaderControlBar*>(parts.controlBar(model, host));
+    ASSERT_TRUE(bar);
+    host->show();
+    bar->moreButton()->click();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->accessibleName(), u"More"_s);
+    EXPECT_TRUE(find(*menu, kSettings));
+    menu->close();
 }
