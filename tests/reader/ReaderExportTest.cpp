@@ -226,3 +226,19 @@ TEST(ReaderExport, AFailedSaveKeepsTheFileThatWasThere) {
     // No folder to write into.
     EXPECT_FALSE(E::copyImageFile(source, dir.filePath(u"missing/x.jpg"_s)).ok);
 }
+
+TEST(ReaderExport, PngKeepsEveryPixelAcrossItsBands) {
+    // Sizes around the encoder's bands of rows, odd widths included.
+    for (const QSize size :
+         {QSize(1, 1), QSize(37, 127), QSize(37, 128), QSize(301, 129), QSize(1080, 1750)}) {
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 7 + y) & 255, (y * 13) & 255, (x ^ y) & 255));
+        const QByteArray png = E::pngData(image);
+        const QImage back = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+        SCOPED_TRACE(size.height());
+        ASSERT_EQ(back.size(), size);
+        EXPECT_EQ(back, image);
+    }
+}

@@ -6,15 +6,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QFuture>
 #include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <spng.h>
+#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -112,44 +113,101 @@ QImage makeSharePicture(const QImage& region, const QString& title, const QStrin
 
 namespace {
 
-// Fast PNG: zlib's first level and one cheap filter for every row. Qt's
-// writer tries each filter on every row at the default level, which costs
-// ten page decodes for one share picture.
+// Fast PNG: the rows filtered with "up" and deflated at zlib's first level
+// in bands, one band a thread, joined into one stream as parallel gzip tools
+// do. Qt's writer tries every filter on every row at the default level,
+// which costs ten page decodes for one share picture.
+constexpr int kBandRows = 128;
+
+QThreadPool& encodePool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
+        return p;
+    }();
+    return *pool;
+}
+
+struct Band {
+    QByteArray deflated;
+    uLong adler = 1;
+    qsizetype length = 0; // filtered bytes
+    bool ok = false;
+};
+
+Band deflateBand(const QImage& rgb, int first, int last, bool final) {
+    Band band;
+    const qsizetype row = qsizetype(rgb.width()) * 3;
+    QByteArray filtered;
+    filtered.resize((row + 1) * (last - first));
+    char* out = filtered.data();
+    for (int y = first; y < last; ++y) {
+        const uchar* cur = rgb.constScanLine(y);
+        const uchar* up = y > 0 ? rgb.constScanLine(y - 1) : nullptr;
+        *out++ = 2; // up
+        for (qsizetype i = 0; i < row; ++i)
+            *out++ = char(up ? uchar(cur[i] - up[i]) : cur[i]);
+    }
+    band.length = filtered.size();
+    band.adler = adler32(1, reinterpret_cast<const Bytef*>(filtered.constData()), uInt(filtered.size()));
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return band;
+    band.deflated.resize(qsizetype(deflateBound(&z, uLong(filtered.size()))) + 16);
+    z.next_in = reinterpret_cast<Bytef*>(filtered.data());
+    z.avail_in = uInt(filtered.size());
+    z.next_out = reinterpret_cast<Bytef*>(band.deflated.data());
+    z.avail_out = uInt(band.deflated.size());
+    // A full flush ends the band on a byte boundary, so the next one can follow.
+    const int result = deflate(&z, final ? Z_FINISH : Z_FULL_FLUSH);
+    band.ok = final ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+    band.deflated.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return band;
+}
+
+void appendBigEndian(QByteArray& out, quint32 value) {
+    out.append(char(value >> 24)).append(char(value >> 16)).append(char(value >> 8)).append(char(value));
+}
+
+void appendChunk(QByteArray& out, const char* type, const QByteArray& data) {
+    appendBigEndian(out, quint32(data.size()));
+    const qsizetype start = out.size();
+    out.append(type, 4).append(data);
+    appendBigEndian(out, quint32(crc32(0, reinterpret_cast<const Bytef*>(out.constData() + start),
+                                       uInt(out.size() - start))));
+}
+
 QByteArray fastPng(const QImage& picture) {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     const int w = rgb.width(), h = rgb.height();
-    const qsizetype row = qsizetype(w) * 3;
-    QByteArray packed;
-    const uchar* data = rgb.constBits();
-    if (rgb.bytesPerLine() != row) {
-        packed.resize(row * h);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(packed.data() + row * y, rgb.constScanLine(y), size_t(row));
-        data = reinterpret_cast<const uchar*>(packed.constData());
+    if (rgb.isNull() || qsizetype(w) * 3 + 1 > (qsizetype(1) << 30) / kBandRows)
+        return {};
+    QList<QFuture<Band>> running;
+    for (int first = 0; first < h; first += kBandRows) {
+        const int last = std::min(h, first + kBandRows);
+        running.append(QtConcurrent::run(&encodePool(), &deflateBand, rgb, first, last, last == h));
     }
-    const std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
-                                                                  &spng_ctx_free);
-    if (!ctx)
-        return {};
-    spng_ihdr ihdr{};
-    ihdr.width = uint32_t(w);
-    ihdr.height = uint32_t(h);
-    ihdr.bit_depth = 8;
-    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-    if (spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1) ||
-        spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1) ||
-        spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_UP) ||
-        spng_set_ihdr(ctx.get(), &ihdr) ||
-        spng_encode_image(ctx.get(), data, size_t(row * h), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE))
-        return {};
-    size_t size = 0;
-    int error = 0;
-    void* out = spng_get_png_buffer(ctx.get(), &size, &error);
-    if (!out || error)
-        return {};
-    QByteArray bytes(static_cast<const char*>(out), qsizetype(size));
-    std::free(out);
-    return bytes;
+    QByteArray stream("\x78\x01", 2); // deflate, 32 KB window, fastest
+    uLong adler = 1;
+    for (QFuture<Band>& future : running) {
+        const Band band = future.result();
+        if (!band.ok)
+            return {};
+        stream.append(band.deflated);
+        adler = adler32_combine(adler, band.adler, z_off_t(band.length));
+    }
+    appendBigEndian(stream, quint32(adler));
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    appendBigEndian(header, quint32(w));
+    appendBigEndian(header, quint32(h));
+    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0)); // 8-bit RGB
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", stream);
+    appendChunk(png, "IEND", {});
+    return png;
 }
 
 } // namespace
