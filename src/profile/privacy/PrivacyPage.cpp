@@ -4,12 +4,12 @@
 #include "components/ButtonStyles.h"
 #include "components/FlowLayout.h"
 #include "components/Palette.h"
+#include "components/PreferenceRow.h"
 #include "components/SectionCard.h"
 #include "components/StateView.h"
-#include "components/TextLabel.h"
+#include "components/SwitchButton.h"
 #include "service/Api.h"
 
-#include <QCheckBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,23 +45,11 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
     column->setSpacing(16);
 
     // Privacy.
-    m_consentRow = new QWidget(m_privacyCard);
-    auto* consent = new QHBoxLayout(m_consentRow);
-    consent->setContentsMargins(0, 0, 0, 0);
-    consent->setSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(new TextLabel(u"Share optional usage analytics"_s, Palette::font(13, QFont::DemiBold),
-                                   Palette::Role::ink, m_consentRow));
-    auto* help = new TextLabel(u"Optional. Reading and account features work without it. Pages you’ve viewed "
-                               u"stay in this app’s private cache."_s,
-                               Palette::font(12), Palette::Role::ink2, m_consentRow);
-    help->setMaxLines(0);
-    texts->addWidget(help);
-    consent->addLayout(texts, 1);
-    m_consent = new QCheckBox(m_consentRow);
-    m_consent->setAccessibleName(u"Share optional usage analytics"_s);
-    consent->addWidget(m_consent, 0, Qt::AlignVCenter);
+    m_consentRow = new PreferenceRow(u"Share optional usage analytics"_s,
+                                     u"Optional. Reading and account features work without it. Pages "
+                                     u"you’ve viewed stay in this app’s private cache."_s,
+                                     m_privacyCard);
+    m_consent = m_consentRow->switchButton();
     m_privacyCard->addContent(m_consentRow);
 
     auto* buttons = new QWidget(m_privacyCard);
@@ -106,14 +94,26 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
         links->addWidget(link(u"Ludora website"_s, site, m_footer));
     links->addStretch(1);
     footer->addLayout(links);
-    m_version = new TextLabel(m_model->versionLine(), Palette::font(12), Palette::Role::ink3, m_footer);
+    // The version and host can be selected and copied (for a bug report).
+    m_version = new QLabel(m_model->versionLine(), m_footer);
+    m_version->setTextFormat(Qt::PlainText);
+    m_version->setFont(Palette::font(12));
+    m_version->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_version->setWordWrap(true);
     footer->addWidget(m_version);
+    const auto tintVersion = [this] {
+        QPalette palette = m_version->palette();
+        palette.setColor(QPalette::WindowText, Palette::ink3());
+        m_version->setPalette(palette);
+    };
+    tintVersion();
+    connect(&Appearance::instance(), &Appearance::changed, m_version, tintVersion);
     column->addWidget(m_footer);
     column->addStretch(1);
 
     connect(m_consent, &QAbstractButton::clicked, this, [this](bool on) {
         // The switch shows the service's answer, not the click.
-        m_consent->setChecked(m_model->consentIsOn());
+        m_consent->showValue(m_model->consentIsOn());
         m_model->setConsent(on);
     });
     connect(m_clearHistory, &QAbstractButton::clicked, this, &PrivacyPage::clearHistoryRequested);
@@ -128,9 +128,9 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
 void PrivacyPage::refresh() {
     const PrivacyModel& m = *m_model;
     m_consentRow->setVisible(m.analyticsShown());
-    m_consent->setChecked(m.consentIsOn());
+    m_consent->showValue(m.consentIsOn());
     m_consent->setEnabled(!m.consentBusy());
-    m_consentRow->setEnabled(!m.consentBusy());
+    m_consentRow->setDimmed(m.consentBusy());
     m_export->setVisible(!m.exporting());
     m_exportSpinner->setVisible(m.exporting());
     m_dataCard->setVisible(m.shell().client().user().has_value());
