@@ -72,6 +72,7 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
     dataRow->setContentsMargins(0, 0, 0, 0);
     dataRow->setSpacing(8);
     m_export = new PillButton(u"Download my data…"_s, PillButtonStyle{false, false}, data);
+    m_export->setSymbol(u"square.and.arrow.down"_s);
     m_exportSpinner = new Spinner(14, data);
     m_delete = new PillButton(u"Delete account…"_s, PillButtonStyle{false, false, false, true}, data);
     m_delete->setAccessibleName(u"Delete account…"_s);
