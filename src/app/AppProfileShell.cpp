@@ -123,7 +123,6 @@ QCoro::Task<std::optional<QString>> AppProfileShell::chooseSavePath(QPointer<QWi
         folder = QDir::homePath();
     QPointer<QFileDialog> dialog =
         new QFileDialog(window ? window->window() : nullptr, u"Save your Ludora data"_s, folder);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(u"exportSaveDialog"_s);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -132,11 +131,17 @@ QCoro::Task<std::optional<QString>> AppProfileShell::chooseSavePath(QPointer<QWi
     dialog->selectFile(suggestedName);
     dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog || result != QDialog::Accepted)
+    // Named values: GCC 12 mishandles temporaries inside co_await.
+    QFileDialog* raw = dialog.data();
+    const auto finished = &QDialog::finished;
+    const int result = co_await qCoro(raw, finished);
+    // The answer arrives queued: a dialog deleted on close would be gone by
+    // then, and the export would wait for ever.
+    if (!dialog)
         co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();
-    if (files.isEmpty() || files.first().isEmpty())
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || files.isEmpty() || files.first().isEmpty())
         co_return std::nullopt;
     co_return files.first();
 }

@@ -142,6 +142,8 @@ TEST_F(ProfilePrivacyTest, TheExportIsSavedWhereTheDialogSaysAndOwnerOnly) {
     ASSERT_TRUE(name);
     name->setText(path);
     static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+    // As the app's event loop would, before the queued answer arrives.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(waitFor([&] { return !privacy().model().exporting(); }));
     EXPECT_EQ(toastText(), u"Your data was saved"_s);
     EXPECT_EQ(state->toast()->actionTitle, u"Show in File Manager"_s);
@@ -158,6 +160,7 @@ TEST_F(ProfilePrivacyTest, TheExportIsSavedWhereTheDialogSaysAndOwnerOnly) {
     privacy().exportButton()->click();
     ASSERT_TRUE(waitFor([] { return saveDialog() != nullptr; }));
     saveDialog()->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(waitFor([&] { return !privacy().model().exporting(); }));
     EXPECT_FALSE(state->toast().has_value());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"chosen.json"_s});
