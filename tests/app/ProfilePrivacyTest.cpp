@@ -8,6 +8,7 @@
 #include "components/PageTitle.h"
 #include "components/PreferenceRow.h"
 #include "components/SectionCard.h"
+#include "components/StateView.h"
 #include "components/SwitchButton.h"
 #include "platform/NetworkPath.h"
 #include "platform/Notifier.h"
@@ -135,7 +136,8 @@ TEST_F(ProfilePrivacyTest, TheExportIsSavedWhereTheDialogSaysAndOwnerOnly) {
         PrivacyModel::suggestedFileName(QDateTime::currentDateTime())));
     // The app stays responsive and the button keeps its spinner meanwhile.
     EXPECT_TRUE(privacy().model().exporting());
-    EXPECT_FALSE(privacy().exportButton()->isVisible());
+    EXPECT_FALSE(privacy().exportButton()->isEnabled());
+    EXPECT_TRUE(privacy().exportSpinner()->isVisible());
 
     // Typed into the name field, as a user would.
     auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
@@ -153,7 +155,9 @@ TEST_F(ProfilePrivacyTest, TheExportIsSavedWhereTheDialogSaysAndOwnerOnly) {
     EXPECT_TRUE(QJsonDocument::fromJson(file.readAll()).object().contains(u"account"_s));
     EXPECT_EQ(file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_TRUE(privacy().exportButton()->isVisible());
+    EXPECT_TRUE(privacy().exportButton()->isEnabled());
+    EXPECT_FALSE(privacy().exportSpinner()->isVisible());
+    EXPECT_EQ(privacy().exportButton()->text(), u"Download my data…"_s);
 
     // Cancelled: no file, no new toast, the button back.
     state->setToast(std::nullopt);

@@ -73,11 +73,13 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
     dataRow->setSpacing(8);
     m_export = new PillButton(u"Download my data…"_s, PillButtonStyle{false, false}, data);
     m_export->setSymbol(u"square.and.arrow.down"_s);
-    m_exportSpinner = new Spinner(14, data);
+    // While exporting the button keeps its place and shows a spinner.
+    m_exportSpinner = new Spinner(14, m_export);
+    m_exportSpinner->resize(m_exportSpinner->sizeHint());
+    m_exportSpinner->hide();
     m_delete = new PillButton(u"Delete account…"_s, PillButtonStyle{false, false, false, true}, data);
     m_delete->setAccessibleName(u"Delete account…"_s);
     dataRow->addWidget(m_export);
-    dataRow->addWidget(m_exportSpinner);
     dataRow->addWidget(m_delete);
     dataRow->addStretch(1);
     m_dataCard->addContent(data);
@@ -132,8 +134,23 @@ void PrivacyPage::refresh() {
     m_consent->showValue(m.consentIsOn());
     m_consent->setEnabled(!m.consentBusy());
     m_consentRow->setDimmed(m.consentBusy());
-    m_export->setVisible(!m.exporting());
-    m_exportSpinner->setVisible(m.exporting());
+    const bool exporting = m.exporting();
+    if (exporting && m_exportSpinner->isHidden()) {
+        m_export->setFixedSize(m_export->size().isEmpty() ? m_export->sizeHint() : m_export->size());
+        m_export->setText(QString());
+        m_export->setSymbol(QString());
+        m_exportSpinner->move((m_export->width() - m_exportSpinner->width()) / 2,
+                              (m_export->height() - m_exportSpinner->height()) / 2);
+        m_exportSpinner->show();
+    } else if (!exporting && !m_exportSpinner->isHidden()) {
+        m_exportSpinner->hide();
+        m_export->setText(u"Download my data…"_s);
+        m_export->setSymbol(u"square.and.arrow.down"_s);
+        m_export->setMinimumSize(0, 0);
+        m_export->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    m_export->setEnabled(!exporting);
+    m_export->setAccessibleName(exporting ? u"Preparing your data"_s : u"Download my data…"_s);
     m_dataCard->setVisible(m.shell().client().user().has_value());
 }
 

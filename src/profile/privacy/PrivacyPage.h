@@ -34,6 +34,7 @@ public:
     PillButton* clearSearchesButton() const { return m_clearSearches; }
     LinkButton* policyLink() const { return m_policy; }
     PillButton* exportButton() const { return m_export; }
+    Spinner* exportSpinner() const { return m_exportSpinner; }
     PillButton* deleteButton() const { return m_delete; }
     QLabel* versionLabel() const { return m_version; }
 
