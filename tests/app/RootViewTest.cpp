@@ -360,7 +360,9 @@ TEST_F(RootViewTest, TheSidebarKeepsThePlaceOfTheReadingListsUntilStartUpHasAnsw
 }
 
 TEST_F(RootViewTest, TheSidebarGivesThePlaceBackWhenStartUpFails) {
-    service->script(u"bootstrap"_s, demo::HttpReply::error(503, u"Down for maintenance."_s));
+    // Down for the whole test: a later screen's bootstrap must not bring the
+    // reading lists in after all.
+    service->fault(u"bootstrap"_s, demo::HttpReply::error(503, u"Down for maintenance."_s));
     showAndStart();
     test::spin(0);
     Sidebar* sidebar = root->sidebar();
