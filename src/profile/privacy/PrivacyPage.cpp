@@ -23,8 +23,9 @@ namespace ludora {
 
 namespace {
 
-LinkButton* link(const QString& title, const QString& address, QWidget* parent) {
+LinkButton* link(const QString& title, const QString& symbol, const QString& address, QWidget* parent) {
     auto* button = new LinkButton(title, Palette::font(13, QFont::DemiBold), Palette::accent(), parent);
+    button->setSymbol(symbol);
     button->setAccessibleName(title);
     button->setToolTip(address.toHtmlEscaped());
     QObject::connect(button, &QAbstractButton::clicked, button,
@@ -61,7 +62,7 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
     flow->addWidget(m_clearSearches);
     m_privacyCard->addContent(buttons);
     if (const QString address = m_model->pageAddress(u"privacy.php"_s); !address.isEmpty()) {
-        m_policy = link(u"Privacy and analytics policy"_s, address, m_privacyCard);
+        m_policy = link(u"Privacy and analytics policy"_s, u"hand.raised"_s, address, m_privacyCard);
         m_privacyCard->addContent(m_policy);
     }
     column->addWidget(m_privacyCard);
@@ -92,9 +93,10 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
     auto* links = new QHBoxLayout;
     links->setSpacing(16);
     if (const QString apps = m_model->pageAddress(u"apps.php"_s); !apps.isEmpty())
-        links->addWidget(link(u"Get the apps for Android, iPhone and Windows"_s, apps, m_footer));
+        links->addWidget(
+            link(u"Get the apps for Android, iPhone and Windows"_s, u"apps.iphone"_s, apps, m_footer));
     if (const QString site = m_model->siteAddress(); !site.isEmpty())
-        links->addWidget(link(u"Ludora website"_s, site, m_footer));
+        links->addWidget(link(u"Ludora website"_s, u"globe"_s, site, m_footer));
     links->addStretch(1);
     footer->addLayout(links);
     // The version and host can be selected and copied (for a bug report).
