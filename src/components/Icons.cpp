@@ -100,6 +100,7 @@ constexpr Mapping kTable[] = {
     {"square.and.arrow.down", "document-save,download"},
     {"link", "link,insert-link"},
     {"globe", "globe,internet-services"},
+    {"hand.raised", "preferences-system-privacy,security-high"},
     {"envelope.open", "mail-read,mail-mark-read"},
     {"paperplane.fill", "mail-send,document-send"},
     {"bubble.left", "edit-comment,dialog-messages"},
