@@ -10,6 +10,7 @@
 //   frame repaints the column and the chrome that lies over it);
 // - the thumbnail rail of a 1,000-page issue opened at page 500 against
 //   page 5 (made, centred and painted), and one frame of it there.
+#include "../BenchFakes.h"
 #include "../BenchRounds.h"
 #include "demo/DemoService.h"
 #include "platform/ScreenAwake.h"
@@ -45,36 +46,13 @@
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
+using bench::NoAwake;
+using bench::NoSecrets;
+using bench::waitUntil;
 
 namespace {
 
 constexpr QSize kWindow(1920, 1080);
-
-class NoSecrets : public SecretStore {
-public:
-    QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{ReadStatus::Missing, {}}; }
-    QCoro::Task<bool> write(QString, QByteArray) override { co_return true; }
-    QCoro::Task<bool> remove(QString) override { co_return true; }
-};
-
-class NoAwake : public ScreenAwake {
-public:
-    void hold(const QString&) override {}
-    void release() override {}
-    bool held() const override { return false; }
-};
-
-void waitUntil(const std::function<bool()>& done, const char* what) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 120'000)
-            bench::fail("timed out: %s", what);
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
 
 void spin(int ms) {
     QEventLoop loop;

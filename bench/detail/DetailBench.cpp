@@ -6,6 +6,7 @@
 //   issues on disk and rebuilds its rows) with 2,000 issues loaded against
 //   100;
 // - one scroll frame of the page over the issue list, 2,000 rows against 50.
+#include "../BenchFakes.h"
 #include "../BenchRounds.h"
 #include "demo/DemoCatalogCases.h"
 #include "demo/DemoService.h"
@@ -34,18 +35,12 @@
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
+using bench::NoSecrets;
 
 namespace {
 
 constexpr int kRounds = 9;
 constexpr int kPositions = 24;
-
-class NoSecrets : public SecretStore {
-public:
-    QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{ReadStatus::Missing, {}}; }
-    QCoro::Task<bool> write(QString, QByteArray) override { co_return true; }
-    QCoro::Task<bool> remove(QString) override { co_return true; }
-};
 
 // A shell that does nothing: the page's requests for navigation and toasts
 // cost nothing here.

@@ -3,6 +3,7 @@
 // against `cp` of the same cache files, and `cp` followed by one sync of the
 // file system. The three run in alternating rounds; the ratios are medians of
 // the per-round ratios. Every stored copy is checked. Prints figures only.
+#include "../BenchFakes.h"
 #include "../BenchRounds.h"
 #include "demo/DemoService.h"
 #include "platform/SecretStore.h"
@@ -29,18 +30,12 @@
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
+using bench::NoSecrets;
 
 namespace {
 
 constexpr int kPages = 120;
 constexpr int kRounds = 9;
-
-class NoSecrets : public SecretStore {
-public:
-    QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{ReadStatus::Missing, {}}; }
-    QCoro::Task<bool> write(QString, QByteArray) override { co_return true; }
-    QCoro::Task<bool> remove(QString) override { co_return true; }
-};
 
 QByteArray pageJpeg() {
     QImage image(1600, 2400, QImage::Format_RGB32);

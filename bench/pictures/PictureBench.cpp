@@ -16,6 +16,7 @@
 //    settings file that held it before as a baseline.
 // Methods alternate round by round; ratios are medians of per-round ratios.
 // Every result is checked, and a wrong one stops the run with a message.
+#include "../BenchFakes.h"
 #include "../BenchRounds.h"
 #include "platform/SecretStore.h"
 #include "service/Api.h"
@@ -61,6 +62,7 @@
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
+using bench::NoSecrets;
 
 namespace {
 
@@ -642,13 +644,6 @@ void coverBlit() {
     std::printf("%-40s %10.3f %8s\n", "no hints (baseline)", r.medianMs(1) / 40, "1.00");
     std::printf("(cards now draw a cover with its frame baked in, without hints at whole device pixels)\n");
 }
-
-class NoSecrets : public SecretStore {
-public:
-    QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{ReadStatus::Missing, {}}; }
-    QCoro::Task<bool> write(QString, QByteArray) override { co_return true; }
-    QCoro::Task<bool> remove(QString) override { co_return true; }
-};
 
 constexpr int kHistoryComics = 500;
 

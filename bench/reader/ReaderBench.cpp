@@ -1,6 +1,7 @@
 // The reader model against hand-written baselines, figures printed as ratios;
 // nothing is asserted. Memory is measured in child processes that read from
 // this process's demo service, so the service's own pictures do not count.
+#include "../BenchFakes.h"
 #include "../BenchRounds.h"
 #include "demo/DemoService.h"
 #include "platform/ScreenAwake.h"
@@ -26,34 +27,11 @@
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
+using bench::NoAwake;
+using bench::NoSecrets;
+using bench::waitUntil;
 
 namespace {
-
-class NoSecrets : public SecretStore {
-public:
-    QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{ReadStatus::Missing, {}}; }
-    QCoro::Task<bool> write(QString, QByteArray) override { co_return true; }
-    QCoro::Task<bool> remove(QString) override { co_return true; }
-};
-
-class NoAwake : public ScreenAwake {
-public:
-    void hold(const QString&) override {}
-    void release() override {}
-    bool held() const override { return false; }
-};
-
-void waitUntil(const std::function<bool()>& done, const char* what) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 120'000)
-            bench::fail("timed out: %s", what);
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
 
 bool settled(const ReaderModel& m) {
     return std::none_of(m.pages().cbegin(), m.pages().cend(), [](const auto& p) { return p->loading; });

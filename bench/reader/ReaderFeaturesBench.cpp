@@ -2,6 +2,7 @@
 // ratios; nothing is asserted: find in the dialogue against one frame, a
 // panel step inside a page against a page turn, and the smart auto-scroll
 // speed against the frame budget.
+#include "../BenchFakes.h"
 #include "../BenchRounds.h"
 #include "demo/DemoService.h"
 #include "platform/ScreenAwake.h"
@@ -26,36 +27,13 @@
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
+using bench::NoAwake;
+using bench::NoSecrets;
+using bench::waitUntil;
 
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 60;
-
-class NoSecrets : public SecretStore {
-public:
-    QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{ReadStatus::Missing, {}}; }
-    QCoro::Task<bool> write(QString, QByteArray) override { co_return true; }
-    QCoro::Task<bool> remove(QString) override { co_return true; }
-};
-
-class NoAwake : public ScreenAwake {
-public:
-    void hold(const QString&) override {}
-    void release() override {}
-    bool held() const override { return false; }
-};
-
-void waitUntil(const std::function<bool()>& done, const char* what) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 120'000)
-            bench::fail("timed out: %s", what);
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
 
 // The dialogue of the demo catalog's pages, one page after the other, until
 // `bubbles` of them are gathered.

@@ -9,6 +9,7 @@
 // - peak memory with the strip scrolled end to end against its first 12 pages;
 // and, in this process, the column's relayout after a width change for
 // 1,000 pages against 100.
+#include "../BenchFakes.h"
 #include "../BenchRounds.h"
 #include "demo/DemoService.h"
 #include "platform/ScreenAwake.h"
@@ -39,36 +40,13 @@
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
+using bench::NoAwake;
+using bench::NoSecrets;
+using bench::waitUntil;
 
 namespace {
 
-class NoSecrets : public SecretStore {
-public:
-    QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{ReadStatus::Missing, {}}; }
-    QCoro::Task<bool> write(QString, QByteArray) override { co_return true; }
-    QCoro::Task<bool> remove(QString) override { co_return true; }
-};
-
-class NoAwake : public ScreenAwake {
-public:
-    void hold(const QString&) override {}
-    void release() override {}
-    bool held() const override { return false; }
-};
-
 constexpr QSize kWindow(1920, 1080);
-
-void waitUntil(const std::function<bool()>& done, const char* what) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 120'000)
-            bench::fail("timed out: %s", what);
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
 
 qint64 peakRssKb() {
     QFile status(u"/proc/self/status"_s);

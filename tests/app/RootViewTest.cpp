@@ -360,7 +360,9 @@ TEST_F(RootViewTest, TheSidebarKeepsThePlaceOfTheReadingListsUntilStartUpHasAnsw
 }
 
 TEST_F(RootViewTest, TheSidebarGivesThePlaceBackWhenStartUpFails) {
-    service->script(u"bootstrap"_s, demo::HttpReply::error(503, u"Down for maintenance."_s));
+    // Lasting: Home asks again when it loads, and a bootstrap that succeeds
+    // then rightly brings the reading lists.
+    service->fault(u"bootstrap"_s, demo::HttpReply::error(503, u"Down for maintenance."_s));
     showAndStart();
     test::spin(0);
     Sidebar* sidebar = root->sidebar();

@@ -31,6 +31,23 @@ QString messageOf(const std::exception_ptr& error) {
     }
 }
 
+struct Answer {
+    std::optional<QJsonObject> reply;
+    QString error; // what to tell the reader when there is no reply
+};
+
+// One call whose failure becomes the text to show; the caller checks that it
+// is still wanted before using either.
+QCoro::Task<Answer> ask(Api& api, QString action, Params params) {
+    Answer answer;
+    try {
+        answer.reply = co_await api.call(action, params);
+    } catch (...) {
+        answer.error = messageOf(std::current_exception());
+    }
+    co_return answer;
+}
+
 } // namespace
 
 ReaderServerFeatures::ReaderServerFeatures(ReaderModel& model)
@@ -111,18 +128,14 @@ QCoro::Task<> ReaderServerFeatures::savePage(qint64 page) {
                             {u"page_no"_s, idText(next.page)},
                             {u"save"_s, wasSaved ? u"0"_s : u"1"_s}};
         const QString action = Action::pageBookmark;
-        std::optional<QJsonObject> reply;
-        std::exception_ptr error;
-        try {
-            reply = co_await model.m_api->call(action, params);
-        } catch (...) {
-            error = std::current_exception();
-        }
+        const Answer answer = co_await ask(*model.m_api, action, params);
+        const std::optional<QJsonObject>& reply = answer.reply;
+        const QString& error = answer.error;
         if (!self)
             co_return;
         ReaderModel& still = self->m_model;
         if (!reply) {
-            still.showToast(messageOf(error), true);
+            still.showToast(error, true);
             continue;
         }
         // The reply lists the saved pages of the issue it was sent for.
@@ -148,19 +161,15 @@ QCoro::Task<> ReaderServerFeatures::loadRecap(bool quiet) {
     const qint64 issue = m_model.m_chapter->id;
     const Params params{{u"chapter_id"_s, idText(issue)}};
     const QString action = Action::recap;
-    std::optional<QJsonObject> reply;
-    std::exception_ptr error;
-    try {
-        reply = co_await m_model.m_api->call(action, params);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const Answer answer = co_await ask(*m_model.m_api, action, params);
+    const std::optional<QJsonObject>& reply = answer.reply;
+    const QString& error = answer.error;
     if (!self)
         co_return;
     ReaderModel& model = self->m_model;
     if (!reply) {
         if (!quiet)
-            model.showToast(messageOf(error), true);
+            model.showToast(error, true);
         co_return;
     }
     // A recap is about the issue before the one it was asked for.
@@ -203,19 +212,15 @@ QCoro::Task<bool> ReaderServerFeatures::loadText(bool queue) {
     const qint64 issue = m_model.m_chapter->id;
     const Params params{{u"chapter_id"_s, idText(issue)}, {u"queue"_s, queue ? u"1"_s : u"0"_s}};
     const QString action = Action::pageText;
-    std::optional<QJsonObject> reply;
-    std::exception_ptr error;
-    try {
-        reply = co_await m_model.m_api->call(action, params);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const Answer answer = co_await ask(*m_model.m_api, action, params);
+    const std::optional<QJsonObject>& reply = answer.reply;
+    const QString& error = answer.error;
     if (!self)
         co_return false;
     ReaderModel& model = self->m_model;
     if (!reply) {
         if (queue)
-            model.showToast(messageOf(error), true);
+            model.showToast(error, true);
         co_return false;
     }
     if (!model.m_chapter || model.m_chapter->id != issue)
@@ -360,17 +365,13 @@ QCoro::Task<> ReaderServerFeatures::sendTag(ReaderTagRequest request, QString na
                         {u"name"_s, name},
                         {u"box"_s, request.box.clamped()}};
     const QString action = Action::characterTag;
-    std::optional<QJsonObject> reply;
-    std::exception_ptr error;
-    try {
-        reply = co_await m_model.m_api->call(action, params);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const Answer answer = co_await ask(*m_model.m_api, action, params);
+    const std::optional<QJsonObject>& reply = answer.reply;
+    const QString& error = answer.error;
     if (!self)
         co_return;
     if (!reply) {
-        self->m_model.showToast(messageOf(error), true);
+        self->m_model.showToast(error, true);
         co_return;
     }
     self->m_model.showToast(jsonString(*reply, "message", u"Tag saved."_s), false);
@@ -385,17 +386,13 @@ QCoro::Task<> ReaderServerFeatures::reportPage(int page, QString reason) {
                         {u"page_no"_s, idText(page)},
                         {u"reason"_s, reason}};
     const QString action = Action::pageReport;
-    std::optional<QJsonObject> reply;
-    std::exception_ptr error;
-    try {
-        reply = co_await m_model.m_api->call(action, params);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const Answer answer = co_await ask(*m_model.m_api, action, params);
+    const std::optional<QJsonObject>& reply = answer.reply;
+    const QString& error = answer.error;
     if (!self)
         co_return;
     if (!reply)
-        self->m_model.showToast(messageOf(error), true);
+        self->m_model.showToast(error, true);
     else
         self->m_model.showToast(jsonString(*reply, "message", u"Thanks, the page was reported."_s), false);
 }
@@ -411,17 +408,13 @@ QCoro::Task<bool> ReaderServerFeatures::sendPanelFix(int page, QList<int> order)
                         {u"page_no"_s, idText(page)},
                         {u"order"_s, numbers.join(u',')}};
     const QString action = Action::panelFix;
-    std::optional<QJsonObject> reply;
-    std::exception_ptr error;
-    try {
-        reply = co_await m_model.m_api->call(action, params);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const Answer answer = co_await ask(*m_model.m_api, action, params);
+    const std::optional<QJsonObject>& reply = answer.reply;
+    const QString& error = answer.error;
     if (!self)
         co_return false;
     if (!reply) {
-        self->m_model.showToast(messageOf(error), true);
+        self->m_model.showToast(error, true);
         co_return false;
     }
     self->m_model.showToast(jsonString(*reply, "message", u"Thanks! An editor will check the new order."_s),
