@@ -410,6 +410,24 @@ TEST_F(ReaderSettingsPanelTest, EveryControlIsReachableInReadingOrderWithAName) 
         u"Settings are saved on this computer. Reading mode and direction are remembered for each comic."_s);
 }
 
+TEST_F(ReaderSettingsPanelTest, TheWheelScrollsTheRowsPastTheSlidersUnderThePointer) {
+    ReaderModel& model = onlineModel(4, true, 3);
+    ReaderSettingsPanel* p = panel(model);
+    p->resize(p->width(), 400);
+    test::spin(20);
+    QScrollBar* bar = p->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    for (QWidget* control : std::initializer_list<QWidget*>{p->speedSlider(), p->lookPicker()}) {
+        bar->setValue(0);
+        const int speed = model.speed();
+        const int look = model.look();
+        wheel(control, QPointF(20, 5), QPoint(0, -120));
+        EXPECT_GT(bar->value(), 0) << control->metaObject()->className();
+        EXPECT_EQ(model.speed(), speed);
+        EXPECT_EQ(model.look(), look);
+    }
+}
+
 TEST_F(ReaderSettingsPanelTest, TheStageHangsTheCardAtTheTopRightAndItsRowsScroll) {
     ReaderModel& model = onlineModel(4, false, 3);
     ReaderParts parts;

@@ -17,6 +17,7 @@
 #include "service/Prefs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -146,6 +147,8 @@ ReaderSettingsPanel::ReaderSettingsPanel(ReaderModel& model, Downloads& download
     card->addWidget(m_scroll, 1);
 
     m_list->installEventFilter(this);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_column, m_brightness, m_speed, m_look})
+        control->installEventFilter(this);
     ReaderHoverRegions::of(model).watch(this);
     connect(&model, &ReaderModel::changed, this, &ReaderSettingsPanel::sync);
     connect(&downloads, &Downloads::changed, this, &ReaderSettingsPanel::sync);
@@ -511,6 +514,15 @@ void ReaderSettingsPanel::sync() {
 }
 
 bool ReaderSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
+    // The wheel scrolls the rows; a slider or pop-up under the pointer on
+    // the way takes it only once it has the focus.
+    if (event->type() == QEvent::Wheel && watched != m_list) {
+        auto* control = static_cast<QWidget*>(watched);
+        if (!control->hasFocus()) {
+            QCoreApplication::sendEvent(m_scroll->verticalScrollBar(), event);
+            return true;
+        }
+    }
     // A row whose text grew or shrank (a title of more lines).
     if (watched == m_list && event->type() == QEvent::LayoutRequest)
         QMetaObject::invokeMethod(this, &ReaderSettingsPanel::checkHeight, Qt::QueuedConnection);
