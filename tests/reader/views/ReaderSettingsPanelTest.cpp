@@ -165,6 +165,17 @@ TEST_F(ReaderSettingsPanelTest, ShakeAndThumpPlaysAtOnceAndOffOnlyStores) {
     EXPECT_EQ(model.panelShake(), shake);
 }
 
+TEST_F(ReaderSettingsPanelTest, AClickOnARowsTitleFlipsItsSwitch) {
+    ReaderModel& model = onlineModel(4, false);
+    ReaderSettingsPanel* p = panel(model);
+    ReaderToggleRow* row = p->trimRow();
+    const QPoint title = row->rect().topLeft() + QPoint(4, row->height() / 2);
+    QWidget* under = row->childAt(title);
+    click(under ? under : row, QPointF(under ? under->mapFrom(row, title) : title));
+    EXPECT_TRUE(model.trim());
+    EXPECT_EQ(stored(ReaderSettings::kCrop), true);
+}
+
 TEST_F(ReaderSettingsPanelTest, WithoutAnIssueModeAndDirectionStayAsTheyWere) {
     ReaderModel& model = makeModel();
     ReaderSettingsPanel* p = panel(model);

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMargins>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -575,6 +576,11 @@ QSize ReaderSettingsPanel::sizeHint() const {
     content = std::max(content, list.top() + list.bottom());
     const int header = 12 + 8 + m_close->sizeHint().height() + 1;
     return {kWidth + kShadow.left() + kShadow.right(), kShadow.top() + header + content + kShadow.bottom()};
+}
+
+void ReaderSettingsPanel::mousePressEvent(QMouseEvent* event) {
+    // A click on the card between its rows is the card's.
+    event->setAccepted(cardRect().contains(event->position()));
 }
 
 void ReaderSettingsPanel::paintEvent(QPaintEvent*) {

@@ -219,6 +219,11 @@ void ReaderToggleRow::showValue(bool on) {
     m_switch->showValue(on);
 }
 
+void ReaderToggleRow::mousePressEvent(QMouseEvent* event) {
+    // Kept here, so the release comes back to flip the switch.
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
 void ReaderToggleRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
         m_switch->isEnabled()) {

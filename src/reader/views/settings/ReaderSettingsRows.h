@@ -77,6 +77,7 @@ Q_SIGNALS:
     void toggled(bool on);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
