@@ -5,6 +5,7 @@
 #include "components/TextLabel.h"
 #include "reader/views/chrome/ReaderChromeColors.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -86,6 +87,11 @@ QComboBox* readerPopUp(const QStringList& titles, const QString& name, QWidget* 
     auto* box = new QComboBox(parent);
     box->addItems(titles);
     box->setPalette(controlPalette());
+    // The list pops up in a window of its own, which would take the
+    // application's light or dark palette.
+    box->view()->setPalette(controlPalette());
+    if (QWidget* popup = box->view()->parentWidget())
+        popup->setPalette(controlPalette());
     box->setFont(C::font(12.5));
     box->setAccessibleName(name);
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
