@@ -9,11 +9,12 @@
 #include "reader/views/chrome/ReaderRail.h"
 #include "reader/views/chrome/ReaderTopBar.h"
 #include "reader/views/panels/ReaderPanelLayer.h"
+#include "reader/views/settings/ReaderSettingsPanel.h"
+#include "service/Downloads.h"
 
 namespace ludora {
 
 ReaderParts ReaderParts::standard() {
-    // The panels and the settings join here as they are built.
     ReaderParts parts;
     parts.topBar = [](ReaderModel& model, bool floating, QWidget* parent) -> QWidget* {
         return new ReaderTopBar(model, floating, parent);
@@ -37,6 +38,9 @@ ReaderParts ReaderParts::standard() {
         return new ReaderPanelLayer(model, parent);
     };
     parts.panelShown = [](const ReaderModel& model) { return model.panel().has_value(); };
+    parts.settingsPanel = [](ReaderModel& model, QWidget* parent) -> QWidget* {
+        return new ReaderSettingsPanel(model, Downloads::shared(), parent);
+    };
     return parts;
 }
 
