@@ -11,8 +11,14 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QUrl>
+#include <qcoro/qcorosignal.h>
+
+using namespace Qt::StringLiterals;
 
 namespace ludora {
 
@@ -23,6 +29,12 @@ QCoro::Task<> revealFolder(QString path) {
     QDir().mkpath(path);
     if (!co_await showItemInFileManager(path))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+// The file selected in the file manager, else its folder opened.
+QCoro::Task<> revealFile(QString path) {
+    if (!co_await showItemInFileManager(path))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 } // namespace
@@ -93,6 +105,45 @@ void AppProfileShell::bumpRefreshTick() {
 
 bool AppProfileShell::profileSelected() const {
     return m_state.tab() == Tab::profile;
+}
+
+PrivacyShell AppProfileShell::privacyShell(Api& api, QWidget* window) {
+    PrivacyShell shell = ProfileShell::privacyShell(api, window);
+    shell.chooseSavePath = [target = QPointer<QWidget>(window)](const QString& name) {
+        return chooseSavePath(target, name);
+    };
+    shell.revealFile = [](const QString& path) { revealFile(path); };
+    return shell;
+}
+
+QCoro::Task<std::optional<QString>> AppProfileShell::chooseSavePath(QPointer<QWidget> window,
+                                                                    QString suggestedName) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(window ? window->window() : nullptr, u"Save your Ludora data"_s, folder);
+    dialog->setObjectName(u"exportSaveDialog"_s);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(u"JSON (*.json)"_s);
+    dialog->setDefaultSuffix(u"json"_s);
+    dialog->selectFile(suggestedName);
+    dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->open();
+    // Named values: GCC 12 mishandles temporaries inside co_await.
+    QFileDialog* raw = dialog.data();
+    const auto finished = &QDialog::finished;
+    const int result = co_await qCoro(raw, finished);
+    // The answer arrives queued: a dialog deleted on close would be gone by
+    // then, and the export would wait for ever.
+    if (!dialog)
+        co_return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || files.isEmpty() || files.first().isEmpty())
+        co_return std::nullopt;
+    co_return files.first();
 }
 
 } // namespace ludora

@@ -2,6 +2,10 @@
 
 #include "profile/ProfileShell.h"
 
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
 namespace ludora {
 
 class AppState;
@@ -29,6 +33,11 @@ public:
     void openNotificationSettings() override;
     void bumpRefreshTick() override;
     bool profileSelected() const override;
+    PrivacyShell privacyShell(Api& api, QWidget* window) override;
+
+    // The save dialog of the data export, over `window`; it does not block.
+    static QCoro::Task<std::optional<QString>> chooseSavePath(QPointer<QWidget> window,
+                                                              QString suggestedName);
 
 private:
     AppState& m_state;

@@ -23,9 +23,20 @@ void LinkButton::setColor(QColor color) {
     update();
 }
 
+void LinkButton::setSymbol(const QString& symbol) {
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+int LinkButton::symbolWidth() const {
+    // The symbol at the text's height and a gap after it.
+    return m_symbol.isEmpty() ? 0 : QFontMetrics(font()).height() + 5;
+}
+
 QSize LinkButton::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 4, metrics.height() + 2};
+    return {symbolWidth() + metrics.horizontalAdvance(text()) + 4, metrics.height() + 2};
 }
 
 void LinkButton::paintEvent(QPaintEvent*) {
@@ -33,13 +44,20 @@ void LinkButton::paintEvent(QPaintEvent*) {
     QColor c = m_color;
     if (isDown())
         c.setAlphaF(0.7f);
+    const int lead = symbolWidth();
+    if (lead > 0) {
+        const int size = lead - 5;
+        const QPixmap icon = Icons::pixmap(m_symbol, size, c, devicePixelRatioF());
+        p.drawPixmap(QPointF(2, (height() - size) / 2.0), icon);
+    }
     p.setPen(c);
     p.setFont(font());
-    p.drawText(rect().adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    p.drawText(rect().adjusted(2 + lead, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               text());
     if (showsFocusRing(this) || underMouse()) {
         const QFontMetrics metrics(font());
         const int y = rect().center().y() + metrics.ascent() / 2 + 2;
-        p.fillRect(QRect(2, y, metrics.horizontalAdvance(text()), 1), c);
+        p.fillRect(QRect(2 + lead, y, metrics.horizontalAdvance(text()), 1), c);
     }
 }
 

@@ -13,6 +13,8 @@ class LinkButton final : public QAbstractButton {
 public:
     LinkButton(const QString& title, const QFont& font, QColor color, QWidget* parent = nullptr);
     void setColor(QColor color);
+    // A symbol before the title, in the link's colour.
+    void setSymbol(const QString& symbol);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -20,7 +22,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int symbolWidth() const;
+
     QColor m_color;
+    QString m_symbol;
 };
 
 // A round symbol button with its own fixed colours, for surfaces that keep

@@ -104,6 +104,7 @@ constexpr Mapping kTable[] = {
     {"text.quote", "format-text-blockquote,edit-copy"},
     {"exclamationmark.bubble", "data-warning,dialog-warning"},
     {"globe", "globe,internet-services"},
+    {"hand.raised", "preferences-system-privacy,security-high"},
     {"envelope.open", "mail-read,mail-mark-read"},
     {"paperplane.fill", "mail-send,document-send"},
     {"bubble.left", "edit-comment,dialog-messages"},

@@ -92,7 +92,22 @@ SegmentedPicker::SegmentedPicker(const QStringList& titles, QWidget* parent) : Q
 }
 
 void SegmentedPicker::setCurrent(int index) {
-    if (index < 0 || index >= m_segments.size() || index == m_current)
+    if (index < 0) {
+        // None: a stored value that matches no segment. Exclusive buttons
+        // cannot be unchecked, so the exclusion is lifted meanwhile.
+        if (m_current < 0)
+            return;
+        m_current = -1;
+        for (QAbstractButton* segment : std::as_const(m_segments)) {
+            const QSignalBlocker quiet(segment);
+            segment->setAutoExclusive(false);
+            segment->setChecked(false);
+            segment->setAutoExclusive(true);
+            segment->update();
+        }
+        return;
+    }
+    if (index >= m_segments.size() || index == m_current)
         return;
     m_current = index;
     const QSignalBlocker quiet(m_segments.at(index));

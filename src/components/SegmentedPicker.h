@@ -17,7 +17,7 @@ public:
     explicit SegmentedPicker(const QStringList& titles, QWidget* parent = nullptr);
 
     int current() const { return m_current; }
-    // Checks a segment without emitting `picked`.
+    // Checks a segment without emitting `picked`; -1 checks none.
     void setCurrent(int index);
     QAbstractButton* segment(int index) const { return m_segments.value(index); }
     // Draws in the dark (or light) look whatever the application's theme,

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "profile/privacy/model/PrivacyShell.h"
 #include "service/Comic.h"
 
 #include <QObject>
 #include <QString>
+
+class QWidget;
 #include <functional>
 #include <qcoro/qcorotask.h>
 
@@ -43,6 +46,11 @@ public:
     // Makes every screen reload (after the local history was cleared).
     virtual void bumpRefreshTick() = 0;
     virtual bool profileSelected() const = 0;
+    // What the privacy cards and the deletion sheet use, talking to `api`:
+    // this shell's toasts and checks, and a file revealed in its folder. The
+    // app adds the save dialog over `window`; without it an export ends
+    // without a file. Safe to call after this shell is gone.
+    virtual PrivacyShell privacyShell(Api& api, QWidget* window);
 
 Q_SIGNALS:
     // The app's refresh counter moved.

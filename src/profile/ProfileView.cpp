@@ -4,15 +4,17 @@
 #include "components/FlowLayout.h"
 #include "components/PageTitle.h"
 #include "components/Palette.h"
+#include "components/PreferenceRow.h"
 #include "components/SectionCard.h"
 #include "components/SegmentedPicker.h"
+#include "components/SwitchButton.h"
 #include "components/TextLabel.h"
 #include "profile/BoundSettings.h"
 #include "profile/GoalsList.h"
-#include "profile/PreferenceRow.h"
 #include "profile/ProfileShell.h"
 #include "profile/StatsCard.h"
-#include "profile/SwitchButton.h"
+#include "profile/privacy/DeleteAccountSheet.h"
+#include "profile/privacy/PrivacyPage.h"
 #include "service/Downloads.h"
 #include "service/PrefsWatch.h"
 
@@ -106,7 +108,14 @@ ProfileView::ProfileView(ProfileModel::Options options, QWidget* parent)
 
     m_sections = new QWidget;
     stack->addWidget(m_sections);
+    // The privacy page's own layout gives its parts up as they move here.
+    m_privacy = new PrivacyPage(m_model->shell().privacyShell(m_model->api(), this), this);
+    m_privacy->hide();
+    stack->addSpacing(4);
+    stack->addWidget(m_privacy->aboutFooter());
     stack->addStretch(1);
+    connect(m_privacy, &PrivacyPage::clearHistoryRequested, this, &ProfileView::askClearLocalHistory);
+    connect(m_privacy, &PrivacyPage::deleteRequested, this, &ProfileView::showDeleteAccount);
 
     // Left column: the account, the statistics, the goals.
     m_left.append(buildAccountCard());
@@ -118,10 +127,12 @@ ProfileView::ProfileView(ProfileModel::Options options, QWidget* parent)
     m_goals = new GoalsList(*m_model);
     m_goalsCard->addContent(m_goals);
     m_left.append(m_goalsCard);
-    // Right column: the preferences.
+    m_left.append(m_privacy->dataCard());
+    // Right column: the preferences and privacy.
     m_right.append(buildAppearanceCard());
     m_right.append(buildReadingCard());
     m_right.append(buildAlertsCard());
+    m_right.append(m_privacy->privacyCard());
     arrange(false);
 
     // After the list has rebuilt its rows (it connected first).
@@ -327,6 +338,8 @@ void ProfileView::arrange(bool wide) {
     }
     for (QWidget* w : m_left + m_right)
         w->show();
+    // "Your data" is there only for an account.
+    m_privacy->dataCard()->setVisible(m_model->signedIn());
     fixTabOrder();
 }
 
@@ -334,7 +347,7 @@ void ProfileView::fixTabOrder() {
     // Tab goes through the cards in reading order, left column then right,
     // also for goal rows made after the cards to their right.
     QWidget* previous = m_settings;
-    for (QWidget* card : m_left + m_right) {
+    for (QWidget* card : m_left + m_right + QList<QWidget*>{m_privacy->aboutFooter()}) {
         const auto focusable = card->findChildren<QWidget*>();
         for (QWidget* w : focusable) {
             if (w->focusPolicy() & Qt::TabFocus) {
@@ -374,6 +387,9 @@ void ProfileView::syncAccount() {
     m_line->setPalette(linePalette);
     m_accountButton->setText(in ? u"Sign out"_s : u"Sign in or create account"_s);
     m_accountButton->setStyle(PillButtonStyle{!in, false});
+    m_privacy->dataCard()->setVisible(in);
+    if (!in && m_deleteSheet && !m_deleteSheet->model().busy())
+        m_deleteSheet->close();
     m_alerts->setHelp(
         in ? u"Checks about every 12 hours for new issues in your bookmarks and Reading / Want to read "
              u"lists, and shows a desktop notification. Runs while Ludora is open (also with the "
@@ -439,6 +455,18 @@ void ProfileView::confirm(const QString& title, const QString& message, const QS
     connect(destructive, &QAbstractButton::clicked, this, std::move(run));
     m_dialog = box;
     box->open();
+}
+
+void ProfileView::showDeleteAccount() {
+    if (m_deleteSheet) {
+        m_deleteSheet->raise();
+        return;
+    }
+    m_deleteSheet = DeleteAccountSheet::present(m_model->shell().privacyShell(m_model->api(), this), this);
+}
+
+DeleteAccountSheet* ProfileView::deleteSheet() const {
+    return m_deleteSheet;
 }
 
 void ProfileView::askSignOut() {

@@ -14,10 +14,12 @@ class QVBoxLayout;
 
 namespace ludora {
 
+class DeleteAccountSheet;
 class GoalsList;
 class PageTitle;
 class PillButton;
 class PreferenceRow;
+class PrivacyPage;
 class SectionCard;
 class SegmentedPicker;
 class StatsCard;
@@ -26,7 +28,8 @@ class TextLabel;
 // The root screen of the Profile tab: one scrolling page with the account
 // card, the reading statistics and goals on the left, the appearance,
 // reading and alert preferences with the storage controls on the right
-// (one column up to 1100 wide, two above).
+// (one column up to 1100 wide, two above); privacy, the data export and the
+// About footer at the end.
 class ProfileView final : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +50,9 @@ public:
     void askClearLocalHistory();
     // The dialog open now, if any.
     QMessageBox* dialog() const { return m_dialog; }
+    // The account deletion sheet, while it is open.
+    void showDeleteAccount();
+    DeleteAccountSheet* deleteSheet() const;
 
     // The parts, for tests.
     QScrollArea* scrollArea() const { return m_scroll; }
@@ -73,6 +79,8 @@ public:
     PillButton* clearCacheButton() const { return m_clearCache; }
     PillButton* downloadsButton() const { return m_openDownloads; }
     PillButton* showFolderButton() const { return m_showFolder; }
+    // The privacy and "Your data" cards and the About footer.
+    PrivacyPage& privacy() const { return *m_privacy; }
     // The cards of each column, top to bottom.
     QList<QWidget*> leftColumn() const { return m_left; }
     QList<QWidget*> rightColumn() const { return m_right; }
@@ -128,6 +136,8 @@ private:
     PillButton* m_clearCache = nullptr;
     PillButton* m_openDownloads = nullptr;
     PillButton* m_showFolder = nullptr;
+    PrivacyPage* m_privacy = nullptr;
+    QPointer<DeleteAccountSheet> m_deleteSheet;
     QList<QWidget*> m_left;
     QList<QWidget*> m_right;
     QList<std::function<void()>> m_settingSyncs;

@@ -1,8 +1,8 @@
 #include "profile/SettingsForm.h"
 
 #include "components/Palette.h"
+#include "components/SwitchButton.h"
 #include "components/TextLabel.h"
-#include "profile/SwitchButton.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

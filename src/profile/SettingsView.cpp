@@ -3,11 +3,11 @@
 #include "components/ButtonStyles.h"
 #include "components/Icons.h"
 #include "components/Palette.h"
+#include "components/SwitchButton.h"
 #include "components/TextLabel.h"
 #include "profile/BoundSettings.h"
 #include "profile/ProfileShell.h"
 #include "profile/SettingsForm.h"
-#include "profile/SwitchButton.h"
 #include "service/Downloads.h"
 #include "service/PrefsWatch.h"
 

@@ -40,13 +40,15 @@ protected:
             toasts.append({text, false, title});
             lastAction = std::move(action);
         };
-        s.chooseSavePath = [this](const QString& name) -> std::optional<QString> {
-            suggested = name;
-            return chosen;
-        };
+        s.chooseSavePath = [this](const QString& name) { return choose(name); };
         s.revealFile = [this](const QString& path) { revealed = path; };
         s.rescheduleChecks = [this] { ++reschedules; };
         return s;
+    }
+    QCoro::Task<std::optional<QString>> choose(QString name) {
+        suggested = name;
+        const std::optional<QString> answer = chosen; // the promise moves what it is given
+        co_return answer;
     }
     void signIn() { run(api->login(service->demoEmail(), service->demoPassword())); }
     static bool waitFor(const std::function<bool()>& done, int ms = 10000) {

@@ -5,14 +5,14 @@
 #include "ProfileFixture.h"
 #include "components/ButtonStyles.h"
 #include "components/PageTitle.h"
+#include "components/PreferenceRow.h"
 #include "components/SectionCard.h"
 #include "components/SegmentedPicker.h"
+#include "components/SwitchButton.h"
 #include "components/TextLabel.h"
 #include "profile/BoundSettings.h"
 #include "profile/GoalsList.h"
-#include "profile/PreferenceRow.h"
 #include "profile/StatsCard.h"
-#include "profile/SwitchButton.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -379,7 +379,8 @@ TEST_F(ProfileViewTest, TabFollowsTheReadingOrder) {
     // From the goal's remove button, Tab goes to the theme picker on the right.
     QWidget* remove = page.goalsList()->rows().last()->removeButton();
     QWidget* next = remove->nextInFocusChain();
-    while (next && !(next->focusPolicy() & Qt::TabFocus))
+    // Tab passes over what is hidden ("Your data" while signed out).
+    while (next && (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisible()))
         next = next->nextInFocusChain();
     ASSERT_TRUE(next);
     EXPECT_TRUE(page.themePicker()->isAncestorOf(next));

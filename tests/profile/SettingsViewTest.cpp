@@ -4,12 +4,12 @@
 #include "profile/SettingsView.h"
 #include "ProfileFixture.h"
 #include "components/ButtonStyles.h"
+#include "components/PreferenceRow.h"
 #include "components/SegmentedPicker.h"
+#include "components/SwitchButton.h"
 #include "components/TextLabel.h"
 #include "profile/BoundSettings.h"
-#include "profile/PreferenceRow.h"
 #include "profile/ProfileView.h"
-#include "profile/SwitchButton.h"
 #include "reader/model/ReaderSettings.h"
 
 #include <QComboBox>

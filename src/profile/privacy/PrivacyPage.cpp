@@ -4,12 +4,12 @@
 #include "components/ButtonStyles.h"
 #include "components/FlowLayout.h"
 #include "components/Palette.h"
+#include "components/PreferenceRow.h"
 #include "components/SectionCard.h"
 #include "components/StateView.h"
-#include "components/TextLabel.h"
+#include "components/SwitchButton.h"
 #include "service/Api.h"
 
-#include <QCheckBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,8 +23,9 @@ namespace ludora {
 
 namespace {
 
-LinkButton* link(const QString& title, const QString& address, QWidget* parent) {
+LinkButton* link(const QString& title, const QString& symbol, const QString& address, QWidget* parent) {
     auto* button = new LinkButton(title, Palette::font(13, QFont::DemiBold), Palette::accent(), parent);
+    button->setSymbol(symbol);
     button->setAccessibleName(title);
     button->setToolTip(address.toHtmlEscaped());
     QObject::connect(button, &QAbstractButton::clicked, button,
@@ -45,23 +46,11 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
     column->setSpacing(16);
 
     // Privacy.
-    m_consentRow = new QWidget(m_privacyCard);
-    auto* consent = new QHBoxLayout(m_consentRow);
-    consent->setContentsMargins(0, 0, 0, 0);
-    consent->setSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(new TextLabel(u"Share optional usage analytics"_s, Palette::font(13, QFont::DemiBold),
-                                   Palette::Role::ink, m_consentRow));
-    auto* help = new TextLabel(u"Optional. Reading and account features work without it. Pages you’ve viewed "
-                               u"stay in this app’s private cache."_s,
-                               Palette::font(12), Palette::Role::ink2, m_consentRow);
-    help->setMaxLines(0);
-    texts->addWidget(help);
-    consent->addLayout(texts, 1);
-    m_consent = new QCheckBox(m_consentRow);
-    m_consent->setAccessibleName(u"Share optional usage analytics"_s);
-    consent->addWidget(m_consent, 0, Qt::AlignVCenter);
+    m_consentRow = new PreferenceRow(u"Share optional usage analytics"_s,
+                                     u"Optional. Reading and account features work without it. Pages "
+                                     u"you’ve viewed stay in this app’s private cache."_s,
+                                     m_privacyCard);
+    m_consent = m_consentRow->switchButton();
     m_privacyCard->addContent(m_consentRow);
 
     auto* buttons = new QWidget(m_privacyCard);
@@ -73,7 +62,7 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
     flow->addWidget(m_clearSearches);
     m_privacyCard->addContent(buttons);
     if (const QString address = m_model->pageAddress(u"privacy.php"_s); !address.isEmpty()) {
-        m_policy = link(u"Privacy and analytics policy"_s, address, m_privacyCard);
+        m_policy = link(u"Privacy and analytics policy"_s, u"hand.raised"_s, address, m_privacyCard);
         m_privacyCard->addContent(m_policy);
     }
     column->addWidget(m_privacyCard);
@@ -84,11 +73,14 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
     dataRow->setContentsMargins(0, 0, 0, 0);
     dataRow->setSpacing(8);
     m_export = new PillButton(u"Download my data…"_s, PillButtonStyle{false, false}, data);
-    m_exportSpinner = new Spinner(14, data);
+    m_export->setSymbol(u"square.and.arrow.down"_s);
+    // While exporting the button keeps its place and shows a spinner.
+    m_exportSpinner = new Spinner(14, m_export);
+    m_exportSpinner->resize(m_exportSpinner->sizeHint());
+    m_exportSpinner->hide();
     m_delete = new PillButton(u"Delete account…"_s, PillButtonStyle{false, false, false, true}, data);
     m_delete->setAccessibleName(u"Delete account…"_s);
     dataRow->addWidget(m_export);
-    dataRow->addWidget(m_exportSpinner);
     dataRow->addWidget(m_delete);
     dataRow->addStretch(1);
     m_dataCard->addContent(data);
@@ -101,19 +93,32 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
     auto* links = new QHBoxLayout;
     links->setSpacing(16);
     if (const QString apps = m_model->pageAddress(u"apps.php"_s); !apps.isEmpty())
-        links->addWidget(link(u"Get the apps for Android, iPhone and Windows"_s, apps, m_footer));
+        links->addWidget(
+            link(u"Get the apps for Android, iPhone and Windows"_s, u"apps.iphone"_s, apps, m_footer));
     if (const QString site = m_model->siteAddress(); !site.isEmpty())
-        links->addWidget(link(u"Ludora website"_s, site, m_footer));
+        links->addWidget(link(u"Ludora website"_s, u"globe"_s, site, m_footer));
     links->addStretch(1);
     footer->addLayout(links);
-    m_version = new TextLabel(m_model->versionLine(), Palette::font(12), Palette::Role::ink3, m_footer);
+    // The version and host can be selected and copied (for a bug report).
+    m_version = new QLabel(m_model->versionLine(), m_footer);
+    m_version->setTextFormat(Qt::PlainText);
+    m_version->setFont(Palette::font(12));
+    m_version->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_version->setWordWrap(true);
     footer->addWidget(m_version);
+    const auto tintVersion = [this] {
+        QPalette palette = m_version->palette();
+        palette.setColor(QPalette::WindowText, Palette::ink3());
+        m_version->setPalette(palette);
+    };
+    tintVersion();
+    connect(&Appearance::instance(), &Appearance::changed, m_version, tintVersion);
     column->addWidget(m_footer);
     column->addStretch(1);
 
     connect(m_consent, &QAbstractButton::clicked, this, [this](bool on) {
         // The switch shows the service's answer, not the click.
-        m_consent->setChecked(m_model->consentIsOn());
+        m_consent->showValue(m_model->consentIsOn());
         m_model->setConsent(on);
     });
     connect(m_clearHistory, &QAbstractButton::clicked, this, &PrivacyPage::clearHistoryRequested);
@@ -128,11 +133,26 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
 void PrivacyPage::refresh() {
     const PrivacyModel& m = *m_model;
     m_consentRow->setVisible(m.analyticsShown());
-    m_consent->setChecked(m.consentIsOn());
+    m_consent->showValue(m.consentIsOn());
     m_consent->setEnabled(!m.consentBusy());
-    m_consentRow->setEnabled(!m.consentBusy());
-    m_export->setVisible(!m.exporting());
-    m_exportSpinner->setVisible(m.exporting());
+    m_consentRow->setDimmed(m.consentBusy());
+    const bool exporting = m.exporting();
+    if (exporting && m_exportSpinner->isHidden()) {
+        m_export->setFixedSize(m_export->size().isEmpty() ? m_export->sizeHint() : m_export->size());
+        m_export->setText(QString());
+        m_export->setSymbol(QString());
+        m_exportSpinner->move((m_export->width() - m_exportSpinner->width()) / 2,
+                              (m_export->height() - m_exportSpinner->height()) / 2);
+        m_exportSpinner->show();
+    } else if (!exporting && !m_exportSpinner->isHidden()) {
+        m_exportSpinner->hide();
+        m_export->setText(u"Download my data…"_s);
+        m_export->setSymbol(u"square.and.arrow.down"_s);
+        m_export->setMinimumSize(0, 0);
+        m_export->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    m_export->setEnabled(!exporting);
+    m_export->setAccessibleName(exporting ? u"Preparing your data"_s : u"Download my data…"_s);
     m_dataCard->setVisible(m.shell().client().user().has_value());
 }
 

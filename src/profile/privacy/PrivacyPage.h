@@ -4,15 +4,16 @@
 
 #include <QWidget>
 
-class QCheckBox;
+class QLabel;
 
 namespace ludora {
 
 class LinkButton;
 class PillButton;
+class PreferenceRow;
 class SectionCard;
 class Spinner;
-class TextLabel;
+class SwitchButton;
 
 // The privacy card (analytics consent, clearing local traces, the policy),
 // the "Your data" card (export and account deletion) and the About footer.
@@ -27,14 +28,15 @@ public:
     SectionCard* dataCard() const { return m_dataCard; }
     QWidget* aboutFooter() const { return m_footer; }
 
-    QWidget* consentRow() const { return m_consentRow; }
-    QCheckBox* consentSwitch() const { return m_consent; }
+    PreferenceRow* consentRow() const { return m_consentRow; }
+    SwitchButton* consentSwitch() const { return m_consent; }
     PillButton* clearHistoryButton() const { return m_clearHistory; }
     PillButton* clearSearchesButton() const { return m_clearSearches; }
     LinkButton* policyLink() const { return m_policy; }
     PillButton* exportButton() const { return m_export; }
+    Spinner* exportSpinner() const { return m_exportSpinner; }
     PillButton* deleteButton() const { return m_delete; }
-    TextLabel* versionLabel() const { return m_version; }
+    QLabel* versionLabel() const { return m_version; }
 
 Q_SIGNALS:
     // "Clear reading history on this computer…": the profile asks first.
@@ -52,15 +54,15 @@ private:
     SectionCard* m_privacyCard;
     SectionCard* m_dataCard;
     QWidget* m_footer;
-    QWidget* m_consentRow = nullptr;
-    QCheckBox* m_consent = nullptr;
+    PreferenceRow* m_consentRow = nullptr;
+    SwitchButton* m_consent = nullptr;
     PillButton* m_clearHistory = nullptr;
     PillButton* m_clearSearches = nullptr;
     LinkButton* m_policy = nullptr;
     PillButton* m_export = nullptr;
     Spinner* m_exportSpinner = nullptr;
     PillButton* m_delete = nullptr;
-    TextLabel* m_version = nullptr;
+    QLabel* m_version = nullptr;
 };
 
 } // namespace ludora

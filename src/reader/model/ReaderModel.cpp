@@ -251,9 +251,10 @@ void ReaderModel::stop() {
 void ReaderModel::setKeepScreenOn(bool on) {
     if (!m_awake)
         return;
-    if (on && m_started)
-        m_awake->hold(kKeepAwakeReason);
-    else
+    if (on && m_started) {
+        if (!m_awake->held()) // one hold at a time
+            m_awake->hold(kKeepAwakeReason);
+    } else
         m_awake->release();
 }
 

@@ -353,6 +353,18 @@ public:
     void zoomStep(int step);
     void setFindOpen(bool open);
 
+    // Settings changed by hand (ReaderSettingChanges.cpp): each stores its key
+    // and takes effect at once.
+    void setFit(int fit);
+    void setBackground(int background);
+    // Negative: no dimming.
+    void setBrightness(double level);
+    // Remembered for the open comic only; nothing without an issue.
+    void setRightToLeft(bool on);
+    void setRailBottom(bool bottom);
+    // A setting the model reads when it needs it was stored: the views show it.
+    void storedSettingChanged();
+
     std::shared_ptr<ReaderPage> page(int index) const;
     QSet<int> livePages() const;
 

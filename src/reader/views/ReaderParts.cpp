@@ -11,6 +11,8 @@
 #include "reader/views/chrome/ReaderTopBar.h"
 #include "reader/views/menus/ReaderMoreMenu.h"
 #include "reader/views/panels/ReaderPanelLayer.h"
+#include "reader/views/settings/ReaderSettingsPanel.h"
+#include "service/Downloads.h"
 
 #include <QPointer>
 #include <QScreen>
@@ -18,7 +20,6 @@
 namespace ludora {
 
 ReaderParts ReaderParts::standard() {
-    // The panels and the settings join here as they are built.
     ReaderParts parts;
     parts.topBar = [](ReaderModel& model, bool floating, QWidget* parent) -> QWidget* {
         return new ReaderTopBar(model, floating, parent);
@@ -63,6 +64,9 @@ ReaderParts ReaderParts::standard() {
         return layer;
     };
     parts.panelShown = [](const ReaderModel& model) { return model.panel().has_value(); };
+    parts.settingsPanel = [](ReaderModel& model, QWidget* parent) -> QWidget* {
+        return new ReaderSettingsPanel(model, Downloads::shared(), parent);
+    };
     return parts;
 }
 

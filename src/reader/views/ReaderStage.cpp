@@ -415,12 +415,14 @@ void ReaderStage::placeChrome() {
         w->raise();
     }
     if (QWidget* w = m_settingsPanel->widget()) {
-        const QSize hint = sizeWithin(*w, std::max(0, W - 28));
-        const int height = std::min(hint.height(), std::max(H - 40, 260));
-        const int x = W - 14 - hint.width();
+        // A panel that draws its own shadow around it is placed by the panel.
+        const auto shadow = w->property("readerShadow").value<QMargins>();
+        const QSize hint = sizeWithin(*w, std::max(0, W - 28) + shadow.left() + shadow.right());
+        const int height = std::min(hint.height(), std::max(H - 40, 260) + shadow.top() + shadow.bottom());
+        const int x = W - 14 - hint.width() + shadow.right();
         const int slid =
             x + int(std::lround(ReaderPiece::slide(14 + hint.width(), m_settingsPanel->progress())));
-        w->setGeometry(slid, 14, hint.width(), height);
+        w->setGeometry(slid, 14 - shadow.top(), hint.width(), height);
         w->raise();
     }
 }
@@ -437,6 +439,13 @@ void ReaderStage::resizeEvent(QResizeEvent* event) {
         m_model->setStageSize(width(), height());
     place();
     sync();
+}
+
+bool ReaderStage::event(QEvent* event) {
+    // A piece whose size changed (rows of the settings panel came or went).
+    if (event->type() == QEvent::LayoutRequest)
+        placeChrome();
+    return QWidget::event(event);
 }
 
 void ReaderStage::showEvent(QShowEvent* event) {

@@ -124,10 +124,11 @@ QCoro::Task<> PrivacyModel::exportTask(QPointer<PrivacyModel> self) {
         self->m_shell.toast(u"Could not prepare your data. "_s + out.error->message, true);
     } else {
         const QByteArray bytes = exportBytes(exportPayload(*out.reply));
-        const std::optional<QString> path =
-            self->m_shell.chooseSavePath
-                ? self->m_shell.chooseSavePath(suggestedFileName(QDateTime::currentDateTime()))
-                : std::nullopt;
+        std::optional<QString> path;
+        if (self->m_shell.chooseSavePath) {
+            const auto choose = self->m_shell.chooseSavePath;
+            path = co_await choose(suggestedFileName(QDateTime::currentDateTime()));
+        }
         if (self && path && !path->isEmpty()) {
             if (const std::optional<QString> error = writeExport(bytes, *path)) {
                 self->m_shell.toast(u"The file could not be saved. "_s + *error, true);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace ludora {
 
@@ -17,7 +18,8 @@ struct PrivacyShell {
     std::function<void(const QString& text, const QString& actionTitle, std::function<void()> action)>
         showActionToast;
     // The path the user chose for a suggested file name; none when cancelled.
-    std::function<std::optional<QString>(const QString& suggestedName)> chooseSavePath;
+    // The dialog does not block: the export waits for the answer.
+    std::function<QCoro::Task<std::optional<QString>>(const QString& suggestedName)> chooseSavePath;
     std::function<void(const QString& path)> revealFile;
     // The new-issue and reminder checks follow the stored settings.
     std::function<void()> rescheduleChecks;

@@ -1,4 +1,4 @@
-#include "profile/SwitchButton.h"
+#include "components/SwitchButton.h"
 
 #include "components/ButtonStyles.h"
 #include "components/Palette.h"

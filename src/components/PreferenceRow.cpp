@@ -1,8 +1,8 @@
-#include "profile/PreferenceRow.h"
+#include "components/PreferenceRow.h"
 
 #include "components/Palette.h"
+#include "components/SwitchButton.h"
 #include "components/TextLabel.h"
-#include "profile/SwitchButton.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

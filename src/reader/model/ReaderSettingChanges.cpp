@@ -1,0 +1,39 @@
+#include "reader/model/ReaderModel.h"
+#include "reader/model/ReaderSettings.h"
+#include "service/Prefs.h"
+
+namespace ludora {
+
+void ReaderModel::setFit(int fit) {
+    ReaderSettings::store(ReaderSettings::kFit, fit);
+    publish(m_fit, fit);
+}
+
+void ReaderModel::setBackground(int background) {
+    ReaderSettings::store(ReaderSettings::kBackground, background);
+    publish(m_background, background);
+}
+
+void ReaderModel::setBrightness(double level) {
+    ReaderSettings::store(ReaderSettings::kBrightness, level);
+    publish(m_brightness, level);
+}
+
+void ReaderModel::setRightToLeft(bool on) {
+    if (!m_chapter || on == m_rtl)
+        return;
+    // The comic's own direction; the default for other comics stays.
+    Prefs::setComicRightToLeft(on, m_chapter->comicId);
+    publish(m_rtl, on);
+}
+
+void ReaderModel::setRailBottom(bool bottom) {
+    publish(m_railBottom, bottom);
+    ReaderSettings::store(ReaderSettings::kRailBottom, bottom);
+}
+
+void ReaderModel::storedSettingChanged() {
+    Q_EMIT changed();
+}
+
+} // namespace ludora
