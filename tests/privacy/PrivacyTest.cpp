@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -263,6 +264,8 @@ TEST_F(PrivacyTest, TheInlineErrorGrowsTheSheetInsteadOfCuttingTheFields) {
     ASSERT_TRUE(sheet.errorLabel()->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_GT(sheet.height(), before);
+    // Tall enough for the wrapped texts at its width, nothing squeezed.
+    EXPECT_GE(sheet.height(), sheet.layout()->totalHeightForWidth(sheet.width()));
     EXPECT_EQ(sheet.width(), DeleteAccountSheet::kWidth);
     const QList<QWidget*> parts = {sheet.confirmField(), sheet.passwordField(), sheet.errorLabel(),
                                    sheet.deleteButton(), sheet.cancelButton()};
