@@ -5,6 +5,7 @@
 #include "app/UpdateChecks.h"
 #include "app/WindowActions.h"
 #include "app/WindowActivation.h"
+#include "components/SheetFrame.h"
 #include "platform/FileManager.h"
 #include "platform/NotificationSettings.h"
 #include "platform/Notifier.h"
@@ -124,6 +125,9 @@ QCoro::Task<std::optional<QString>> AppProfileShell::chooseSavePath(QPointer<QWi
     QPointer<QFileDialog> dialog =
         new QFileDialog(window ? window->window() : nullptr, u"Save your Ludora data"_s, folder);
     dialog->setObjectName(u"exportSaveDialog"_s);
+    // The file chooser keeps its own background; it gets the edge and the
+    // dimmed page.
+    SheetFrame::decorate(dialog, SheetFrame::Look{std::nullopt});
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(u"JSON (*.json)"_s);

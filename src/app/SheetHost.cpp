@@ -2,41 +2,13 @@
 
 #include "components/ButtonStyles.h"
 #include "components/Palette.h"
+#include "components/SheetFrame.h"
 
-#include <QEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace ludora {
-
-namespace {
-
-// Dims the page behind a sheet; without a window manager nothing else sets
-// the sheet apart from it.
-class SheetDimmer final : public QWidget {
-public:
-    explicit SheetDimmer(QWidget* window) : QWidget(window) {
-        setObjectName(u"sheetDimmer"_s);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        window->installEventFilter(this);
-        hide();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parent() && event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
-        return false;
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, Palette::isDark() ? 120 : 80));
-    }
-};
-
-} // namespace
 
 SheetHost::SheetHost(QWidget* window, const QString& title, QWidget* content, std::function<void()> onClosed,
                      Chrome chrome)
@@ -58,38 +30,15 @@ SheetHost::SheetHost(QWidget* window, const QString& title, QWidget* content, st
         layout->addWidget(close, 0, Qt::AlignHCenter);
         resize(460, 360);
     }
-    if (window)
-        m_dimmer = new SheetDimmer(window);
-}
-
-void SheetHost::showEvent(QShowEvent* event) {
-    if (m_dimmer) {
-        m_dimmer->setGeometry(m_dimmer->parentWidget()->rect());
-        m_dimmer->show();
-        m_dimmer->raise();
-    }
-    QDialog::showEvent(event);
+    // One surface under the screen and the button strip: the screen's own
+    // page colour.
+    SheetFrame::decorate(this, SheetFrame::Look{Palette::Role::background});
 }
 
 void SheetHost::done(int result) {
     QDialog::done(result);
-    if (m_dimmer) {
-        m_dimmer->hide();
-        m_dimmer->deleteLater();
-    }
     if (auto closed = std::exchange(m_onClosed, nullptr))
         closed();
-}
-
-void SheetHost::paintEvent(QPaintEvent*) {
-    // One surface under the screen and the button strip: the screen's own
-    // page colour, with a hairline edge and rounded corners.
-    QPainter p(this);
-    p.fillRect(rect(), Palette::background());
-    QPen pen(Palette::line(), 1);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 } // namespace ludora

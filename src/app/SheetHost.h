@@ -23,12 +23,9 @@ public:
 
 protected:
     void done(int result) override;
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* m_content;
-    QWidget* m_dimmer = nullptr; // over the window's page while open
     std::function<void()> m_onClosed;
 };
 

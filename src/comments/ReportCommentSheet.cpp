@@ -3,13 +3,13 @@
 #include "comments/CommentEditor.h"
 #include "components/ButtonStyles.h"
 #include "components/Palette.h"
+#include "components/SheetFrame.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -58,6 +58,7 @@ ReportCommentSheet::ReportCommentSheet(Kind kind, const CommentItem& comment, st
     const bool discussion = kind == Kind::discussion;
     setWindowTitle(u"Report comment"_s);
     setModal(true);
+    SheetFrame::decorate(this);
     setFixedWidth(kWidth);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(22, 22, 22, 22);
@@ -196,11 +197,6 @@ void ReportCommentSheet::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void ReportCommentSheet::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Palette::surface());
 }
 
 } // namespace ludora

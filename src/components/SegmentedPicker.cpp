@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,6 +15,7 @@ namespace {
 constexpr int kHeight = 28;
 constexpr int kInset = 2;
 constexpr qreal kRadius = 7;
+constexpr int kTextPadding = 8;
 
 QFont segmentFont() {
     return Palette::font(12.5, QFont::DemiBold);
@@ -36,7 +36,7 @@ public:
 
     QSize sizeHint() const override {
         const QFontMetrics metrics(segmentFont());
-        return {metrics.horizontalAdvance(text()) + 24, kHeight - 2 * kInset};
+        return {metrics.horizontalAdvance(text()) + 3 * kTextPadding, kHeight - 2 * kInset};
     }
 
 protected:
@@ -61,7 +61,11 @@ protected:
         }
         p.setFont(segmentFont());
         p.setPen(Palette::color(isChecked() ? Palette::Role::ink : Palette::Role::ink2, dark));
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, text());
+        // Room at both ends; a title that still does not fit is elided
+        // rather than drawn against the segment's edge.
+        const QRect room = rect().adjusted(kTextPadding, 0, -kTextPadding, 0);
+        const QString shown = QFontMetrics(segmentFont()).elidedText(text(), Qt::ElideRight, room.width());
+        p.drawText(room, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, shown);
     }
 
 private:
@@ -72,13 +76,9 @@ private:
 
 SegmentedPicker::SegmentedPicker(const QStringList& titles, QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kInset, kInset, kInset, kInset);
-    row->setSpacing(kInset);
     for (qsizetype i = 0; i < titles.size(); ++i) {
         auto* segment = new Segment(titles.at(i), this);
         segment->setChecked(i == 0);
-        row->addWidget(segment, 1);
         m_segments.append(segment);
         connect(segment, &QAbstractButton::toggled, this, [this, i](bool on) {
             if (!on || m_current == int(i))
@@ -144,6 +144,46 @@ void SegmentedPicker::paintEvent(QPaintEvent*) {
     p.fillPath(track, Palette::color(Palette::Role::surface2, drawsDark()));
     p.setPen(QPen(Palette::color(Palette::Role::line, drawsDark()), 1));
     p.drawPath(track);
+}
+
+void SegmentedPicker::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeSegments();
+}
+
+void SegmentedPicker::placeSegments() {
+    const qsizetype n = m_segments.size();
+    if (n == 0)
+        return;
+    const int room = width() - 2 * kInset - int(n - 1) * kInset;
+    QList<int> natural;
+    int widest = 0;
+    int total = 0;
+    for (const QAbstractButton* segment : std::as_const(m_segments)) {
+        natural.append(segment->sizeHint().width());
+        widest = std::max(widest, natural.last());
+        total += natural.last();
+    }
+    // Equal segments while the widest title fits in an equal share; past
+    // that each keeps its own width and the rest is shared out, so a long
+    // title takes room from short ones instead of meeting its edge.
+    QList<int> widths(n, room / int(n));
+    if (widest * int(n) > room) {
+        const int spare = room - total;
+        for (qsizetype i = 0; i < n; ++i)
+            widths[i] =
+                spare >= 0 ? natural.at(i) + spare / int(n) : natural.at(i) * room / std::max(total, 1);
+    }
+    // Whatever division leaves goes to the last segment, so the track ends flush.
+    int used = 0;
+    for (qsizetype i = 0; i < n - 1; ++i)
+        used += widths.at(i);
+    widths[n - 1] = room - used;
+    int x = kInset;
+    for (qsizetype i = 0; i < n; ++i) {
+        m_segments.at(i)->setGeometry(x, kInset, std::max(widths.at(i), 0), kHeight - 2 * kInset);
+        x += widths.at(i) + kInset;
+    }
 }
 
 void SegmentedPicker::changeEvent(QEvent* event) {

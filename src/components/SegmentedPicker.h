@@ -35,8 +35,11 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeSegments();
+
     QList<QAbstractButton*> m_segments;
     int m_current = 0;
     std::optional<bool> m_fixedDark;

@@ -2,13 +2,13 @@
 
 #include "components/ButtonStyles.h"
 #include "components/Palette.h"
+#include "components/SheetFrame.h"
 #include "components/TextLabel.h"
 #include "service/TextFunctions.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +27,7 @@ TextPromptSheet::TextPromptSheet(TextPrompt prompt, QWidget* parent)
       m_ok(new PillButton(m_prompt.ok, PillButtonStyle{true, false, m_prompt.alwaysDark}, this)) {
     setWindowTitle(m_prompt.title);
     setModal(true);
+    SheetFrame::decorate(this, SheetFrame::Look{Palette::Role::surface, m_prompt.alwaysDark});
     setFixedWidth(400);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(22, 22, 22, 22);
@@ -104,11 +105,6 @@ void TextPromptSheet::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void TextPromptSheet::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Palette::color(Palette::Role::surface, m_prompt.alwaysDark || Palette::isDark()));
 }
 
 } // namespace ludora

@@ -2,6 +2,7 @@
 
 #include "components/ButtonStyles.h"
 #include "components/Palette.h"
+#include "components/SheetFrame.h"
 #include "components/TextLabel.h"
 #include "detail/DetailShell.h"
 #include "detail/DetailTexts.h"
@@ -11,7 +12,6 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -47,6 +47,7 @@ DetailGoalSheet::DetailGoalSheet(Comic comic, DetailShell* shell, std::function<
       m_save(new PillButton(u"Save goal"_s, PillButtonStyle{true, false}, this)) {
     setWindowTitle(u"Reading goal"_s);
     setModal(true);
+    SheetFrame::decorate(this);
     const QMap<QString, Prefs::Goal> goals = Prefs::goals();
     std::optional<Prefs::Goal> goal;
     if (goals.contains(goalKey(m_comic)))
@@ -138,11 +139,6 @@ void DetailGoalSheet::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void DetailGoalSheet::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Palette::surface());
-}
-
 // ---- DetailCharacterSheet ----
 
 DetailCharacterSheet::DetailCharacterSheet(DetailCharacter character,
@@ -150,6 +146,7 @@ DetailCharacterSheet::DetailCharacterSheet(DetailCharacter character,
     : QDialog(parent), m_character(std::move(character)), m_open(std::move(open)) {
     setWindowTitle(m_character.name.isEmpty() ? u"Character"_s : m_character.name);
     setModal(true);
+    SheetFrame::decorate(this);
     constexpr int kInner = 380 - 44;
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(22, 22, 22, 22);
@@ -214,11 +211,6 @@ void DetailCharacterSheet::choose(qsizetype index) {
     accept();
     if (open)
         open(a.chapter, a.page);
-}
-
-void DetailCharacterSheet::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Palette::surface());
 }
 
 } // namespace ludora

@@ -45,7 +45,6 @@ public:
     void remove();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -76,9 +75,6 @@ public:
     QList<QAbstractButton*> rows() const { return m_rows; }
     // Closes the sheet, then opens the appearance.
     void choose(qsizetype index);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     DetailCharacter m_character;

@@ -1,8 +1,14 @@
-// Sheets over the main window: one surface with a visible edge, the page
-// dimmed behind it while it is open.
+// Sheets over the main window, and the app's other sheets: one surface with
+// a visible edge, the page dimmed behind it while it is open.
 #include "app/SheetHost.h"
 #include "app/PlaceholderScreen.h"
+#include "comments/ReportCommentSheet.h"
 #include "components/Palette.h"
+#include "components/TextPromptSheet.h"
+#include "detail/DetailSheets.h"
+#include "profile/privacy/DeleteAccountSheet.h"
+
+#include <functional>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -40,6 +46,53 @@ TEST(SheetHostLook, OneSurfaceAnEdgeAndTheDimmedPage) {
         sheet->reject();
         EXPECT_TRUE(closed);
         EXPECT_FALSE(dim->isVisible());
+        delete sheet;
+    }
+    applyAppearance(u"dark"_s);
+}
+
+TEST(SheetLook, EverySheetDimsItsWindowWhileOpen) {
+    applyAppearance(u"light"_s);
+    struct Case {
+        const char* name;
+        std::function<QDialog*(QWidget* window)> make;
+    };
+    const PrivacyShell privacy;
+    const CommentsShell comments;
+    CommentItem comment;
+    comment.name = u"Mara"_s;
+    comment.body = u"Good panel."_s;
+    Comic comic;
+    comic.id = 3;
+    comic.title = u"The Long Tide"_s;
+    DetailCharacter character;
+    character.name = u"Mara"_s;
+    TextPrompt prompt;
+    prompt.title = u"Go to page"_s;
+    const QList<Case> cases = {
+        {"delete account", [&](QWidget* w) { return new DeleteAccountSheet(privacy, w); }},
+        {"text prompt", [&](QWidget* w) { return new TextPromptSheet(prompt, w); }},
+        {"reading goal", [&](QWidget* w) { return new DetailGoalSheet(comic, nullptr, {}, w); }},
+        {"character", [&](QWidget* w) { return new DetailCharacterSheet(character, {}, w); }},
+        {"report comment",
+         [&](QWidget* w) {
+             return new ReportCommentSheet(CommentReport::Kind::reader, comment, {}, comments, w);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        const int open = window.grab().toImage().pixelColor(5, 5).lightness();
+        QDialog* sheet = c.make(&window);
+        sheet->open();
+        EXPECT_LT(window.grab().toImage().pixelColor(5, 5).lightness(), open);
+        // A visible edge around the sheet's surface.
+        const QImage shot = sheet->grab().toImage();
+        EXPECT_NE(shot.pixelColor(sheet->width() / 2, 0).rgb(), shot.pixelColor(sheet->width() / 2, 6).rgb());
+        sheet->reject();
+        EXPECT_EQ(window.grab().toImage().pixelColor(5, 5).lightness(), open);
         delete sheet;
     }
     applyAppearance(u"dark"_s);

@@ -4,6 +4,7 @@
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
 #include "components/ButtonStyles.h"
+#include "components/TextLabel.h"
 #include "profile/privacy/DeleteAccountSheet.h"
 #include "profile/privacy/model/DeleteAccountModel.h"
 #include "profile/privacy/model/PrivacyModel.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -246,6 +248,35 @@ TEST_F(PrivacyTest, AWrongPasswordStaysInTheSheet) {
     EXPECT_EQ(sheet.confirmField()->text(), u"DELETE"_s);
     EXPECT_TRUE(api->user().has_value());
     EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(PrivacyTest, TheInlineErrorGrowsTheSheetInsteadOfCuttingTheFields) {
+    signIn();
+    DeleteAccountSheet sheet(shell());
+    sheet.show();
+    const int fieldHeight = sheet.passwordField()->height();
+    const int before = sheet.height();
+    EXPECT_EQ(sheet.width(), DeleteAccountSheet::kWidth);
+    sheet.confirmField()->setText(u"DELETE"_s);
+    sheet.passwordField()->setText(u"wrong password"_s);
+    sheet.deleteButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !sheet.model().busy(); }));
+    ASSERT_TRUE(sheet.errorLabel()->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_GT(sheet.height(), before);
+    // Tall enough for the wrapped texts at its width, nothing squeezed.
+    EXPECT_GE(sheet.height(), sheet.layout()->totalHeightForWidth(sheet.width()));
+    EXPECT_EQ(sheet.width(), DeleteAccountSheet::kWidth);
+    const QList<QWidget*> parts = {sheet.confirmField(), sheet.passwordField(), sheet.errorLabel(),
+                                   sheet.deleteButton(), sheet.cancelButton()};
+    for (QWidget* part : parts) {
+        SCOPED_TRACE(part->accessibleName().toStdString());
+        const QRect inSheet(part->mapTo(&sheet, QPoint()), part->size());
+        EXPECT_TRUE(sheet.rect().contains(inSheet));
+    }
+    EXPECT_EQ(sheet.passwordField()->height(), fieldHeight);
+    EXPECT_EQ(sheet.confirmField()->height(), fieldHeight);
+    EXPECT_GE(sheet.errorLabel()->height(), sheet.errorLabel()->heightForWidth(sheet.errorLabel()->width()));
 }
 
 TEST_F(PrivacyTest, AfterDeletionNobodyIsSignedIn) {

@@ -3,6 +3,7 @@
 #include "components/ButtonStyles.h"
 #include "components/Icons.h"
 #include "components/Palette.h"
+#include "components/SheetFrame.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
 
@@ -31,8 +32,12 @@ protected:
     }
 };
 
+constexpr int kMargin = 24;
+constexpr int kInner = DeleteAccountSheet::kWidth - 2 * kMargin;
+
 QWidget* labelled(const QString& heading, QLineEdit* field, QWidget* parent) {
     auto* box = new QWidget(parent);
+    box->setFixedWidth(kInner);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -52,10 +57,13 @@ DeleteAccountSheet::DeleteAccountSheet(const PrivacyShell& shell, QWidget* paren
       m_cancel(new PillButton(u"Cancel"_s, PillButtonStyle{false, false})), m_spinner(new Spinner(14)),
       m_delete(new PillButton(u"Delete forever"_s, PillButtonStyle{true, false})) {
     setWindowTitle(u"Delete your account?"_s);
-    setFixedWidth(kWidth);
+    SheetFrame::decorate(this);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
+    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(14);
+    // The sheet grows with the inline error instead of squeezing the
+    // fields; the wrapped texts have a fixed width to fold at.
+    column->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
@@ -68,6 +76,7 @@ DeleteAccountSheet::DeleteAccountSheet(const PrivacyShell& shell, QWidget* paren
                       u"lists and saved pages. This cannot be undone."_s,
                       Palette::font(13), Palette::Role::ink2, this);
     warning->setMaxLines(0);
+    warning->setFixedWidth(kInner);
     column->addWidget(warning);
 
     m_confirm->setPlaceholderText(u"DELETE"_s);
@@ -79,6 +88,7 @@ DeleteAccountSheet::DeleteAccountSheet(const PrivacyShell& shell, QWidget* paren
     column->addWidget(labelled(u"Current password"_s, m_password, this));
     m_error->setParent(this);
     m_error->setMaxLines(0);
+    m_error->setFixedWidth(kInner);
     column->addWidget(m_error);
 
     auto* buttons = new QHBoxLayout;
@@ -142,11 +152,6 @@ void DeleteAccountSheet::refresh() {
     m_spinner->setVisible(m.busy());
     if (m_confirm->text() != m.confirm())
         m_confirm->setText(m.confirm());
-}
-
-void DeleteAccountSheet::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Palette::surface());
 }
 
 } // namespace ludora
