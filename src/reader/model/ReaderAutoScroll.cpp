@@ -68,7 +68,7 @@ void ReaderAutoScroll::endCheck() {
 void ReaderAutoScroll::columnMetrics() {
     ReaderModel& m = m_model;
     ReaderColumnPort* port = m.column();
-    if (!m.m_pendingJump || !port)
+    if (!m.m_pendingJump || !port || !port->laidOut())
         return;
     const int index = *std::exchange(m.m_pendingJump, std::nullopt);
     beginJump(ReaderNavigation::kSettleMs);

@@ -50,7 +50,8 @@ void ReaderNavigation::goToIndex(int index, bool animated) {
             if (m.m_endCard)
                 cancelCountdown();
         }
-        if (ReaderColumnPort* port = m.column()) {
+        if (ReaderColumnPort* port = m.column(); port && port->laidOut()) {
+            m.m_pendingJump.reset();
             m.m_scroll->beginJump(animated ? kSettleAnimatedMs : kSettleMs);
             port->scrollToOffset(port->topOf(index), animated);
             m.setCurrent(index);

@@ -141,14 +141,19 @@ void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
     for (qsizetype i = 0; i < chapter.pages.size(); ++i)
         pages.append(std::make_shared<ReaderPage>(int(i), chapter.pages[i], chapter.thumbs.value(i)));
     m_pages = pages;
-    buildSpreads();
+    // The position is in place before the spreads are published: the views
+    // made for the new pages on that change start from it.
     const int target = int(std::clamp<qint64>(page - 1, 0, m_pages.size() - 1));
     m_current = target;
-    if (m_paged && !m_spreads.isEmpty())
-        m_current = m_spreads[spreadContaining(target)].constLast();
     m_pendingJump = m_paged ? std::nullopt : std::optional<int>(target);
     m_lastOffset = 0;
+    buildSpreads();
+    if (m_paged && !m_spreads.isEmpty())
+        m_current = m_spreads[spreadContaining(target)].constLast();
     Q_EMIT changed();
+    // A column already laid out scrolls there now; one still without a
+    // size does when its first layout comes.
+    columnMetrics();
     m_comments->setChapter(chapter, m_showComments);
     requestImages(m_current);
     scheduleSave();

@@ -31,6 +31,8 @@ public:
     virtual double topOf(int index) const = 0;
     // Moves the visible top to y (kept inside the column).
     virtual void scrollToOffset(double y, bool animated) = 0;
+    // False until the pages have places: before then no offset means a page.
+    virtual bool laidOut() const { return true; }
 };
 
 // The paged and panel views.

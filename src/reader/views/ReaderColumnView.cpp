@@ -130,10 +130,11 @@ void ReaderColumnView::relayout() {
     syncScroller();
     viewport()->update();
     m_model->columnScrolled(true);
-    if (!m_ready) {
-        m_ready = true;
+    m_ready = true;
+    // A position asked for before now (or while the model was taking a
+    // new issue in) is only placed once the pages have places.
+    if (m_model->pendingJump())
         m_model->columnMetrics();
-    }
     tile();
 }
 

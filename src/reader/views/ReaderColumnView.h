@@ -42,6 +42,7 @@ public:
     int rowAt(double y) const override { return m_layout.rowAt(y); }
     double topOf(int index) const override { return m_layout.topOf(index); }
     void scrollToOffset(double y, bool animated) override;
+    bool laidOut() const override { return m_ready; }
 
     // ReaderPaintedPages.
     int pageTotal() const override;

@@ -56,6 +56,61 @@ TEST_F(ReaderPageViews, APageAboveThatGetsItsSizeMovesNothingOnScreen) {
     EXPECT_EQ(view->rowAt(view->visibleTop()), 2);
 }
 
+// The stage is on screen before the issue arrives, so its views are made
+// while the model is still taking the issue in.
+class OpenedAtAPage : public ReaderPageViews, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OpenedAtAPage, ShowsThatPageAndKeepsItAsPicturesArrive) {
+    const bool paged = GetParam();
+    ReaderModel& model = makeModel();
+    model.setStageSize(800, 700);
+    auto stage = std::make_unique<ReaderStage>(model, ReaderParts{}, [] {});
+    stage->resize(800, 700);
+    stage->show();
+    stage->sync();
+    issueWith(model, 6, paged, 901, 3);
+    ASSERT_EQ(model.current(), 2);
+    if (paged) {
+        ReaderZoomScrollView* view = stage->zoom();
+        ASSERT_TRUE(view);
+        ASSERT_EQ(view->canvases().size(), 1u);
+        EXPECT_EQ(view->canvases()[0]->page(), model.pages()[2].get());
+        return;
+    }
+    ReaderColumnView* view = stage->column();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->visibleTop(), view->topOf(2));
+    EXPECT_EQ(view->pagesOnScreen(), QList<int>{2});
+    // The page opened at decodes first, then one above it, taller than
+    // the estimate: the page being read stays where it is.
+    picture(*model.pages()[2], 1.2);
+    view->relayout();
+    picture(*model.pages()[0], 3.0);
+    view->relayout();
+    EXPECT_EQ(view->visibleTop(), view->topOf(2));
+    clock.advance(1000);
+    view->scrollToOffset(view->visibleTop() + 1, false);
+    EXPECT_EQ(model.current(), 2) << "the model reads the page on screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OpenedAtAPage, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "paged" : "column"); });
+
+TEST_F(ReaderPageViews, AJumpBeforeTheFirstLayoutLandsOnceLaidOut) {
+    ReaderModel& model = modelWithPages(6);
+    ReaderColumnView* view = column(model, {1, 600});
+    ASSERT_FALSE(view->ready());
+    picture(*model.pages()[0], 3.0); // decoded before any layout
+    view->relayout();
+    model.goToIndex(3, false);
+    EXPECT_EQ(model.current(), 3);
+    view->resize(800, 600);
+    ASSERT_TRUE(view->ready());
+    EXPECT_EQ(view->visibleTop(), view->topOf(3));
+    EXPECT_EQ(view->topOf(3), 2400 + 2 * 1200);
+    EXPECT_EQ(model.current(), 3);
+}
+
 TEST_F(ReaderPageViews, ANewWidthKeepsThePageAtTheTopAndItsFraction) {
     ReaderModel& model = modelWithPages(6);
     ReaderColumnView* view = column(model, {800, 600});

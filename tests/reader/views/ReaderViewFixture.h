@@ -67,7 +67,7 @@ protected:
         return model;
     }
 
-    static void issueWith(ReaderModel& model, int count, bool paged, qint64 issue) {
+    static void issueWith(ReaderModel& model, int count, bool paged, qint64 issue, qint64 page = 1) {
         ChapterPages chapter;
         chapter.id = issue;
         chapter.comicId = 4242;
@@ -75,7 +75,7 @@ protected:
         for (int i = 0; i < count; ++i)
             chapter.pages.append(QStringLiteral("http://127.0.0.1:9/page-%1.jpg").arg(i + 1));
         Prefs::setComicPaged(paged, chapter.comicId);
-        model.applyChapter(chapter, 1);
+        model.applyChapter(chapter, page);
     }
 
     // A decoded picture of this shape, as the model would install it.
