@@ -9,7 +9,11 @@
 
 namespace ludora {
 
-SwitchButton::SwitchButton(const QString& accessibleTitle, QWidget* parent) : QAbstractButton(parent) {
+SwitchButton::SwitchButton(const QString& accessibleTitle, QWidget* parent)
+    : SwitchButton(accessibleTitle, QSize(32, 18), parent) {}
+
+SwitchButton::SwitchButton(const QString& accessibleTitle, QSize track, QWidget* parent)
+    : QAbstractButton(parent), m_track(track) {
     setCheckable(true);
     setText(accessibleTitle);
     setAccessibleName(accessibleTitle);
@@ -61,34 +65,52 @@ void SwitchButton::changeEvent(QEvent* event) {
     QAbstractButton::changeEvent(event);
 }
 
+QColor SwitchButton::trackColor(qreal knob) const {
+    // Off: the line colour, so the switch stands out of a white card too;
+    // on: the accent, blended while sliding.
+    const QColor off = Palette::line();
+    const QColor on = Palette::accent();
+    return QColor::fromRgbF(float(off.redF() + (on.redF() - off.redF()) * knob),
+                            float(off.greenF() + (on.greenF() - off.greenF()) * knob),
+                            float(off.blueF() + (on.blueF() - off.blueF()) * knob));
+}
+
+QPen SwitchButton::trackEdge(qreal knob) const {
+    QColor edge = Palette::ink3();
+    edge.setAlphaF(0.35f);
+    return knob < 0.5 ? QPen(edge, 1) : QPen(Qt::NoPen);
+}
+
+QPen SwitchButton::knobEdge() const {
+    return QPen(QColor(0, 0, 0, 40), 0.5);
+}
+
+QColor SwitchButton::focusColor() const {
+    return Palette::accent();
+}
+
 void SwitchButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         p.setOpacity(0.5);
-    const QRectF track =
-        QRectF(0, 0, kWidth, kHeight).translated((width() - kWidth) / 2.0, (height() - kHeight) / 2.0);
+    const qreal w = m_track.width();
+    const qreal h = m_track.height();
+    const QRectF track = QRectF(0, 0, w, h).translated((width() - w) / 2.0, (height() - h) / 2.0);
     const qreal radius = track.height() / 2;
-    // Off: the line colour, so the switch stands out of a white card too;
-    // on: the accent, blended while sliding.
-    const QColor off = Palette::line();
-    const QColor on = Palette::accent();
-    const QColor fill = QColor::fromRgbF(float(off.redF() + (on.redF() - off.redF()) * m_knob),
-                                         float(off.greenF() + (on.greenF() - off.greenF()) * m_knob),
-                                         float(off.blueF() + (on.blueF() - off.blueF()) * m_knob));
-    QColor edge = Palette::ink3();
-    edge.setAlphaF(0.35f);
-    p.setPen(m_knob < 0.5 ? QPen(edge, 1) : Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    const qreal knob = kHeight - 4;
-    const QRectF knobRect(track.left() + 2 + (kWidth - knob - 4) * m_knob, track.top() + 2, knob, knob);
-    p.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
+    const QPen edge = trackEdge(m_knob);
+    p.setPen(edge);
+    p.setBrush(trackColor(m_knob));
+    const qreal inset = edge.style() == Qt::NoPen ? 0 : 0.5;
+    p.drawRoundedRect(track.adjusted(inset, inset, -inset, -inset), radius, radius);
+    const qreal knob = h - 4;
+    const QRectF knobRect(track.left() + 2 + (w - knob - 4) * m_knob, track.top() + 2, knob, knob);
+    p.setPen(knobEdge());
     p.setBrush(QColor(255, 255, 255));
     p.drawEllipse(knobRect);
     if (showsFocusRing(this)) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Palette::accent(), 1.5));
+        p.setPen(QPen(focusColor(), 1.5));
         p.drawRoundedRect(track.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
     }
 }

@@ -1,19 +1,18 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPen>
 #include <QVariantAnimation>
 
 namespace ludora {
 
 // The small on/off switch of the preference rows: an accent track while on,
 // the plain track while off, a knob that slides. Its text is never drawn;
-// it is the switch's accessible name.
-class SwitchButton final : public QAbstractButton {
+// it is the switch's accessible name. A look of its own (the reader's) sets
+// its track size and colours.
+class SwitchButton : public QAbstractButton {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 32;
-    static constexpr int kHeight = 18;
-
     explicit SwitchButton(const QString& accessibleTitle, QWidget* parent = nullptr);
 
     // Shows a stored value without emitting `toggled` by the user's hand:
@@ -22,10 +21,17 @@ public:
     qreal knobPosition() const { return m_knob; }
 
     // Room around the track for the focus ring.
-    QSize sizeHint() const override { return {kWidth + 6, kHeight + 6}; }
+    QSize sizeHint() const override { return m_track + QSize(6, 6); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    SwitchButton(const QString& accessibleTitle, QSize track, QWidget* parent);
+    // The track's fill at a knob position from 0 (off) to 1 (on), and its edge.
+    virtual QColor trackColor(qreal knob) const;
+    virtual QPen trackEdge(qreal knob) const;
+    virtual QPen knobEdge() const;
+    virtual QColor focusColor() const;
+
     void paintEvent(QPaintEvent* event) override;
     void nextCheckState() override;
     void checkStateSet() override;
@@ -34,6 +40,7 @@ protected:
 private:
     void slideTo(bool on, bool animated);
 
+    QSize m_track;
     qreal m_knob = 0;
     QVariantAnimation m_animation;
 };

@@ -102,71 +102,17 @@ QComboBox* readerPopUp(const QStringList& titles, const QString& name, QWidget* 
 
 // Switch -----------------------------------------------------------------
 
-ReaderSwitch::ReaderSwitch(const QString& title, QWidget* parent) : QAbstractButton(parent) {
-    setCheckable(true);
-    setText(title);
-    setAccessibleName(title);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+ReaderSwitch::ReaderSwitch(const QString& title, QWidget* parent)
+    : SwitchButton(title, QSize(30, 17), parent) {
     markReaderControl(this);
-    trackKeyboardFocus(this);
-    m_animation.setDuration(140);
-    m_animation.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_knob = v.toReal();
-        update();
-    });
 }
 
-void ReaderSwitch::showValue(bool on) {
-    if (isChecked() == on)
-        return;
-    const QSignalBlocker quiet(this);
-    setChecked(on);
+QColor ReaderSwitch::trackColor(qreal knob) const {
+    return blend(C::white(0.2), C::accent(), knob);
 }
 
-void ReaderSwitch::nextCheckState() {
-    QAbstractButton::nextCheckState();
-    slideTo(isChecked(), true);
-}
-
-void ReaderSwitch::checkStateSet() {
-    slideTo(isChecked(), isVisible());
-}
-
-void ReaderSwitch::slideTo(bool on, bool animated) {
-    const qreal target = on ? 1.0 : 0.0;
-    m_animation.stop();
-    if (!animated) {
-        m_knob = target;
-        update();
-        return;
-    }
-    m_animation.setStartValue(m_knob);
-    m_animation.setEndValue(target);
-    m_animation.start();
-}
-
-void ReaderSwitch::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        p.setOpacity(0.5);
-    const QRectF track =
-        QRectF(0, 0, kWidth, kHeight).translated((width() - kWidth) / 2.0, (height() - kHeight) / 2.0);
-    const qreal radius = track.height() / 2;
-    p.setPen(Qt::NoPen);
-    p.setBrush(blend(C::white(0.2), C::accent(), m_knob));
-    p.drawRoundedRect(track, radius, radius);
-    const qreal knob = kHeight - 4;
-    const QRectF knobRect(track.left() + 2 + (kWidth - knob - 4) * m_knob, track.top() + 2, knob, knob);
-    p.setBrush(QColor(255, 255, 255));
-    p.drawEllipse(knobRect);
-    if (showsFocusRing(this)) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(C::accent(), 1.5));
-        p.drawRoundedRect(track.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
-    }
+QColor ReaderSwitch::focusColor() const {
+    return C::accent();
 }
 
 // Section ----------------------------------------------------------------

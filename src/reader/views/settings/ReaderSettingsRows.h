@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/SwitchButton.h"
+
 #include <QAbstractButton>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -16,31 +18,16 @@ class TextLabel;
 
 // The reader's on/off switch: coral track while on, a faint one while off,
 // a white knob that slides. Its title is its accessible name, never drawn.
-class ReaderSwitch final : public QAbstractButton {
+class ReaderSwitch final : public SwitchButton {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 30;
-    static constexpr int kHeight = 17;
-
     explicit ReaderSwitch(const QString& title, QWidget* parent = nullptr);
 
-    // Shows a value without any signal: `clicked` means the user flipped it.
-    void showValue(bool on);
-    qreal knobPosition() const { return m_knob; }
-
-    QSize sizeHint() const override { return {kWidth + 6, kHeight + 6}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void nextCheckState() override;
-    void checkStateSet() override;
-
-private:
-    void slideTo(bool on, bool animated);
-
-    qreal m_knob = 0;
-    QVariantAnimation m_animation;
+    QColor trackColor(qreal knob) const override;
+    QPen trackEdge(qreal) const override { return Qt::NoPen; }
+    QPen knobEdge() const override { return Qt::NoPen; }
+    QColor focusColor() const override;
 };
 
 // A titled group of rows, its title in capitals in the accent colour.
