@@ -82,7 +82,7 @@ QPen SwitchButton::trackEdge(qreal knob) const {
 }
 
 QPen SwitchButton::knobEdge() const {
-    return QPen(QColor(0, 0, 0, 40), 0.5);
+    return {QColor(0, 0, 0, 40), 0.5};
 }
 
 QColor SwitchButton::focusColor() const {
