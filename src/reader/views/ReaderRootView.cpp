@@ -2,7 +2,7 @@
 
 #include "reader/model/ReaderModel.h"
 #include "reader/views/ReaderColors.h"
-#include "reader/views/ReaderPiece.h"
+#include "reader/views/ReaderSlidingChrome.h"
 #include "reader/views/ReaderStage.h"
 
 #include <QBoxLayout>
@@ -41,7 +41,7 @@ ReaderRootView::ReaderRootView(ReaderModel& model, ReaderParts parts, std::funct
     m_stageColumn->addWidget(m_stage, 1);
     m_row->addLayout(m_stageColumn, 1);
     m_column->addLayout(m_row, 1);
-    m_floating = new ReaderPiece(*this, kFloatingMs, [this] { placeFloating(); });
+    m_floating = new ReaderSlidingChrome(*this, kFloatingMs, [this] { placeFloating(); });
     if (m_parts.topBar) {
         m_floating->setMake([this](QWidget* parent) -> QWidget* {
             return m_model ? m_parts.topBar(*m_model, true, parent) : nullptr;
@@ -110,7 +110,7 @@ void ReaderRootView::placeFloating() {
     if (!bar)
         return;
     const int h = bar->hasHeightForWidth() ? bar->heightForWidth(width()) : bar->sizeHint().height();
-    bar->setGeometry(0, -int(std::lround(ReaderPiece::slide(h, m_floating->progress()))), width(), h);
+    bar->setGeometry(0, -int(std::lround(ReaderSlidingChrome::slide(h, m_floating->progress()))), width(), h);
     bar->raise();
 }
 

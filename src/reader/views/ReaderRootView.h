@@ -12,7 +12,7 @@ class QBoxLayout;
 namespace ludora {
 
 class ReaderModel;
-class ReaderPiece;
+class ReaderSlidingChrome;
 class ReaderStage;
 
 // The reader window's arrangement: the top bar above (inline in a window,
@@ -30,7 +30,7 @@ public:
 
     ReaderStage& stage() const { return *m_stage; }
     QWidget* inlineTopBar() const { return m_topBar; }
-    ReaderPiece* floatingTopBar() const { return m_floating; }
+    ReaderSlidingChrome* floatingTopBar() const { return m_floating; }
     QWidget* rail() const { return m_rail; }
     // "rail-<issue>" at the left, "rail-b-<issue>" at the bottom; empty without one.
     const QString& railIdentity() const { return m_railIdentity; }
@@ -53,7 +53,7 @@ private:
     QPointer<QWidget> m_rail;
     QString m_railIdentity;
     QPointer<QWidget> m_comments;
-    ReaderPiece* m_floating;
+    ReaderSlidingChrome* m_floating;
 };
 
 } // namespace ludora

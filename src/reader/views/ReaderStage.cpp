@@ -7,7 +7,7 @@
 #include "reader/model/ReaderModel.h"
 #include "reader/views/ReaderColors.h"
 #include "reader/views/ReaderColumnView.h"
-#include "reader/views/ReaderPiece.h"
+#include "reader/views/ReaderSlidingChrome.h"
 #include "reader/views/ReaderViewBridges.h"
 #include "reader/views/ReaderZoomScrollView.h"
 
@@ -219,8 +219,8 @@ ReaderStage::ReaderStage(ReaderModel& model, ReaderParts parts, std::function<vo
 
 ReaderStage::~ReaderStage() = default;
 
-ReaderPiece* ReaderStage::piece(const ReaderParts::Make& make, int durationMs) {
-    auto* p = new ReaderPiece(*this, durationMs, [this] { placeChrome(); });
+ReaderSlidingChrome* ReaderStage::piece(const ReaderParts::Make& make, int durationMs) {
+    auto* p = new ReaderSlidingChrome(*this, durationMs, [this] { placeChrome(); });
     if (make) {
         p->setMake(
             [this, make](QWidget* parent) -> QWidget* { return m_model ? make(*m_model, parent) : nullptr; });
@@ -388,7 +388,7 @@ void ReaderStage::placeChrome() {
     const int H = height();
     // The chrome column stacks from 18 points above the bottom, 12 apart.
     int bottom = H - 18;
-    for (ReaderPiece* p : {m_controlBar, m_endCard}) {
+    for (ReaderSlidingChrome* p : {m_controlBar, m_endCard}) {
         QWidget* w = p->widget();
         if (!w)
             continue;
@@ -396,7 +396,7 @@ void ReaderStage::placeChrome() {
         const auto shadow = w->property("readerShadow").value<QMargins>();
         const QSize size = sizeWithin(*w, std::max(0, W - 32) + shadow.left() + shadow.right());
         const int top = bottom - size.height() + shadow.bottom();
-        const int slid = top + int(std::lround(ReaderPiece::slide(H - top, p->progress())));
+        const int slid = top + int(std::lround(ReaderSlidingChrome::slide(H - top, p->progress())));
         w->setGeometry((W - size.width()) / 2, slid, size.width(), size.height());
         w->raise();
         if (p->shown())
@@ -405,7 +405,8 @@ void ReaderStage::placeChrome() {
     if (QWidget* w = m_autoPill->widget()) {
         const QSize size = sizeWithin(*w, std::max(0, W - 28));
         const int right = m_model && m_model->settingsOpen() ? 360 : 14;
-        const int top = 14 - int(std::lround(ReaderPiece::slide(14 + size.height(), m_autoPill->progress())));
+        const int top =
+            14 - int(std::lround(ReaderSlidingChrome::slide(14 + size.height(), m_autoPill->progress())));
         w->setGeometry(W - right - size.width(), top, size.width(), size.height());
         w->raise();
     }
@@ -421,7 +422,7 @@ void ReaderStage::placeChrome() {
         const int height = std::min(hint.height(), std::max(H - 40, 260) + shadow.top() + shadow.bottom());
         const int x = W - 14 - hint.width() + shadow.right();
         const int slid =
-            x + int(std::lround(ReaderPiece::slide(14 + hint.width(), m_settingsPanel->progress())));
+            x + int(std::lround(ReaderSlidingChrome::slide(14 + hint.width(), m_settingsPanel->progress())));
         w->setGeometry(slid, 14 - shadow.top(), hint.width(), height);
         w->raise();
     }

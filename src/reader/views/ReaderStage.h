@@ -15,7 +15,7 @@ namespace ludora {
 class ReaderColumnView;
 class ReaderErrorBlock;
 class ReaderModel;
-class ReaderPiece;
+class ReaderSlidingChrome;
 class ReaderZoomScrollView;
 class Spinner;
 class TextLabel;
@@ -52,11 +52,11 @@ public:
     // The progress line's rectangle once its animation is done.
     QRectF progressTarget() const;
     ReaderErrorBlock* errorBlock() const { return m_error; }
-    ReaderPiece* controlBar() const { return m_controlBar; }
-    ReaderPiece* endCard() const { return m_endCard; }
-    ReaderPiece* autoPill() const { return m_autoPill; }
-    ReaderPiece* panelLayer() const { return m_panelLayer; }
-    ReaderPiece* settingsPanel() const { return m_settingsPanel; }
+    ReaderSlidingChrome* controlBar() const { return m_controlBar; }
+    ReaderSlidingChrome* endCard() const { return m_endCard; }
+    ReaderSlidingChrome* autoPill() const { return m_autoPill; }
+    ReaderSlidingChrome* panelLayer() const { return m_panelLayer; }
+    ReaderSlidingChrome* settingsPanel() const { return m_settingsPanel; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,7 +68,7 @@ private:
     void syncPresentation();
     void place();
     void placeChrome();
-    ReaderPiece* piece(const ReaderParts::Make& make, int durationMs);
+    ReaderSlidingChrome* piece(const ReaderParts::Make& make, int durationMs);
 
     QPointer<ReaderModel> m_model;
     ReaderParts m_parts;
@@ -84,11 +84,11 @@ private:
     QWidget* m_loadingPill;
     ReaderErrorBlock* m_error;
     QWidget* m_progress;
-    ReaderPiece* m_autoPill;
-    ReaderPiece* m_endCard;
-    ReaderPiece* m_controlBar;
-    ReaderPiece* m_panelLayer;
-    ReaderPiece* m_settingsPanel;
+    ReaderSlidingChrome* m_autoPill;
+    ReaderSlidingChrome* m_endCard;
+    ReaderSlidingChrome* m_controlBar;
+    ReaderSlidingChrome* m_panelLayer;
+    ReaderSlidingChrome* m_settingsPanel;
 };
 
 // "This issue couldn’t open", the service's message and the two ways on.

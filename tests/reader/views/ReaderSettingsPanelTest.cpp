@@ -9,7 +9,7 @@
 #include "components/TextLabel.h"
 #include "reader/model/ReaderSettings.h"
 #include "reader/views/ReaderParts.h"
-#include "reader/views/ReaderPiece.h"
+#include "reader/views/ReaderSlidingChrome.h"
 #include "reader/views/ReaderStage.h"
 #include "reader/views/chrome/ReaderChromeButton.h"
 #include "reader/views/settings/ReaderSettingsRows.h"

@@ -6,9 +6,9 @@
 #include "reader/views/ReaderStage.h"
 #include "ReaderViewFixture.h"
 #include "reader/views/ReaderColors.h"
-#include "reader/views/ReaderPiece.h"
 #include "reader/views/ReaderRootView.h"
 #include "reader/views/ReaderScreen.h"
+#include "reader/views/ReaderSlidingChrome.h"
 #include "reader/views/ReaderZoomScrollView.h"
 
 #include <QAbstractButton>

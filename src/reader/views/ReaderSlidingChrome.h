@@ -8,16 +8,16 @@
 
 namespace ludora {
 
-// One piece of the reader's chrome in its place: made when it comes into
+// A bar, card or panel of the reader's chrome: made when it comes into
 // view, slid in and out over a short ease-out, and deleted once it is out,
 // so it starts fresh the next time. The host places it from progress().
-class ReaderPiece final : public QObject {
+class ReaderSlidingChrome final : public QObject {
     Q_OBJECT
 public:
     using Make = std::function<QWidget*(QWidget* parent)>;
 
-    ReaderPiece(QWidget& host, int durationMs, std::function<void()> place);
-    ~ReaderPiece() override;
+    ReaderSlidingChrome(QWidget& host, int durationMs, std::function<void()> place);
+    ~ReaderSlidingChrome() override;
 
     void setMake(Make make) { m_make = std::move(make); }
     // Shows or hides it; `animated` false jumps.

@@ -1,8 +1,8 @@
-#include "reader/views/ReaderPiece.h"
+#include "reader/views/ReaderSlidingChrome.h"
 
 namespace ludora {
 
-ReaderPiece::ReaderPiece(QWidget& host, int durationMs, std::function<void()> place)
+ReaderSlidingChrome::ReaderSlidingChrome(QWidget& host, int durationMs, std::function<void()> place)
     : QObject(&host), m_host(host), m_place(std::move(place)) {
     m_animation.setDuration(durationMs);
     m_animation.setEasingCurve(QEasingCurve::OutCubic);
@@ -17,11 +17,11 @@ ReaderPiece::ReaderPiece(QWidget& host, int durationMs, std::function<void()> pl
     });
 }
 
-ReaderPiece::~ReaderPiece() {
+ReaderSlidingChrome::~ReaderSlidingChrome() {
     m_animation.stop();
 }
 
-void ReaderPiece::setShown(bool shown, bool animated) {
+void ReaderSlidingChrome::setShown(bool shown, bool animated) {
     if (shown == m_shown)
         return;
     m_shown = shown;
@@ -49,7 +49,7 @@ void ReaderPiece::setShown(bool shown, bool animated) {
     m_animation.start();
 }
 
-void ReaderPiece::drop() {
+void ReaderSlidingChrome::drop() {
     // Out of the way at once: a piece shown again is made anew.
     if (QWidget* widget = m_widget.data()) {
         m_widget = nullptr;
