@@ -18,6 +18,7 @@
 #include "catalog/CategoriesSheet.h"
 #include "catalog/DiscoverScreen.h"
 #include "catalog/HomeScreen.h"
+#include "components/KeyboardNavigation.h"
 #include "components/Palette.h"
 #include "components/ToastOverlay.h"
 #include "library/LibraryView.h"
@@ -85,6 +86,7 @@ QString escapeTitle(QString title) {
 RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(state) {
     setObjectName(u"rootView"_s);
     setMinimumSize(960, 620);
+    installKeyboardNavigation();
 
     m_split = new QWidget(this);
     auto* splitLayout = new QVBoxLayout(m_split);

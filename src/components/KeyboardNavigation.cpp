@@ -1,0 +1,215 @@
+#include "components/KeyboardNavigation.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace ludora {
+
+namespace {
+
+bool g_keyboard = false;
+
+bool isActivationKey(const QKeyEvent* key) {
+    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
+
+// The button Return should press for this event, if any.
+QAbstractButton* returnTarget(QObject* receiver) {
+    auto* button = qobject_cast<QAbstractButton*>(receiver);
+    if (!button || button != QApplication::focusWidget() || !button->isEnabled())
+        return nullptr;
+    // A dialog's push buttons already take Return (default and auto-default).
+    if (auto* push = qobject_cast<QPushButton*>(button); push && (push->autoDefault() || push->isDefault()))
+        return nullptr;
+    return button;
+}
+
+void pressLikeSpace(QAbstractButton* button) {
+    QPointer<QAbstractButton> guard(button);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    QCoreApplication::sendEvent(button, &press);
+    if (!guard)
+        return;
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    QCoreApplication::sendEvent(button, &release);
+}
+
+class NavigationFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (event->spontaneous())
+                g_keyboard = true;
+            if (isActivationKey(key)) {
+                if (QAbstractButton* button = returnTarget(watched)) {
+                    if (!key->isAutoRepeat())
+                        pressLikeSpace(button);
+                    return true;
+                }
+            } else if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                       watched->isWidgetType() && watched == QApplication::focusWidget()) {
+                orderTabChains(static_cast<QWidget*>(watched)->window());
+            }
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+            if (event->spontaneous())
+                g_keyboard = false;
+            break;
+        case QEvent::Hide:
+            keepFocusOfHidden(watched);
+            break;
+        case QEvent::Show:
+            if (watched == m_hidden && m_keeper && QApplication::focusWidget() == m_keeper) {
+                QWidget* back = m_hidden;
+                m_hidden = nullptr;
+                m_keeper = nullptr;
+                if (isTabStop(back))
+                    back->setFocus(navigationFocusReason(back));
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // Qt would hand the focus of a control that hides itself to the next stop
+    // of the whole window (often the sidebar's first row); it stays where the
+    // user was, on the control's parent, and Tab goes on from there.
+    void keepFocusOfHidden(QObject* watched) {
+        if (!watched->isWidgetType())
+            return;
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || widget->isWindow() || !widget->isHidden() ||
+            (focus != widget && !widget->isAncestorOf(focus)))
+            return;
+        QWidget* parent = widget->parentWidget();
+        if (!parent || !parent->isVisible() || !parent->isEnabled())
+            return;
+        parent->setFocus(Qt::OtherFocusReason);
+        m_hidden = widget;
+        m_keeper = parent;
+    }
+
+    QPointer<QWidget> m_hidden;
+    QPointer<QWidget> m_keeper;
+};
+
+} // namespace
+
+void installKeyboardNavigation() {
+    static QPointer<NavigationFilter> filter;
+    if (filter || !qApp)
+        return;
+    filter = new NavigationFilter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+bool lastInputFromKeyboard() {
+    return g_keyboard;
+}
+
+Qt::FocusReason navigationFocusReason(const QWidget* target) {
+    const QWidget* proxy = target;
+    while (proxy && proxy->focusProxy())
+        proxy = proxy->focusProxy();
+    if (!g_keyboard || qobject_cast<const QLineEdit*>(proxy))
+        return Qt::OtherFocusReason;
+    return Qt::TabFocusReason;
+}
+
+void orderTabChains(QWidget* root) {
+    if (!root)
+        return;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* widget : std::as_const(widgets)) {
+        if (auto* owner = dynamic_cast<TabChainOwner*>(widget); owner && widget->isVisible())
+            owner->orderTabChain();
+    }
+}
+
+void chainTabStops(QWidget* after, const QList<QWidget*>& stops) {
+    QWidget* previous = after;
+    for (QWidget* stop : stops) {
+        if (previous)
+            QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
+
+bool isTabStop(const QWidget* widget) {
+    return widget && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() &&
+           widget->isVisible() && widget->isEnabled();
+}
+
+QList<QWidget*> tabStopsInReadingOrder(const QWidget* root) {
+    struct Stop {
+        QWidget* widget;
+        QRect box;
+    };
+    QList<Stop> stops;
+    if (!root)
+        return {};
+    const auto widgets = root->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        if (isTabStop(widget))
+            stops.append({widget, QRect(widget->mapTo(root, QPoint()), widget->size())});
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop& a, const Stop& b) { return a.box.top() < b.box.top(); });
+    // Rows: a stop that starts within the upper half of the row's first stop
+    // belongs to that row; each row reads left to right.
+    QList<QWidget*> ordered;
+    qsizetype rowStart = 0;
+    int rowBottom = 0;
+    auto closeRow = [&](qsizetype end) {
+        std::stable_sort(stops.begin() + rowStart, stops.begin() + end,
+                         [](const Stop& a, const Stop& b) { return a.box.left() < b.box.left(); });
+        for (qsizetype i = rowStart; i < end; ++i)
+            ordered.append(stops.at(i).widget);
+    };
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        const QRect& box = stops.at(i).box;
+        if (i > rowStart && box.top() >= rowBottom) {
+            closeRow(i);
+            rowStart = i;
+        }
+        if (i == rowStart)
+            rowBottom = box.top() + std::max(1, box.height() / 2);
+    }
+    closeRow(stops.size());
+    return ordered;
+}
+
+QWidget* firstTabStop(QWidget* page) {
+    if (!page)
+        return nullptr;
+    orderTabChains(page);
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && isTabStop(w))
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace ludora

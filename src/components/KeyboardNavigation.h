@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <Qt>
+
+class QWidget;
+
+namespace ludora {
+
+// What the whole program does with the keyboard beyond Qt's own habits,
+// installed once on the application:
+// - Return and Enter press the focused button as Space does (a push button
+//   that is a dialog's default or auto-default keeps its own handling, and
+//   shortcuts bound to Return still come first);
+// - a focused control that hides itself (a button that goes while it works)
+//   leaves the focus on its parent, where Tab goes on from, instead of the
+//   next stop of the window, and gets it back when it shows again;
+// - before each Tab, widgets that arrange their own stops (`TabChainOwner`)
+//   put them in reading order;
+// - it remembers whether the latest input came from the keyboard or the
+//   pointer, so focus moved by the program shows its ring only after keys.
+void installKeyboardNavigation();
+
+// True when the latest key or button press was a key.
+bool lastInputFromKeyboard();
+// The reason to give focus the program moves for the user: one that shows
+// the ring after keys, none after the pointer. Text fields are never given a
+// keyboard reason (it would select their text or open their suggestions).
+Qt::FocusReason navigationFocusReason(const QWidget* target);
+
+// A widget whose tab stops are not in its children's creation order.
+class TabChainOwner {
+public:
+    virtual ~TabChainOwner() = default;
+    virtual void orderTabChain() = 0;
+};
+
+// Calls every visible owner under `root` to order its stops.
+void orderTabChains(QWidget* root);
+
+// Links `stops` one after the other in the window's focus chain, right after
+// `after` (none: where the first of them stands).
+void chainTabStops(QWidget* after, const QList<QWidget*>& stops);
+
+// Whether Tab can stop on `widget` now.
+bool isTabStop(const QWidget* widget);
+
+// The tab stops under `root`, visible and enabled, in reading order: top to
+// bottom, then left to right within a row.
+QList<QWidget*> tabStopsInReadingOrder(const QWidget* root);
+
+// The first stop of `page` in its tab chain, or none.
+QWidget* firstTabStop(QWidget* page);
+
+} // namespace ludora
