@@ -142,6 +142,8 @@ ChipScroller::ChipScroller(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The chips are the stops; the row itself would be one that shows nothing.
+    setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
     // Room so that the outlines of the first and last chip are not cut off.

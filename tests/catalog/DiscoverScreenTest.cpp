@@ -7,16 +7,20 @@
 #include "components/ButtonStyles.h"
 #include "components/Chip.h"
 #include "components/ComicGrid.h"
+#include "components/KeyboardNavigation.h"
 #include "components/PageTitle.h"
 #include "components/StateView.h"
 #include "service/Prefs.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QSettings>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -184,6 +188,60 @@ TEST_F(DiscoverScreenTest, TheTitleCountAndFooterFollowTheSearch) {
     EXPECT_FALSE(block->isVisibleTo(screen.get()));
     EXPECT_EQ(screen->pageTitle()->title(), u"Discover"_s);
     EXPECT_TRUE(screen->pageTitle()->note().endsWith(u" comics"_s));
+}
+
+TEST_F(DiscoverScreenTest, TabReadsTheFiltersBeforeTheGridAndSkipsAnEmptyOne) {
+    installKeyboardNavigation(); // as the main window does
+    shell.current.query = u"moon"_s;
+    showScreen();
+    QApplication::setActiveWindow(screen.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    ASSERT_FALSE(screen->grid()->items().isEmpty());
+    // New chips (a changed filter) come after everything the page had made.
+    screen->filterChips().first()->click();
+    settle([this] { return !screen->model()->loading(); });
+    ASSERT_FALSE(screen->grid()->items().isEmpty());
+
+    const auto cycle = [this] {
+        QWidget* start = screen->sortChips().first();
+        start->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> seen{start};
+        for (int i = 0; i < 200; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == start)
+                break;
+            seen.append(QApplication::focusWidget());
+        }
+        return seen;
+    };
+    QList<QWidget*> seen = cycle();
+    QList<QWidget*> chips;
+    for (Chip* c : screen->sortChips())
+        chips.append(c);
+    for (Chip* c : screen->filterChips())
+        chips.append(c);
+    EXPECT_EQ(seen.mid(0, chips.size()), chips) << "the sort chips, then the filter chips, left to right";
+    const qsizetype grid = seen.indexOf(screen->grid());
+    EXPECT_EQ(grid, chips.size()) << "the grid right after the filters";
+    // Then round (the page is the window here) to the title and search rows.
+    const int sortRow = screen->sortChips().first()->mapTo(screen.get(), QPoint()).y();
+    for (qsizetype i = grid + 1; i < seen.size(); ++i) {
+        EXPECT_TRUE(screen->grid()->header()->isAncestorOf(seen.at(i)));
+        EXPECT_LT(seen.at(i)->mapTo(screen.get(), QPoint()).y(), sortRow) << "above the filters";
+    }
+    for (QWidget* stop : seen)
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop) && stop != screen->grid())
+            << "a chip row is no stop";
+    screen->grid()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(screen->grid(), Qt::Key_Backtab);
+    EXPECT_TRUE(screen->grid()->header()->isAncestorOf(QApplication::focusWidget())) << "and back";
+
+    service->script(u"catalog"_s, emptyPage());
+    setFilters([](DiscoverFilters& f) { f.query = u"nothing at all"_s; });
+    ASSERT_TRUE(screen->grid()->items().isEmpty());
+    seen = cycle();
+    EXPECT_FALSE(seen.contains(screen->grid())) << "an empty grid is no stop";
+    EXPECT_TRUE(seen.contains(screen->stateBlock()->button())) << "its block's button is";
 }
 
 TEST_F(DiscoverScreenTest, ChipsChangeOneFilterEach) {
