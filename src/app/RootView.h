@@ -81,6 +81,18 @@ private:
     void layoutDetail();
     void animateIn(QWidget* page);
     void fadeOut(QWidget* page);
+    // Focus after navigation: what had it when a page, the reader or a sheet
+    // opened gets it back when that goes; a new page starts at its first
+    // stop (once it has one).
+    QWidget* focusInWindow() const;
+    bool giveFocusBack(QWidget* opener);
+    void focusFirstStop(QWidget* page);
+    void focusPendingPage();
+    void stopWatchingPage();
+    void sheetClosed(QWidget* opener);
+    void followPageFocus(QWidget* previous, Tab previousTab, quint64 previousEntry, QWidget* focus,
+                         bool pushed);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     AppState& m_state;
     QWidget* m_split = nullptr;
@@ -93,6 +105,16 @@ private:
     QHash<quint64, RouteView*> m_pages;
     QSet<Tab> m_visited;
     QPointer<QWidget> m_visible;
+    Tab m_visibleTab = Tab::home;
+    quint64 m_visibleEntry = 0; // 0: the tab's root
+    QHash<quint64, QPointer<QWidget>> m_openers;
+    QPointer<QWidget> m_readerOpener;
+    quint64 m_readerEntry = 0;
+    Tab m_readerTab = Tab::home;
+    QPointer<QWidget> m_authOpener;
+    QPointer<QWidget> m_categoriesOpener;
+    QPointer<QWidget> m_pendingFocus;
+    QPointer<QWidget> m_placedFocus;
     QPointer<QWidget> m_reader;
     quint64 m_readerId = 0;
     ToastOverlay* m_toast = nullptr;
