@@ -2,7 +2,6 @@
 // comic's page, the reader, three pages on, the saved position, and back.
 #include "JourneyFixture.h"
 #include "components/ComicGrid.h"
-#include "reader/views/ReaderScreen.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -78,13 +77,6 @@ protected:
         ASSERT_TRUE(press(Qt::Key_Return));
         ASSERT_TRUE(waitUntil([this] { return window->windowTitle() == comic; },
                               u"the page of \"%1\" to open"_s.arg(comic)));
-    }
-
-    ReaderScreen* reader() const { return qobject_cast<ReaderScreen*>(readerLayer()); }
-
-    // The top bar's line, "Issue 1 · page 4 of 30".
-    bool readerShowsPage(int page) const {
-        return reader() && !findAllShownContaining(u"page %1 of "_s.arg(page), reader()).isEmpty();
     }
 
     // Right three times, then the position the service was sent.

@@ -10,6 +10,7 @@
 #include "app/RootView.h"
 #include "app/UpdateChecks.h"
 #include "platform/Notifier.h"
+#include "reader/views/ReaderScreen.h"
 #include "service/Downloads.h"
 #include "service/ImageCache.h"
 #include "service/SharedInstances.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace ludora::test {
 
@@ -89,7 +91,34 @@ protected:
     void signInDirectly() { run(api->login(service->demoEmail(), service->demoPassword())); }
 
     RootView* root() const { return window->rootView(); }
-    // The shown page of the detail column, or the reader while it is open.
+
+    // The first issue of a comic read in pages (not a strip) with at least
+    // `pages` pages.
+    const demo::DemoIssue& pagedIssue(int pages = 6) const {
+        const demo::DemoCatalog& catalog = service->catalog();
+        for (const demo::DemoComic& c : catalog.comics()) {
+            const demo::DemoIssue* first = c.issueIds.isEmpty() ? nullptr : catalog.issue(c.issueIds.first());
+            if (!c.strip && first && first->pageCount >= pages)
+                return *first;
+        }
+        throw std::runtime_error("the demo catalog has no issue in pages");
+    }
+
+    // The reader as a ludora:// link from the desktop opens it, shown at its
+    // first page.
+    ::testing::AssertionResult openReaderByLink(qint64 issue, int page = 1) {
+        app->openLinks({u"ludora://open?chapter=%1&page=%2"_qs.arg(issue).arg(page)});
+        return journey::waitUntil([this, page] { return readerShowsPage(page); },
+                                  u"the reader to show page %1 of issue %2"_qs.arg(page).arg(issue));
+    }
+
+    ReaderScreen* reader() const { return qobject_cast<ReaderScreen*>(root()->readerLayer()); }
+
+    // The reader's top bar says "… page 4 of 30".
+    bool readerShowsPage(int page) const {
+        return reader() && journey::isShown(reader()) &&
+               !journey::findAllShownContaining(u"page %1 of "_qs.arg(page), reader()).isEmpty();
+    }
     QWidget* readerLayer() const { return root()->readerLayer(); }
 
     QTemporaryDir imageFolder, downloadFolder;

@@ -126,18 +126,49 @@ QWidget* topWindow() {
     return QApplication::activeWindow();
 }
 
+namespace {
+
+// The widget a click at `point` of `top` reaches.
+QWidget* widgetUnder(QWidget* top, QPoint point) {
+    QWidget* under = top->childAt(point);
+    return under ? under : top;
+}
+
+QString placeOf(const QWidget* widget) {
+    QString chain;
+    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        const QRect g = w->geometry();
+        chain += u"%1 at %2,%3 %4x%5%6; "_s.arg(describe(w))
+                     .arg(g.x())
+                     .arg(g.y())
+                     .arg(g.width())
+                     .arg(g.height())
+                     .arg(w->testAttribute(Qt::WA_TransparentForMouseEvents) ? u" (transparent)"_s : u""_s);
+    }
+    return chain;
+}
+
+} // namespace
+
 ::testing::AssertionResult click(QWidget* widget, QPoint at, Qt::MouseButton button) {
     if (!isShown(widget))
         return ::testing::AssertionFailure()
                << "cannot click " << describe(widget).toStdString() << ": it is not shown";
     QWidget* top = widget->window();
-    const QPoint point = widget->mapTo(top, pointIn(widget, at));
-    QWidget* under = top->childAt(point);
-    if (!under)
-        under = top;
-    if (under != widget && !widget->isAncestorOf(under))
-        return ::testing::AssertionFailure() << "cannot click " << describe(widget).toStdString() << ": "
-                                             << describe(under).toStdString() << " covers it";
+    const QPoint local = pointIn(widget, at);
+    // A control sliding in is clicked once it is there, as a user would.
+    const auto reached = waitUntil(
+        [&] {
+            QWidget* under = widgetUnder(top, widget->mapTo(top, local));
+            return under == widget || widget->isAncestorOf(under);
+        },
+        u"the pointer to reach %1"_s.arg(describe(widget)), 5000);
+    const QPoint point = widget->mapTo(top, local);
+    if (!reached)
+        return ::testing::AssertionFailure()
+               << "cannot click " << describe(widget).toStdString() << ": "
+               << describe(widgetUnder(top, point)).toStdString() << " is under the point; the widget is "
+               << placeOf(widget).toStdString();
     QWindow* window = top->windowHandle();
     QTest::mouseMove(window, point);
     QTest::mousePress(window, button, Qt::NoModifier, point);
