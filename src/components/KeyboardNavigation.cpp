@@ -142,6 +142,8 @@ void orderTabChains(QWidget* root) {
         return;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
+    // Inner owners first: an outer one orders the stops they leave.
+    std::reverse(widgets.begin(), widgets.end());
     for (QWidget* widget : std::as_const(widgets)) {
         if (auto* owner = dynamic_cast<TabChainOwner*>(widget); owner && widget->isVisible())
             owner->orderTabChain();

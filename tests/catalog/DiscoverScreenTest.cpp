@@ -197,13 +197,20 @@ TEST_F(DiscoverScreenTest, TabReadsTheFiltersBeforeTheGridAndSkipsAnEmptyOne) {
     QApplication::setActiveWindow(screen.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
     ASSERT_FALSE(screen->grid()->items().isEmpty());
-    // New chips (a changed filter) come after everything the page had made.
+    // New chips (a changed filter) join the end of the window's chain.
     screen->filterChips().first()->click();
     settle([this] { return !screen->model()->loading(); });
     ASSERT_FALSE(screen->grid()->items().isEmpty());
 
-    const auto cycle = [this] {
-        QWidget* start = screen->sortChips().first();
+    const auto chosen = [](const QList<Chip*>& chips) -> QWidget* {
+        for (Chip* c : chips) {
+            if (c->isOn())
+                return c;
+        }
+        return chips.value(0);
+    };
+    const auto cycle = [this, &chosen] {
+        QWidget* start = chosen(screen->sortChips());
         start->setFocus(Qt::TabFocusReason);
         QList<QWidget*> seen{start};
         for (int i = 0; i < 200; ++i) {
@@ -214,15 +221,13 @@ TEST_F(DiscoverScreenTest, TabReadsTheFiltersBeforeTheGridAndSkipsAnEmptyOne) {
         }
         return seen;
     };
+    // Each chip row is one stop (its chosen chip), as a group of radio
+    // buttons: the sort row, the filter row, then the grid.
     QList<QWidget*> seen = cycle();
-    QList<QWidget*> chips;
-    for (Chip* c : screen->sortChips())
-        chips.append(c);
-    for (Chip* c : screen->filterChips())
-        chips.append(c);
-    EXPECT_EQ(seen.mid(0, chips.size()), chips) << "the sort chips, then the filter chips, left to right";
+    ASSERT_GE(seen.size(), 3);
+    EXPECT_EQ(seen.mid(0, 3),
+              QList<QWidget*>({chosen(screen->sortChips()), chosen(screen->filterChips()), screen->grid()}));
     const qsizetype grid = seen.indexOf(screen->grid());
-    EXPECT_EQ(grid, chips.size()) << "the grid right after the filters";
     // Then round (the page is the window here) to the title and search rows.
     const int sortRow = screen->sortChips().first()->mapTo(screen.get(), QPoint()).y();
     for (qsizetype i = grid + 1; i < seen.size(); ++i) {
@@ -232,6 +237,22 @@ TEST_F(DiscoverScreenTest, TabReadsTheFiltersBeforeTheGridAndSkipsAnEmptyOne) {
     for (QWidget* stop : seen)
         EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop) && stop != screen->grid())
             << "a chip row is no stop";
+
+    // The arrows walk a row; Tab leaves it and Backtab comes back where the
+    // arrows left it.
+    QWidget* sortStop = chosen(screen->sortChips());
+    sortStop->setFocus(Qt::TabFocusReason);
+    const qsizetype at = screen->sortChips().indexOf(static_cast<Chip*>(sortStop));
+    QTest::keyClick(sortStop, Qt::Key_Right);
+    QWidget* moved = screen->sortChips().value(at + 1);
+    EXPECT_EQ(QApplication::focusWidget(), moved);
+    QTest::keyClick(moved, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), chosen(screen->filterChips()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), moved);
+    QTest::keyClick(moved, Qt::Key_End);
+    EXPECT_EQ(QApplication::focusWidget(), screen->sortChips().last());
+
     screen->grid()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(screen->grid(), Qt::Key_Backtab);
     EXPECT_TRUE(screen->grid()->header()->isAncestorOf(QApplication::focusWidget())) << "and back";
