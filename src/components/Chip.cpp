@@ -209,15 +209,12 @@ bool ChipScroller::moveFocus(QWidget* from, int key) {
     if (at < 0)
         return false;
     const bool reversed = layoutDirection() == Qt::RightToLeft;
-    qsizetype to = at;
-    if (key == Qt::Key_Home)
-        to = 0;
-    else if (key == Qt::Key_End)
+    qsizetype to = 0;
+    if (key == Qt::Key_End)
         to = row.size() - 1;
-    else if ((key == Qt::Key_Right) != reversed)
-        to = std::min(at + 1, row.size() - 1);
-    else
-        to = std::max<qsizetype>(at - 1, 0);
+    else if (key != Qt::Key_Home)
+        to = (key == Qt::Key_Right) != reversed ? std::min(at + 1, row.size() - 1)
+                                                : std::max<qsizetype>(at - 1, 0);
     QWidget* next = row.at(to);
     if (next != from) {
         next->setFocusPolicy(Qt::TabFocus);

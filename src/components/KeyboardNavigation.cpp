@@ -77,8 +77,9 @@ protected:
             break;
         case QEvent::Show:
             if (watched == m_hidden && m_keeper && QApplication::focusWidget() == m_keeper) {
-                QWidget* back = m_hidden;
+                QWidget* back = m_hiddenFocus;
                 m_hidden = nullptr;
+                m_hiddenFocus = nullptr;
                 m_keeper = nullptr;
                 if (isTabStop(back))
                     back->setFocus(navigationFocusReason(back));
@@ -107,10 +108,12 @@ private:
             return;
         parent->setFocus(Qt::OtherFocusReason);
         m_hidden = widget;
+        m_hiddenFocus = focus;
         m_keeper = parent;
     }
 
     QPointer<QWidget> m_hidden;
+    QPointer<QWidget> m_hiddenFocus;
     QPointer<QWidget> m_keeper;
 };
 

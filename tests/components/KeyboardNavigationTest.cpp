@@ -147,9 +147,13 @@ TEST_F(KeyboardNavigationTest, AControlThatHidesItselfKeepsTheFocusInItsPlace) {
     older->show();
     EXPECT_EQ(QApplication::focusWidget(), post) << "the user has moved on";
 
-    // Hiding what holds the focus only through a parent is left to its parent.
+    // A row that hides with its button: the focus waits beside it and comes
+    // back to the button.
+    post->setFocus(Qt::TabFocusReason);
     panel->hide();
     EXPECT_EQ(QApplication::focusWidget(), &window);
+    panel->show();
+    EXPECT_EQ(QApplication::focusWidget(), post);
 }
 
 TEST(TabStopsInReadingOrder, TopToBottomThenLeftToRight) {
