@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 #include <algorithm>
 
@@ -17,6 +19,11 @@ namespace {
 
 bool g_keyboard = false;
 
+// Qt's check boxes and radio buttons leave Return to the dialog's default.
+bool leavesReturnToTheDialog(const QAbstractButton* button) {
+    return qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button);
+}
+
 bool isActivationKey(const QKeyEvent* key) {
     const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
@@ -25,7 +32,8 @@ bool isActivationKey(const QKeyEvent* key) {
 // The button Return should press for this event, if any.
 QAbstractButton* returnTarget(QObject* receiver) {
     auto* button = qobject_cast<QAbstractButton*>(receiver);
-    if (!button || button != QApplication::focusWidget() || !button->isEnabled())
+    if (!button || button != QApplication::focusWidget() || !button->isEnabled() ||
+        leavesReturnToTheDialog(button))
         return nullptr;
     // A dialog's push buttons already take Return (default and auto-default).
     if (auto* push = qobject_cast<QPushButton*>(button); push && (push->autoDefault() || push->isDefault()))

@@ -10,7 +10,8 @@ namespace ludora {
 // What the whole program does with the keyboard beyond Qt's own habits,
 // installed once on the application:
 // - Return and Enter press the focused button as Space does (a push button
-//   that is a dialog's default or auto-default keeps its own handling, and
+//   that is a dialog's default or auto-default keeps its own handling, Qt's
+//   check boxes and radio buttons leave Return to the dialog's default, and
 //   shortcuts bound to Return still come first);
 // - a focused control that hides itself (a button that goes while it works)
 //   leaves the focus on its parent, where Tab goes on from, instead of the

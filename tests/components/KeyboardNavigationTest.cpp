@@ -7,6 +7,7 @@
 #include "components/Chip.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -88,6 +89,8 @@ TEST_F(KeyboardNavigationTest, DefaultActionsKeepTheirMeaning) {
     auto* other = new PillButton(u"Other"_s);
     auto* save = new QPushButton(u"Save"_s);
     save->setDefault(true);
+    auto* check = new QCheckBox(u"Remember"_s);
+    layout->addWidget(check);
     layout->addWidget(field);
     layout->addWidget(other);
     layout->addWidget(save);
@@ -101,6 +104,11 @@ TEST_F(KeyboardNavigationTest, DefaultActionsKeepTheirMeaning) {
     QTest::keyClick(other, Qt::Key_Return);
     EXPECT_EQ(others.size(), 1);
     EXPECT_EQ(saved.size(), 1);
+    // A check box keeps Return for the default, as Qt's dialogs do.
+    check->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(check, Qt::Key_Return);
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_EQ(saved.size(), 2);
     dialog.hide();
 
     // A shortcut bound to Return (the end card's "Next issue") comes first.
