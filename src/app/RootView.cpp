@@ -348,6 +348,18 @@ void RootView::syncPages() {
         followPageFocus(previous, previousTab, previousEntry, focus, pushed);
 }
 
+QList<QWidget*> RootView::tabStops() {
+    return m_reader ? QList<QWidget*>{} : tabStopsInReadingOrder(m_visible);
+}
+
+void RootView::orderTabChain() {
+    if (!m_visible || m_reader)
+        return;
+    const QList<QWidget*> stops = tabStops();
+    if (!stops.isEmpty())
+        chainTabStops(stopBefore(m_visible), stops);
+}
+
 QWidget* RootView::focusInWindow() const {
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus->window() == window())

@@ -2,6 +2,7 @@
 
 #include "app/SheetHost.h"
 #include "app/Tab.h"
+#include "components/KeyboardNavigation.h"
 
 #include <QHash>
 #include <QPointer>
@@ -27,7 +28,7 @@ class ToastOverlay;
 // shown), the reader laid over everything while it is open, the sign-in and
 // categories sheets, the toast and the window title. It runs the start-up
 // work, follows a change of user and opens links.
-class RootView final : public QWidget {
+class RootView final : public QWidget, public TabChainOwner {
     Q_OBJECT
 public:
     explicit RootView(AppState& state, QWidget* parent = nullptr);
@@ -60,6 +61,11 @@ public:
     qint64 lastUser() const { return m_lastUser; }
     // Resolves once the start-up work has ended.
     bool startUpFinished() const { return m_startUpDone; }
+
+    // The shown page's stops in reading order (each screen's widgets join
+    // the window's chain in the order they were made, not as they stand).
+    QList<QWidget*> tabStops() override;
+    void orderTabChain() override;
 
 Q_SIGNALS:
     void startUpDone();

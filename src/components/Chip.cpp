@@ -178,6 +178,10 @@ QList<QWidget*> ChipScroller::chips() const {
 }
 
 void ChipScroller::orderTabChain() {
+    tabStops();
+}
+
+QList<QWidget*> ChipScroller::tabStops() {
     const QList<QWidget*> all = chips();
     const auto usable = [](const QWidget* w) { return !w->isHidden() && w->isEnabled(); };
     QWidget* stop = nullptr;
@@ -197,6 +201,7 @@ void ChipScroller::orderTabChain() {
     }
     for (QWidget* w : all)
         w->setFocusPolicy(w == stop ? Qt::TabFocus : Qt::NoFocus);
+    return isTabStop(stop) ? QList<QWidget*>{stop} : QList<QWidget*>{};
 }
 
 bool ChipScroller::moveFocus(QWidget* from, int key) {

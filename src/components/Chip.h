@@ -70,6 +70,7 @@ public:
     // The row is one stop, as a group of radio buttons: the focused chip,
     // else the one focused last, else the chosen one, else the first; the
     // arrows walk the row.
+    QList<QWidget*> tabStops() override;
     void orderTabChain() override;
 
 protected:

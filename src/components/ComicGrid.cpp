@@ -75,19 +75,18 @@ void ComicGrid::updateFocusPolicy() {
     setFocusPolicy(m_model->count() > 0 ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-void ComicGrid::orderTabChain() {
+QList<QWidget*> ComicGrid::tabStops() {
     QList<QWidget*> stops = tabStopsInReadingOrder(m_header);
     if (isTabStop(this))
         stops.append(this);
     stops += tabStopsInReadingOrder(m_footer);
-    if (stops.isEmpty())
-        return;
-    // The group starts where the grid stands in the window's chain.
-    QWidget* anchor = previousInFocusChain();
-    while (anchor != this &&
-           (stops.contains(anchor) || anchor->focusPolicy() == Qt::NoFocus || isAncestorOf(anchor)))
-        anchor = anchor->previousInFocusChain();
-    chainTabStops(anchor == this ? nullptr : anchor, stops);
+    return stops;
+}
+
+void ComicGrid::orderTabChain() {
+    const QList<QWidget*> stops = tabStops();
+    if (!stops.isEmpty())
+        chainTabStops(stopBefore(this), stops); // the group starts where the grid stands
 }
 
 void ComicGrid::setItems(QList<Comic> items) {

@@ -97,6 +97,7 @@ public:
     // The header's stops, then the grid (a stop while it has items), then
     // the footer's: the grid holds them as children, and chips made later
     // would otherwise come last.
+    QList<QWidget*> tabStops() override;
     void orderTabChain() override;
 
 public Q_SLOTS:

@@ -164,10 +164,18 @@ void orderTabChains(QWidget* root) {
 void chainTabStops(QWidget* after, const QList<QWidget*>& stops) {
     QWidget* previous = after;
     for (QWidget* stop : stops) {
-        if (previous)
+        if (previous && previous != stop)
             QWidget::setTabOrder(previous, stop);
         previous = stop;
     }
+}
+
+QWidget* stopBefore(QWidget* widget) {
+    for (QWidget* w = widget->previousInFocusChain(); w && w != widget; w = w->previousInFocusChain()) {
+        if (!widget->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
+            return w;
+    }
+    return nullptr;
 }
 
 bool isTabStop(const QWidget* widget) {
@@ -175,54 +183,67 @@ bool isTabStop(const QWidget* widget) {
            widget->isVisible() && widget->isEnabled();
 }
 
-QList<QWidget*> tabStopsInReadingOrder(const QWidget* root) {
-    struct Stop {
-        QWidget* widget;
-        QRect box;
-    };
-    QList<Stop> stops;
-    if (!root)
-        return {};
-    const auto widgets = root->findChildren<QWidget*>();
-    for (QWidget* widget : widgets) {
-        if (isTabStop(widget))
-            stops.append({widget, QRect(widget->mapTo(root, QPoint()), widget->size())});
-    }
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Stop& a, const Stop& b) { return a.box.top() < b.box.top(); });
-    // Rows: a stop that starts within the upper half of the row's first stop
-    // belongs to that row; each row reads left to right.
+namespace {
+
+// Siblings in reading order: a widget that starts within the upper half of
+// a row's first one belongs to that row; each row reads left to right.
+void sortInReadingOrder(QList<QWidget*>& widgets) {
+    std::stable_sort(widgets.begin(), widgets.end(),
+                     [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
     QList<QWidget*> ordered;
     qsizetype rowStart = 0;
     int rowBottom = 0;
     auto closeRow = [&](qsizetype end) {
-        std::stable_sort(stops.begin() + rowStart, stops.begin() + end,
-                         [](const Stop& a, const Stop& b) { return a.box.left() < b.box.left(); });
+        std::stable_sort(widgets.begin() + rowStart, widgets.begin() + end,
+                         [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
         for (qsizetype i = rowStart; i < end; ++i)
-            ordered.append(stops.at(i).widget);
+            ordered.append(widgets.at(i));
     };
-    for (qsizetype i = 0; i < stops.size(); ++i) {
-        const QRect& box = stops.at(i).box;
-        if (i > rowStart && box.top() >= rowBottom) {
+    for (qsizetype i = 0; i < widgets.size(); ++i) {
+        const QWidget* w = widgets.at(i);
+        if (i > rowStart && w->y() >= rowBottom) {
             closeRow(i);
             rowStart = i;
         }
         if (i == rowStart)
-            rowBottom = box.top() + std::max(1, box.height() / 2);
+            rowBottom = w->y() + std::max(1, w->height() / 2);
     }
-    closeRow(stops.size());
-    return ordered;
+    closeRow(widgets.size());
+    widgets = ordered;
+}
+
+void collectStops(QWidget* widget, QList<QWidget*>& out) {
+    if (auto* owner = dynamic_cast<TabChainOwner*>(widget)) {
+        if (widget->isVisible())
+            out += owner->tabStops();
+        return;
+    }
+    if (isTabStop(widget))
+        out.append(widget);
+    QList<QWidget*> children;
+    for (QObject* child : widget->children()) {
+        if (child->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(child);
+            if (!w->isWindow() && !w->isHidden())
+                children.append(w);
+        }
+    }
+    sortInReadingOrder(children);
+    for (QWidget* child : std::as_const(children))
+        collectStops(child, out);
+}
+
+} // namespace
+
+QList<QWidget*> tabStopsInReadingOrder(QWidget* root) {
+    QList<QWidget*> out;
+    if (root)
+        collectStops(root, out);
+    return out;
 }
 
 QWidget* firstTabStop(QWidget* page) {
-    if (!page)
-        return nullptr;
-    orderTabChains(page);
-    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-        if (page->isAncestorOf(w) && isTabStop(w))
-            return w;
-    }
-    return nullptr;
+    return tabStopsInReadingOrder(page).value(0);
 }
 
 } // namespace ludora

@@ -29,28 +29,39 @@ bool lastInputFromKeyboard();
 // keyboard reason (it would select their text or open their suggestions).
 Qt::FocusReason navigationFocusReason(const QWidget* target);
 
-// A widget whose tab stops are not in its children's creation order.
+// A widget that decides its own tab stops (a row that is one stop, a grid
+// that holds its header and footer as children).
 class TabChainOwner {
 public:
     virtual ~TabChainOwner() = default;
+    // Its stops, in order; a page's reading order takes them as they are.
+    virtual QList<QWidget*> tabStops() = 0;
+    // Puts them so in the window's focus chain.
     virtual void orderTabChain() = 0;
 };
 
-// Calls every visible owner under `root` to order its stops.
+// Calls every visible owner under `root`, and `root` itself, inner ones
+// first, to order its stops.
 void orderTabChains(QWidget* root);
 
 // Links `stops` one after the other in the window's focus chain, right after
 // `after` (none: where the first of them stands).
 void chainTabStops(QWidget* after, const QList<QWidget*>& stops);
 
+// The focusable node just before `widget` and its descendants in the
+// window's focus chain, or none.
+QWidget* stopBefore(QWidget* widget);
+
 // Whether Tab can stop on `widget` now.
 bool isTabStop(const QWidget* widget);
 
-// The tab stops under `root`, visible and enabled, in reading order: top to
-// bottom, then left to right within a row.
-QList<QWidget*> tabStopsInReadingOrder(const QWidget* root);
+// The tab stops under `root` (and `root` itself), visible and enabled, in
+// reading order: the widget tree taken with each widget's children top to
+// bottom, then left to right within a row, so a column is read through
+// before the one to its right; an owner gives its own stops.
+QList<QWidget*> tabStopsInReadingOrder(QWidget* root);
 
-// The first stop of `page` in its tab chain, or none.
+// The first stop of `page` in reading order, or none.
 QWidget* firstTabStop(QWidget* page);
 
 } // namespace ludora

@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTest>
+#include <algorithm>
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
@@ -208,4 +210,77 @@ TEST_F(NavigationFocusTest, LeavingASectionFromItsPageLandsOnTheNextSectionsPage
     QTest::keyClick(row, Qt::Key_Return);
     ASSERT_EQ(state->tab(), Tab::home);
     EXPECT_EQ(focus(), row);
+}
+
+TEST_F(NavigationFocusTest, TabReadsEveryScreenInOrderWithoutBlankStops) {
+    signIn();
+    // The page's stops as Tab meets them, from its first.
+    const auto pageStops = [this] {
+        QWidget* page = root->visiblePage();
+        QList<QWidget*> seen;
+        QWidget* first = firstTabStop(page);
+        if (!first)
+            return seen;
+        first->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 300 && page->isAncestorOf(focus()) && !seen.contains(focus()); ++i) {
+            seen.append(focus());
+            QTest::keyClick(focus(), Qt::Key_Tab);
+        }
+        return seen;
+    };
+    // A screen is ready once a stop of its content shows.
+    using Ready = std::function<bool(QWidget*)>;
+    const auto shows = [this](const Ready& ready) {
+        return QTest::qWaitFor(
+            [this, &ready] {
+                const auto widgets = root->visiblePage()->findChildren<QWidget*>();
+                return std::any_of(widgets.begin(), widgets.end(),
+                                   [&ready](QWidget* w) { return isTabStop(w) && ready(w); });
+            },
+            5000);
+    };
+    const auto of = [](const char* className) {
+        return [className](QWidget* w) { return w->inherits(className); };
+    };
+    struct Screen {
+        const char* name;
+        std::function<void()> open;
+        Ready ready;
+    };
+    const QList<Screen> screens = {
+        {"Home", [this] { state->selectTab(Tab::home); }, of("ludora::ShelfStrip")},
+        {"Discover", [this] { state->selectTab(Tab::discover); }, of("ludora::ComicGrid")},
+        {"Library", [this] { state->selectTab(Tab::library); }, of("ludora::ComicGrid")},
+        {"Profile", [this] { state->selectTab(Tab::profile); },
+         [](QWidget* w) { return w->accessibleName() == u"Delete account…"_s; }},
+        {"a comic", [this] { state->push(Route::comic(Comic(2, u"A comic"_s, QString()))); }, isReadButton},
+        {"its discussion", [this] { state->push(Route::comments(2, u"A comic"_s)); },
+         of("ludora::CommentList")},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        screen.open();
+        ASSERT_TRUE(shows(screen.ready));
+        const QList<QWidget*> stops = pageStops();
+        EXPECT_GE(stops.size(), 2);
+        for (QWidget* stop : stops) {
+            EXPECT_NE(stop->metaObject(), &QScrollArea::staticMetaObject) << "a scroll area shows no focus";
+            EXPECT_TRUE(stop->isVisible() && stop->isEnabled());
+        }
+    }
+
+    // Home: the featured story's controls before the shelves under it.
+    state->selectTab(Tab::home);
+    const QList<QWidget*> home = pageStops();
+    qsizetype lastHero = -1;
+    qsizetype firstShelf = -1;
+    for (qsizetype i = 0; i < home.size(); ++i) {
+        if (home.at(i)->accessibleName() == u"Pause featured rotation"_s)
+            lastHero = i;
+        if (firstShelf < 0 && home.at(i)->inherits("ludora::ShelfStrip"))
+            firstShelf = i;
+    }
+    ASSERT_GE(lastHero, 0);
+    ASSERT_GE(firstShelf, 0);
+    EXPECT_LT(lastHero, firstShelf);
 }
