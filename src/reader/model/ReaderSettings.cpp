@@ -26,7 +26,7 @@ Values load() {
     v.showRail = readBool(kRail, true);
     v.railBottom = readBool(kRailBottom, false);
     v.showComments = readBool(kComments, false);
-    v.speed = Prefs::intInRange(QString::fromLatin1(kScrollLevel), 3, 0, kSpeedMax);
+    v.speed = speed();
     v.fit = Prefs::intInRange(QString::fromLatin1(kFit), 0, 0, kFitMax);
     v.spreadsOn = readBool(kSpreads, true);
     v.background = readInt(kBackground, 0, -kAnyInt, kAnyInt);
@@ -52,6 +52,10 @@ bool autoNext() {
 
 int sleepMinutes() {
     return readInt(kSleep, 0, 0, kAnyInt);
+}
+
+int speed() {
+    return Prefs::intInRange(QString::fromLatin1(kScrollLevel), 3, 0, kSpeedMax);
 }
 
 int look() {
