@@ -311,6 +311,34 @@ TEST_F(ServerFeatures, ClearTextMarksFollowTheSwitch) {
         EXPECT_TRUE(page->overlays().isEmpty());
 }
 
+TEST_F(ServerFeatures, APagePictureArrivesWithItsMarks) {
+    const demo::DemoIssue& is = issueOf(1);
+    ReaderModel& model = openWithText(is.id);
+    const auto speechOn = [&](int index) {
+        int n = 0;
+        for (const Bubble& b : model.text()->pages.value(index + 1))
+            n += !b.sfx && b.box.has_value();
+        return n;
+    };
+    // A page far enough ahead that its picture is not made yet, with words on it.
+    int far = -1;
+    for (int i = 8; i < int(model.pages().size()) && far < 0; ++i)
+        if (speechOn(i) > 0)
+            far = i;
+    ASSERT_GE(far, 0) << "the demo issue has words past its eighth page";
+    ASSERT_FALSE(model.pages()[far]->hasImage());
+
+    // Switched on in another window: only what is computed from now on knows it.
+    Prefs::setValue(u"reader_clear_text"_s, true);
+    model.setCurrent(far);
+    const auto page = model.pages()[far];
+    ASSERT_TRUE(waitFor([&] { return page->hasImage(); }));
+    int clear = 0;
+    for (const ReaderOverlayItem& item : page->overlays())
+        clear += item.kind == ReaderOverlayKind::clear;
+    EXPECT_EQ(clear, speechOn(far));
+}
+
 TEST_F(ServerFeatures, LateTextsAndExtrasOfAnotherIssueChangeNothing) {
     const demo::DemoIssue& first = issueOf(2);
     const ChapterPages other = ChapterPages::fromJson(
