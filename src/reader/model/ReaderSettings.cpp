@@ -66,6 +66,18 @@ bool trim() {
     return readBool(kCrop, false);
 }
 
+bool clearText() {
+    return readBool(kClearText, false);
+}
+
+bool smartSpeed() {
+    return readBool(kSmartSpeed, false);
+}
+
+bool tapZones() {
+    return readBool(kTapZones, true);
+}
+
 void store(const char* key, const QVariant& value) {
     Prefs::setValue(QString::fromLatin1(key), value);
 }

@@ -64,6 +64,9 @@ int sleepMinutes();
 int speed(); // scroll_level, read for every auto-scroll step and speed key
 int look();  // reader_filter, read for every picture request
 bool trim(); // reader_crop, likewise
+bool clearText();
+bool smartSpeed();
+bool tapZones();
 
 // Writes one key at once.
 void store(const char* key, const QVariant& value);
