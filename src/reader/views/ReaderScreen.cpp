@@ -10,6 +10,7 @@
 #include "reader/views/menus/ReaderActionsPresenter.h"
 #include "reader/views/sheets/ReaderSheets.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QWindow>
@@ -152,7 +153,12 @@ void ReaderScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void ReaderScreen::keyPressEvent(QKeyEvent* event) {
-    // Esc leaves the reader.
+    // Esc leaves the reader, but one a field passed on stays with it: the
+    // reader and what was typed in it stay.
+    if (event->key() == Qt::Key_Escape && ReaderInputFilter::editingText(QApplication::focusWidget())) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         m_model->stop();
         if (m_close)

@@ -1,7 +1,10 @@
 // The page menu, the More menu in its two forms, and the save dialogs: what
 // each shows for an issue, what the items change, and that a dialog leaves
-// the reader running while it is up.
+// the reader running while it is up. Over a whole reader screen: the
+// chrome's menus stay up while they are used, and Esc typed in a field
+// stays with the field.
 #include "ReaderViewFixture.h"
+#include "comments/CommentEditor.h"
 #include "reader/model/ReaderSettings.h"
 #include "reader/views/ReaderParts.h"
 #include "reader/views/ReaderScreen.h"
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -214,7 +218,7 @@ TEST_F(Menus, TheMoreButtonOpensTheMenu) {
 namespace {
 
 // A whole reader screen with its real chrome over an issue of the demo.
-class ChromeMenus : public test::ReaderViewFixture {
+class WholeScreen : public test::ReaderViewFixture {
 protected:
     void TearDown() override {
         if (QWidget* popup = QApplication::activePopupWidget())
@@ -260,7 +264,7 @@ protected:
 
 } // namespace
 
-TEST_F(ChromeMenus, TheMoreMenuStaysUpWhileThePointerMovesThroughIt) {
+TEST_F(WholeScreen, TheMoreMenuStaysUpWhileThePointerMovesThroughIt) {
     openScreen();
     ReaderModel& model = screen->model();
     QPointer<QMenu> menu = openMore();
@@ -294,7 +298,7 @@ TEST_F(ChromeMenus, TheMoreMenuStaysUpWhileThePointerMovesThroughIt) {
     EXPECT_TRUE(model.chrome()) << "bars hidden while the pointer moved through a submenu";
 }
 
-TEST_F(ChromeMenus, TheMoreMenuOutlivesTheBarsAndItsClickNeverReachesThePage) {
+TEST_F(WholeScreen, TheMoreMenuOutlivesTheBarsAndItsClickNeverReachesThePage) {
     openScreen();
     ReaderModel& model = screen->model();
     const int page = model.current();
@@ -318,7 +322,7 @@ TEST_F(ChromeMenus, TheMoreMenuOutlivesTheBarsAndItsClickNeverReachesThePage) {
     EXPECT_EQ(closes, 0);
 }
 
-TEST_F(ChromeMenus, EscClosesOnlyTheMenu) {
+TEST_F(WholeScreen, EscClosesOnlyTheMenu) {
     openScreen();
     ReaderModel& model = screen->model();
     QPointer<QMenu> menu = openMore();
@@ -339,4 +343,26 @@ TEST_F(ChromeMenus, EscClosesOnlyTheMenu) {
     QTest::keyClick(pageMenu, Qt::Key_Escape);
     EXPECT_TRUE(model.started());
     EXPECT_EQ(closes, 0);
+}
+
+TEST_F(WholeScreen, EscInTheCommentsFieldKeepsTheReaderAndTheDraft) {
+    signIn();
+    openScreen();
+    ReaderModel& model = screen->model();
+    model.toggleComments(true);
+    auto* editor = screen->findChild<CommentEditor*>();
+    ASSERT_TRUE(waitFor([&] {
+        editor = screen->findChild<CommentEditor*>();
+        return editor && editor->isVisible();
+    }));
+    editor->field()->setFocus();
+    QTest::keyClicks(editor->field(), u"Half a thought"_s);
+    QTest::keyClick(editor->field(), Qt::Key_Escape);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(model.started());
+    EXPECT_EQ(editor->text(), u"Half a thought"_s);
+    // Out of the field, Esc leaves as before.
+    screen->setFocus();
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_EQ(closes, 1);
 }

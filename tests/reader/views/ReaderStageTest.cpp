@@ -13,6 +13,10 @@
 
 #include <QAbstractButton>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
 
 namespace ludora::test {
 namespace {
@@ -324,6 +328,41 @@ TEST_F(ReaderViewFixture, TheScreenStartsItsModelOnShowAndStopsItWhenItLeaves) {
     QCoreApplication::sendEvent(screen.get(), &esc);
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(screen->model().started());
+}
+
+// Esc typed in a field of the reader is the field's: the reader stays and
+// so does what was typed. Without a field, Esc still leaves.
+TEST_F(ReaderViewFixture, EscInAFieldOfTheReaderLeavesTheReaderOpen) {
+    ReaderServices services;
+    services.api = api.get();
+    services.downloads = downloads.get();
+    services.images = images.get();
+    services.clock = &clock;
+    services.awake = &awake;
+    int closes = 0;
+    ReaderScreen screen(ReaderRequest{1, issueOf(1).id, 1, -1}, services, ReaderParts{}, [&] { ++closes; });
+    screen.resize(1000, 700);
+    auto* line = new QLineEdit(&screen);
+    auto* plain = new QPlainTextEdit(&screen);
+    auto* rich = new QTextEdit(&screen);
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    ASSERT_TRUE(waitFor([&] { return !screen.model().loading(); }));
+    for (QWidget* field : std::initializer_list<QWidget*>{line, plain, rich}) {
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("draft"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(closes, 0) << field->metaObject()->className();
+        EXPECT_TRUE(screen.model().started()) << field->metaObject()->className();
+        EXPECT_EQ(field->property(qobject_cast<QLineEdit*>(field) ? "text" : "plainText").toString(),
+                  QStringLiteral("draft"))
+            << field->metaObject()->className();
+    }
+    screen.setFocus();
+    QTest::keyClick(&screen, Qt::Key_Escape);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(screen.model().started());
 }
 
 } // namespace
