@@ -243,6 +243,7 @@ void ReaderInput::pointerPressed() {
 }
 
 void ReaderInput::pointerMoved() {
+    m_model.revealPointer();
     m_model.showChrome();
 }
 

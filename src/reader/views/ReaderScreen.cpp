@@ -11,6 +11,7 @@
 #include "reader/views/sheets/ReaderSheets.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QWindow>
@@ -37,6 +38,7 @@ ReaderScreen::ReaderScreen(const ReaderRequest& request, const ReaderServices& s
     m_input = new ReaderInputFilter(*m_model, this, this);
     m_prompts = new ReaderPromptPresenter(*m_model, this);
     m_actions = new ReaderActionsPresenter(*m_model, this);
+    connect(m_model.get(), &ReaderModel::changed, this, &ReaderScreen::syncPointer);
 }
 
 void ReaderScreen::closeReader() {
@@ -56,11 +58,36 @@ ReaderScreen::~ReaderScreen() {
     m_input = nullptr;
     if (m_watchedWindow)
         m_watchedWindow->removeEventFilter(this);
+    disconnect(m_model.get(), &ReaderModel::changed, this, &ReaderScreen::syncPointer);
     m_model->stop();
+    showPointer();
     delete m_sheets;
     // The views go before the model they read.
     delete m_root;
     m_root = nullptr;
+}
+
+void ReaderScreen::syncPointer() {
+    const bool asked = m_model->pointerHidden();
+    if (asked == m_pointerAsked)
+        return;
+    m_pointerAsked = asked;
+    if (!asked) {
+        showPointer();
+        return;
+    }
+    // Never under the pointer in a menu or a sheet that is up.
+    if (!m_pointerHidden && !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
+        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+        m_pointerHidden = true;
+    }
+}
+
+void ReaderScreen::showPointer() {
+    if (!m_pointerHidden)
+        return;
+    m_pointerHidden = false;
+    QGuiApplication::restoreOverrideCursor();
 }
 
 ReaderStage& ReaderScreen::stage() {

@@ -154,6 +154,10 @@ QWidget* ReaderInputFilter::readerPopup(const QObject* watched) const {
 bool ReaderInputFilter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::Wheel) {
+        // The hidden pointer is hidden over every window of ours: a move over
+        // any of them brings it back.
+        if (type == QEvent::MouseMove && m_model && m_model->pointerHidden() && watched->isWindowType())
+            m_model->revealPointer();
         // Seen once, at the window, before any widget takes it; never consumed.
         // A menu opened from the reader holds the pointer while it is up: what
         // happens in it is the reader's input too (it never reaches the pages).
