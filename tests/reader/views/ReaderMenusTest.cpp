@@ -5,6 +5,7 @@
 // stays with the field.
 #include "ReaderViewFixture.h"
 #include "comments/CommentEditor.h"
+#include "components/TextPromptSheet.h"
 #include "reader/model/ReaderSettings.h"
 #include "reader/views/ReaderParts.h"
 #include "reader/views/ReaderScreen.h"
@@ -12,6 +13,7 @@
 #include "reader/views/ReaderStage.h"
 #include "reader/views/chrome/ReaderChromeButton.h"
 #include "reader/views/chrome/ReaderControlBar.h"
+#include "reader/views/chrome/ReaderPromptPresenter.h"
 #include "reader/views/menus/ReaderActionsPresenter.h"
 #include "reader/views/menus/ReaderMoreMenu.h"
 #include "reader/views/menus/ReaderPageMenu.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -365,4 +368,20 @@ TEST_F(WholeScreen, EscInTheCommentsFieldKeepsTheReaderAndTheDraft) {
     screen->setFocus();
     QTest::keyClick(screen.get(), Qt::Key_Escape);
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(WholeScreen, EscInASheetsFieldClosesOnlyTheSheet) {
+    openScreen();
+    ReaderModel& model = screen->model();
+    model.askGoToPage();
+    ASSERT_TRUE(
+        waitFor([&] { return screen->prompts()->sheet() && screen->prompts()->sheet()->isVisible(); }));
+    QPointer<TextPromptSheet> prompt = screen->prompts()->sheet();
+    prompt->field()->setFocus();
+    QTest::keyClicks(prompt->field(), u"3"_s);
+    QTest::keyClick(prompt->field(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !prompt || !prompt->isVisible(); }));
+    EXPECT_FALSE(model.goToPrompt());
+    EXPECT_TRUE(model.started());
+    EXPECT_EQ(closes, 0);
 }
