@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -384,4 +385,18 @@ TEST_F(WholeScreen, EscInASheetsFieldClosesOnlyTheSheet) {
     EXPECT_FALSE(model.goToPrompt());
     EXPECT_TRUE(model.started());
     EXPECT_EQ(closes, 0);
+}
+
+TEST_F(WholeScreen, ThePointerStaysOverAnOpenMenuInFullScreen) {
+    openScreen();
+    ReaderModel& model = screen->model();
+    screen->showFullScreen();
+    ASSERT_TRUE(waitFor([&] { return model.windowFull(); }));
+    QPointer<QMenu> menu = openMore();
+    ASSERT_TRUE(menu);
+    for (int i = 0; i < 20 && model.chrome(); ++i)
+        clock.advance(500);
+    ASSERT_FALSE(model.chrome());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the pointer hid over the open menu";
+    menu->close();
 }
