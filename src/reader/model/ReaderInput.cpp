@@ -242,6 +242,7 @@ void ReaderInput::pointerPressed() {
 }
 
 void ReaderInput::pointerMoved() {
+    m_model.revealPointer();
     m_model.showChrome();
 }
 
