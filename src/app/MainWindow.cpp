@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMenuBar>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,26 @@ MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), 
     sidebar->setChecked(m_root->sidebarShown());
     connect(sidebar, &QAction::toggled, m_root, &RootView::setSidebarShown);
     connect(m_root, &RootView::sidebarShownChanged, sidebar, &QAction::setChecked);
+    // The menus' commands are the window's too, so their keys still work
+    // while full screen puts the menu bar away.
+    addActions(commandsOf(menuBar()->actions()));
+}
+
+QList<QAction*> MainWindow::commandsOf(const QList<QAction*>& actions) {
+    QList<QAction*> commands;
+    for (QAction* action : actions) {
+        if (QMenu* menu = action->menu())
+            commands += commandsOf(menu->actions());
+        else if (!action->isSeparator())
+            commands.append(action);
+    }
+    return commands;
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        menuBar()->setVisible(!isFullScreen());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -27,8 +27,12 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Full screen puts the menu bar away, as desktops do.
+    void changeEvent(QEvent* event) override;
 
 private:
+    static QList<QAction*> commandsOf(const QList<QAction*>& actions);
+
     RootView* m_root;
     AppCommands* m_commands = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "components/Palette.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
+#include "reader/views/chrome/ReaderChromeButton.h"
 #include "service/Api.h"
 #include "service/JsonReaders.h"
 
@@ -69,9 +70,9 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsS
       m_subtitle(paneLabel(QString(), Palette::font(12), kSecondary, this)),
       m_whole(
           new LinkButton(u"Show the whole discussion"_s, Palette::font(12, QFont::DemiBold), kAccent, this)),
-      m_close(new RoundSymbolButton(u"xmark"_s, 26, 11, kTitle, QColor(255, 255, 255, 36), this)),
-      m_scroll(new QScrollArea(this)), m_list(new CommentList(CommentListStyle::pane())),
-      m_spinner(new Spinner(16)), m_empty(paneLabel(QString(), Palette::font(13), kSecondary, nullptr)),
+      m_close(new ReaderChromeButton(this)), m_scroll(new QScrollArea(this)),
+      m_list(new CommentList(CommentListStyle::pane())), m_spinner(new Spinner(16)),
+      m_empty(paneLabel(QString(), Palette::font(13), kSecondary, nullptr)),
       m_more(new PillButton(u"Show more"_s, PillButtonStyle{false, true, true})),
       m_composer(new QWidget(this)), m_spoiler(new QCheckBox(u"Spoiler"_s)),
       m_post(new PillButton(u"Post"_s, PillButtonStyle{true, false, true})),
@@ -102,8 +103,10 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsS
     texts->addWidget(m_whole, 0, Qt::AlignLeft);
     header->addLayout(texts, 1);
     header->addWidget(m_close, 0, Qt::AlignTop);
-    m_close->setToolTip(u"Hide comments (C)"_s);
-    m_close->setAccessibleName(u"Hide comments (C)"_s);
+    // The reader's own close button, as the end card and the settings panel have.
+    m_close->setStyle({26, false});
+    m_close->setSymbol(u"xmark"_s);
+    m_close->setHelp(u"Hide comments (C)"_s);
     column->addLayout(header);
     column->addWidget(hairline(this));
 

@@ -17,7 +17,7 @@ class CommentEditor;
 class CommentList;
 class LinkButton;
 class PillButton;
-class RoundSymbolButton;
+class ReaderChromeButton;
 class Spinner;
 class TextLabel;
 
@@ -46,7 +46,7 @@ public:
     TextLabel* titleLabel() const { return m_title; }
     TextLabel* subtitleLabel() const { return m_subtitle; }
     LinkButton* wholeDiscussionButton() const { return m_whole; }
-    RoundSymbolButton* closeButton() const { return m_close; }
+    ReaderChromeButton* closeButton() const { return m_close; }
     CommentList* list() const { return m_list; }
     QScrollArea* scrollArea() const { return m_scroll; }
     Spinner* spinner() const { return m_spinner; }
@@ -86,7 +86,7 @@ private:
     TextLabel* m_title;
     TextLabel* m_subtitle;
     LinkButton* m_whole;
-    RoundSymbolButton* m_close;
+    ReaderChromeButton* m_close;
     QScrollArea* m_scroll;
     CommentList* m_list;
     Spinner* m_spinner;

@@ -503,6 +503,24 @@ TEST_F(RootViewTest, F11TogglesFullScreenAndTheItemFollowsTheWindow) {
     EXPECT_FALSE(fullScreen->isChecked());
 }
 
+TEST_F(RootViewTest, FullScreenPutsTheMenuBarAwayButKeepsItsKeys) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QMenuBar* bar = window->menuBar();
+    EXPECT_TRUE(bar->isVisible());
+    window->showFullScreen();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isHidden(); })) << "the menu bar stays over full screen";
+    // Its commands still answer their keys.
+    QAction* sidebar = window->commands()->action(u"sidebar"_s);
+    const bool shown = sidebar->isChecked();
+    QTest::keyClick(window.get(), Qt::Key_F9);
+    EXPECT_NE(sidebar->isChecked(), shown) << "F9 lost with the menu bar";
+    QTest::keyClick(window.get(), Qt::Key_F11);
+    EXPECT_FALSE(window->isFullScreen()) << "F11 lost with the menu bar";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }));
+}
+
 TEST(FullScreenKeys, F11EverywhereWithThePlatformsOwn) {
     using Keys = QList<QKeySequence>;
     const QKeySequence f11(Qt::Key_F11);

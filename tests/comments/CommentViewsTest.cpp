@@ -12,6 +12,7 @@
 #include "components/KeyboardNavigation.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
+#include "reader/views/chrome/ReaderChromeButton.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -288,6 +289,19 @@ TEST_F(PaneTest, MoreOfTheIssueAndBackFromAPanel) {
     QObject::connect(&p, &ReaderCommentsPane::closeRequested, &p, [&] { ++closes; });
     QTest::mouseClick(p.closeButton(), Qt::LeftButton);
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(PaneTest, TheCloseButtonWearsTheReadersChrome) {
+    ReaderCommentsPane& p = makePane();
+    ReaderChromeButton* close = p.closeButton();
+    EXPECT_EQ(close->style().size, 26);
+    EXPECT_FALSE(close->isOn());
+    EXPECT_EQ(close->symbol(), u"xmark"_s);
+    EXPECT_EQ(close->help(), u"Hide comments (C)"_s);
+    EXPECT_EQ(close->toolTip(), u"Hide comments (C)"_s);
+    EXPECT_EQ(close->accessibleName(), u"Hide comments (C)"_s);
+    EXPECT_EQ(close->height(), 26);
+    EXPECT_EQ(close->focusPolicy(), Qt::TabFocus) << "reached with Tab";
 }
 
 TEST_F(PaneTest, AnEmptyScopeSaysSo) {

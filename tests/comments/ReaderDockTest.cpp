@@ -9,6 +9,7 @@
 #include "comments/ReportCommentSheet.h"
 #include "components/ButtonStyles.h"
 #include "reader/model/ReaderSettings.h"
+#include "reader/views/chrome/ReaderChromeButton.h"
 #include "service/ServiceActions.h"
 
 #include <QApplication>

@@ -14,7 +14,7 @@ namespace {
 
 using Journey3MoreMenu = test::SignedInJourney;
 
-TEST_F(Journey3MoreMenu, DISABLED_TheMenuStaysWhileThePointerMovesInIt) {
+TEST_F(Journey3MoreMenu, TheMenuStaysWhileThePointerMovesInIt) {
     ASSERT_TRUE(openReaderByLink(pagedIssue().id));
     // The pointer over the page brings the controls in.
     hover(&reader()->stage());

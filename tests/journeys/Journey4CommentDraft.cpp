@@ -11,7 +11,7 @@ namespace {
 
 using Journey4CommentDraft = test::SignedInJourney;
 
-TEST_F(Journey4CommentDraft, DISABLED_EscInTheCommentFieldKeepsTheReaderAndTheDraft) {
+TEST_F(Journey4CommentDraft, EscInTheCommentFieldKeepsTheReaderAndTheDraft) {
     ASSERT_TRUE(openReaderByLink(pagedIssue().id));
     ASSERT_TRUE(press(Qt::Key_C));
     auto* field = qobject_cast<QPlainTextEdit*>(waitForShown(u"Say something about this issue…"_s, reader()));

@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(Journey8FullScreenPointer, DISABLED_ThePointerHidesWhenIdleAndReturnsWithTheMouse) {
+TEST_F(Journey8FullScreenPointer, ThePointerHidesWhenIdleAndReturnsWithTheMouse) {
     ASSERT_TRUE(openReaderByLink(pagedIssue().id));
     ASSERT_TRUE(press(Qt::Key_F));
     ASSERT_TRUE(waitUntil([this] { return window->isFullScreen(); }, u"the window to go full screen on F"_s));

@@ -163,7 +163,18 @@ QString placeOf(const QWidget* widget) {
             return under == widget || widget->isAncestorOf(under);
         },
         u"the pointer to reach %1"_s.arg(describe(widget)), 5000);
-    const QPoint point = widget->mapTo(top, local);
+    // ...and at rest: a control still sliding moves between the press and
+    // the release, and the click is lost.
+    QPoint point = widget->mapTo(top, local);
+    int still = 0;
+    QElapsedTimer settling;
+    settling.start();
+    while (reached && still < 3 && settling.elapsed() < 5000) {
+        QTest::qWait(30);
+        const QPoint now = widget->mapTo(top, local);
+        still = now == point ? still + 1 : 0;
+        point = now;
+    }
     if (!reached)
         return ::testing::AssertionFailure()
                << "cannot click " << describe(widget).toStdString() << ": "

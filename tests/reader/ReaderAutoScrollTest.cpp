@@ -10,7 +10,7 @@ namespace {
 
 class AutoScroll : public test::NavigationFixture {
 protected:
-    void storeLevel(int level) {
+    void storeLevel(const QVariant& level) {
         QSettings().setValue(QString::fromLatin1(ReaderSettings::kScrollLevel), level);
     }
 };
@@ -86,8 +86,9 @@ TEST_F(AutoScroll, OffsetsAreOnlyRecordedWhileTheColumnMovesItself) {
 
 TEST_F(AutoScroll, TheColumnMovesAtTheSpeedOfTheStoredLevel) {
     const demo::DemoIssue& issue = issueOf(1);
-    const std::vector<std::pair<int, double>> cases{{3, 60},  {9, 250},  {0, 20},
-                                                    {-4, 20}, {12, 250}, {5, 100}};
+    // Out of its levels, or not a number, it reads as the default level 3.
+    const std::vector<std::pair<QVariant, double>> cases{{3, 60},  {9, 250}, {0, 20},         {5, 100},
+                                                         {-4, 60}, {12, 60}, {u"fast"_s, 60}, {2.5, 60}};
     for (const auto& [level, speed] : cases) {
         storeLevel(level);
         ReaderModel& model = openColumn(issue, 1, 10'000);
@@ -96,7 +97,8 @@ TEST_F(AutoScroll, TheColumnMovesAtTheSpeedOfTheStoredLevel) {
         model.startAuto();
         EXPECT_FALSE(model.chrome()) << "starting puts the chrome away";
         advance(2'000);
-        EXPECT_NEAR((column.top - start) / 2.0, speed, speed * 0.03) << "level " << level;
+        EXPECT_NEAR((column.top - start) / 2.0, speed, speed * 0.03)
+            << "level " << level.toString().toStdString();
         model.stop();
     }
 }
@@ -180,7 +182,7 @@ TEST_F(AutoScroll, TheSleepTimerStopsIt) {
 
 TEST_F(AutoScroll, PagedAutoTurnWaitsTheIntervalOfTheLevel) {
     const demo::DemoIssue& issue = issueOf(1);
-    const std::vector<std::pair<int, int>> cases{{0, 16}, {3, 10}, {9, 4}};
+    const std::vector<std::pair<int, int>> cases{{0, 16}, {3, 10}, {9, 4}, {12, 10}};
     for (const auto& [level, seconds] : cases) {
         storeLevel(level);
         ReaderModel& model = openPaged(issue);
@@ -279,6 +281,31 @@ TEST_F(AutoScroll, TheSpeedIsStoredWithinItsLevels) {
         model.setSpeed(asked);
         EXPECT_EQ(model.speed(), stored) << asked;
         EXPECT_EQ(QSettings().value(QString::fromLatin1(ReaderSettings::kScrollLevel)).toInt(), stored);
+    }
+}
+
+TEST_F(AutoScroll, TheSpeedKeysStepFromTheLevelShown) {
+    const demo::DemoIssue& issue = issueOf(1);
+    struct Case {
+        QVariant stored;
+        Qt::Key key;
+        QString text;
+        int shown;
+        int after;
+    };
+    const std::vector<Case> cases{
+        {12, Qt::Key_Minus, u"-"_s, 3, 2}, {12, Qt::Key_Plus, u"+"_s, 3, 4},
+        {-4, Qt::Key_Equal, u"="_s, 3, 4}, {u"fast"_s, Qt::Key_Minus, u"-"_s, 3, 2},
+        {7, Qt::Key_Minus, u"-"_s, 7, 6},
+    };
+    for (const Case& c : cases) {
+        storeLevel(c.stored);
+        ReaderModel& model = openColumn(issue);
+        EXPECT_EQ(model.speed(), c.shown) << c.text.toStdString();
+        EXPECT_TRUE(model.keyDown(c.key, Qt::NoModifier, c.text));
+        EXPECT_EQ(model.speed(), c.after) << c.stored.toString().toStdString() << " " << c.text.toStdString();
+        EXPECT_EQ(QSettings().value(QString::fromLatin1(ReaderSettings::kScrollLevel)).toInt(), c.after);
+        model.stop();
     }
 }
 

@@ -504,7 +504,7 @@ TEST_F(Input, EscClosesOneThingAtATime) {
 
 struct ClickCase {
     Mode mode;
-    bool zones;
+    QVariant zones;
     double x;
     double y;
     const char* expected; // "back", "on", "chrome", "up", "down"
@@ -513,12 +513,21 @@ struct ClickCase {
 TEST_F(Input, ClickZones) {
     const demo::DemoIssue& issue = issueOf(1);
     const std::vector<ClickCase> cases{
-        {Mode::paged, true, 0.2, 0.5, "back"},     {Mode::paged, true, 0.8, 0.5, "on"},
-        {Mode::paged, true, 0.5, 0.1, "chrome"},   {Mode::paged, true, 0.3, 0.5, "chrome"},
-        {Mode::pagedRtl, true, 0.8, 0.5, "back"},  {Mode::pagedRtl, true, 0.2, 0.5, "on"},
-        {Mode::column, true, 0.5, 0.2, "up"},      {Mode::column, true, 0.1, 0.8, "down"},
-        {Mode::column, true, 0.1, 0.5, "chrome"},  {Mode::paged, false, 0.2, 0.5, "chrome"},
+        {Mode::paged, true, 0.2, 0.5, "back"},
+        {Mode::paged, true, 0.8, 0.5, "on"},
+        {Mode::paged, true, 0.5, 0.1, "chrome"},
+        {Mode::paged, true, 0.3, 0.5, "chrome"},
+        {Mode::pagedRtl, true, 0.8, 0.5, "back"},
+        {Mode::pagedRtl, true, 0.2, 0.5, "on"},
+        {Mode::column, true, 0.5, 0.2, "up"},
+        {Mode::column, true, 0.1, 0.8, "down"},
+        {Mode::column, true, 0.1, 0.5, "chrome"},
+        {Mode::paged, false, 0.2, 0.5, "chrome"},
         {Mode::column, false, 0.5, 0.9, "chrome"},
+        // A word where a switch belongs reads as the default, on, as the settings show it.
+        {Mode::paged, u"banana"_s, 0.2, 0.5, "back"},
+        {Mode::column, u"off"_s, 0.5, 0.2, "up"},
+        {Mode::paged, u"no"_s, 0.2, 0.5, "chrome"},
     };
     for (const ClickCase& c : cases) {
         QSettings().clear();
@@ -533,8 +542,8 @@ TEST_F(Input, ClickZones) {
             column.moveTo(1000);
         const int before = model.current();
         const bool chrome = model.chrome();
-        const std::string what =
-            std::string(c.expected) + " at " + std::to_string(c.x) + "," + std::to_string(c.y);
+        const std::string what = std::string(c.expected) + " at " + std::to_string(c.x) + "," +
+                                 std::to_string(c.y) + " zones " + c.zones.toString().toStdString();
 
         ReaderEvents& events = isColumn(c.mode) ? model.columnEvents() : model.pagedEvents();
         ASSERT_TRUE(events.click);

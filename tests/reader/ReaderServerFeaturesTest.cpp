@@ -76,6 +76,18 @@ struct BandColumn final : QObject, ReaderColumnPort {
     void scrollToOffset(double y, bool) override { top = y; }
 };
 
+// On page 2, ten words at 0.3..0.4 of the page, a sound effect beside them;
+// on page 3 one word near its bottom.
+PageText wordsOnPageTwo() {
+    PageText text;
+    text.status = u"ready"_s;
+    text.pages.insert(
+        2, {Bubble{u"one two three four five six seven eight nine ten"_s, Box{0, 0.3, 1, 0.4}, false},
+            Bubble{u"BOOM BOOM"_s, Box{0, 0.3, 1, 0.4}, true}});
+    text.pages.insert(3, {Bubble{u"far"_s, Box{0, 0.9, 1, 1}, false}});
+    return text;
+}
+
 QSet<qint64> pages(std::initializer_list<qint64> list) {
     return QSet<qint64>(list);
 }
@@ -311,6 +323,34 @@ TEST_F(ServerFeatures, ClearTextMarksFollowTheSwitch) {
         EXPECT_TRUE(page->overlays().isEmpty());
 }
 
+TEST_F(ServerFeatures, APagePictureArrivesWithItsMarks) {
+    const demo::DemoIssue& is = issueOf(1);
+    ReaderModel& model = openWithText(is.id);
+    const auto speechOn = [&](int index) {
+        int n = 0;
+        for (const Bubble& b : model.text()->pages.value(index + 1))
+            n += !b.sfx && b.box.has_value();
+        return n;
+    };
+    // A page far enough ahead that its picture is not made yet, with words on it.
+    int far = -1;
+    for (int i = 8; i < int(model.pages().size()) && far < 0; ++i)
+        if (speechOn(i) > 0)
+            far = i;
+    ASSERT_GE(far, 0) << "the demo issue has words past its eighth page";
+    ASSERT_FALSE(model.pages()[far]->hasImage());
+
+    // Switched on in another window: only what is computed from now on knows it.
+    Prefs::setValue(u"reader_clear_text"_s, true);
+    model.setCurrent(far);
+    const auto page = model.pages()[far];
+    ASSERT_TRUE(waitFor([&] { return page->hasImage(); }));
+    int clear = 0;
+    for (const ReaderOverlayItem& item : page->overlays())
+        clear += item.kind == ReaderOverlayKind::clear;
+    EXPECT_EQ(clear, speechOn(far));
+}
+
 TEST_F(ServerFeatures, LateTextsAndExtrasOfAnotherIssueChangeNothing) {
     const demo::DemoIssue& first = issueOf(2);
     const ChapterPages other = ChapterPages::fromJson(
@@ -447,14 +487,7 @@ TEST_F(ServerFeatures, SmartSpeedReadsTheWordsInTheReadingBand) {
     BandColumn column;
     column.count = int(model.pages().size());
     model.setColumn(&column, &column);
-    PageText text;
-    text.status = u"ready"_s;
-    // On page 2, ten words at 0.3..0.4 of the page, a sound effect beside them.
-    text.pages.insert(
-        2, {Bubble{u"one two three four five six seven eight nine ten"_s, Box{0, 0.3, 1, 0.4}, false},
-            Bubble{u"BOOM BOOM"_s, Box{0, 0.3, 1, 0.4}, true}});
-    text.pages.insert(3, {Bubble{u"far"_s, Box{0, 0.9, 1, 1}, false}});
-    model.features().setText(text);
+    model.features().setText(wordsOnPageTwo());
     model.setCurrent(1);
     column.top = 1000; // page 2 at the top: the band covers 0.27..0.63 of it
 
@@ -477,4 +510,47 @@ TEST_F(ServerFeatures, SmartSpeedReadsTheWordsInTheReadingBand) {
     model.features().setText(std::nullopt);
     clock.advance(260);
     EXPECT_EQ(model.smartSpeedFactor(), 1.0);
+}
+
+TEST_F(ServerFeatures, SmartSpeedFollowsItsSettingWhereverItChanges) {
+    const demo::DemoIssue& is = issueOf(1);
+    const QString key = QString::fromLatin1(ReaderSettings::kSmartSpeed);
+    // A word where a switch belongs reads as off, as the settings show it.
+    QSettings().setValue(key, u"Tuesday"_s);
+    ReaderModel& model = openWithText(is.id);
+    BandColumn column;
+    column.count = int(model.pages().size());
+    model.setColumn(&column, &column);
+    model.features().setText(wordsOnPageTwo());
+    model.setCurrent(1);
+    column.top = 1000;
+    EXPECT_EQ(model.smartSpeedFactor(), 1.0);
+
+    // Switched in another window: this reader follows at once.
+    Prefs::setValue(key, true);
+    EXPECT_NEAR(model.smartSpeedFactor(), 0.75, 1e-9);
+    Prefs::setValue(key, false);
+    EXPECT_EQ(model.smartSpeedFactor(), 1.0);
+    Prefs::setValue(key, u"yes"_s);
+    EXPECT_NEAR(model.smartSpeedFactor(), 0.75, 1e-9);
+    EXPECT_TRUE(toasts.isEmpty()) << "nothing is asked of the service for another window's switch";
+}
+
+TEST_F(ServerFeatures, AWordStoredForClearTextReadsAsOff) {
+    const demo::DemoIssue& is = issueOf(1);
+    ReaderModel& model = openWithText(is.id);
+    const auto clearMarks = [&] {
+        int n = 0;
+        for (const auto& page : model.pages())
+            for (const ReaderOverlayItem& item : page->overlays())
+                n += item.kind == ReaderOverlayKind::clear;
+        return n;
+    };
+    const std::vector<std::pair<QVariant, bool>> cases{
+        {u"Tuesday"_s, false}, {u"true"_s, true}, {QVariantList{true}, false}, {1, true}, {u"no"_s, false}};
+    for (const auto& [stored, on] : cases) {
+        QSettings().setValue(QString::fromLatin1(ReaderSettings::kClearText), stored);
+        model.refreshOverlays();
+        EXPECT_EQ(clearMarks() > 0, on) << stored.toString().toStdString();
+    }
 }

@@ -213,6 +213,38 @@ TEST_F(ReaderSession, FullScreenFollowsTheWindow) {
     EXPECT_EQ(asked.last(), true) << "no window: asked for full screen";
 }
 
+TEST_F(ReaderSession, InFullScreenThePointerHidesWithIdleBarsUntilItMoves) {
+    const demo::DemoIssue& issue = issueOf(1);
+    struct Case {
+        const char* name;
+        std::function<void(ReaderModel&)> act;
+        bool hidden; // the pointer afterwards
+    };
+    const std::vector<Case> cases{
+        {"a key shows the bars only", [](ReaderModel& m) { m.showChrome(); }, true},
+        {"a click", [](ReaderModel& m) { m.pointerPressed(); }, true},
+        {"the pointer moves", [](ReaderModel& m) { m.pointerMoved(); }, false},
+        {"full screen ends", [](ReaderModel& m) { m.windowFullScreenChanged(false); }, false},
+        {"the reader stops", [](ReaderModel& m) { m.stop(); }, false},
+    };
+    for (const Case& c : cases) {
+        ReaderModel& model = makeModel();
+        ASSERT_TRUE(open(model, issue.id));
+        model.noteActivity();
+        advance(3'500);
+        EXPECT_FALSE(model.chrome()) << c.name;
+        EXPECT_FALSE(model.pointerHidden()) << c.name << ": not outside full screen";
+        model.windowFullScreenChanged(true);
+        model.showChrome();
+        advance(3'500);
+        ASSERT_FALSE(model.chrome()) << c.name;
+        EXPECT_TRUE(model.pointerHidden()) << c.name;
+        c.act(model);
+        EXPECT_EQ(model.pointerHidden(), c.hidden) << c.name;
+        model.stop();
+    }
+}
+
 TEST_F(ReaderSession, LeavingTheApplicationRecordsThePosition) {
     signIn();
     const demo::DemoIssue& issue = issueOf(1);

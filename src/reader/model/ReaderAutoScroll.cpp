@@ -2,7 +2,6 @@
 
 #include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderSettings.h"
-#include "service/Prefs.h"
 
 #include <cmath>
 
@@ -21,8 +20,7 @@ int ReaderAutoScroll::pagedInterval(qint64 level) {
 }
 
 int ReaderAutoScroll::storedLevel() {
-    const qint64 level = Prefs::intValue(QString::fromLatin1(ReaderSettings::kScrollLevel), 3);
-    return int(std::clamp<qint64>(level, 0, ReaderSettings::kSpeedMax));
+    return ReaderSettings::speed();
 }
 
 // Tracking the column ---------------------------------------------------

@@ -33,7 +33,8 @@ public:
     // stored level (clamped to 0...9).
     static double columnSpeed(qint64 level);
     static int pagedInterval(qint64 level);
-    // The stored level as auto-scroll reads it at each step.
+    // The stored level as auto-scroll and the speed keys read it at each
+    // step: out of 0...9 it is the default, the level the chrome shows.
     static int storedLevel();
 
     void columnScrolled(bool adjusting);

@@ -4,7 +4,6 @@
 #include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderNavigation.h"
 #include "reader/model/ReaderSettings.h"
-#include "service/Prefs.h"
 
 #include <cmath>
 
@@ -243,6 +242,7 @@ void ReaderInput::pointerPressed() {
 }
 
 void ReaderInput::pointerMoved() {
+    m_model.revealPointer();
     m_model.showChrome();
 }
 
@@ -261,7 +261,7 @@ void ReaderInput::clickAt(double x, double y) {
     ReaderModel& m = m_model;
     m.noteActivity();
     stopRunningCountdown();
-    if (Prefs::boolValue(QString::fromLatin1(ReaderSettings::kTapZones), true)) {
+    if (ReaderSettings::tapZones()) {
         if (m.m_paged) {
             const int back = m.m_rtl ? +1 : -1;
             if (x < 0.3) {

@@ -246,6 +246,7 @@ void ReaderModel::stop() {
     m_pictures->reconsider(); // decodes of the old token are dropped
     if (m_awake)
         m_awake->release();
+    revealPointer();
 }
 
 void ReaderModel::setKeepScreenOn(bool on) {
@@ -329,6 +330,12 @@ void ReaderModel::hideChromeIfIdle() {
     if (m_clock->monotonicMs() - m_lastInputMs <= ReaderLoops::kBarsIdleMs)
         return;
     publish(m_chrome, false);
+    if (m_windowFull)
+        publish(m_pointerHidden, true);
+}
+
+void ReaderModel::revealPointer() {
+    publish(m_pointerHidden, false);
 }
 
 void ReaderModel::toggleFullScreen() {
@@ -341,8 +348,10 @@ void ReaderModel::toggleFullScreen() {
 
 void ReaderModel::windowFullScreenChanged(bool full) {
     publish(m_windowFull, full);
-    if (!full)
+    if (!full) {
+        revealPointer();
         showChrome();
+    }
 }
 
 void ReaderModel::showToast(const QString& text, bool isError) {

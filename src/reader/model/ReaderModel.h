@@ -97,6 +97,8 @@ public:
     bool autoScroll() const { return m_auto; }
     int speed() const { return m_speed; }
     bool windowFull() const { return m_windowFull; }
+    // Hidden with the idle bars in full screen, until the pointer moves.
+    bool pointerHidden() const { return m_pointerHidden; }
     int fit() const { return m_fit; }
     bool spreadsOn() const { return m_spreadsOn; }
     int background() const { return m_background; }
@@ -198,6 +200,7 @@ public:
     void applicationDeactivated();
     void windowFullScreenChanged(bool full);
     void hideChromeIfIdle();
+    void revealPointer();
     bool applicationActive() const;
     void setKeepScreenOn(bool on);
 
@@ -434,6 +437,7 @@ private:
     bool m_auto = false;
     int m_speed = 3;
     bool m_windowFull = false;
+    bool m_pointerHidden = false;
     int m_fit = 0;
     bool m_spreadsOn = true;
     int m_background = 0;

@@ -233,6 +233,9 @@ void ReaderPictures::applyImage(ReaderPage& page, const PageImages::Result& resu
     page.setKnown(true);
     page.setStatus(QString());
     page.setFailed(false);
+    // Marks read the settings of now (clear text may have been switched in
+    // another window since they were last made); an unchanged list is kept.
+    page.setOverlays(m_model.pageOverlays(page.index() + 1));
     page.setImage(result.image);
     if (shapeChanged) {
         updateEstimate();

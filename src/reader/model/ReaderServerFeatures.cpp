@@ -5,7 +5,7 @@
 #include "reader/model/ReaderSettings.h"
 #include "service/Api.h"
 #include "service/JsonReaders.h"
-#include "service/Prefs.h"
+#include "service/PrefsWatch.h"
 #include "service/ServiceActions.h"
 
 #include <QJsonArray>
@@ -51,16 +51,23 @@ QCoro::Task<Answer> ask(Api& api, QString action, Params params) {
 } // namespace
 
 ReaderServerFeatures::ReaderServerFeatures(ReaderModel& model)
-    : QObject(&model), m_model(model), m_smartOn(smartSpeedOn()) {}
+    : QObject(&model), m_model(model), m_smartOn(smartSpeedOn()) {
+    // The switch may be turned in another window's reader; auto-scroll reads
+    // the noted value on every frame.
+    connect(&PrefsWatch::shared(), &PrefsWatch::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(ReaderSettings::kSmartSpeed))
+            followSmartSpeed();
+    });
+}
 
 ReaderServerFeatures::~ReaderServerFeatures() = default;
 
 bool ReaderServerFeatures::clearTextOn() {
-    return Prefs::boolValue(QString::fromLatin1(ReaderSettings::kClearText), false);
+    return ReaderSettings::clearText();
 }
 
 bool ReaderServerFeatures::smartSpeedOn() {
-    return Prefs::boolValue(QString::fromLatin1(ReaderSettings::kSmartSpeed), false);
+    return ReaderSettings::smartSpeed();
 }
 
 void ReaderServerFeatures::setRecap(std::optional<ReaderRecap> recap) {
@@ -289,12 +296,21 @@ QCoro::Task<> ReaderServerFeatures::clearTextTask(QPointer<ReaderServerFeatures>
 }
 
 void ReaderServerFeatures::setSmartSpeed(bool on) {
-    ReaderSettings::store(ReaderSettings::kSmartSpeed, on);
-    m_smartOn = on;
+    m_smartOn = on; // before the store, whose notice then finds nothing to follow
     m_smartAtMs.reset();
+    ReaderSettings::store(ReaderSettings::kSmartSpeed, on);
     Q_EMIT m_model.changed();
     if (on)
         ensureBubbleTexts(u"Bubble texts"_s);
+}
+
+void ReaderServerFeatures::followSmartSpeed() {
+    const bool on = smartSpeedOn();
+    if (on == m_smartOn)
+        return;
+    m_smartOn = on;
+    m_smartAtMs.reset();
+    Q_EMIT m_model.changed();
 }
 
 void ReaderServerFeatures::highlightBubble(int page, int bubble) {

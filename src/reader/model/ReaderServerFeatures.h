@@ -57,6 +57,8 @@ public:
     void refreshOverlays();
     void setClearText(bool on);
     void setSmartSpeed(bool on);
+    // The stored switch changed elsewhere.
+    void followSmartSpeed();
     void highlightBubble(int page, int bubble);
     void showFindHit(int page, int bubble);
     double smartSpeedFactor();

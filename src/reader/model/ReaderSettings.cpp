@@ -26,7 +26,7 @@ Values load() {
     v.showRail = readBool(kRail, true);
     v.railBottom = readBool(kRailBottom, false);
     v.showComments = readBool(kComments, false);
-    v.speed = Prefs::intInRange(QString::fromLatin1(kScrollLevel), 3, 0, kSpeedMax);
+    v.speed = speed();
     v.fit = Prefs::intInRange(QString::fromLatin1(kFit), 0, 0, kFitMax);
     v.spreadsOn = readBool(kSpreads, true);
     v.background = readInt(kBackground, 0, -kAnyInt, kAnyInt);
@@ -54,12 +54,28 @@ int sleepMinutes() {
     return readInt(kSleep, 0, 0, kAnyInt);
 }
 
+int speed() {
+    return Prefs::intInRange(QString::fromLatin1(kScrollLevel), 3, 0, kSpeedMax);
+}
+
 int look() {
     return Prefs::intInRange(QString::fromLatin1(kFilter), 0, 0, kLookMax);
 }
 
 bool trim() {
     return readBool(kCrop, false);
+}
+
+bool clearText() {
+    return readBool(kClearText, false);
+}
+
+bool smartSpeed() {
+    return readBool(kSmartSpeed, false);
+}
+
+bool tapZones() {
+    return readBool(kTapZones, true);
 }
 
 void store(const char* key, const QVariant& value) {

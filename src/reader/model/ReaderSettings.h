@@ -61,8 +61,12 @@ bool keepScreenOn();
 bool haptics();
 bool autoNext();
 int sleepMinutes();
+int speed(); // scroll_level, read for every auto-scroll step and speed key
 int look();  // reader_filter, read for every picture request
 bool trim(); // reader_crop, likewise
+bool clearText();
+bool smartSpeed();
+bool tapZones();
 
 // Writes one key at once.
 void store(const char* key, const QVariant& value);

@@ -33,8 +33,11 @@ ReaderParts ReaderParts::standard() {
         QObject::connect(bar, &ReaderControlBar::moreRequested, bar, [m, bar](QPoint anchor, bool compact) {
             if (!m)
                 return;
-            QMenu* menu = ReaderMoreMenu::make(*m, compact, bar);
+            // Owned by the window, not the bar: the idle bars are deleted
+            // once they slide out, and the menu must stay under the pointer.
+            QMenu* menu = ReaderMoreMenu::make(*m, compact, bar->window());
             menu->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(m, &QObject::destroyed, menu, &QWidget::close);
             // The bar sits at the bottom: the menu opens above the button when
             // it does not fit below, rather than over it.
             const QScreen* screen = bar->screen();

@@ -10,6 +10,8 @@
 #include "reader/views/menus/ReaderActionsPresenter.h"
 #include "reader/views/sheets/ReaderSheets.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QWindow>
@@ -36,6 +38,7 @@ ReaderScreen::ReaderScreen(const ReaderRequest& request, const ReaderServices& s
     m_input = new ReaderInputFilter(*m_model, this, this);
     m_prompts = new ReaderPromptPresenter(*m_model, this);
     m_actions = new ReaderActionsPresenter(*m_model, this);
+    connect(m_model.get(), &ReaderModel::changed, this, &ReaderScreen::syncPointer);
 }
 
 void ReaderScreen::closeReader() {
@@ -55,11 +58,36 @@ ReaderScreen::~ReaderScreen() {
     m_input = nullptr;
     if (m_watchedWindow)
         m_watchedWindow->removeEventFilter(this);
+    disconnect(m_model.get(), &ReaderModel::changed, this, &ReaderScreen::syncPointer);
     m_model->stop();
+    showPointer();
     delete m_sheets;
     // The views go before the model they read.
     delete m_root;
     m_root = nullptr;
+}
+
+void ReaderScreen::syncPointer() {
+    const bool asked = m_model->pointerHidden();
+    if (asked == m_pointerAsked)
+        return;
+    m_pointerAsked = asked;
+    if (!asked) {
+        showPointer();
+        return;
+    }
+    // Never under the pointer in a menu or a sheet that is up.
+    if (!m_pointerHidden && !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
+        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+        m_pointerHidden = true;
+    }
+}
+
+void ReaderScreen::showPointer() {
+    if (!m_pointerHidden)
+        return;
+    m_pointerHidden = false;
+    QGuiApplication::restoreOverrideCursor();
 }
 
 ReaderStage& ReaderScreen::stage() {
@@ -152,7 +180,12 @@ void ReaderScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void ReaderScreen::keyPressEvent(QKeyEvent* event) {
-    // Esc leaves the reader.
+    // Esc leaves the reader, but one a field passed on stays with it: the
+    // reader and what was typed in it stay.
+    if (event->key() == Qt::Key_Escape && ReaderInputFilter::editingText(QApplication::focusWidget())) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         m_model->stop();
         if (m_close)

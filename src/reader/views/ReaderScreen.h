@@ -61,6 +61,8 @@ protected:
 private:
     void watchWindow();
     void densityMayHaveChanged();
+    void syncPointer();
+    void showPointer();
     static ReaderServices withSignIn(ReaderServices services);
 
     ReaderRequest m_request;
@@ -73,6 +75,8 @@ private:
     ReaderSheets* m_sheets = nullptr;
     QWidget* m_watchedWindow = nullptr;
     double m_ratio = 0;
+    bool m_pointerAsked = false;  // the model's last word on hiding the pointer
+    bool m_pointerHidden = false; // our override cursor is in place
 };
 
 } // namespace ludora

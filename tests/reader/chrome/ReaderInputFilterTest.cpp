@@ -185,6 +185,23 @@ TEST_F(InputFilter, WheelOverTheColumnPutsTheChromeAway) {
     EXPECT_TRUE(model.chrome());
 }
 
+TEST_F(InputFilter, AMoveOverAnyWindowOfOursGivesTheHiddenPointerBack) {
+    ReaderModel& model = openHere();
+    model.windowFullScreenChanged(true);
+    model.showChrome();
+    advance(3'600);
+    ASSERT_TRUE(model.pointerHidden());
+    // The hidden pointer is the whole program's: a window beside the reader
+    // shows it again, and leaves the bars as they are.
+    QWidget other;
+    other.resize(200, 200);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QTest::mouseMove(other.windowHandle(), QPoint(50, 50));
+    EXPECT_FALSE(model.pointerHidden());
+    EXPECT_FALSE(model.chrome());
+}
+
 TEST(ControlKeys, AFocusedControlKeepsItsKeys) {
     QWidget plain;
     QWidget control;

@@ -5,7 +5,9 @@
 #include "components/RemoteImage.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
@@ -72,6 +74,54 @@ TEST_F(Rail, AClickGoesToThePageAndTheRailCentresIt) {
     EXPECT_TRUE(rail.animating()) << "centred with an animation";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !rail.animating(); }, 2000));
     EXPECT_EQ(rail.offset(), rail.centreOffset(11));
+}
+
+// A wheel turned over the middle of the rail's viewport.
+bool turnWheel(ReaderRail& rail, QPoint angle, QPoint pixels = {}) {
+    const QPointF at = QRectF(rail.viewport()->rect()).center();
+    QWheelEvent wheel(at, rail.viewport()->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(rail.viewport(), &wheel);
+    return wheel.isAccepted();
+}
+
+TEST_F(Rail, AnOrdinaryWheelScrollsTheBottomRailSideways) {
+    ReaderModel& model = makeReader();
+    model.applyChapter(madeUp(40), 1);
+    ReaderRail rail(model, true);
+    rail.resize(600, 132);
+    rail.show();
+    ASSERT_EQ(rail.offset(), 0);
+    // A notch scrolls a thumbnail for each line the desktop's wheel scrolls.
+    const int notch = QApplication::wheelScrollLines() * (64 + 10);
+
+    struct Step {
+        const char* what;
+        QPoint angle;
+        QPoint pixels;
+        int offset;
+    };
+    const std::vector<Step> steps{
+        {"a notch towards the user goes on", {0, -120}, {}, notch},
+        {"and another", {0, -120}, {}, 2 * notch},
+        {"a notch away comes back", {0, 120}, {}, notch},
+        {"a sideways wheel to the right goes on", {-120, 0}, {}, 2 * notch},
+        {"a touchpad moves by its own points", {0, -16}, {0, -30}, 2 * notch + 30},
+        {"a sideways touchpad too", {20, 0}, {10, 0}, 2 * notch + 20},
+        {"far back stops at the start", {0, 12000}, {}, 0},
+    };
+    for (const Step& s : steps) {
+        EXPECT_TRUE(turnWheel(rail, s.angle, s.pixels)) << s.what;
+        EXPECT_EQ(rail.offset(), s.offset) << s.what;
+    }
+    EXPECT_EQ(model.current(), 0) << "scrolling the rail turns no page";
+
+    // The side rail keeps its vertical wheel.
+    ReaderRail side(model, false);
+    side.resize(132, 600);
+    side.show();
+    turnWheel(side, {0, -120});
+    EXPECT_GT(side.offset(), 0);
 }
 
 TEST_F(Rail, OpeningOnALatePageCentresItAtOnce) {

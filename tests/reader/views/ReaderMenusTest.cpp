@@ -1,11 +1,19 @@
 // The page menu, the More menu in its two forms, and the save dialogs: what
 // each shows for an issue, what the items change, and that a dialog leaves
-// the reader running while it is up.
+// the reader running while it is up. Over a whole reader screen: the
+// chrome's menus stay up while they are used, and Esc typed in a field
+// stays with the field.
 #include "ReaderViewFixture.h"
+#include "comments/CommentEditor.h"
+#include "components/TextPromptSheet.h"
 #include "reader/model/ReaderSettings.h"
 #include "reader/views/ReaderParts.h"
+#include "reader/views/ReaderScreen.h"
+#include "reader/views/ReaderSlidingChrome.h"
+#include "reader/views/ReaderStage.h"
 #include "reader/views/chrome/ReaderChromeButton.h"
 #include "reader/views/chrome/ReaderControlBar.h"
+#include "reader/views/chrome/ReaderPromptPresenter.h"
 #include "reader/views/menus/ReaderActionsPresenter.h"
 #include "reader/views/menus/ReaderMoreMenu.h"
 #include "reader/views/menus/ReaderPageMenu.h"
@@ -13,9 +21,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
@@ -203,5 +216,187 @@ TEST_F(Menus, TheMoreButtonOpensTheMenu) {
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->accessibleName(), u"More"_s);
     EXPECT_TRUE(find(*menu, kSettings));
+    menu->close();
+}
+
+namespace {
+
+// A whole reader screen with its real chrome over an issue of the demo.
+class WholeScreen : public test::ReaderViewFixture {
+protected:
+    void TearDown() override {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        screen.reset();
+        ReaderViewFixture::TearDown();
+    }
+
+    void openScreen() {
+        ReaderServices services;
+        services.api = api.get();
+        services.downloads = downloads.get();
+        services.images = images.get();
+        services.clock = &clock;
+        services.awake = &awake;
+        screen = std::make_unique<ReaderScreen>(ReaderRequest{1, issueOf(1).id, 1, -1}, services,
+                                                ReaderParts::standard(), [this] { ++closes; });
+        screen->resize(1200, 800);
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        ASSERT_TRUE(waitFor([&] { return !screen->model().loading(); }));
+        ASSERT_TRUE(screen->model().chapter());
+        ASSERT_TRUE(waitFor([&] { return bar() != nullptr; }));
+    }
+
+    ReaderControlBar* bar() const {
+        return screen ? qobject_cast<ReaderControlBar*>(screen->stage().controlBar()->widget()) : nullptr;
+    }
+
+    QMenu* openMore() {
+        bar()->moreButton()->click();
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+
+    static QPoint centreOf(QMenu& menu, const QString& text) {
+        QAction* action = find(menu, text);
+        return action ? menu.actionGeometry(action).center() : QPoint();
+    }
+
+    std::unique_ptr<ReaderScreen> screen;
+    int closes = 0;
+};
+
+} // namespace
+
+TEST_F(WholeScreen, TheMoreMenuStaysUpWhileThePointerMovesThroughIt) {
+    openScreen();
+    ReaderModel& model = screen->model();
+    QPointer<QMenu> menu = openMore();
+    ASSERT_TRUE(menu);
+    // The popup's grab takes the pointer off the bar; moving through the
+    // items is input all the same.
+    const QPoint settings = centreOf(*menu, kSettings);
+    for (int i = 0; i < 8; ++i) {
+        // To its own window, as the window system does while it holds the grab.
+        QTest::mouseMove(menu->windowHandle(), settings + QPoint(i % 2, 0));
+        clock.advance(1000);
+    }
+    EXPECT_TRUE(model.chrome()) << "bars hidden while the pointer moved through the menu";
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    // Keys inside it count too.
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(menu, Qt::Key_Down);
+        clock.advance(1000);
+    }
+    EXPECT_TRUE(model.chrome()) << "bars hidden while the keys moved through the menu";
+    // And so does the pointer in a submenu.
+    menu->setActiveAction(find(*menu, u"Page Look"_s));
+    QTest::keyClick(menu, Qt::Key_Right);
+    auto* looks = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(looks && looks != menu);
+    for (int i = 0; i < 8; ++i) {
+        QTest::mouseMove(looks->windowHandle(), QPoint(20, 10 + i % 2));
+        clock.advance(1000);
+    }
+    EXPECT_TRUE(model.chrome()) << "bars hidden while the pointer moved through a submenu";
+}
+
+TEST_F(WholeScreen, TheMoreMenuOutlivesTheBarsAndItsClickNeverReachesThePage) {
+    openScreen();
+    ReaderModel& model = screen->model();
+    const int page = model.current();
+    QPointer<QMenu> menu = openMore();
+    ASSERT_TRUE(menu);
+    QPointer<QMenu> looks = find(*menu, u"Page Look"_s)->menu();
+    ASSERT_TRUE(looks);
+    // Left alone, the bars go away under the open menu.
+    clock.advance(4000);
+    EXPECT_FALSE(model.chrome());
+    QPointer<ReaderControlBar> gone = bar();
+    ASSERT_TRUE(waitFor([&] { return gone.isNull(); })) << "the bar was never put away";
+    ASSERT_TRUE(menu) << "the More menu went with the bar";
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(looks);
+    // Its item still works, and the click goes nowhere else.
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, centreOf(*menu, kSettings));
+    EXPECT_TRUE(model.settingsOpen());
+    EXPECT_EQ(model.current(), page);
+    EXPECT_TRUE(model.started());
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(WholeScreen, EscClosesOnlyTheMenu) {
+    openScreen();
+    ReaderModel& model = screen->model();
+    QPointer<QMenu> menu = openMore();
+    ASSERT_TRUE(menu);
+    clock.advance(4000); // the bars go; the menu stays
+    QPointer<ReaderControlBar> gone = bar();
+    ASSERT_TRUE(waitFor([&] { return gone.isNull(); }));
+    ASSERT_TRUE(menu);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu || !menu->isVisible(); }));
+    EXPECT_TRUE(model.started());
+    EXPECT_EQ(closes, 0);
+    // The page menu and the share menu are the reader window's own, not the bar's.
+    screen->actions()->showPageMenu(0, std::nullopt);
+    auto* pageMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(pageMenu);
+    EXPECT_EQ(pageMenu->parentWidget(), screen.get());
+    QTest::keyClick(pageMenu, Qt::Key_Escape);
+    EXPECT_TRUE(model.started());
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(WholeScreen, EscInTheCommentsFieldKeepsTheReaderAndTheDraft) {
+    signIn();
+    openScreen();
+    ReaderModel& model = screen->model();
+    model.toggleComments(true);
+    auto* editor = screen->findChild<CommentEditor*>();
+    ASSERT_TRUE(waitFor([&] {
+        editor = screen->findChild<CommentEditor*>();
+        return editor && editor->isVisible();
+    }));
+    editor->field()->setFocus();
+    QTest::keyClicks(editor->field(), u"Half a thought"_s);
+    QTest::keyClick(editor->field(), Qt::Key_Escape);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(model.started());
+    EXPECT_EQ(editor->text(), u"Half a thought"_s);
+    // Out of the field, Esc leaves as before.
+    screen->setFocus();
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(WholeScreen, EscInASheetsFieldClosesOnlyTheSheet) {
+    openScreen();
+    ReaderModel& model = screen->model();
+    model.askGoToPage();
+    ASSERT_TRUE(
+        waitFor([&] { return screen->prompts()->sheet() && screen->prompts()->sheet()->isVisible(); }));
+    QPointer<TextPromptSheet> prompt = screen->prompts()->sheet();
+    prompt->field()->setFocus();
+    QTest::keyClicks(prompt->field(), u"3"_s);
+    QTest::keyClick(prompt->field(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !prompt || !prompt->isVisible(); }));
+    EXPECT_FALSE(model.goToPrompt());
+    EXPECT_TRUE(model.started());
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(WholeScreen, ThePointerStaysOverAnOpenMenuInFullScreen) {
+    openScreen();
+    ReaderModel& model = screen->model();
+    screen->showFullScreen();
+    ASSERT_TRUE(waitFor([&] { return model.windowFull(); }));
+    QPointer<QMenu> menu = openMore();
+    ASSERT_TRUE(menu);
+    for (int i = 0; i < 20 && model.chrome(); ++i)
+        clock.advance(500);
+    ASSERT_FALSE(model.chrome());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the pointer hid over the open menu";
     menu->close();
 }

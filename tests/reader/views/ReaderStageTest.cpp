@@ -12,7 +12,13 @@
 #include "reader/views/ReaderZoomScrollView.h"
 
 #include <QAbstractButton>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
 
 namespace ludora::test {
 namespace {
@@ -324,6 +330,115 @@ TEST_F(ReaderViewFixture, TheScreenStartsItsModelOnShowAndStopsItWhenItLeaves) {
     QCoreApplication::sendEvent(screen.get(), &esc);
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(screen->model().started());
+}
+
+// Esc typed in a field of the reader is the field's: the reader stays and
+// so does what was typed. Without a field, Esc still leaves.
+TEST_F(ReaderViewFixture, EscInAFieldOfTheReaderLeavesTheReaderOpen) {
+    ReaderServices services;
+    services.api = api.get();
+    services.downloads = downloads.get();
+    services.images = images.get();
+    services.clock = &clock;
+    services.awake = &awake;
+    int closes = 0;
+    ReaderScreen screen(ReaderRequest{1, issueOf(1).id, 1, -1}, services, ReaderParts{}, [&] { ++closes; });
+    screen.resize(1000, 700);
+    auto* line = new QLineEdit(&screen);
+    auto* plain = new QPlainTextEdit(&screen);
+    auto* rich = new QTextEdit(&screen);
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    ASSERT_TRUE(waitFor([&] { return !screen.model().loading(); }));
+    for (QWidget* field : std::initializer_list<QWidget*>{line, plain, rich}) {
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("draft"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(closes, 0) << field->metaObject()->className();
+        EXPECT_TRUE(screen.model().started()) << field->metaObject()->className();
+        EXPECT_EQ(field->property(qobject_cast<QLineEdit*>(field) ? "text" : "plainText").toString(),
+                  QStringLiteral("draft"))
+            << field->metaObject()->className();
+    }
+    screen.setFocus();
+    QTest::keyClick(&screen, Qt::Key_Escape);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(screen.model().started());
+}
+
+bool pointerHidden() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::BlankCursor;
+}
+
+// The window in or out of full screen, once the window system has said so.
+void fullScreen(ReaderScreen& screen, bool on) {
+    if (on)
+        screen.showFullScreen();
+    else
+        screen.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.model().windowFull() == on; }));
+}
+
+// Idle on the reader's clock until the bars go (the window system's late
+// word on the window state may show them once more on the way).
+void idle(ManualClock& clock, const ReaderModel& model) {
+    for (int i = 0; i < 20 && model.chrome(); ++i)
+        clock.advance(500);
+    ASSERT_FALSE(model.chrome());
+}
+
+// In full screen the idle hide also hides the pointer, until it moves; it
+// is always given back when the window leaves full screen or the reader goes.
+TEST_F(ReaderViewFixture, InFullScreenThePointerHidesWithTheBarsUntilItMoves) {
+    ReaderServices services;
+    services.api = api.get();
+    services.downloads = downloads.get();
+    services.images = images.get();
+    services.clock = &clock;
+    services.awake = &awake;
+    auto screen = std::make_unique<ReaderScreen>(ReaderRequest{1, issueOf(1).id, 1, -1}, services,
+                                                 ReaderParts{}, [] {});
+    screen->resize(1000, 700);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    ASSERT_TRUE(waitFor([&] { return !screen->model().loading(); }));
+    ReaderModel& model = screen->model();
+
+    idle(clock, model);
+    EXPECT_FALSE(pointerHidden()) << "only in full screen";
+
+    fullScreen(*screen, true);
+    model.showChrome();
+    idle(clock, model);
+    EXPECT_TRUE(pointerHidden());
+    model.showChrome(); // a key brings the bars back, not the pointer
+    EXPECT_TRUE(pointerHidden());
+    QTest::mouseMove(screen->windowHandle(), QPoint(400, 300));
+    EXPECT_FALSE(pointerHidden()) << "the pointer moved";
+    EXPECT_TRUE(model.chrome());
+
+    idle(clock, model);
+    ASSERT_TRUE(pointerHidden());
+    fullScreen(*screen, false);
+    EXPECT_FALSE(pointerHidden()) << "left full screen";
+
+    fullScreen(*screen, true);
+    idle(clock, model);
+    ASSERT_TRUE(pointerHidden());
+    screen->hide();
+    EXPECT_FALSE(model.started());
+    EXPECT_FALSE(pointerHidden()) << "the reader stopped";
+
+    fullScreen(*screen, true);
+    ASSERT_TRUE(model.started());
+    ASSERT_TRUE(waitFor([&] { return !model.loading(); }));
+    idle(clock, model);
+    ASSERT_TRUE(pointerHidden());
+    screen.reset();
+    EXPECT_FALSE(pointerHidden()) << "the reader went";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

@@ -136,12 +136,33 @@ void ReaderInputFilter::mouseEvent(QEvent* event) {
     }
 }
 
+QWidget* ReaderInputFilter::readerPopup(const QObject* watched) const {
+    if (!m_reader)
+        return nullptr;
+    const QWidget* readerWindow = m_reader->window();
+    QWidget* found = nullptr;
+    // The open menu and the menus it was opened from, up to the reader's window.
+    for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget()) {
+        if (w == readerWindow)
+            return found;
+        if (!found && w->isWindow() && (w == watched || w->windowHandle() == watched))
+            found = w;
+    }
+    return nullptr;
+}
+
 bool ReaderInputFilter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::Wheel) {
+        // The hidden pointer is hidden over every window of ours: a move over
+        // any of them brings it back.
+        if (type == QEvent::MouseMove && m_model && m_model->pointerHidden() && watched->isWindowType())
+            m_model->revealPointer();
         // Seen once, at the window, before any widget takes it; never consumed.
+        // A menu opened from the reader holds the pointer while it is up: what
+        // happens in it is the reader's input too (it never reaches the pages).
         if (m_model && m_reader && m_model->started() && watched->isWindowType() &&
-            watched == m_reader->window()->windowHandle())
+            (watched == m_reader->window()->windowHandle() || readerPopup(watched)))
             mouseEvent(event);
         return false;
     }
@@ -150,6 +171,14 @@ bool ReaderInputFilter::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
+    if (type == QEvent::KeyPress && m_model && m_model->started()) {
+        // Keys moving through a menu of the reader are input; the menu keeps them.
+        if (QWidget* popup = readerPopup(widget->window())) {
+            if (widget == (popup->focusWidget() ? popup->focusWidget() : popup))
+                m_model->noteActivity();
+            return false;
+        }
+    }
     // Each press once: where it is first delivered, not again as it travels up.
     QWidget* focus = QApplication::focusWidget();
     if (widget != focus && !(focus == nullptr && widget->isWindow()))

@@ -36,6 +36,9 @@ protected:
 
 private:
     bool keyGatesPass(QWidget* target) const;
+    // The open menu of the reader's window that `watched` (a widget or its
+    // window) is, if any.
+    QWidget* readerPopup(const QObject* watched) const;
     bool overColumn(const QPointF& globalPos) const;
     void mouseEvent(QEvent* event);
 

@@ -9,12 +9,14 @@
 #include "reader/views/chrome/ReaderHoverRegions.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cmath>
 
@@ -403,6 +405,30 @@ void ReaderRail::keyPressEvent(QKeyEvent* event) {
         openItem(m_focus);
     else
         QAbstractScrollArea::keyPressEvent(event);
+}
+
+void ReaderRail::wheelEvent(QWheelEvent* event) {
+    if (!m_bottom) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // A row scrolls sideways with whichever way the wheel turns, as every
+    // horizontal strip on the desktop does; the larger of the two turns wins.
+    const auto larger = [](QPoint d) { return std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y(); };
+    int delta = 0; // towards the start when positive
+    if (!event->pixelDelta().isNull()) {
+        delta = larger(event->pixelDelta());
+    } else {
+        // A notch (120) scrolls as many thumbnails as the desktop's wheel
+        // scrolls lines.
+        const double perUnit = QApplication::wheelScrollLines() * axis()->singleStep() / 120.0;
+        delta = int(std::lround(larger(event->angleDelta()) * perUnit));
+    }
+    event->accept();
+    if (delta == 0)
+        return;
+    m_scroll.stop();
+    axis()->setValue(axis()->value() - delta);
 }
 
 bool ReaderRail::viewportEvent(QEvent* event) {

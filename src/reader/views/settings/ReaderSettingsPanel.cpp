@@ -495,13 +495,13 @@ void ReaderSettingsPanel::sync() {
     m_sleep->setCurrent(T::segmentOf(T::kSleepMinutes, Prefs::intValue(key(kSleep), 0)));
 
     showRow(m_bubbles, m.hasPageText());
-    m_clearText->showValue(Prefs::boolSetting(key(kClearText), false));
-    m_smartSpeed->showValue(Prefs::boolSetting(key(kSmartSpeed), false));
+    m_clearText->showValue(ReaderSettings::clearText());
+    m_smartSpeed->showValue(ReaderSettings::smartSpeed());
     m_sound->setCurrent(T::segmentOf(T::kSoundEffects, Prefs::intValue(key(kSfx), 0)));
 
     m_tapZones->setTitle(paged ? u"Click the left or right side to turn pages"_s
                                : u"Click the top or bottom to scroll"_s);
-    m_tapZones->showValue(Prefs::boolSetting(key(kTapZones), true));
+    m_tapZones->showValue(ReaderSettings::tapZones());
     m_keepOn->showValue(ReaderSettings::keepScreenOn());
     m_rail->showValue(m.showRail());
     showRow(m_railPositionRow, m.showRail());
