@@ -18,6 +18,7 @@
 #include "catalog/CategoriesSheet.h"
 #include "catalog/DiscoverScreen.h"
 #include "catalog/HomeScreen.h"
+#include "components/KeyboardNavigation.h"
 #include "components/Palette.h"
 #include "components/ToastOverlay.h"
 #include "library/LibraryView.h"
@@ -85,6 +86,7 @@ QString escapeTitle(QString title) {
 RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(state) {
     setObjectName(u"rootView"_s);
     setMinimumSize(960, 620);
+    installKeyboardNavigation();
 
     m_split = new QWidget(this);
     auto* splitLayout = new QVBoxLayout(m_split);
@@ -275,6 +277,8 @@ void RootView::onUserChanged() {
 }
 
 void RootView::syncPages() {
+    // Before anything hides: where the focus is now.
+    QWidget* focus = focusInWindow();
     for (Tab tab : kAllTabs) {
         if (m_visited.contains(tab) && !m_roots.contains(tab)) {
             QWidget* root = tabRoot(tab, m_state);
@@ -308,6 +312,8 @@ void RootView::syncPages() {
         RouteView* gone = it.value();
         if (gone == m_visible)
             fadeOut(gone);
+        if (it.key() != m_visibleEntry)
+            m_openers.remove(it.key());
         // Later, not now: the page may be the one whose button asked to go back.
         gone->hide();
         gone->deleteLater();
@@ -328,11 +334,158 @@ void RootView::syncPages() {
         return;
     const bool pushed = !current.isEmpty() && created.contains(current.last().id);
     const bool changed = target != m_visible;
+    QWidget* previous = m_visible;
+    const Tab previousTab = m_visibleTab;
+    const quint64 previousEntry = m_visibleEntry;
     m_visible = target;
+    m_visibleTab = m_state.tab();
+    m_visibleEntry = current.isEmpty() ? 0 : current.last().id;
     target->setGeometry(m_detail->rect());
     target->show();
     if (changed && pushed && isVisible())
         animateIn(target);
+    if (changed)
+        followPageFocus(previous, previousTab, previousEntry, focus, pushed);
+}
+
+QList<QWidget*> RootView::tabStops() {
+    return m_reader ? QList<QWidget*>{} : tabStopsInReadingOrder(m_visible);
+}
+
+void RootView::orderTabChain() {
+    if (!m_visible || m_reader)
+        return;
+    const QList<QWidget*> stops = tabStops();
+    if (!stops.isEmpty())
+        chainTabStops(stopBefore(m_visible), stops);
+}
+
+QWidget* RootView::focusInWindow() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == window())
+        return focus;
+    // Another window (a sheet, the settings) is active: what this one will
+    // give the focus to when it is active again.
+    focus = window() ? window()->focusWidget() : nullptr;
+    return focus && focus->window() == window() ? focus : nullptr;
+}
+
+bool RootView::giveFocusBack(QWidget* opener) {
+    if (!opener || opener->window() != window() || !isTabStop(opener))
+        return false;
+    opener->setFocus(navigationFocusReason(opener));
+    return true;
+}
+
+void RootView::focusFirstStop(QWidget* page) {
+    stopWatchingPage();
+    if (!page)
+        return;
+    QWidget* first = firstTabStop(page);
+    if (first)
+        first->setFocus(navigationFocusReason(first));
+    else
+        page->setFocus(Qt::OtherFocusReason);
+    // A page still loading shows or enables its controls later (the read
+    // button once the issues are known): until the user acts, the focus
+    // follows its first one.
+    m_pendingFocus = page;
+    m_placedFocus = first ? first : page;
+    qApp->installEventFilter(this);
+}
+
+void RootView::stopWatchingPage() {
+    if (m_pendingFocus || m_placedFocus)
+        qApp->removeEventFilter(this);
+    m_pendingFocus = nullptr;
+    m_placedFocus = nullptr;
+}
+
+void RootView::focusPendingPage() {
+    QWidget* page = m_pendingFocus;
+    if (!page || page != m_visible || !page->isVisible() || m_reader) {
+        stopWatchingPage();
+        return;
+    }
+    QWidget* focus = focusInWindow();
+    if (focus != m_placedFocus && focus != page && focus != m_detail) {
+        stopWatchingPage(); // it went elsewhere
+        return;
+    }
+    QWidget* first = firstTabStop(page);
+    if (first && first != focus) {
+        m_placedFocus = first;
+        first->setFocus(navigationFocusReason(first));
+    }
+}
+
+bool RootView::eventFilter(QObject* watched, QEvent* event) {
+    // Only while a new page is watched (focusFirstStop).
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+        if (event->spontaneous())
+            stopWatchingPage();
+        break;
+    case QEvent::Show:
+    case QEvent::EnabledChange:
+        // At once, so a key pressed right after goes to the new first stop.
+        if (m_pendingFocus && watched->isWidgetType() &&
+            m_pendingFocus->isAncestorOf(static_cast<QWidget*>(watched)))
+            focusPendingPage();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RootView::sheetClosed(QWidget* opener) {
+    // A sheet that led elsewhere (a category opened) leaves the focus to
+    // that page.
+    if (m_reader)
+        return;
+    QWidget* focus = focusInWindow();
+    if (focus && focus != opener && focus != m_detail && focus->isVisible())
+        return;
+    if (!giveFocusBack(opener))
+        focusFirstStop(m_visible);
+}
+
+void RootView::followPageFocus(QWidget* previous, Tab previousTab, quint64 previousEntry, QWidget* focus,
+                               bool pushed) {
+    QWidget* page = m_visible;
+    if (m_reader) {
+        // The reader has the focus and gives it back when it closes; back
+        // from a page it opened is back to what opened the reader.
+        if (pushed && m_readerOpener)
+            m_openers.insert(m_visibleEntry, m_readerOpener);
+        return;
+    }
+    if (!page)
+        return;
+    const bool focusWasOnPage =
+        !focus || focus == m_detail || (previous && (focus == previous || previous->isAncestorOf(focus)));
+    if (m_state.tab() != previousTab) {
+        // Another section: the focus stays in the sidebar or the toolbar;
+        // from the page that went, it goes where it was on this one.
+        if (!focusWasOnPage)
+            return;
+        QWidget* last = page->focusWidget();
+        if (!(last && page->isAncestorOf(last) && giveFocusBack(last)))
+            focusFirstStop(page);
+        return;
+    }
+    if (pushed) {
+        if (focus && !page->isAncestorOf(focus))
+            m_openers.insert(m_visibleEntry, focus);
+        focusFirstStop(page);
+        return;
+    }
+    // Back: to the control that opened the page that went.
+    const bool inSidebar = focus && m_sidebar->isAncestorOf(focus);
+    if (!giveFocusBack(m_openers.take(previousEntry)) && !inSidebar)
+        focusFirstStop(page);
 }
 
 void RootView::animateIn(QWidget* page) {
@@ -402,8 +555,17 @@ void RootView::syncReader() {
         if (auto* screen = qobject_cast<ReaderScreen*>(old))
             screen->model().stop();
         if (old) {
-            if (old->hasFocus() || old->isAncestorOf(QApplication::focusWidget()))
-                m_split->setFocus();
+            const bool hadFocus = old->hasFocus() || old->isAncestorOf(QApplication::focusWidget()) ||
+                                  old->isAncestorOf(window()->focusWidget());
+            if (hadFocus) {
+                // Back to what opened the reader, or to the page that now
+                // stands in its place.
+                const QList<PageEntry> stack = m_state.currentStack();
+                const quint64 top = stack.isEmpty() ? 0 : stack.last().id;
+                const bool samePage = m_state.tab() == m_readerTab && top == m_readerEntry;
+                if (!(samePage && giveFocusBack(m_readerOpener)))
+                    focusFirstStop(m_visible);
+            }
             auto* effect = new QGraphicsOpacityEffect(old);
             old->setGraphicsEffect(effect);
             old->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -421,6 +583,12 @@ void RootView::syncReader() {
         return;
     }
 
+    if (!old) {
+        m_readerOpener = focusInWindow();
+        const QList<PageEntry> stack = m_state.currentStack();
+        m_readerEntry = stack.isEmpty() ? 0 : stack.last().id;
+        m_readerTab = m_state.tab();
+    }
     // A new request replaces the reader entirely (later, as the old reader
     // may be what asked for the new one).
     if (old) {
@@ -479,6 +647,7 @@ void RootView::syncSheets() {
                 state->showToast(text, false);
         });
         QPointer<AuthView> view(content);
+        m_authOpener = focusInWindow();
         m_authSheet = new SheetHost(
             host, u"Sign in"_s, content,
             [this, view] {
@@ -489,6 +658,7 @@ void RootView::syncSheets() {
                 m_state.setShowAuth(false);
                 if (sheet)
                     sheet->deleteLater();
+                sheetClosed(m_authOpener);
             },
             SheetHost::Chrome::none);
         connect(content, &AuthView::closeRequested, m_authSheet, &QDialog::reject);
@@ -498,6 +668,7 @@ void RootView::syncSheets() {
     }
     if (m_state.showCategories() && !m_categoriesSheet) {
         auto* content = newCategoriesSheet(m_state);
+        m_categoriesOpener = focusInWindow();
         m_categoriesSheet = new SheetHost(
             host, u"All categories"_s, content,
             [this] {
@@ -506,6 +677,7 @@ void RootView::syncSheets() {
                 m_state.setShowCategories(false);
                 if (sheet)
                     sheet->deleteLater();
+                sheetClosed(m_categoriesOpener);
             },
             SheetHost::Chrome::none);
         connect(content, &CategoriesSheet::closeRequested, m_categoriesSheet, &QDialog::reject);

@@ -2,6 +2,7 @@
 
 #include "app/SheetHost.h"
 #include "app/Tab.h"
+#include "components/KeyboardNavigation.h"
 
 #include <QHash>
 #include <QPointer>
@@ -27,7 +28,7 @@ class ToastOverlay;
 // shown), the reader laid over everything while it is open, the sign-in and
 // categories sheets, the toast and the window title. It runs the start-up
 // work, follows a change of user and opens links.
-class RootView final : public QWidget {
+class RootView final : public QWidget, public TabChainOwner {
     Q_OBJECT
 public:
     explicit RootView(AppState& state, QWidget* parent = nullptr);
@@ -61,6 +62,11 @@ public:
     // Resolves once the start-up work has ended.
     bool startUpFinished() const { return m_startUpDone; }
 
+    // The shown page's stops in reading order (each screen's widgets join
+    // the window's chain in the order they were made, not as they stand).
+    QList<QWidget*> tabStops() override;
+    void orderTabChain() override;
+
 Q_SIGNALS:
     void startUpDone();
     void sidebarShownChanged(bool shown);
@@ -81,6 +87,18 @@ private:
     void layoutDetail();
     void animateIn(QWidget* page);
     void fadeOut(QWidget* page);
+    // Focus after navigation: what had it when a page, the reader or a sheet
+    // opened gets it back when that goes; a new page starts at its first
+    // stop (once it has one).
+    QWidget* focusInWindow() const;
+    bool giveFocusBack(QWidget* opener);
+    void focusFirstStop(QWidget* page);
+    void focusPendingPage();
+    void stopWatchingPage();
+    void sheetClosed(QWidget* opener);
+    void followPageFocus(QWidget* previous, Tab previousTab, quint64 previousEntry, QWidget* focus,
+                         bool pushed);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     AppState& m_state;
     QWidget* m_split = nullptr;
@@ -93,6 +111,16 @@ private:
     QHash<quint64, RouteView*> m_pages;
     QSet<Tab> m_visited;
     QPointer<QWidget> m_visible;
+    Tab m_visibleTab = Tab::home;
+    quint64 m_visibleEntry = 0; // 0: the tab's root
+    QHash<quint64, QPointer<QWidget>> m_openers;
+    QPointer<QWidget> m_readerOpener;
+    quint64 m_readerEntry = 0;
+    Tab m_readerTab = Tab::home;
+    QPointer<QWidget> m_authOpener;
+    QPointer<QWidget> m_categoriesOpener;
+    QPointer<QWidget> m_pendingFocus;
+    QPointer<QWidget> m_placedFocus;
     QPointer<QWidget> m_reader;
     quint64 m_readerId = 0;
     ToastOverlay* m_toast = nullptr;

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/MenuText.h"
 #include "app/UniqueId.h"
+#include "components/ButtonStyles.h"
 #include "components/CoverImage.h"
 #include "components/Icons.h"
 #include "components/Palette.h"
@@ -113,7 +114,10 @@ SidebarRow::SidebarRow(Kind kind, QString key, const QString& title, QString sym
     setText(title);
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
+    // A click takes the focus too, so a ring left on another row goes; the
+    // ring shows only for focus from the keyboard.
+    setFocusPolicy(Qt::StrongFocus);
+    trackKeyboardFocus(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(rowHeight());
 }
@@ -208,7 +212,7 @@ void SidebarRow::paintEvent(QPaintEvent*) {
         p.setBrush(hover);
         p.drawRoundedRect(box, 6, 6);
     }
-    if (hasFocus()) {
+    if (showsFocusRing(this)) {
         QColor ring = Palette::accent();
         ring.setAlphaF(0.5);
         p.setPen(QPen(ring, 1.5));

@@ -176,6 +176,7 @@ ClubThreadView::ClubThreadView(qint64 clubId, const QString& clubName, const QSt
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(m_scroll, 1);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // a stop of its own would show nothing
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -126,6 +126,7 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsS
     m_moreRow = centred(m_more, 8, 8, content);
     list->addWidget(m_moreRow);
     list->addStretch(1);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // a stop of its own would show nothing
     m_scroll->setWidget(content);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);

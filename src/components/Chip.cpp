@@ -7,6 +7,7 @@
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -142,6 +143,8 @@ ChipScroller::ChipScroller(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The chips are the stops; the row itself would be one that shows nothing.
+    setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
     // Room so that the outlines of the first and last chip are not cut off.
@@ -162,6 +165,68 @@ void ChipScroller::addChip(QWidget* chip) {
     m_row->insertWidget(m_row->count() - 1, chip, 0, Qt::AlignVCenter);
     chip->installEventFilter(this);
     updateGeometry();
+    orderTabChain();
+}
+
+QList<QWidget*> ChipScroller::chips() const {
+    QList<QWidget*> out;
+    for (int i = 0; i < m_row->count(); ++i) {
+        if (QWidget* w = m_row->itemAt(i)->widget())
+            out.append(w);
+    }
+    return out;
+}
+
+void ChipScroller::orderTabChain() {
+    tabStops();
+}
+
+QList<QWidget*> ChipScroller::tabStops() {
+    const QList<QWidget*> all = chips();
+    const auto usable = [](const QWidget* w) { return !w->isHidden() && w->isEnabled(); };
+    QWidget* stop = nullptr;
+    for (QWidget* w : all) {
+        if (w->hasFocus())
+            stop = w;
+    }
+    if (!stop && m_lastFocused && all.contains(m_lastFocused) && usable(m_lastFocused))
+        stop = m_lastFocused;
+    for (qsizetype i = 0; !stop && i < all.size(); ++i) {
+        if (auto* chip = qobject_cast<Chip*>(all.at(i)); chip && chip->isOn() && usable(chip))
+            stop = chip;
+    }
+    for (qsizetype i = 0; !stop && i < all.size(); ++i) {
+        if (usable(all.at(i)))
+            stop = all.at(i);
+    }
+    for (QWidget* w : all)
+        w->setFocusPolicy(w == stop ? Qt::TabFocus : Qt::NoFocus);
+    return isTabStop(stop) ? QList<QWidget*>{stop} : QList<QWidget*>{};
+}
+
+bool ChipScroller::moveFocus(QWidget* from, int key) {
+    QList<QWidget*> row;
+    for (QWidget* w : chips()) {
+        if (!w->isHidden() && w->isEnabled())
+            row.append(w);
+    }
+    const qsizetype at = row.indexOf(from);
+    if (at < 0)
+        return false;
+    const bool reversed = layoutDirection() == Qt::RightToLeft;
+    qsizetype to = 0;
+    if (key == Qt::Key_End)
+        to = row.size() - 1;
+    else if (key != Qt::Key_Home)
+        to = (key == Qt::Key_Right) != reversed ? std::min(at + 1, row.size() - 1)
+                                                : std::max<qsizetype>(at - 1, 0);
+    QWidget* next = row.at(to);
+    if (next != from) {
+        next->setFocusPolicy(Qt::TabFocus);
+        next->setFocus(Qt::TabFocusReason);
+        orderTabChain();
+    }
+    return true;
 }
 
 void ChipScroller::clear() {
@@ -201,8 +266,19 @@ bool ChipScroller::eventFilter(QObject* watched, QEvent* event) {
         updateGeometry();
     // A chip reached with Tab scrolls into view.
     if (event->type() == QEvent::FocusIn) {
-        if (auto* w = qobject_cast<QWidget*>(watched))
+        if (auto* w = qobject_cast<QWidget*>(watched)) {
             ensureWidgetVisible(w, 8, 0);
+            if (w != m_content)
+                m_lastFocused = w;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && watched != m_content && watched->isWidgetType()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        const bool arrow = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Home || k == Qt::Key_End;
+        if (arrow && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            moveFocus(static_cast<QWidget*>(watched), k))
+            return true;
     }
     return QScrollArea::eventFilter(watched, event);
 }

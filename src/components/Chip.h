@@ -1,6 +1,9 @@
 #pragma once
 
+#include "components/KeyboardNavigation.h"
+
 #include <QAbstractButton>
+#include <QPointer>
 #include <QScrollArea>
 #include <functional>
 #include <optional>
@@ -53,7 +56,7 @@ private:
 // A horizontal scroller for a row of chips, without scroll bars. Sideways
 // wheel and touchpad motion (or Shift with the wheel) scroll it; a plain
 // vertical wheel goes on to the page.
-class ChipScroller final : public QScrollArea {
+class ChipScroller final : public QScrollArea, public TabChainOwner {
     Q_OBJECT
 public:
     explicit ChipScroller(QWidget* parent = nullptr);
@@ -64,14 +67,23 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The row is one stop, as a group of radio buttons: the focused chip,
+    // else the one focused last, else the chosen one, else the first; the
+    // arrows walk the row.
+    QList<QWidget*> tabStops() override;
+    void orderTabChain() override;
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QList<QWidget*> chips() const;
+    bool moveFocus(QWidget* from, int key);
+
     QWidget* m_content;
     QHBoxLayout* m_row;
+    QPointer<QWidget> m_lastFocused;
 };
 
 } // namespace ludora

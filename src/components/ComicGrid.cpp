@@ -42,7 +42,7 @@ ComicGrid::ComicGrid(QWidget* parent, ImageCache* cache)
         return view && view->isVisible() ? view->visibleRange() : std::pair{0, -1};
     });
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setFocusPolicy(Qt::StrongFocus);
+    updateFocusPolicy();
     verticalScrollBar()->setSingleStep(40);
     connect(&ScrollTopTick::shared(), &ScrollTopTick::ticked, this, [this] {
         if (isVisible())
@@ -50,6 +50,7 @@ ComicGrid::ComicGrid(QWidget* parent, ImageCache* cache)
     });
 
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        updateFocusPolicy();
         relayout();
         schedulePagingCheck();
         announceItemsChanged(this);
@@ -59,6 +60,7 @@ ComicGrid::ComicGrid(QWidget* parent, ImageCache* cache)
         m_hover = m_pressed = -1;
         m_current = std::min(m_current, m_model->count() - 1);
         m_seen = {0, -1}; // every item on screen now comes into view
+        updateFocusPolicy();
         relayout();
         schedulePagingCheck();
         announceItemsChanged(this);
@@ -67,6 +69,25 @@ ComicGrid::ComicGrid(QWidget* parent, ImageCache* cache)
 }
 
 ComicGrid::~ComicGrid() = default;
+
+void ComicGrid::updateFocusPolicy() {
+    // An empty grid would be a stop that shows nothing.
+    setFocusPolicy(m_model->count() > 0 ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+QList<QWidget*> ComicGrid::tabStops() {
+    QList<QWidget*> stops = tabStopsInReadingOrder(m_header);
+    if (isTabStop(this))
+        stops.append(this);
+    stops += tabStopsInReadingOrder(m_footer);
+    return stops;
+}
+
+void ComicGrid::orderTabChain() {
+    const QList<QWidget*> stops = tabStops();
+    if (!stops.isEmpty())
+        chainTabStops(stopBefore(this), stops); // the group starts where the grid stands
+}
 
 void ComicGrid::setItems(QList<Comic> items) {
     m_model->setItems(std::move(items));

@@ -3,6 +3,7 @@
 #include "components/ComicGridDelegate.h"
 #include "components/ComicGridModel.h"
 #include "components/ComicViewAccessible.h"
+#include "components/KeyboardNavigation.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -35,7 +36,7 @@ Q_SIGNALS:
 // what is on screen costs anything. The arrow keys move a focus ring over
 // the items, Enter and Space open the focused one, and screen readers see
 // each item on screen as a button.
-class ComicGrid final : public QAbstractScrollArea, public PaintedComicView {
+class ComicGrid final : public QAbstractScrollArea, public PaintedComicView, public TabChainOwner {
     Q_OBJECT
 public:
     static constexpr int kSidePadding = 28;
@@ -93,6 +94,11 @@ public:
     void showItemMenu(int index) override;
     QList<QWidget*> widgetsBefore() const override;
     QList<QWidget*> widgetsAfter() const override;
+    // The header's stops, then the grid (a stop while it has items), then
+    // the footer's: the grid holds them as children, and chips made later
+    // would otherwise come last.
+    QList<QWidget*> tabStops() override;
+    void orderTabChain() override;
 
 public Q_SLOTS:
     // Back to the header, animated (the app calls it when the selected tab is
@@ -119,6 +125,7 @@ private:
     // Puts `widget` in the header's or footer's place, dropping the old one.
     void replaceEdge(QPointer<QWidget>& edge, QWidget* widget);
     void relayout();
+    void updateFocusPolicy();
     void positionWidgets();
     void schedulePagingCheck();
     void checkPaging();

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -40,6 +41,43 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        // As radio buttons: every arrow chooses the neighbour, in the reading
+        // direction, without wrapping; also from a segment that is not the
+        // chosen one.
+        int step = 0;
+        const bool reversed = layoutDirection() == Qt::RightToLeft;
+        switch (event->key()) {
+        case Qt::Key_Up:
+            step = -1;
+            break;
+        case Qt::Key_Down:
+            step = 1;
+            break;
+        case Qt::Key_Left:
+            step = reversed ? 1 : -1;
+            break;
+        case Qt::Key_Right:
+            step = reversed ? -1 : 1;
+            break;
+        default:
+            QAbstractButton::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            return;
+        int index = 0;
+        while (m_picker->segment(index) && m_picker->segment(index) != this)
+            ++index;
+        QAbstractButton* next = m_picker->segment(index + step);
+        if (!next || !next->isEnabled())
+            return;
+        next->setFocus(Qt::TabFocusReason);
+        if (!next->isChecked())
+            next->click();
+    }
+
     void paintEvent(QPaintEvent*) override {
         const bool dark = m_picker->drawsDark();
         QPainter p(this);

@@ -104,6 +104,7 @@ DetailSideColumn::DetailSideColumn(DetailView& view, QWidget* parent) : QWidget(
     m_progressBar = new DetailProgressBar(m_progressCard);
     m_progressCard->addContent(m_progressBar);
     m_mapScroll = new QScrollArea(m_progressCard);
+    m_mapScroll->setFocusPolicy(Qt::NoFocus); // a stop of its own would show nothing
     m_mapScroll->setFrameShape(QFrame::NoFrame);
     m_mapScroll->setWidgetResizable(true);
     m_mapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -76,6 +76,7 @@ ProfileView::ProfileView(ProfileModel::Options options, QWidget* parent)
     : QWidget(parent), m_model(new ProfileModel(std::move(options), this)) {
     setObjectName(u"profile"_s);
     m_scroll = new QScrollArea(this);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // its cards hold the stops
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

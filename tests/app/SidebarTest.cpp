@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 #include "service/LocalHistory.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace ludora;
@@ -120,6 +121,32 @@ TEST_F(SidebarTest, SelectionFollowsTabSectionAndStack) {
     EXPECT_FALSE(sidebar->row(u"history"_s)->isVisible());
     sidebar->setLibraryOpen(true);
     EXPECT_TRUE(sidebar->row(u"history"_s)->isVisible());
+}
+
+TEST_F(SidebarTest, OnlyKeyboardFocusShowsARingSoOneRowLooksSelected) {
+    sidebar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sidebar.get()));
+    SidebarRow* home = sidebar->tabRow(Tab::home);
+    SidebarRow* discover = sidebar->tabRow(Tab::discover);
+    const auto look = [](QWidget* row) { return row->grab().toImage(); };
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    const QImage homeSelected = look(home);
+    const QImage discoverPlain = look(discover);
+
+    home->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(home->hasFocus());
+    EXPECT_NE(look(home), homeSelected) << "focus from the keyboard shows its ring";
+    QTest::mouseClick(discover, Qt::LeftButton);
+    ASSERT_EQ(state->tab(), Tab::discover);
+    const QImage homeAfter = look(home);
+    home->clearFocus();
+    EXPECT_EQ(homeAfter, look(home)) << "the row left behind shows no ring";
+    discover->clearFocus();
+    const QImage discoverSelected = look(discover);
+    QTest::mouseClick(discover, Qt::LeftButton);
+    EXPECT_EQ(look(discover), discoverSelected) << "a click shows the selection alone";
+    EXPECT_NE(discoverSelected, discoverPlain);
 }
 
 TEST_F(SidebarTest, RowsCloseTheReaderFirst) {

@@ -7,16 +7,20 @@
 #include "components/ButtonStyles.h"
 #include "components/Chip.h"
 #include "components/ComicGrid.h"
+#include "components/KeyboardNavigation.h"
 #include "components/PageTitle.h"
 #include "components/StateView.h"
 #include "service/Prefs.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QSettings>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -184,6 +188,81 @@ TEST_F(DiscoverScreenTest, TheTitleCountAndFooterFollowTheSearch) {
     EXPECT_FALSE(block->isVisibleTo(screen.get()));
     EXPECT_EQ(screen->pageTitle()->title(), u"Discover"_s);
     EXPECT_TRUE(screen->pageTitle()->note().endsWith(u" comics"_s));
+}
+
+TEST_F(DiscoverScreenTest, TabReadsTheFiltersBeforeTheGridAndSkipsAnEmptyOne) {
+    installKeyboardNavigation(); // as the main window does
+    shell.current.query = u"moon"_s;
+    showScreen();
+    QApplication::setActiveWindow(screen.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    ASSERT_FALSE(screen->grid()->items().isEmpty());
+    // New chips (a changed filter) join the end of the window's chain.
+    screen->filterChips().first()->click();
+    settle([this] { return !screen->model()->loading(); });
+    ASSERT_FALSE(screen->grid()->items().isEmpty());
+
+    const auto chosen = [](const QList<Chip*>& chips) -> QWidget* {
+        for (Chip* c : chips) {
+            if (c->isOn())
+                return c;
+        }
+        return chips.value(0);
+    };
+    const auto cycle = [this, &chosen] {
+        QWidget* start = chosen(screen->sortChips());
+        start->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> seen{start};
+        for (int i = 0; i < 200; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == start)
+                break;
+            seen.append(QApplication::focusWidget());
+        }
+        return seen;
+    };
+    // Each chip row is one stop (its chosen chip), as a group of radio
+    // buttons: the sort row, the filter row, then the grid.
+    QList<QWidget*> seen = cycle();
+    ASSERT_GE(seen.size(), 3);
+    EXPECT_EQ(seen.mid(0, 3),
+              QList<QWidget*>({chosen(screen->sortChips()), chosen(screen->filterChips()), screen->grid()}));
+    const qsizetype grid = seen.indexOf(screen->grid());
+    // Then round (the page is the window here) to the title and search rows.
+    const int sortRow = screen->sortChips().first()->mapTo(screen.get(), QPoint()).y();
+    for (qsizetype i = grid + 1; i < seen.size(); ++i) {
+        EXPECT_TRUE(screen->grid()->header()->isAncestorOf(seen.at(i)));
+        EXPECT_LT(seen.at(i)->mapTo(screen.get(), QPoint()).y(), sortRow) << "above the filters";
+    }
+    for (QWidget* stop : seen)
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop) && stop != screen->grid())
+            << "a chip row is no stop";
+
+    // The arrows walk a row; Tab leaves it and Backtab comes back where the
+    // arrows left it.
+    QWidget* sortStop = chosen(screen->sortChips());
+    sortStop->setFocus(Qt::TabFocusReason);
+    const qsizetype at = screen->sortChips().indexOf(static_cast<Chip*>(sortStop));
+    QTest::keyClick(sortStop, Qt::Key_Right);
+    QWidget* moved = screen->sortChips().value(at + 1);
+    EXPECT_EQ(QApplication::focusWidget(), moved);
+    QTest::keyClick(moved, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), chosen(screen->filterChips()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), moved);
+    QTest::keyClick(moved, Qt::Key_End);
+    EXPECT_EQ(QApplication::focusWidget(), screen->sortChips().last());
+
+    screen->grid()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(screen->grid(), Qt::Key_Backtab);
+    EXPECT_TRUE(screen->grid()->header()->isAncestorOf(QApplication::focusWidget())) << "and back";
+
+    service->script(u"catalog"_s, emptyPage());
+    setFilters([](DiscoverFilters& f) { f.query = u"nothing at all"_s; });
+    ASSERT_TRUE(screen->grid()->items().isEmpty());
+    seen = cycle();
+    EXPECT_FALSE(seen.contains(screen->grid())) << "an empty grid is no stop";
+    EXPECT_TRUE(seen.contains(screen->stateBlock()->button())) << "its block's button is";
 }
 
 TEST_F(DiscoverScreenTest, ChipsChangeOneFilterEach) {

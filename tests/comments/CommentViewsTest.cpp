@@ -9,11 +9,13 @@
 #include "comments/ReportCommentSheet.h"
 #include "comments/model/ReaderComments.h"
 #include "components/ButtonStyles.h"
+#include "components/KeyboardNavigation.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
 #include "reader/views/chrome/ReaderChromeButton.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -372,6 +374,29 @@ TEST_F(DiscussionTest, LoadsOnceWhenFirstShownAndOffersWhatTheStateAllows) {
     EXPECT_EQ(v.list()->count(), 2);
     EXPECT_FALSE(shown(v.olderButton()->parentWidget()));
     expectPlainLabels(&v);
+}
+
+TEST_F(DiscussionTest, OlderCommentsKeepsTheFocusWhereTheUserWasWhileItLoads) {
+    installKeyboardNavigation(); // as the main window does
+    CommentsView& v = makeView();
+    ASSERT_TRUE(settled());
+    QApplication::setActiveWindow(&v);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    ASSERT_TRUE(shown(v.olderButton()));
+    v.olderButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(v.olderButton(), Qt::Key_Return);
+    ASSERT_TRUE(v.model().loading()) << "Return pressed the button";
+    EXPECT_FALSE(shown(v.olderButton())) << "it hides while it loads";
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_NE(focus, v.list()) << "not on the first comment";
+    EXPECT_TRUE(focus && (focus == v.listBox() || v.listBox()->isAncestorOf(focus)))
+        << (focus ? focus->metaObject()->className() : "nothing");
+    ASSERT_TRUE(settled());
+    if (shown(v.olderButton())) {
+        EXPECT_EQ(QApplication::focusWidget(), v.olderButton()) << "back on it once it shows again";
+    } else {
+        EXPECT_EQ(QApplication::focusWidget(), focus) << "where the user was";
+    }
 }
 
 TEST_F(DiscussionTest, NotesInTheirColours) {

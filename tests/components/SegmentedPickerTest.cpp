@@ -3,6 +3,7 @@
 #include "components/SegmentedPicker.h"
 #include "components/Palette.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -46,6 +47,51 @@ TEST(SegmentedPickerLayout, EveryTitleGetsRoomAtEachWidth) {
                   picker.segment(0)->geometry().left());
         if (!c.equal) {
             EXPECT_GT(picker.segment(2)->width(), picker.segment(0)->width());
+        }
+    }
+}
+
+TEST(SegmentedPickerKeys, ArrowsChooseAsRadioButtonsDo) {
+    struct Case {
+        const char* name;
+        int start; // the focused and chosen segment; -1: the first focused, none chosen
+        Qt::Key key;
+        Qt::LayoutDirection direction;
+        int chosen; // -1: nothing picked
+    };
+    const QList<Case> cases = {
+        {"right", 0, Qt::Key_Right, Qt::LeftToRight, 1},
+        {"down", 0, Qt::Key_Down, Qt::LeftToRight, 1},
+        {"left", 2, Qt::Key_Left, Qt::LeftToRight, 1},
+        {"up", 2, Qt::Key_Up, Qt::LeftToRight, 1},
+        {"no wrap at the end", 2, Qt::Key_Right, Qt::LeftToRight, -1},
+        {"no wrap at the start", 0, Qt::Key_Up, Qt::LeftToRight, -1},
+        {"right to left", 0, Qt::Key_Left, Qt::RightToLeft, 1},
+        {"from none chosen", -1, Qt::Key_Down, Qt::LeftToRight, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SegmentedPicker picker({u"One"_s, u"Two"_s, u"Three"_s});
+        picker.setLayoutDirection(c.direction);
+        picker.resize(300, picker.sizeHint().height());
+        picker.show();
+        QApplication::setActiveWindow(&picker);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+        picker.setCurrent(c.start);
+        QAbstractButton* focused = picker.segment(std::max(0, c.start));
+        focused->setFocus(Qt::TabFocusReason);
+        QList<int> picked;
+        QObject::connect(&picker, &SegmentedPicker::picked, &picker, [&picked](int i) { picked.append(i); });
+        QTest::keyClick(focused, c.key);
+        if (c.chosen < 0) {
+            EXPECT_TRUE(picked.isEmpty());
+            EXPECT_EQ(picker.current(), c.start);
+            EXPECT_EQ(QApplication::focusWidget(), focused);
+        } else {
+            EXPECT_EQ(picked, QList<int>{c.chosen});
+            EXPECT_EQ(picker.current(), c.chosen);
+            EXPECT_TRUE(picker.segment(c.chosen)->isChecked());
+            EXPECT_EQ(QApplication::focusWidget(), picker.segment(c.chosen));
         }
     }
 }

@@ -80,7 +80,7 @@ TEST_F(Journey1SignIn, SignInByKeyboardFromTheMenuBar) {
     EXPECT_TRUE(waitUntil([] { return !QApplication::activePopupWidget(); }, u"the account menu to close"_s));
 }
 
-TEST_F(Journey1SignIn, DISABLED_FocusReturnsToThePageAfterSigningIn) {
+TEST_F(Journey1SignIn, FocusReturnsToThePageAfterSigningIn) {
     ASSERT_NO_FATAL_FAILURE(signInFromTheMenuBar());
     ASSERT_TRUE(
         waitUntil([] { return QApplication::activeWindow() != nullptr; }, u"a window to be active again"_s));

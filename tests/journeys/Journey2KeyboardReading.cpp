@@ -115,7 +115,7 @@ TEST_F(Journey2KeyboardReading, SearchOpenReadAndLeave) {
     EXPECT_EQ(window->windowTitle(), comic) << "the comic's page is shown again";
 }
 
-TEST_F(Journey2KeyboardReading, DISABLED_FocusFollowsTheKeyboardThroughTheJourney) {
+TEST_F(Journey2KeyboardReading, FocusFollowsTheKeyboardThroughTheJourney) {
     ASSERT_NO_FATAL_FAILURE(openAComicFromASearch());
     ASSERT_TRUE(waitUntil([] { return findShown(u"Start reading"_s) != nullptr; },
                           u"the comic's Start reading button"_s));

@@ -2,6 +2,7 @@
 #include "ChromeFixture.h"
 #include "components/ButtonStyles.h"
 #include "components/CoverImage.h"
+#include "components/KeyboardNavigation.h"
 #include "components/TextLabel.h"
 #include "reader/views/chrome/ReaderAutoPill.h"
 #include "reader/views/chrome/ReaderChromeButton.h"
@@ -176,6 +177,22 @@ TEST_F(PillAndCard, ReturnOpensTheNextIssueAndDiscussOpensComments) {
     const qint64 next = model.chapter()->next;
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_EQ(model.requested().chapter, next);
+}
+
+TEST_F(PillAndCard, ReturnOpensTheNextIssueWhateverButtonOfTheCardHasTheFocus) {
+    installKeyboardNavigation(); // Return presses a focused button elsewhere
+    ReaderModel& model = openColumn(firstOfSeries());
+    QWidget window;
+    auto* card = new ReaderEndCard(model, &window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    model.reachedEnd(false);
+    ASSERT_TRUE(model.endCard());
+    const qint64 next = model.chapter()->next;
+    card->backButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(card->backButton(), Qt::Key_Return);
+    EXPECT_EQ(model.requested().chapter, next) << "the card's default, not the focused button";
 }
 
 TEST_F(PillAndCard, ClickingThePeekOpensTheNextIssue) {

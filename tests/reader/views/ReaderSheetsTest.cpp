@@ -11,11 +11,13 @@
 #include "reader/views/sheets/ReaderReportPageSheet.h"
 #include "reader/views/sheets/ReaderTagSheet.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
@@ -183,6 +185,48 @@ TEST_F(Sheets, FindListsHitsAndTakesTheReaderToOne) {
     again->field()->setText(u"does not have"_s);
     ASSERT_EQ(again->hits().rowCount(), 1);
     again->choose(again->hits().index(0));
+    test::spin(20);
+    EXPECT_FALSE(model.findOpen());
+    EXPECT_EQ(model.current(), 1);
+}
+
+TEST_F(Sheets, FindResultsAreEnteredAtTheFirstHitFromTheKeyboard) {
+    ReaderModel& model = openIssue(issueOf(1).id);
+    ASSERT_TRUE(waitFor([&] { return model.text().has_value(); }));
+    model.features().setText(dialogue(5));
+    QWidget& h = host();
+    ReaderSheets sheets(model, h);
+    model.setFindOpen(true);
+    ReaderFindSheet* sheet = sheets.find();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->ready(); }));
+    QApplication::setActiveWindow(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    sheet->field()->setFocus();
+    QTest::keyClicks(sheet->field(), u"lantern"_s);
+    ASSERT_EQ(sheet->hits().rowCount(), 5);
+    const auto currentRow = [sheet] {
+        const QModelIndex current = sheet->list()->currentIndex();
+        const bool selected = sheet->list()->selectionModel()->isSelected(current);
+        return current.isValid() && selected ? current.row() : -1;
+    };
+
+    struct Entry {
+        const char* name;
+        Qt::Key key;
+    };
+    for (const Entry& entry :
+         {Entry{"Down from the field", Qt::Key_Down}, Entry{"Tab into the list", Qt::Key_Tab}}) {
+        SCOPED_TRACE(entry.name);
+        sheet->list()->selectionModel()->clear();
+        sheet->field()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(sheet->field(), entry.key);
+        EXPECT_EQ(QApplication::focusWidget(), sheet->list());
+        EXPECT_EQ(currentRow(), 0) << "the first hit is current and shows it";
+        QTest::keyClick(sheet->list(), Qt::Key_Down);
+        EXPECT_EQ(currentRow(), 1) << "the next Down is the second hit";
+    }
+    QTest::keyClick(sheet->list(), Qt::Key_Return);
     test::spin(20);
     EXPECT_FALSE(model.findOpen());
     EXPECT_EQ(model.current(), 1);

@@ -7,6 +7,7 @@
 #include "reader/views/ReaderColors.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -164,6 +165,8 @@ ReaderFindSheet::ReaderFindSheet(ReaderModel& model, QWidget* parent)
     connect(m_done, &QAbstractButton::clicked, this, &QDialog::reject);
     setTabOrder(m_field, m_list);
     setTabOrder(m_list, m_done);
+    m_field->installEventFilter(this);
+    m_list->installEventFilter(this);
     m_field->setFocus();
     refresh();
 }
@@ -215,6 +218,33 @@ QCoro::Task<> ReaderFindSheet::check(QPointer<ReaderFindSheet> self, QPointer<Re
     self->m_unavailable = !found;
     self->m_ready = true;
     self->refresh();
+}
+
+bool ReaderFindSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            m_list->isVisibleTo(this) && m_hits.rowCount() > 0) {
+            m_list->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    } else if (watched == m_list && event->type() == QEvent::FocusIn &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
+        // Qt makes the first row current without showing it, so the next
+        // Down would skip it.
+        enterList();
+    }
+    return ReaderSheet::eventFilter(watched, event);
+}
+
+void ReaderFindSheet::enterList() {
+    QItemSelectionModel* selection = m_list->selectionModel();
+    const QModelIndex current = m_list->currentIndex();
+    if (current.isValid() && selection->isSelected(current))
+        return;
+    const QModelIndex first = m_hits.index(0);
+    if (first.isValid())
+        selection->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
 }
 
 void ReaderFindSheet::choose(const QModelIndex& index) {

@@ -74,9 +74,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
+    // Makes the first hit current (and selected) unless a hit already is.
+    void enterList();
     static QCoro::Task<> check(QPointer<ReaderFindSheet> self, QPointer<ReaderModel> model);
 
     QPointer<ReaderModel> m_model;
