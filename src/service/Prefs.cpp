@@ -294,7 +294,7 @@ bool comicRightToLeft(qint64 comicId) {
 }
 
 void setBool(bool value, qint64 comicId, const QString& prefix) {
-    QSettings().setValue(prefix + QString::number(comicId), value);
+    setValue(prefix + QString::number(comicId), value);
 }
 
 void setComicPaged(bool value, qint64 comicId) {
@@ -354,8 +354,7 @@ QString dayKey(const QDateTime& moment) {
 }
 
 void addReadingTime(qint64 seconds, const QDateTime& moment) {
-    QSettings settings;
-    QMap<QString, qint64> days = readDays(settings);
+    QMap<QString, qint64> days = readDays(QSettings());
     const QDate today = moment.toLocalTime().date();
     const QString key = dayKeyOf(today);
     days.insert(key, saturatingAdd(days.value(key, 0), seconds));
@@ -366,7 +365,7 @@ void addReadingTime(qint64 seconds, const QDateTime& moment) {
         if (it.key() >= cutoff)
             stored.insert(it.key(), it.value());
     }
-    settings.setValue(kReadDays, stored);
+    setValue(kReadDays, stored);
 }
 
 qint64 readSeconds(const QDateTime& moment) {
@@ -410,14 +409,13 @@ void addRecentSearch(const QString& text) {
     const QString search = trimSpaces(text);
     if (graphemes(search, 2) < 2)
         return;
-    QSettings settings;
-    QStringList list = settings.value(kRecentSearches).toStringList();
+    QStringList list = QSettings().value(kRecentSearches).toStringList();
     const QString lowered = search.toLower();
     list.removeIf([&](const QString& entry) { return entry.toLower() == lowered; });
     list.prepend(search);
     if (list.size() > kRecentSearchLimit)
         list.resize(kRecentSearchLimit);
-    settings.setValue(kRecentSearches, list);
+    setValue(kRecentSearches, list);
 }
 
 QStringList recentSearches() {

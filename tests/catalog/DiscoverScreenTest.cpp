@@ -1,6 +1,7 @@
 // The Discover page: when it searches, its header and footer, the chips,
 // the category chip's menu and the category picker.
 #include "catalog/DiscoverScreen.h"
+#include "../support/PrefsHeard.h"
 #include "CatalogFixture.h"
 #include "catalog/DiscoverModel.h"
 #include "catalog/ListModeSetting.h"
@@ -309,9 +310,11 @@ TEST_F(DiscoverScreenTest, AFailedGenreFetchOffersItAgainInAToast) {
 TEST_F(DiscoverScreenTest, TheGridOrListChoiceIsSharedAndStored) {
     showScreen();
     EXPECT_FALSE(screen->grid()->isListMode());
+    PrefsHeard prefs;
     ListModeSetting::shared().setValue(true);
     EXPECT_TRUE(screen->grid()->isListMode());
     EXPECT_TRUE(QSettings().value(u"library_list"_s).toBool());
+    EXPECT_TRUE(prefs.heard(u"library_list"_s));
     ListModeSetting::shared().setValue(false);
     EXPECT_FALSE(screen->grid()->isListMode());
 }

@@ -2,6 +2,7 @@
 // the consent toast against the switch, the export file, the deletion
 // sheet's checks and the state after an account is gone.
 #include "../support/DemoFixture.h"
+#include "../support/PrefsHeard.h"
 #include "../support/TestSupport.h"
 #include "components/ButtonStyles.h"
 #include "components/TextLabel.h"
@@ -199,8 +200,10 @@ TEST_F(PrivacyTest, ConsentToastFollowsTheRequestTheSwitchTheService) {
 TEST_F(PrivacyTest, ClearingSearchesAndTheAboutLine) {
     QSettings().setValue(u"recent_searches"_s, QStringList{u"a"_s, u"b"_s});
     PrivacyModel m(shell());
+    PrefsHeard prefs;
     m.clearRecentSearches();
     EXPECT_TRUE(QSettings().value(u"recent_searches"_s).toStringList().isEmpty());
+    EXPECT_TRUE(prefs.heard(u"recent_searches"_s));
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts[0].text, u"Recent searches cleared"_s);
     EXPECT_TRUE(m.pageAddress(u"privacy.php"_s).endsWith(u"/vantrel/privacy.php"_s));
@@ -282,6 +285,7 @@ TEST_F(PrivacyTest, TheInlineErrorGrowsTheSheetInsteadOfCuttingTheFields) {
 TEST_F(PrivacyTest, AfterDeletionNobodyIsSignedIn) {
     signIn();
     QSettings().setValue(u"update_alerts"_s, true);
+    PrefsHeard prefs;
     DeleteAccountSheet sheet(shell());
     sheet.show();
     sheet.confirmField()->setText(u" DELETE"_s);
@@ -292,6 +296,7 @@ TEST_F(PrivacyTest, AfterDeletionNobodyIsSignedIn) {
               service->demoPassword());
     EXPECT_FALSE(api->user().has_value());
     EXPECT_FALSE(QSettings().value(u"update_alerts"_s).toBool());
+    EXPECT_TRUE(prefs.heard(u"update_alerts"_s));
     EXPECT_EQ(reschedules, 1);
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts[0].text, u"Your account was deleted"_s);

@@ -1,11 +1,13 @@
 // Stored preferences: kinds and defaults, per-comic fallbacks, goals, reading
 // time and streaks across days, recent searches; through a real settings file.
 #include "service/Prefs.h"
+#include "../support/PrefsHeard.h"
 #include "../support/QtPrinters.h"
 #include "StoredSettings.h"
 
 #include <QSettings>
 #include <QTimeZone>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ludora;
@@ -104,6 +106,26 @@ TEST_F(PrefsTest, PerComicSettingsFallBackToTheGlobalOnes) {
     reloadSettingsFromDisk();
     EXPECT_TRUE(Prefs::comicPaged(13));
     EXPECT_TRUE(Prefs::comicBool(-1, u"rtl_"_s, u"reader_rtl"_s));
+}
+
+// Each write tells PrefsWatch, so a window showing the key follows it.
+TEST_F(PrefsTest, EveryWriteIsAnnounced) {
+    const QDateTime noon = local(2024, 3, 31);
+    const std::pair<QString, std::function<void()>> writes[] = {
+        {u"paged_7"_s, [] { Prefs::setComicPaged(true, 7); }},
+        {u"rtl_7"_s, [] { Prefs::setComicRightToLeft(true, 7); }},
+        {u"read_days"_s, [&noon] { Prefs::addReadingTime(30, noon); }},
+        {u"recent_searches"_s, [] { Prefs::addRecentSearch(u"moon"_s); }},
+        {u"goals"_s,
+         [] {
+             Prefs::saveGoals({{u"5"_s, {u"2024-04-01"_s, u"Saga"_s}}});
+         }},
+    };
+    for (const auto& [key, write] : writes) {
+        PrefsHeard prefs;
+        write();
+        EXPECT_EQ(prefs.keys, QStringList{key});
+    }
 }
 
 TEST_F(PrefsTest, GoalsRoundTrip) {

@@ -3,6 +3,7 @@
 #include "service/Api.h"
 #include "service/JsonReaders.h"
 #include "service/OwnedCall.h"
+#include "service/Prefs.h"
 #include "service/ServiceActions.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QSaveFile>
-#include <QSettings>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -65,7 +65,7 @@ QCoro::Task<> PrivacyModel::consentTask(QPointer<PrivacyModel> self, bool on) {
 }
 
 void PrivacyModel::clearRecentSearches() {
-    QSettings().setValue(u"recent_searches"_s, QStringList());
+    Prefs::setValue(u"recent_searches"_s, QStringList());
     m_shell.toast(u"Recent searches cleared"_s, false);
 }
 
