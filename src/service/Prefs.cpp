@@ -158,14 +158,17 @@ QString dayKeyOf(const QDate& day) {
     return day.toString(u"yyyy-MM-dd"_s);
 }
 
+// The one reader of the record, for the reader's additions and the
+// Profile's figures alike: one entry that is not a whole number makes the
+// whole record count as empty.
 QMap<QString, qint64> readDays(const QSettings& settings) {
     QMap<QString, qint64> out;
     const QVariantMap stored = settings.value(kReadDays).toMap();
     for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-        bool ok = false;
-        const qint64 seconds = it.value().toLongLong(&ok);
-        if (ok)
-            out.insert(it.key(), seconds);
+        const std::optional<qint64> seconds = settingInt(it.value());
+        if (!seconds)
+            return {};
+        out.insert(it.key(), *seconds);
     }
     return out;
 }

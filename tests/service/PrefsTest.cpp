@@ -185,11 +185,7 @@ TEST_F(PrefsTest, DayNumbersAndKeys) {
 }
 
 TEST_F(PrefsTest, ReadingTimeIsKeptForSixtyDays) {
-    setDays({{u"2024-01-29"_s, 100},
-             {u"2024-01-30"_s, 100},
-             {u"2024-01-31"_s, 100},
-             {u"2024-03-30"_s, 5},
-             {u"garbage"_s, u"x"_s}});
+    setDays({{u"2024-01-29"_s, 100}, {u"2024-01-30"_s, 100}, {u"2024-01-31"_s, 100}, {u"2024-03-30"_s, 5}});
     const QDateTime noon = local(2024, 3, 31);
     Prefs::addReadingTime(30, noon);
     Prefs::addReadingTime(15, noon);
@@ -210,6 +206,26 @@ TEST_F(PrefsTest, ReadingTimeIsKeptForSixtyDays) {
     setDays({{u"2024-03-31"_s, std::numeric_limits<qint64>::max() - 1}});
     Prefs::addReadingTime(10, noon);
     EXPECT_EQ(Prefs::readSeconds(noon), std::numeric_limits<qint64>::max());
+}
+
+// One entry that is not a whole number of seconds spoils the whole record,
+// for every reader of it: the day's time, the streak, the next addition.
+TEST_F(PrefsTest, ANonIntegerReadingDayEmptiesTheRecord) {
+    const QDateTime noon = local(2024, 3, 31);
+    const QVariant spoilers[] = {u"x"_s, 12.5, u"12.5"_s, true, QVariantList{1}, u""_s};
+    for (const QVariant& spoiler : spoilers) {
+        SCOPED_TRACE(spoiler.toString().toStdString() + " " + spoiler.typeName());
+        setDays({{u"2024-03-30"_s, 600}, {u"2024-03-31"_s, 600}, {u"2024-03-29"_s, spoiler}});
+        EXPECT_EQ(Prefs::readSeconds(noon), 0);
+        EXPECT_EQ(Prefs::streakDays(noon), 0);
+        EXPECT_TRUE(Prefs::readingDays().isEmpty());
+        Prefs::addReadingTime(30, noon);
+        EXPECT_EQ(Prefs::readingDays(), (QMap<QString, qint64>{{u"2024-03-31"_s, 30}}));
+    }
+    // Whole numbers as the file gives them back, as text, are integers.
+    setDays({{u"2024-03-30"_s, u"600"_s}, {u"2024-03-31"_s, 600.0}});
+    EXPECT_EQ(Prefs::readSeconds(noon), 600);
+    EXPECT_EQ(Prefs::streakDays(noon), 2);
 }
 
 TEST_F(PrefsTest, StreakAndReadingTimeLine) {
