@@ -561,31 +561,6 @@ TEST_F(LocalHistoryTest, AnAccountSwitchDuringASendLeavesTheQueuesAlone) {
     EXPECT_EQ(pending(first).size(), 3);
 }
 
-namespace {
-
-// Files may grow to `bytes` only while it lives, as on a disk that is full.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_signal)(int);
-};
-
-} // namespace
-
 TEST_F(LocalHistoryTest, ReadsSeeChangesBeforeTheyReachTheirFiles) {
     const QString user = u"reading_guest"_s;
     for (int page = 1; page <= 20; ++page)
