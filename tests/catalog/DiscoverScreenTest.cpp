@@ -149,6 +149,18 @@ TEST_F(DiscoverScreenTest, OpeningAComicKeepsQueriesOfTwoCharactersAsRecentSearc
     EXPECT_EQ(shell.current, (DiscoverFilters{QString(), u"rating"_s, u"Drama"_s, u"Ongoing"_s, 4.0}));
     EXPECT_TRUE(screen->recentRow()->isVisibleTo(screen.get()));
     EXPECT_EQ(screen->recent(), (QStringList{u"salt"_s, u"moon"_s}));
+
+    // "Clear" empties the stored list and says so to whoever shows it.
+    PrefsHeard prefs;
+    QAbstractButton* clear = nullptr;
+    for (QAbstractButton* b : screen->recentRow()->findChildren<QAbstractButton*>()) {
+        if (b->accessibleName() == u"Clear the recent searches"_s)
+            clear = b;
+    }
+    ASSERT_TRUE(clear);
+    clear->click();
+    EXPECT_TRUE(Prefs::recentSearches().isEmpty());
+    EXPECT_TRUE(prefs.heard(u"recent_searches"_s));
 }
 
 TEST_F(DiscoverScreenTest, TheTitleCountAndFooterFollowTheSearch) {
