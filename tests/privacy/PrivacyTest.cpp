@@ -129,10 +129,10 @@ TEST(ExportWriter, ARefusedWriteSaysWhyAndLeavesTheOldFile) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old");
     }
-    const QByteArray bytes(256 * 1024, 'x');
+    const QByteArray bytes(qsizetype(256) * 1024, 'x');
     std::optional<QString> error;
     {
-        FileSizeLimit limit(64 * 1024); // the system's own refusal: EFBIG
+        FileSizeLimit limit(rlim_t(64) * 1024); // the system's own refusal: EFBIG
         error = PrivacyModel::writeExport(bytes, path);
     }
     EXPECT_EQ(error, QString(qt_error_string(EFBIG) + u'.'));
