@@ -3,10 +3,12 @@
 #include "components/TextLabel.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -25,7 +27,7 @@ namespace ludora::journey {
         if (elapsed.elapsed() > timeoutMs)
             return ::testing::AssertionFailure() << "waited " << timeoutMs << " ms for " << what.toStdString()
                                                  << "; the focus is on " << focusDescription().toStdString();
-        QTest::qWait(10);
+        QTest::qWait(20);
     }
     return ::testing::AssertionSuccess();
 }
@@ -156,11 +158,16 @@ QString placeOf(const QWidget* widget) {
                << "cannot click " << describe(widget).toStdString() << ": it is not shown";
     QWidget* top = widget->window();
     const QPoint local = pointIn(widget, at);
-    // A control sliding in is clicked once it is there, as a user would.
+    // A control sliding in is clicked once it is there and still, as a user
+    // would.
+    QPoint before(-100000, -100000);
     const auto reached = waitUntil(
         [&] {
-            QWidget* under = widgetUnder(top, widget->mapTo(top, local));
-            return under == widget || widget->isAncestorOf(under);
+            const QPoint now = widget->mapTo(top, local);
+            const bool still = now == before;
+            before = now;
+            QWidget* under = widgetUnder(top, now);
+            return still && (under == widget || widget->isAncestorOf(under));
         },
         u"the pointer to reach %1"_s.arg(describe(widget)), 5000);
     const QPoint point = widget->mapTo(top, local);
@@ -187,6 +194,66 @@ void wheel(QWidget* widget, int notches, QPoint at) {
     QWheelEvent event(point, top->mapToGlobal(point), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(top->windowHandle(), &event);
+}
+
+::testing::AssertionResult chooseInMenu(const std::function<::testing::AssertionResult()>& open,
+                                        const QString& item) {
+    bool chosen = false;
+    QStringList offered;
+    QTimer picker;
+    picker.setInterval(20);
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !isShown(menu) || chosen)
+            return;
+        offered.clear();
+        for (QAction* action : menu->actions()) {
+            offered << action->text() + (action->isEnabled() ? u""_s : u" (disabled)"_s);
+            if (action->text() == item && action->isEnabled()) {
+                chosen = true;
+                picker.stop();
+                // Clicked from the event loop the menu runs, not from here.
+                const QPoint at = menu->actionGeometry(action).center();
+                QTimer::singleShot(0, menu, [menu, at] { (void)click(menu, at); });
+                return;
+            }
+        }
+    });
+    picker.start();
+    const auto opened = open();
+    if (!opened)
+        return opened;
+    const auto done = waitUntil([&] { return chosen && !QApplication::activePopupWidget(); },
+                                u"the menu item \"%1\" to be chosen"_s.arg(item));
+    if (!done)
+        return ::testing::AssertionFailure()
+               << "the menu offers " << offered.join(u" | "_s).toStdString() << "; " << done.message();
+    return ::testing::AssertionSuccess();
+}
+
+QList<ShownItem> accessibleItems(QWidget* view) {
+    QList<ShownItem> items;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+    if (!face)
+        return items;
+    for (int i = 0; i < face->childCount(); ++i) {
+        if (QAccessibleInterface* child = face->child(i))
+            items.append(
+                {child->text(QAccessible::Name), child->text(QAccessible::Description), child->rect()});
+    }
+    return items;
+}
+
+::testing::AssertionResult clickItem(QWidget* view, const QString& name) {
+    QStringList names;
+    for (const ShownItem& item : accessibleItems(view)) {
+        if (item.name == name)
+            return click(view, view->mapFromGlobal(item.globalRect.center()));
+        names << item.name;
+    }
+    return ::testing::AssertionFailure()
+           << describe(view).toStdString() << " has no item \"" << name.toStdString() << "\"; it shows "
+           << names.join(u" | "_s).toStdString();
 }
 
 namespace {

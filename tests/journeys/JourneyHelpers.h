@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -47,6 +48,23 @@ QWidget* topWindow();
 void hover(QWidget* widget, QPoint at = QPoint(-1, -1));
 // One notch of the wheel (negative: towards the user) over `widget`.
 void wheel(QWidget* widget, int notches, QPoint at = QPoint(-1, -1));
+
+// Chooses `item` in the popup menu that `open` (a click, a key) brings up,
+// whether the menu runs its own event loop or not, as a user's click on the
+// item would.
+::testing::AssertionResult chooseInMenu(const std::function<::testing::AssertionResult()>& open,
+                                        const QString& item);
+
+// The items a painted view (a grid, a list) tells screen readers about:
+// their names and where they are on screen.
+struct ShownItem {
+    QString name;
+    QString description;
+    QRect globalRect;
+};
+QList<ShownItem> accessibleItems(QWidget* view);
+// Clicks the item of `view` whose name is `name`.
+::testing::AssertionResult clickItem(QWidget* view, const QString& name);
 
 // The keyboard: keys go to the focused widget (or the open popup), as they
 // do when a user types.
