@@ -3,6 +3,7 @@
 #include "components/TextLabel.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -104,6 +105,11 @@ QWidget* findShown(const QString& nameOrText, QWidget* root) {
     return found.isEmpty() ? nullptr : found.first();
 }
 
+QWidget* findShownWhere(const std::function<bool(QWidget*)>& match, QWidget* root) {
+    const QList<QWidget*> found = collect(root, match, true);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
 QList<QWidget*> findAllShownContaining(const QString& part, QWidget* root) {
     return collect(
         root, [&](QWidget* w) { return w->accessibleName().contains(part) || shownText(w).contains(part); },
@@ -186,6 +192,24 @@ QString placeOf(const QWidget* widget) {
 void hover(QWidget* widget, QPoint at) {
     QWidget* top = widget->window();
     QTest::mouseMove(top->windowHandle(), widget->mapTo(top, pointIn(widget, at)));
+}
+
+::testing::AssertionResult scrollIntoView(QWidget* widget) {
+    QAbstractScrollArea* area = nullptr;
+    for (QWidget* w = widget->parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<QAbstractScrollArea*>(w);
+    if (!area)
+        return ::testing::AssertionSuccess();
+    QWidget* viewport = area->viewport();
+    for (int i = 0; i < 200; ++i) {
+        const QRect inView(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+        if (viewport->rect().contains(inView))
+            return ::testing::AssertionSuccess();
+        wheel(viewport, inView.top() < 0 ? 1 : -1);
+        QTest::qWait(10);
+    }
+    return ::testing::AssertionFailure()
+           << "the wheel never brought " << describe(widget).toStdString() << " into view";
 }
 
 void wheel(QWidget* widget, int notches, QPoint at) {
@@ -293,6 +317,12 @@ WindowManagerStandIn::~WindowManagerStandIn() {
 }
 
 bool WindowManagerStandIn::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (window && !window->isActive() && window->type() != Qt::Popup && window->type() != Qt::ToolTip)
+            window->requestActivate();
+        return false;
+    }
     if (event->type() != QEvent::Hide || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
