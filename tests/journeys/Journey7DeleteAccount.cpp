@@ -17,7 +17,7 @@ namespace {
 
 using Journey7DeleteAccount = test::SignedInJourney;
 
-TEST_F(Journey7DeleteAccount, DISABLED_TheOpenSettingsWindowFollowsADeletedAccount) {
+TEST_F(Journey7DeleteAccount, TheOpenSettingsWindowFollowsADeletedAccount) {
     const QString alerts = u"Alert me about new issues"_s;
     ASSERT_TRUE(press(Qt::Key_Comma, Qt::ControlModifier));
     ASSERT_TRUE(waitUntil(
