@@ -17,6 +17,7 @@
 #include "platform/LauncherBadge.h"
 #include "platform/Notifier.h"
 #include "platform/SingleInstance.h"
+#include "profile/privacy/model/PrivacyModel.h"
 #include "service/Downloads.h"
 #include "service/PrefsWatch.h"
 
@@ -41,6 +42,8 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
       m_badge(std::make_unique<LauncherBadge>(QDBusConnection::sessionBus(),
                                               QString::fromLatin1(kApplicationId))) {
     applyAppearance(AppCommands::storedTheme());
+    // A data export killed before its rename left its copy beside the file.
+    PrivacyModel::removeExportLeftovers();
     connect(&PrefsWatch::shared(), &PrefsWatch::changed, this, [](const QString& key) {
         if (key == "theme"_L1)
             AppCommands::followStoredTheme();

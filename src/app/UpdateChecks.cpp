@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -150,7 +149,7 @@ QCoro::Task<> UpdateChecks::checkNewIssues() {
         co_return;
     const qint64 unread = jsonInt(reply, "unread", 0);
     if (unread <= 0) {
-        QSettings().setValue(kLastAlerted, newest);
+        Prefs::setValue(kLastAlerted, newest);
         co_return;
     }
     QStringList titles;
@@ -165,7 +164,7 @@ QCoro::Task<> UpdateChecks::checkNewIssues() {
     const QString open = u"updates"_s;
     co_await postNotification(identifier, title, body, open);
     if (self)
-        QSettings().setValue(kLastAlerted, newest);
+        Prefs::setValue(kLastAlerted, newest);
 }
 
 QCoro::Task<> UpdateChecks::goalReminder() {
@@ -210,7 +209,7 @@ QCoro::Task<> UpdateChecks::goalReminder() {
         if (left > 0)
             lines << goalLine(it->title, left, days);
     }
-    QSettings().setValue(kLastGoalReminder, double(m_clock().toSecsSinceEpoch()));
+    Prefs::setValue(kLastGoalReminder, double(m_clock().toSecsSinceEpoch()));
     if (!lines.isEmpty()) {
         const QString identifier = u"goals"_s;
         const QString title = u"Your reading goals"_s;

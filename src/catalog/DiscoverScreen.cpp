@@ -27,7 +27,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -344,7 +343,7 @@ DiscoverScreen::DiscoverScreen(Api& api, CatalogShell* shell, QWidget* parent, I
     tintClear();
     connect(&Appearance::instance(), &Appearance::changed, clear, tintClear);
     connect(clear, &QPushButton::clicked, this, [this] {
-        QSettings().setValue(u"recent_searches"_s, QStringList());
+        Prefs::setValue(u"recent_searches"_s, QStringList());
         m_recent.clear();
         syncRecent();
     });

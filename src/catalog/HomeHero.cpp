@@ -4,6 +4,7 @@
 #include "components/ButtonStyles.h"
 #include "components/ComicMenu.h"
 #include "components/CoverImage.h"
+#include "components/Motion.h"
 #include "components/Palette.h"
 #include "components/RemoteImage.h"
 #include "components/Shelf.h"
@@ -323,6 +324,8 @@ void HomeHero::setPaused(bool paused) {
 
 bool HomeHero::mayRotate() const {
     if (m_items.size() < 2 || m_paused || m_hover)
+        return false;
+    if (m_reduceMotion ? m_reduceMotion() : desktopReducesMotion())
         return false;
     if (m_touched != std::numeric_limits<qint64>::min() && nowMs() - m_touched <= kRotationMs)
         return false;

@@ -50,7 +50,7 @@ private:
 // The featured carousel: one slide per comic with its cover over a blurred
 // copy of it, its texts and two buttons, dots to pick a slide, arrows while
 // the pointer is over it, and a turn every 7 s while nothing else holds the
-// user's attention.
+// user's attention and the desktop does not ask for reduced motion.
 class HomeHero final : public QWidget {
     Q_OBJECT
 public:
@@ -64,6 +64,9 @@ public:
     bool isTall() const { return m_tall; }
     // Milliseconds since 1970 the rotation reads; the wall clock by default.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // Whether the desktop asks for reduced motion; desktopReducesMotion() by
+    // default.
+    void setReduceMotion(std::function<bool()> reduce) { m_reduceMotion = std::move(reduce); }
 
     int current() const;
     void step(int target);
@@ -121,6 +124,7 @@ private:
     bool m_hover = false;
     qint64 m_touched = std::numeric_limits<qint64>::min();
     std::function<qint64()> m_clock;
+    std::function<bool()> m_reduceMotion;
     QTimer m_timer;
     QVariantAnimation m_fade;
     QHash<QString, RemoteImage*> m_covers;

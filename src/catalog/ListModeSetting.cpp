@@ -2,8 +2,6 @@
 
 #include "service/Prefs.h"
 
-#include <QSettings>
-
 namespace ludora {
 
 namespace {
@@ -22,7 +20,7 @@ bool ListModeSetting::value() const {
 void ListModeSetting::setValue(bool list) {
     if (list == value())
         return;
-    QSettings().setValue(kKey, list);
+    Prefs::setValue(kKey, list);
     Q_EMIT changed(list);
 }
 

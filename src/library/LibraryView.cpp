@@ -16,6 +16,7 @@
 #include "service/Api.h"
 #include "service/JsonReaders.h"
 #include "service/LocalHistory.h"
+#include "service/Prefs.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -287,7 +288,7 @@ void LibraryView::setSort(const QString& sort) {
     if (sort == m_sort)
         return;
     m_sort = sort;
-    QSettings().setValue(QLatin1StringView(kSortKey), sort);
+    Prefs::setValue(QLatin1StringView(kSortKey), sort);
     sync();
 }
 
@@ -295,7 +296,7 @@ void LibraryView::setListMode(bool list) {
     if (list == m_listMode)
         return;
     m_listMode = list;
-    QSettings().setValue(QLatin1StringView(kListKey), list);
+    Prefs::setValue(QLatin1StringView(kListKey), list);
     m_grid->setListMode(list);
     syncTrailing();
 }

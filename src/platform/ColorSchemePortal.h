@@ -5,9 +5,9 @@
 #include <QVariant>
 #include <optional>
 
-class QDBusVariant;
-
 namespace ludora {
+
+class PortalSetting;
 
 // The desktop's colour scheme from the XDG desktop portal. Nothing here waits
 // for the portal: the answer to read(), and every later change the desktop
@@ -20,7 +20,7 @@ public:
 
     // Asks the portal for the scheme, unless a question is already out.
     void read();
-    bool isReading() const { return m_reading; }
+    bool isReading() const;
 
     // A portal value, inside any number of variants: 1 prefers dark, 2 light,
     // 0 has no preference (light); none when it is not a number.
@@ -31,14 +31,8 @@ Q_SIGNALS:
     // A read ended; `answered` is false without a portal or an answer in time.
     void readFinished(bool answered);
 
-private Q_SLOTS:
-    void onSettingChanged(const QString& ns, const QString& key, const QDBusVariant& value);
-
 private:
-    QDBusConnection m_bus;
-    bool m_reading = false;
-    // A change announced while a read is out makes that read's answer stale.
-    quint64 m_changes = 0;
+    PortalSetting* m_setting;
 };
 
 } // namespace ludora

@@ -4,6 +4,7 @@
 #include "service/Api.h"
 #include "service/CookieJar.h"
 #include "service/HexString.h"
+#include "service/Prefs.h"
 #include "service/SharedOutcome.h"
 #include "service/TextFunctions.h"
 
@@ -138,7 +139,7 @@ QCoro::Task<> Api::writeCookies() {
         if (!self)
             co_return;
         if (ok) {
-            QSettings().setValue(kDigestKey, sha256Hex(text.toUtf8()));
+            Prefs::setValue(kDigestKey, sha256Hex(text.toUtf8()));
         } else if (!m_pendingCookies) {
             // Not kept: try again after the next reply rather than never.
             m_queuedDigest.clear();

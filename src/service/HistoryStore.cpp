@@ -11,7 +11,12 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -19,11 +24,59 @@ namespace ludora {
 
 namespace {
 
-// The names this store gives its files; anything else in a folder (a
-// QSaveFile's temporary file) is not one of its values.
+const QString kAsideSuffix = u".unreadable"_s;
+
+// The names this store gives its files, and those of files it set aside;
+// anything else in a folder (a QSaveFile's temporary file) is not one of
+// its values.
 bool isValueName(const QString& name) {
-    static const QRegularExpression pattern(u"^(recent|recent\\.unreadable|pending|read_-?[0-9]+)$"_s);
+    static const QRegularExpression pattern(u"^(recent|pending|read_-?[0-9]+)(\\.unreadable)?$"_s);
     return pattern.match(name).hasMatch();
+}
+
+enum class FileRead { Absent, Read, Refused };
+
+// A value's file, read only when it is a regular file (not a link, a FIFO or
+// a device, which could block or never end) of at most kMaxFileBytes.
+FileRead readValueFile(const QString& path, QByteArray* bytes) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0)
+        return FileRead::Absent;
+    if (!S_ISREG(info.st_mode) || info.st_size > HistoryStore::kMaxFileBytes)
+        return FileRead::Refused;
+    // Non-blocking and not following links, should the entry have changed
+    // since it was looked at.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == ELOOP ? FileRead::Refused : FileRead::Absent;
+    FileRead result = FileRead::Read;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > HistoryStore::kMaxFileBytes) {
+        result = FileRead::Refused;
+    } else {
+        // One byte past the cap tells a file that grew meanwhile.
+        bytes->resize(qsizetype(HistoryStore::kMaxFileBytes) + 1);
+        qsizetype size = 0;
+        while (size < bytes->size()) {
+            const ssize_t n = ::read(fd, bytes->data() + size, size_t(bytes->size() - size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n < 0)
+                    result = FileRead::Refused;
+                break;
+            }
+            size += n;
+        }
+        if (size > HistoryStore::kMaxFileBytes)
+            result = FileRead::Refused;
+        bytes->resize(size);
+        bytes->squeeze();
+    }
+    ::close(fd);
+    if (result != FileRead::Read)
+        bytes->clear();
+    return result;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -86,9 +139,26 @@ std::optional<QByteArray> HistoryStore::value(const QString& user, const QString
         return it->bytes;
     // First asked for since the start: one small file.
     Slot slot;
-    QFile file(filePath(user, name));
-    if (file.open(QIODevice::ReadOnly))
-        slot.bytes = file.readAll();
+    const QString path = filePath(user, name);
+    QByteArray bytes;
+    switch (readValueFile(path, &bytes)) {
+    case FileRead::Read:
+        slot.bytes = std::move(bytes);
+        break;
+    case FileRead::Refused:
+        // Kept as it is under a name of its own, as a value that cannot be
+        // parsed is, so the next write neither follows it nor loses it.
+        if (!name.endsWith(kAsideSuffix)) {
+            const QString aside = keyOf(user, name + kAsideSuffix);
+            if (!m_slots.value(aside).dirty &&
+                ::rename(QFile::encodeName(path).constData(),
+                         QFile::encodeName(path + kAsideSuffix).constData()) == 0)
+                m_slots.remove(aside);
+        }
+        break;
+    case FileRead::Absent:
+        break;
+    }
     m_slots.insert(key, slot);
     return slot.bytes;
 }

@@ -24,6 +24,9 @@ class HistoryStore : public QObject {
 public:
     static constexpr int kWriteDelayMs = 500;
     static constexpr int kRetryDelayMs = 5000;
+    // Far above any history (60 entries, 2,000 read marks): a larger file is
+    // not read but set aside.
+    static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
 
     explicit HistoryStore(QString folder, QObject* parent = nullptr);
     // Writes what is still pending and waits for it.

@@ -158,14 +158,17 @@ QString dayKeyOf(const QDate& day) {
     return day.toString(u"yyyy-MM-dd"_s);
 }
 
+// The one reader of the record, for the reader's additions and the
+// Profile's figures alike: one entry that is not a whole number makes the
+// whole record count as empty.
 QMap<QString, qint64> readDays(const QSettings& settings) {
     QMap<QString, qint64> out;
     const QVariantMap stored = settings.value(kReadDays).toMap();
     for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-        bool ok = false;
-        const qint64 seconds = it.value().toLongLong(&ok);
-        if (ok)
-            out.insert(it.key(), seconds);
+        const std::optional<qint64> seconds = settingInt(it.value());
+        if (!seconds)
+            return {};
+        out.insert(it.key(), *seconds);
     }
     return out;
 }
@@ -294,7 +297,7 @@ bool comicRightToLeft(qint64 comicId) {
 }
 
 void setBool(bool value, qint64 comicId, const QString& prefix) {
-    QSettings().setValue(prefix + QString::number(comicId), value);
+    setValue(prefix + QString::number(comicId), value);
 }
 
 void setComicPaged(bool value, qint64 comicId) {
@@ -354,8 +357,7 @@ QString dayKey(const QDateTime& moment) {
 }
 
 void addReadingTime(qint64 seconds, const QDateTime& moment) {
-    QSettings settings;
-    QMap<QString, qint64> days = readDays(settings);
+    QMap<QString, qint64> days = readDays(QSettings());
     const QDate today = moment.toLocalTime().date();
     const QString key = dayKeyOf(today);
     days.insert(key, saturatingAdd(days.value(key, 0), seconds));
@@ -366,7 +368,7 @@ void addReadingTime(qint64 seconds, const QDateTime& moment) {
         if (it.key() >= cutoff)
             stored.insert(it.key(), it.value());
     }
-    settings.setValue(kReadDays, stored);
+    setValue(kReadDays, stored);
 }
 
 qint64 readSeconds(const QDateTime& moment) {
@@ -410,14 +412,13 @@ void addRecentSearch(const QString& text) {
     const QString search = trimSpaces(text);
     if (graphemes(search, 2) < 2)
         return;
-    QSettings settings;
-    QStringList list = settings.value(kRecentSearches).toStringList();
+    QStringList list = QSettings().value(kRecentSearches).toStringList();
     const QString lowered = search.toLower();
     list.removeIf([&](const QString& entry) { return entry.toLower() == lowered; });
     list.prepend(search);
     if (list.size() > kRecentSearchLimit)
         list.resize(kRecentSearchLimit);
-    settings.setValue(kRecentSearches, list);
+    setValue(kRecentSearches, list);
 }
 
 QStringList recentSearches() {

@@ -71,7 +71,8 @@ QString dayKey(const QDateTime& moment);
 // Reading time per day, kept for 60 days.
 void addReadingTime(qint64 seconds, const QDateTime& moment);
 qint64 readSeconds(const QDateTime& moment);
-// The stored seconds by day key; entries that are not whole numbers are left out.
+// The stored seconds by day key; none at all when any entry is not a whole
+// number.
 QMap<QString, qint64> readingDays();
 // Days in a row with at least a minute of reading, up to the moment's day
 // (or the day before, when today has less than a minute yet).

@@ -13,6 +13,7 @@
 #include "platform/NetworkPath.h"
 #include "platform/Notifier.h"
 #include "profile/ProfileView.h"
+#include "profile/SettingsView.h"
 #include "profile/privacy/DeleteAccountSheet.h"
 #include "profile/privacy/PrivacyPage.h"
 
@@ -227,6 +228,11 @@ TEST_F(ProfilePrivacyTest, AfterDeletionTheProfileIsSignedOutAndTheKeyringForget
     QSettings().setValue(u"update_alerts"_s, true);
     checks->reschedule();
     ASSERT_TRUE(checks->activity());
+    // The settings window, open beside the main one.
+    auto settings =
+        std::make_unique<SettingsView>(ProfileModel::Options{api.get(), nullptr, nullptr, shell, {}});
+    settings->show();
+    ASSERT_TRUE(settings->general()->alertsSwitch()->isChecked());
     privacy().deleteButton()->click();
     DeleteAccountSheet* sheet = view->deleteSheet();
     ASSERT_TRUE(sheet);
@@ -245,6 +251,7 @@ TEST_F(ProfilePrivacyTest, AfterDeletionTheProfileIsSignedOutAndTheKeyringForget
     EXPECT_FALSE(QSettings().value(u"update_alerts"_s).toBool());
     EXPECT_FALSE(checks->activity()); // the checks stopped with the alerts
     EXPECT_FALSE(view->alertsRow()->switchButton()->isChecked());
+    EXPECT_FALSE(settings->general()->alertsSwitch()->isChecked());
     EXPECT_EQ(view->header()->note(), u"Not signed in"_s);
     EXPECT_EQ(view->accountButton()->text(), u"Sign in or create account"_s);
     EXPECT_FALSE(privacy().dataCard()->isVisible());
@@ -255,6 +262,7 @@ TEST_F(ProfilePrivacyTest, AfterDeletionTheProfileIsSignedOutAndTheKeyringForget
         EXPECT_FALSE(item.contains(service->demoEmail().toUtf8()));
         EXPECT_FALSE(item.contains(service->demoPassword().toUtf8()));
     }
+    settings.reset();
     window.reset();
     view = nullptr;
     state.reset();

@@ -2,6 +2,7 @@
 // network path and a notifier that records what it is asked to show.
 #include "app/UpdateChecks.h"
 #include "../support/DemoFixture.h"
+#include "../support/PrefsHeard.h"
 #include "../support/TestSupport.h"
 #include "platform/NetworkPath.h"
 #include "platform/Notifier.h"
@@ -140,6 +141,7 @@ TEST_F(UpdateChecksTest, NewIssuesAnnouncedOnce) {
         SCOPED_TRACE(c.name);
         QSettings().setValue(u"last_alerted_chapter"_s, c.lastAlerted);
         notifier.posted.clear();
+        PrefsHeard prefs;
         service->script(u"updates"_s, HttpReply::json({{u"items"_s, c.items}, {u"unread"_s, c.unread}}));
         run(checks->checkNewIssues());
         if (c.title.isEmpty()) {
@@ -152,6 +154,7 @@ TEST_F(UpdateChecksTest, NewIssuesAnnouncedOnce) {
             EXPECT_EQ(notifier.posted[0].open, u"updates"_s);
         }
         EXPECT_EQ(QSettings().value(u"last_alerted_chapter"_s).toLongLong(), c.storedAfter);
+        EXPECT_EQ(prefs.heard(u"last_alerted_chapter"_s), c.storedAfter != c.lastAlerted);
     }
 
     // Denied notifications still move the mark; a failing service leaves it.
@@ -197,7 +200,9 @@ TEST_F(UpdateChecksTest, GoalRemindersAtMostOncePerTwentyHours) {
     EXPECT_TRUE(service->requests(u"progress_map"_s).isEmpty());
 
     QSettings().setValue(u"last_goal_reminder"_s, double(now.toSecsSinceEpoch() - 21 * 3600));
+    PrefsHeard prefs;
     run(checks->goalReminder());
+    EXPECT_TRUE(prefs.heard(u"last_goal_reminder"_s));
     const auto asked = service->requests(u"progress_map"_s);
     ASSERT_EQ(asked.size(), 2); // the past goal and the bad key make no request
     EXPECT_EQ(asked[0].params.value(u"guest_chapter"_s), u"0"_s);

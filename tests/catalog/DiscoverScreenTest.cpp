@@ -1,6 +1,7 @@
 // The Discover page: when it searches, its header and footer, the chips,
 // the category chip's menu and the category picker.
 #include "catalog/DiscoverScreen.h"
+#include "../support/PrefsHeard.h"
 #include "CatalogFixture.h"
 #include "catalog/DiscoverModel.h"
 #include "catalog/ListModeSetting.h"
@@ -152,6 +153,18 @@ TEST_F(DiscoverScreenTest, OpeningAComicKeepsQueriesOfTwoCharactersAsRecentSearc
     EXPECT_EQ(shell.current, (DiscoverFilters{QString(), u"rating"_s, u"Drama"_s, u"Ongoing"_s, 4.0}));
     EXPECT_TRUE(screen->recentRow()->isVisibleTo(screen.get()));
     EXPECT_EQ(screen->recent(), (QStringList{u"salt"_s, u"moon"_s}));
+
+    // "Clear" empties the stored list and says so to whoever shows it.
+    PrefsHeard prefs;
+    QAbstractButton* clear = nullptr;
+    for (QAbstractButton* b : screen->recentRow()->findChildren<QAbstractButton*>()) {
+        if (b->accessibleName() == u"Clear the recent searches"_s)
+            clear = b;
+    }
+    ASSERT_TRUE(clear);
+    clear->click();
+    EXPECT_TRUE(Prefs::recentSearches().isEmpty());
+    EXPECT_TRUE(prefs.heard(u"recent_searches"_s));
 }
 
 TEST_F(DiscoverScreenTest, TheTitleCountAndFooterFollowTheSearch) {
@@ -388,9 +401,11 @@ TEST_F(DiscoverScreenTest, AFailedGenreFetchOffersItAgainInAToast) {
 TEST_F(DiscoverScreenTest, TheGridOrListChoiceIsSharedAndStored) {
     showScreen();
     EXPECT_FALSE(screen->grid()->isListMode());
+    PrefsHeard prefs;
     ListModeSetting::shared().setValue(true);
     EXPECT_TRUE(screen->grid()->isListMode());
     EXPECT_TRUE(QSettings().value(u"library_list"_s).toBool());
+    EXPECT_TRUE(prefs.heard(u"library_list"_s));
     ListModeSetting::shared().setValue(false);
     EXPECT_FALSE(screen->grid()->isListMode());
 }

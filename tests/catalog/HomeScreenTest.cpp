@@ -256,6 +256,7 @@ TEST_F(HomeScreenTest, TheHeroTurnsOnlyWhileNothingHoldsIt) {
         bool uncovered;
         qint64 sinceTouchMs; // < 0: never touched
         bool turns;
+        bool reduceMotion = false;
     };
     const QList<Case> cases{
         {"three items, nothing holding", 3, false, false, true, -1, true},
@@ -265,10 +266,12 @@ TEST_F(HomeScreenTest, TheHeroTurnsOnlyWhileNothingHoldsIt) {
         {"Home covered (another tab, a page, the reader)", 3, false, false, false, -1, false},
         {"moved by hand 7 s ago", 3, false, false, true, 7000, false},
         {"moved by hand 7.001 s ago", 3, false, false, true, 7001, true},
+        {"the desktop asks for reduced motion", 3, false, false, true, -1, false, true},
     };
     for (const Case& c : cases) {
         HomeHero hero(&shell, nullptr, images.get());
         hero.setClock([&now] { return now; });
+        hero.setReduceMotion([&c] { return c.reduceMotion; });
         hero.resize(1000, 400);
         hero.setItems(comics(c.items));
         shell.uncovered = c.uncovered;

@@ -3,10 +3,13 @@
 #include "components/TextLabel.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -25,7 +28,7 @@ namespace ludora::journey {
         if (elapsed.elapsed() > timeoutMs)
             return ::testing::AssertionFailure() << "waited " << timeoutMs << " ms for " << what.toStdString()
                                                  << "; the focus is on " << focusDescription().toStdString();
-        QTest::qWait(10);
+        QTest::qWait(20);
     }
     return ::testing::AssertionSuccess();
 }
@@ -102,6 +105,11 @@ QWidget* findShown(const QString& nameOrText, QWidget* root) {
     return found.isEmpty() ? nullptr : found.first();
 }
 
+QWidget* findShownWhere(const std::function<bool(QWidget*)>& match, QWidget* root) {
+    const QList<QWidget*> found = collect(root, match, true);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
 QList<QWidget*> findAllShownContaining(const QString& part, QWidget* root) {
     return collect(
         root, [&](QWidget* w) { return w->accessibleName().contains(part) || shownText(w).contains(part); },
@@ -156,11 +164,16 @@ QString placeOf(const QWidget* widget) {
                << "cannot click " << describe(widget).toStdString() << ": it is not shown";
     QWidget* top = widget->window();
     const QPoint local = pointIn(widget, at);
-    // A control sliding in is clicked once it is there, as a user would.
+    // A control sliding in is clicked once it is there and still, as a user
+    // would.
+    QPoint before(-100000, -100000);
     const auto reached = waitUntil(
         [&] {
-            QWidget* under = widgetUnder(top, widget->mapTo(top, local));
-            return under == widget || widget->isAncestorOf(under);
+            const QPoint now = widget->mapTo(top, local);
+            const bool still = now == before;
+            before = now;
+            QWidget* under = widgetUnder(top, now);
+            return still && (under == widget || widget->isAncestorOf(under));
         },
         u"the pointer to reach %1"_s.arg(describe(widget)), 5000);
     // ...and at rest: a control still sliding moves between the press and
@@ -192,12 +205,90 @@ void hover(QWidget* widget, QPoint at) {
     QTest::mouseMove(top->windowHandle(), widget->mapTo(top, pointIn(widget, at)));
 }
 
+::testing::AssertionResult scrollIntoView(QWidget* widget) {
+    QAbstractScrollArea* area = nullptr;
+    for (QWidget* w = widget->parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<QAbstractScrollArea*>(w);
+    if (!area)
+        return ::testing::AssertionSuccess();
+    QWidget* viewport = area->viewport();
+    for (int i = 0; i < 200; ++i) {
+        const QRect inView(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+        if (viewport->rect().contains(inView))
+            return ::testing::AssertionSuccess();
+        wheel(viewport, inView.top() < 0 ? 1 : -1);
+        QTest::qWait(10);
+    }
+    return ::testing::AssertionFailure()
+           << "the wheel never brought " << describe(widget).toStdString() << " into view";
+}
+
 void wheel(QWidget* widget, int notches, QPoint at) {
     QWidget* top = widget->window();
     const QPoint point = widget->mapTo(top, pointIn(widget, at));
     QWheelEvent event(point, top->mapToGlobal(point), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(top->windowHandle(), &event);
+}
+
+::testing::AssertionResult chooseInMenu(const std::function<::testing::AssertionResult()>& open,
+                                        const QString& item) {
+    bool chosen = false;
+    QStringList offered;
+    QTimer picker;
+    picker.setInterval(20);
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !isShown(menu) || chosen)
+            return;
+        offered.clear();
+        for (QAction* action : menu->actions()) {
+            offered << action->text() + (action->isEnabled() ? u""_s : u" (disabled)"_s);
+            if (action->text() == item && action->isEnabled()) {
+                chosen = true;
+                picker.stop();
+                // Clicked from the event loop the menu runs, not from here.
+                const QPoint at = menu->actionGeometry(action).center();
+                QTimer::singleShot(0, menu, [menu, at] { (void)click(menu, at); });
+                return;
+            }
+        }
+    });
+    picker.start();
+    const auto opened = open();
+    if (!opened)
+        return opened;
+    const auto done = waitUntil([&] { return chosen && !QApplication::activePopupWidget(); },
+                                u"the menu item \"%1\" to be chosen"_s.arg(item));
+    if (!done)
+        return ::testing::AssertionFailure()
+               << "the menu offers " << offered.join(u" | "_s).toStdString() << "; " << done.message();
+    return ::testing::AssertionSuccess();
+}
+
+QList<ShownItem> accessibleItems(QWidget* view) {
+    QList<ShownItem> items;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+    if (!face)
+        return items;
+    for (int i = 0; i < face->childCount(); ++i) {
+        if (QAccessibleInterface* child = face->child(i))
+            items.append(
+                {child->text(QAccessible::Name), child->text(QAccessible::Description), child->rect()});
+    }
+    return items;
+}
+
+::testing::AssertionResult clickItem(QWidget* view, const QString& name) {
+    QStringList names;
+    for (const ShownItem& item : accessibleItems(view)) {
+        if (item.name == name)
+            return click(view, view->mapFromGlobal(item.globalRect.center()));
+        names << item.name;
+    }
+    return ::testing::AssertionFailure()
+           << describe(view).toStdString() << " has no item \"" << name.toStdString() << "\"; it shows "
+           << names.join(u" | "_s).toStdString();
 }
 
 namespace {
@@ -237,6 +328,12 @@ WindowManagerStandIn::~WindowManagerStandIn() {
 }
 
 bool WindowManagerStandIn::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (window && !window->isActive() && window->type() != Qt::Popup && window->type() != Qt::ToolTip)
+            window->requestActivate();
+        return false;
+    }
     if (event->type() != QEvent::Hide || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -26,8 +27,15 @@ QString shownText(const QWidget* widget);
 // The first shown widget (in the top-level windows, newest first, or below
 // `root`) whose accessible name or shown text is `nameOrText`.
 QWidget* findShown(const QString& nameOrText, QWidget* root = nullptr);
+// The first shown widget that `match` accepts.
+QWidget* findShownWhere(const std::function<bool(QWidget*)>& match, QWidget* root = nullptr);
+// The first shown widget of type T named or showing `nameOrText`.
 template <class T> T* findShownOf(const QString& nameOrText, QWidget* root = nullptr) {
-    return qobject_cast<T*>(findShown(nameOrText, root));
+    return qobject_cast<T*>(findShownWhere(
+        [&](QWidget* w) {
+            return qobject_cast<T*>(w) && (w->accessibleName() == nameOrText || shownText(w) == nameOrText);
+        },
+        root));
 }
 // Every shown widget below `root` (or in every window) whose shown text or
 // accessible name contains `part`.
@@ -45,8 +53,28 @@ QWidget* topWindow();
                                  Qt::MouseButton button = Qt::LeftButton);
 // Moves the pointer over `widget` (to a point of it, its centre by default).
 void hover(QWidget* widget, QPoint at = QPoint(-1, -1));
+// Turns the wheel over the scroll area that holds `widget` until the
+// widget is wholly in view.
+::testing::AssertionResult scrollIntoView(QWidget* widget);
 // One notch of the wheel (negative: towards the user) over `widget`.
 void wheel(QWidget* widget, int notches, QPoint at = QPoint(-1, -1));
+
+// Chooses `item` in the popup menu that `open` (a click, a key) brings up,
+// whether the menu runs its own event loop or not, as a user's click on the
+// item would.
+::testing::AssertionResult chooseInMenu(const std::function<::testing::AssertionResult()>& open,
+                                        const QString& item);
+
+// The items a painted view (a grid, a list) tells screen readers about:
+// their names and where they are on screen.
+struct ShownItem {
+    QString name;
+    QString description;
+    QRect globalRect;
+};
+QList<ShownItem> accessibleItems(QWidget* view);
+// Clicks the item of `view` whose name is `name`.
+::testing::AssertionResult clickItem(QWidget* view, const QString& name);
 
 // The keyboard: keys go to the focused widget (or the open popup), as they
 // do when a user types.
@@ -55,7 +83,7 @@ void wheel(QWidget* widget, int notches, QPoint at = QPoint(-1, -1));
 
 // What a desktop's window manager does and the offscreen platform does not:
 // when an active window of ours closes, the window it belonged to (else the
-// main window) becomes active again.
+// main window) becomes active again; a click in a window activates it.
 class WindowManagerStandIn final : public QObject {
 public:
     explicit WindowManagerStandIn(QWidget* mainWindow);

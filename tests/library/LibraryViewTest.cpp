@@ -2,6 +2,7 @@
 // its header and footer show, what a click opens, when it reloads, and the
 // downloads section against real downloads from the demo service.
 #include "library/LibraryView.h"
+#include "../support/PrefsHeard.h"
 #include "LibraryFixture.h"
 #include "components/ButtonStyles.h"
 #include "components/Chip.h"
@@ -247,9 +248,11 @@ TEST_F(LibraryViewTest, HeaderNoteSortAndLayoutControls) {
     // The sort is stored and reloads; the layout is stored and does not.
     choose(u"history"_s);
     service->clearRequests();
+    PrefsHeard prefs;
     view->titleChip()->click();
     settle();
     EXPECT_EQ(QSettings().value(u"library_sort"_s).toString(), u"title"_s);
+    EXPECT_TRUE(prefs.heard(u"library_sort"_s));
     EXPECT_TRUE(view->titleChip()->isOn());
     EXPECT_FALSE(view->recentChip()->isOn());
     EXPECT_EQ(lastParams(u"library"_s).value(u"sort"_s), u"title"_s);
@@ -258,6 +261,7 @@ TEST_F(LibraryViewTest, HeaderNoteSortAndLayoutControls) {
     view->listButton()->click();
     settle();
     EXPECT_TRUE(QSettings().value(u"library_list"_s).toBool());
+    EXPECT_TRUE(prefs.heard(u"library_list"_s));
     EXPECT_TRUE(view->grid()->isListMode());
     EXPECT_EQ(view->listButton()->style().tint, Palette::Role::accent);
     EXPECT_EQ(view->gridButton()->style().tint, Palette::Role::ink2);

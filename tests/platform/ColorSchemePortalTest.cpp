@@ -1,8 +1,10 @@
-// The desktop's colour scheme from a small settings portal on its own
-// connection to the private session bus. The portal lives on this thread, so
-// it can only answer when the reader does not block while it waits.
+// The desktop's colour scheme and its "enable animations" setting from a
+// small settings portal on its own connection to the private session bus.
+// The portal lives on this thread, so it can only answer when the reader does
+// not block while it waits.
 #include "platform/ColorSchemePortal.h"
 #include "../support/TestSupport.h"
+#include "platform/DesktopAnimations.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -33,6 +35,7 @@ class FakePortal : public QObject, protected QDBusContext {
 public:
     QDBusConnection bus;
     uint scheme = 1;
+    std::optional<bool> animations; // none: the portal has no such setting
     bool holdReplies = false;
     QList<QDBusMessage> held;
     int reads = 0;
@@ -52,15 +55,18 @@ public:
             bus.send(call.createReply(QVariantList{wrapped(value, 1)}));
         held.clear();
     }
-    void change(const QString& ns, const QString& key, uint value) {
+    void change(const QString& ns, const QString& key, const QVariant& value) {
         QDBusMessage signal = QDBusMessage::createSignal(kPortalPath, kPortalInterface, u"SettingChanged"_s);
         signal << ns << key << wrapped(value, 1);
         bus.send(signal);
     }
+    void change(const QString& ns, const QString& key, uint value) { change(ns, key, QVariant(value)); }
 
 public Q_SLOTS:
     QDBusVariant Read(const QString& ns, const QString& key) {
         ++reads;
+        if (ns == u"org.gnome.desktop.interface" && key == u"enable-animations" && animations)
+            return QDBusVariant(wrapped(*animations, 1));
         if (ns != u"org.freedesktop.appearance" || key != u"color-scheme") {
             sendErrorReply(u"org.freedesktop.portal.Error.NotFound"_s, u"no such setting"_s);
             return {};
@@ -151,6 +157,52 @@ TEST(ColorSchemePortal, SchemeValues) {
                           {QVariant(), std::nullopt}};
     for (const Case& c : cases)
         EXPECT_EQ(ColorSchemePortal::schemeFromVariant(c.value), c.dark) << c.value.typeName();
+}
+
+// The desktop's "enable animations": read at once, followed, and unknown
+// where the portal does not have it.
+TEST(DesktopAnimations, ReadsAndFollowsTheDesktopsSetting) {
+    FakePortal portal(u"animations-portal"_s);
+    portal.animations = false;
+    ASSERT_TRUE(portal.registerOnBus());
+    DesktopAnimations animations;
+    QSignalSpy changes(&animations, &DesktopAnimations::changed);
+    EXPECT_EQ(animations.enabled(), std::nullopt) << "the answer comes later, from the event loop";
+    ASSERT_TRUE(changes.wait(5000));
+    EXPECT_EQ(animations.enabled(), false);
+
+    portal.change(u"org.gnome.desktop.interface"_s, u"gtk-theme"_s, QVariant(u"Adwaita"_s)); // not ours
+    portal.change(u"org.freedesktop.appearance"_s, u"enable-animations"_s, QVariant(true));  // not ours
+    portal.change(u"org.gnome.desktop.interface"_s, u"enable-animations"_s, QVariant(true));
+    ASSERT_TRUE(changes.wait(5000));
+    EXPECT_EQ(changes.size(), 2);
+    EXPECT_EQ(animations.enabled(), true);
+
+    // A value of another kind changes nothing.
+    portal.change(u"org.gnome.desktop.interface"_s, u"enable-animations"_s, QVariant(0u));
+    portal.change(u"org.gnome.desktop.interface"_s, u"enable-animations"_s, QVariant(false));
+    ASSERT_TRUE(changes.wait(5000));
+    EXPECT_EQ(changes.size(), 3);
+    EXPECT_EQ(animations.enabled(), false);
+}
+
+TEST(DesktopAnimations, UnknownWithoutThePortalsAnswer) {
+    {
+        DesktopAnimations animations; // no portal on the bus
+        QSignalSpy reading(&animations, &DesktopAnimations::readFinished);
+        animations.read();
+        ASSERT_TRUE(reading.wait(5000));
+        EXPECT_EQ(animations.enabled(), std::nullopt);
+    }
+    FakePortal portal(u"plain-portal"_s); // a portal without the setting
+    ASSERT_TRUE(portal.registerOnBus());
+    DesktopAnimations animations;
+    QSignalSpy reading(&animations, &DesktopAnimations::readFinished);
+    ASSERT_TRUE(reading.wait(5000));
+    EXPECT_FALSE(reading.constLast().value(0).toBool());
+    EXPECT_EQ(animations.enabled(), std::nullopt);
+    EXPECT_EQ(DesktopAnimations::fromVariant(wrapped(true, 2)), true);
+    EXPECT_EQ(DesktopAnimations::fromVariant(wrapped(1u, 1)), std::nullopt);
 }
 
 #include "ColorSchemePortalTest.moc"

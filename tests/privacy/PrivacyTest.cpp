@@ -1,7 +1,9 @@
 // Privacy, the data export and account deletion against the demo service:
 // the consent toast against the switch, the export file, the deletion
 // sheet's checks and the state after an account is gone.
+#include "../service/StoredSettings.h"
 #include "../support/DemoFixture.h"
+#include "../support/PrefsHeard.h"
 #include "../support/TestSupport.h"
 #include "components/ButtonStyles.h"
 #include "components/TextLabel.h"
@@ -9,7 +11,9 @@
 #include "profile/privacy/model/DeleteAccountModel.h"
 #include "profile/privacy/model/PrivacyModel.h"
 #include "service/Api.h"
+#include "service/DiskWrites.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -19,6 +23,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ludora;
 using namespace ludora::test;
@@ -111,6 +119,83 @@ TEST(ExportWriter, WritesWholeAndPrivate) {
     EXPECT_FALSE(QFile::exists(missing));
 }
 
+// A write the disk refuses says why, and leaves the file already there and
+// no copy beside it.
+TEST(ExportWriter, ARefusedWriteSaysWhyAndLeavesTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"data.json"_s);
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const QByteArray bytes(qsizetype(256) * 1024, 'x');
+    std::optional<QString> error;
+    {
+        FileSizeLimit limit(rlim_t(64) * 1024); // the system's own refusal: EFBIG
+        error = PrivacyModel::writeExport(bytes, path);
+    }
+    EXPECT_EQ(error, QString(qt_error_string(EFBIG) + u'.'));
+
+    // A full disk, as /dev/full is: every write fails with ENOSPC.
+    const auto full = [](int, const char* data, qint64 size) {
+        const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        const int result = writeAllTo(fd, data, size);
+        ::close(fd);
+        return result;
+    };
+    EXPECT_EQ(PrivacyModel::writeExport(bytes, path, full), u"The disk is full."_s);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"data.json"_s});
+}
+
+// An export killed after its last byte, before the rename, leaves its full
+// staged copy beside the file; the next start or export removes it.
+TEST(ExportWriter, AKilledExportsCopyIsRemovedLater) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"data.json"_s);
+    const QByteArray bytes(4096, 'x');
+    const auto killedBeforeTheRename = [&] {
+        QSettings().sync();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            PrivacyModel::writeExport(bytes, path, [](int fd, const char* data, qint64 size) {
+                writeAllTo(fd, data, size);
+                ::raise(SIGKILL);
+                return 0;
+            });
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        QSettings().sync(); // what the killed process stored
+        const QFileInfoList left = QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_TRUE(left[0].fileName().startsWith(u"data.json."_s));
+        EXPECT_EQ(left[0].size(), bytes.size());
+    };
+
+    killedBeforeTheRename();
+    // A file of the user's with a name like it is no leftover of ours.
+    const QString mine = dir.filePath(u"data.json.backup"_s);
+    {
+        QFile backup(mine);
+        ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    }
+    PrivacyModel::removeExportLeftovers(); // as at start
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"data.json.backup"_s});
+    ASSERT_TRUE(QFile::remove(mine));
+
+    killedBeforeTheRename();
+    const QString other = dir.filePath(u"other.json"_s);
+    EXPECT_FALSE(PrivacyModel::writeExport("{}", other).has_value());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"other.json"_s});
+}
+
 TEST_F(PrivacyTest, TheExportGoesWhereTheUserChose) {
     signIn();
     QTemporaryDir dir;
@@ -199,8 +284,10 @@ TEST_F(PrivacyTest, ConsentToastFollowsTheRequestTheSwitchTheService) {
 TEST_F(PrivacyTest, ClearingSearchesAndTheAboutLine) {
     QSettings().setValue(u"recent_searches"_s, QStringList{u"a"_s, u"b"_s});
     PrivacyModel m(shell());
+    PrefsHeard prefs;
     m.clearRecentSearches();
     EXPECT_TRUE(QSettings().value(u"recent_searches"_s).toStringList().isEmpty());
+    EXPECT_TRUE(prefs.heard(u"recent_searches"_s));
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts[0].text, u"Recent searches cleared"_s);
     EXPECT_TRUE(m.pageAddress(u"privacy.php"_s).endsWith(u"/vantrel/privacy.php"_s));
@@ -282,6 +369,7 @@ TEST_F(PrivacyTest, TheInlineErrorGrowsTheSheetInsteadOfCuttingTheFields) {
 TEST_F(PrivacyTest, AfterDeletionNobodyIsSignedIn) {
     signIn();
     QSettings().setValue(u"update_alerts"_s, true);
+    PrefsHeard prefs;
     DeleteAccountSheet sheet(shell());
     sheet.show();
     sheet.confirmField()->setText(u" DELETE"_s);
@@ -292,6 +380,7 @@ TEST_F(PrivacyTest, AfterDeletionNobodyIsSignedIn) {
               service->demoPassword());
     EXPECT_FALSE(api->user().has_value());
     EXPECT_FALSE(QSettings().value(u"update_alerts"_s).toBool());
+    EXPECT_TRUE(prefs.heard(u"update_alerts"_s));
     EXPECT_EQ(reschedules, 1);
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts[0].text, u"Your account was deleted"_s);

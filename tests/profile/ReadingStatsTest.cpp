@@ -151,7 +151,10 @@ TEST_F(ReadingStatsTest, FiguresOfTheCard) {
 }
 
 TEST_F(ReadingStatsTest, UnreadableReadingDaysReadAsNothing) {
-    for (const QVariant& stored : {QVariant(u"lots"_s), QVariant(QVariantList{1, 2}), QVariant(7)}) {
+    const QString today = Prefs::dayKey(QDateTime::currentDateTime());
+    // One day that is not a whole number spoils the days beside it too.
+    const QVariant spoiled = QVariantMap{{today, 300}, {u"2020-01-01"_s, u"lots"_s}};
+    for (const QVariant& stored : {QVariant(u"lots"_s), QVariant(QVariantList{1, 2}), QVariant(7), spoiled}) {
         QSettings().setValue(u"read_days"_s, stored);
         const ReadingStats::Figures f = ReadingStats::figures(QDateTime::currentDateTime(), *api);
         EXPECT_EQ(f.today, 0);

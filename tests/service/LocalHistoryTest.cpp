@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,9 +20,14 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
+#include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace ludora;
 using namespace ludora::test;
@@ -317,6 +323,77 @@ TEST_F(LocalHistoryTest, AnUnreadableStoredListIsSetAsideOnce) {
     EXPECT_EQ(store().value(user, u"recent.unreadable"_s), std::nullopt);
 }
 
+// Only a regular file of a history's size is read: a link (to /dev/zero it
+// would grow the process for ever), a FIFO (it would block the start) or a
+// file far too large is set aside unread, and the history starts afresh.
+TEST_F(LocalHistoryTest, OnlyRegularFilesOfAHistorysSizeAreRead) {
+    const QString user = u"reading_guest"_s;
+    const QString path = store().filePath(user, u"recent"_s);
+    const QString aside = path + u".unreadable"_s;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool(const QFileInfo&)> isTheOne;
+    };
+    const Case cases[] = {
+        {"a link to a device", [&] { ASSERT_TRUE(QFile::link(u"/dev/null"_s, path)); },
+         [](const QFileInfo& f) { return f.isSymLink() && f.symLinkTarget() == u"/dev/null"_s; }},
+        {"a FIFO nobody writes to",
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         [](const QFileInfo& f) { return !f.isFile() && !f.isSymLink() && f.exists(); }},
+        {"far larger than any history",
+         [&] {
+             QFile big(path);
+             ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(big.resize(HistoryStore::kMaxFileBytes + 1)); // sparse: no disk used
+         },
+         [](const QFileInfo& f) { return f.isFile() && f.size() == HistoryStore::kMaxFileBytes + 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().removeAll();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        c.make();
+
+        // Should the read block on the FIFO, a writer that comes and goes
+        // lets it end, so the case fails instead of hanging.
+        std::mutex lock;
+        std::condition_variable done;
+        bool read = false;
+        std::thread watchdog([&] {
+            std::unique_lock hold(lock);
+            if (done.wait_for(hold, std::chrono::seconds(10), [&] { return read; }))
+                return;
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        const std::optional<QByteArray> value = store().value(user, u"recent"_s);
+        {
+            std::lock_guard hold(lock);
+            read = true;
+        }
+        done.notify_all();
+        watchdog.join();
+
+        EXPECT_FALSE(value.has_value()) << value.value_or(QByteArray()).size() << " bytes read";
+        EXPECT_TRUE(LocalHistory::load(*api).isEmpty());
+        EXPECT_TRUE(c.isTheOne(QFileInfo(aside))) << "kept aside, as it was";
+        EXPECT_FALSE(QFileInfo(path).exists() || QFileInfo(path).isSymLink());
+
+        // New positions are saved in a file of their own.
+        LocalHistory::recordProgress(issue(4, 40, 8), 3, *api);
+        store().reloadFromDisk();
+        EXPECT_EQ(LocalHistory::load(*api).size(), 1);
+        EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        EXPECT_TRUE(c.isTheOne(QFileInfo(aside)));
+    }
+    // Clearing the history takes what was kept aside with it.
+    LocalHistory::clearLocal(*api);
+    store().waitForWrites();
+    EXPECT_FALSE(QFileInfo(aside).exists() || QFileInfo(aside).isSymLink());
+}
+
 TEST_F(LocalHistoryTest, HistoryAsComicsAndClearing) {
     LocalHistory::save({LocalHistory::Entry{.id = 4,
                                             .title = u"T"_s,
@@ -484,31 +561,6 @@ TEST_F(LocalHistoryTest, AnAccountSwitchDuringASendLeavesTheQueuesAlone) {
     EXPECT_EQ(pending(first).size(), 3);
 }
 
-namespace {
-
-// Files may grow to `bytes` only while it lives, as on a disk that is full.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_signal)(int);
-};
-
-} // namespace
-
 TEST_F(LocalHistoryTest, ReadsSeeChangesBeforeTheyReachTheirFiles) {
     const QString user = u"reading_guest"_s;
     for (int page = 1; page <= 20; ++page)
@@ -564,9 +616,11 @@ TEST_F(LocalHistoryTest, AnOldStoreMovesOutOfTheSettingsWithEveryMark) {
     reloadSettingsFromDisk();
     // A mark made since an earlier move that could not remove its key.
     ASSERT_TRUE(store().writeNow(u"reading_42"_s, u"read_5"_s, "11"));
-    // And a file that cannot be written: its key must stay.
+    // And a file that cannot be written: its key must stay. (A folder in its
+    // place would be set aside, unless a full one holds that name too.)
     const QString blocked = store().filePath(u"reading_42"_s, u"read_6"_s);
     ASSERT_TRUE(QDir().mkpath(blocked));
+    ASSERT_TRUE(QDir().mkpath(blocked + u".unreadable/full"_s));
 
     QSettings settings;
     LocalHistory::moveFromSettings(settings, store());
@@ -576,6 +630,7 @@ TEST_F(LocalHistoryTest, AnOldStoreMovesOutOfTheSettingsWithEveryMark) {
                                  u"reading_42_read_x"_s}));
 
     ASSERT_TRUE(QDir(blocked).removeRecursively());
+    ASSERT_TRUE(QDir(blocked + u".unreadable"_s).removeRecursively());
     LocalHistory::moveFromSettings(settings, store());
     EXPECT_FALSE(settings.contains(u"reading_42_read_6"_s));
 

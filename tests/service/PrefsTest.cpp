@@ -1,11 +1,13 @@
 // Stored preferences: kinds and defaults, per-comic fallbacks, goals, reading
 // time and streaks across days, recent searches; through a real settings file.
 #include "service/Prefs.h"
+#include "../support/PrefsHeard.h"
 #include "../support/QtPrinters.h"
 #include "StoredSettings.h"
 
 #include <QSettings>
 #include <QTimeZone>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ludora;
@@ -106,6 +108,26 @@ TEST_F(PrefsTest, PerComicSettingsFallBackToTheGlobalOnes) {
     EXPECT_TRUE(Prefs::comicBool(-1, u"rtl_"_s, u"reader_rtl"_s));
 }
 
+// Each write tells PrefsWatch, so a window showing the key follows it.
+TEST_F(PrefsTest, EveryWriteIsAnnounced) {
+    const QDateTime noon = local(2024, 3, 31);
+    const std::pair<QString, std::function<void()>> writes[] = {
+        {u"paged_7"_s, [] { Prefs::setComicPaged(true, 7); }},
+        {u"rtl_7"_s, [] { Prefs::setComicRightToLeft(true, 7); }},
+        {u"read_days"_s, [&noon] { Prefs::addReadingTime(30, noon); }},
+        {u"recent_searches"_s, [] { Prefs::addRecentSearch(u"moon"_s); }},
+        {u"goals"_s,
+         [] {
+             Prefs::saveGoals({{u"5"_s, {u"2024-04-01"_s, u"Saga"_s}}});
+         }},
+    };
+    for (const auto& [key, write] : writes) {
+        PrefsHeard prefs;
+        write();
+        EXPECT_EQ(prefs.keys, QStringList{key});
+    }
+}
+
 TEST_F(PrefsTest, GoalsRoundTrip) {
     EXPECT_TRUE(Prefs::goals().isEmpty());
     const QMap<QString, Prefs::Goal> goals{{u"42"_s, {u"2025-03-01"_s, u"Sea & \"Story\""_s}},
@@ -163,11 +185,7 @@ TEST_F(PrefsTest, DayNumbersAndKeys) {
 }
 
 TEST_F(PrefsTest, ReadingTimeIsKeptForSixtyDays) {
-    setDays({{u"2024-01-29"_s, 100},
-             {u"2024-01-30"_s, 100},
-             {u"2024-01-31"_s, 100},
-             {u"2024-03-30"_s, 5},
-             {u"garbage"_s, u"x"_s}});
+    setDays({{u"2024-01-29"_s, 100}, {u"2024-01-30"_s, 100}, {u"2024-01-31"_s, 100}, {u"2024-03-30"_s, 5}});
     const QDateTime noon = local(2024, 3, 31);
     Prefs::addReadingTime(30, noon);
     Prefs::addReadingTime(15, noon);
@@ -188,6 +206,26 @@ TEST_F(PrefsTest, ReadingTimeIsKeptForSixtyDays) {
     setDays({{u"2024-03-31"_s, std::numeric_limits<qint64>::max() - 1}});
     Prefs::addReadingTime(10, noon);
     EXPECT_EQ(Prefs::readSeconds(noon), std::numeric_limits<qint64>::max());
+}
+
+// One entry that is not a whole number of seconds spoils the whole record,
+// for every reader of it: the day's time, the streak, the next addition.
+TEST_F(PrefsTest, ANonIntegerReadingDayEmptiesTheRecord) {
+    const QDateTime noon = local(2024, 3, 31);
+    const QVariant spoilers[] = {u"x"_s, 12.5, u"12.5"_s, true, QVariantList{1}, u""_s};
+    for (const QVariant& spoiler : spoilers) {
+        SCOPED_TRACE(spoiler.toString().toStdString() + " " + spoiler.typeName());
+        setDays({{u"2024-03-30"_s, 600}, {u"2024-03-31"_s, 600}, {u"2024-03-29"_s, spoiler}});
+        EXPECT_EQ(Prefs::readSeconds(noon), 0);
+        EXPECT_EQ(Prefs::streakDays(noon), 0);
+        EXPECT_TRUE(Prefs::readingDays().isEmpty());
+        Prefs::addReadingTime(30, noon);
+        EXPECT_EQ(Prefs::readingDays(), (QMap<QString, qint64>{{u"2024-03-31"_s, 30}}));
+    }
+    // Whole numbers as the file gives them back, as text, are integers.
+    setDays({{u"2024-03-30"_s, u"600"_s}, {u"2024-03-31"_s, 600.0}});
+    EXPECT_EQ(Prefs::readSeconds(noon), 600);
+    EXPECT_EQ(Prefs::streakDays(noon), 2);
 }
 
 TEST_F(PrefsTest, StreakAndReadingTimeLine) {

@@ -1,5 +1,6 @@
 // The session cookies' round trip through the keyring layer.
 #include "../support/DemoFixture.h"
+#include "../support/PrefsHeard.h"
 #include "../support/TestSupport.h"
 #include "service/CookieJar.h"
 #include "service/HexString.h"
@@ -61,8 +62,10 @@ TEST(SessionCookieText, RestoreParsing) {
 }
 
 TEST_F(SessionCookiesTest, UnchangedCookiesAreWrittenOnce) {
+    PrefsHeard prefs;
     run(api->bootstrap());
     run(api->cookieWritesIdle());
+    EXPECT_TRUE(prefs.heard(u"cookie_digest"_s));
     EXPECT_EQ(secrets->writes, 1);
     const QString text = QString::fromUtf8(secrets->items.value(u"session"_s));
     EXPECT_TRUE(text.startsWith(u"vsid="_s));

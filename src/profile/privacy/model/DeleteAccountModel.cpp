@@ -2,9 +2,8 @@
 
 #include "service/Api.h"
 #include "service/ApiError.h"
+#include "service/Prefs.h"
 #include "service/ServiceActions.h"
-
-#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -83,7 +82,7 @@ QCoro::Task<> DeleteAccountModel::deleteTask(QPointer<DeleteAccountModel> self, 
         Q_EMIT self->changed();
         co_return;
     }
-    QSettings().setValue(u"update_alerts"_s, false);
+    Prefs::setValue(u"update_alerts"_s, false);
     if (shell.rescheduleChecks)
         shell.rescheduleChecks();
     shell.toast(u"Your account was deleted"_s, false);

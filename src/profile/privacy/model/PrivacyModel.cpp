@@ -1,17 +1,24 @@
 #include "profile/privacy/model/PrivacyModel.h"
 
 #include "service/Api.h"
+#include "service/DiskWrites.h"
 #include "service/JsonReaders.h"
 #include "service/OwnedCall.h"
+#include "service/Prefs.h"
 #include "service/ServiceActions.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -19,7 +26,30 @@ namespace ludora {
 
 namespace {
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// Where an export's staged copy is, from just before it exists until it is
+// renamed or removed, so a kill at any point leaves a name to clean up.
+const QString kStagingKey = u"export_staging"_s;
+constexpr int kStageNameLetters = 8;
+
+QString stagePathFor(const QString& target) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString path = target + u".export-"_s;
+    for (int i = 0; i < kStageNameLetters; ++i)
+        path += QLatin1Char(kLetters[QRandomGenerator::system()->bounded(int(sizeof(kLetters)) - 1)]);
+    return path;
+}
+
+// Only a name this model gives, so a hand-edited setting removes nothing else.
+bool isStagePath(const QString& path) {
+    static const QRegularExpression pattern(u"\\.export-[A-Za-z0-9]{8}$"_s);
+    return pattern.match(path).hasMatch();
+}
+
+QString diskReason(int error) {
+    if (error == ENOSPC || error == EDQUOT)
+        return u"The disk is full."_s;
+    return qt_error_string(error) + u'.';
+}
 
 } // namespace
 
@@ -65,7 +95,7 @@ QCoro::Task<> PrivacyModel::consentTask(QPointer<PrivacyModel> self, bool on) {
 }
 
 void PrivacyModel::clearRecentSearches() {
-    QSettings().setValue(u"recent_searches"_s, QStringList());
+    Prefs::setValue(u"recent_searches"_s, QStringList());
     m_shell.toast(u"Recent searches cleared"_s, false);
 }
 
@@ -83,22 +113,52 @@ QByteArray PrivacyModel::exportBytes(const QJsonObject& payload) {
     return QJsonDocument(payload).toJson(QJsonDocument::Indented);
 }
 
-std::optional<QString> PrivacyModel::writeExport(const QByteArray& bytes, const QString& path) {
-    // The file holds the account's e-mail, history and comments: the
-    // temporary copy is the owner's alone before a byte goes in, and the
-    // chosen path is replaced in one step or left as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.setPermissions(kOwnerOnly);
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
+void PrivacyModel::removeExportLeftovers() {
+    const QString staged = QSettings().value(kStagingKey).toString();
+    if (staged.isEmpty())
+        return;
+    const QByteArray native = QFile::encodeName(staged);
+    struct stat info {};
+    if (isStagePath(staged) && ::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode))
+        ::unlink(native.constData());
+    Prefs::setValue(kStagingKey, QVariant());
+}
+
+std::optional<QString> PrivacyModel::writeExport(const QByteArray& bytes, const QString& path,
+                                                 const DiskWrite& write) {
+    removeExportLeftovers();
+    // The file holds the account's e-mail, history and comments: the staged
+    // copy is the owner's alone before a byte goes in, and the chosen path is
+    // replaced in one step or left as it was.
+    QString staged;
+    int fd = -1;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 8 && error == EEXIST; ++attempt) {
+        staged = stagePathFor(path);
+        Prefs::setValue(kStagingKey, staged);
+        fd = ::open(QFile::encodeName(staged).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        error = fd < 0 ? errno : 0;
     }
-    if (!file.commit())
-        return file.errorString();
-    QFile::setPermissions(path, kOwnerOnly);
+    if (fd >= 0) {
+        if (::fchmod(fd, 0600) != 0)
+            error = errno;
+        if (!error)
+            error = write ? write(fd, bytes.constData(), bytes.size())
+                          : writeAllTo(fd, bytes.constData(), bytes.size());
+        // A full disk may show only when the data reaches it.
+        if (!error && ::fsync(fd) != 0)
+            error = errno;
+        if (::close(fd) != 0 && !error)
+            error = errno;
+        if (!error &&
+            ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0)
+            error = errno;
+        if (error)
+            ::unlink(QFile::encodeName(staged).constData());
+    }
+    Prefs::setValue(kStagingKey, QVariant());
+    if (error)
+        return diskReason(error);
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -37,9 +38,17 @@ public:
     static QJsonObject exportPayload(const QJsonObject& reply);
     // Pretty printed, keys sorted, one member a line.
     static QByteArray exportBytes(const QJsonObject& payload);
-    // Written whole or not at all, readable by its owner only; the error's
-    // description on failure.
-    static std::optional<QString> writeExport(const QByteArray& bytes, const QString& path);
+    // Every byte to an open file: 0 or the errno of the write that failed.
+    using DiskWrite = std::function<int(int fd, const char* data, qint64 size)>;
+    // Written whole or not at all, readable by its owner only, through a
+    // staged copy beside the file that is renamed over it; the system's
+    // reason on failure ("The disk is full."). `write` stands in for the
+    // disk in tests.
+    static std::optional<QString> writeExport(const QByteArray& bytes, const QString& path,
+                                              const DiskWrite& write = {});
+    // Removes the staged copy an export killed before its rename left behind
+    // (the next export does it too).
+    static void removeExportLeftovers();
 
     // Links and the about line; a link that cannot be formed is empty.
     QString siteAddress() const;
