@@ -15,7 +15,6 @@ namespace ludora::demo {
 namespace {
 
 constexpr int kMapIssues = 400;
-constexpr int kSimilar = 12;
 constexpr int kSimilarArt = 12;
 int userOf(const ActionContext& ctx) {
     return ctx.user() ? ctx.session.userId : 0;

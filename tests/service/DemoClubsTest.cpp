@@ -31,7 +31,7 @@ protected:
             .toArray();
     }
     static QJsonObject byId(const QJsonArray& items, qint64 id) {
-        for (const QJsonValue& v : items) {
+        for (const QJsonValue v : items) {
             if (v[u"id"_s].toInteger() == id)
                 return v.toObject();
         }
@@ -39,7 +39,7 @@ protected:
     }
     static QStringList memberNames(const QJsonObject& club) {
         QStringList names;
-        for (const QJsonValue& m : club.value(u"members"_s).toArray())
+        for (const QJsonValue m : club.value(u"members"_s).toArray())
             names.append(m[u"name"_s].toString());
         return names;
     }
@@ -106,7 +106,7 @@ TEST_F(DemoClubsTest, AnInviteCodeJoinsTheClubItNames) {
         EXPECT_TRUE(memberNames(opened).contains(u"Second Reader"_s)) << c.code.toStdString();
         EXPECT_FALSE(opened.value(u"owner"_s).toBool());
         bool you = false;
-        for (const QJsonValue& m : opened.value(u"members"_s).toArray())
+        for (const QJsonValue m : opened.value(u"members"_s).toArray())
             you = you || (m[u"you"_s].toBool() && m[u"name"_s].toString() == u"Second Reader"_s);
         EXPECT_TRUE(you);
     }
@@ -124,7 +124,7 @@ TEST_F(DemoClubsTest, OneOwnedOneJoinedAndStrangersKeptOut) {
     EXPECT_TRUE(owned.value(u"owner"_s).toBool());
     EXPECT_FALSE(joined.value(u"owner"_s).toBool());
     bool open = false, locked = false;
-    for (const QJsonValue& t : owned.value(u"threads"_s).toArray()) {
+    for (const QJsonValue t : owned.value(u"threads"_s).toArray()) {
         open = open || t[u"open"_s].toBool();
         locked = locked || !t[u"open"_s].toBool();
     }
@@ -138,7 +138,7 @@ TEST_F(DemoClubsTest, ThreadsPostsAndWhoMayRemoveThem) {
     signIn();
     const QJsonArray threads = club(1).value(u"threads"_s).toArray();
     QString openId, lockedId;
-    for (const QJsonValue& t : threads) {
+    for (const QJsonValue t : threads) {
         const QString id = QString::number(t[u"chapter_id"_s].toInteger());
         (t[u"open"_s].toBool() ? openId : lockedId) = id;
     }
