@@ -47,6 +47,7 @@ ClubPostRow::ClubPostRow(const ClubPost& post, QWidget* parent) : QWidget(parent
         auto* fade = new QGraphicsOpacityEffect(m_trash);
         fade->setOpacity(0);
         m_trash->setGraphicsEffect(fade);
+        m_trash->installEventFilter(this);
         auto* trashColumn = new QVBoxLayout;
         trashColumn->setContentsMargins(0, 4, 0, 0);
         trashColumn->addWidget(m_trash);
@@ -60,11 +61,22 @@ void ClubPostRow::setHover(bool hover) {
     if (hover == m_hover)
         return;
     m_hover = hover;
-    if (m_trash) {
-        if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_trash->graphicsEffect()))
-            fade->setOpacity(hover ? 1 : 0);
-    }
+    showTrash();
     update();
+}
+
+// Under the pointer, or while it has the focus, so Tab shows where it is.
+void ClubPostRow::showTrash() {
+    if (!m_trash)
+        return;
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_trash->graphicsEffect()))
+        fade->setOpacity(m_hover || m_trash->hasFocus() ? 1 : 0);
+}
+
+bool ClubPostRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_trash && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        showTrash();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ClubPostRow::enterEvent(QEnterEvent* event) {
@@ -271,6 +283,17 @@ void ClubThreadView::refresh() {
             m_listLayout->addWidget(row);
             m_rows.append(row);
         }
+        // Rows come after the composer was made: Tab walks them in reading
+        // order, between the back button and the composer.
+        QWidget* previous = m_back;
+        for (ClubPostRow* row : std::as_const(m_rows)) {
+            if (row->trashButton()) {
+                setTabOrder(previous, row->trashButton());
+                previous = row->trashButton();
+            }
+        }
+        setTabOrder(previous, m_editor);
+        setTabOrder(m_editor, m_post);
     }
 
     if (m_editor->toPlainText() != m.text())

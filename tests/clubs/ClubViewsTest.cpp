@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTest>
 #include <memory>
 
 using namespace ludora;
@@ -187,8 +188,27 @@ TEST_F(ClubViewsTest, OnlyOwnPostsOfferRemoval) {
     EXPECT_EQ(theirs->menuActions(&holder).size(), 1);
     ASSERT_NE(mine->trashButton(), nullptr);
     EXPECT_EQ(mine->menuActions(&holder).size(), 3);
+    // Tab reaches the trash button between the back button and the composer.
+    QList<QWidget*> order;
+    for (QWidget* w = thread.backButton()->nextInFocusChain(); w != thread.backButton();
+         w = w->nextInFocusChain()) {
+        if (w->isVisibleTo(&thread) && (w->focusPolicy() & Qt::TabFocus) && thread.isAncestorOf(w))
+            order.append(w);
+    }
+    const qsizetype composer = order.indexOf(thread.composer());
+    ASSERT_GE(composer, 0);
+    EXPECT_EQ(order.indexOf(thread.postButton()), composer + 1);
+    EXPECT_GE(order.indexOf(mine->trashButton()), 0);
+    EXPECT_LT(order.indexOf(mine->trashButton()), composer);
     auto* fade = qobject_cast<QGraphicsOpacityEffect*>(mine->trashButton()->graphicsEffect());
     ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->opacity(), 0);
+    // Reached by Tab, it shows while it has the focus.
+    thread.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&thread));
+    mine->trashButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(fade->opacity(), 1);
+    thread.composer()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(fade->opacity(), 0);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(mine, &enter);
