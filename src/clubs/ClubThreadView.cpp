@@ -6,6 +6,7 @@
 #include "components/PageTitle.h"
 #include "components/Palette.h"
 #include "components/StateView.h"
+#include "service/TextFunctions.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -32,7 +33,8 @@ namespace ludora {
 ClubPostRow::ClubPostRow(const ClubPost& post, QWidget* parent) : QWidget(parent), m_post(post) {
     setAttribute(Qt::WA_Hover);
     const QString when = post.item.timeAgo();
-    setAccessibleName(post.item.name.isEmpty() ? when : post.item.name + u", "_s + when);
+    setAccessibleName(post.item.name.trimmed().isEmpty() ? when
+                                                         : bidiIsolated(post.item.name) + u", "_s + when);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(6);

@@ -18,7 +18,6 @@ class PageTitle;
 class PillButton;
 class Spinner;
 class StateView;
-class TextLabel;
 
 // One post: the shared comment row, never covered, with a trash button
 // under the pointer when the service lets this reader remove it.

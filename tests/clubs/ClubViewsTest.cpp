@@ -266,6 +266,8 @@ TEST_F(ClubViewsTest, APostIsTheSharedCommentRow) {
         for (const TextLabel* label : rows[i]->findChildren<TextLabel*>())
             EXPECT_FALSE(label->text().startsWith(u" ·"_s)) << label->text().toStdString();
     }
+    EXPECT_EQ(rows[1]->accessibleName(), u"1 h ago · Issue 2"_s);
+    EXPECT_TRUE(rows[0]->accessibleName().endsWith(u", 1 h ago · Issue 2"_s));
     // Without a name the time starts the line (the avatar shows "?").
     const CommentRow* nameless = rows[1]->findChild<CommentRow*>();
     EXPECT_EQ(nameless->metaLabel()->mapTo(nameless, QPoint(0, 0)).x(),
