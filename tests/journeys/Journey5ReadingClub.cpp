@@ -58,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(Journey5ReadingClub, DISABLED_StartAClubAndASecondAccountJoinsIt) {
+TEST_F(Journey5ReadingClub, StartAClubAndASecondAccountJoinsIt) {
     const QString club = u"Harbour Readers"_s;
     ASSERT_NO_FATAL_FAILURE(openComicPage());
     ASSERT_NO_FATAL_FAILURE(clubPrompt(u"Start a club"_s, u"Club name"_s, club));
