@@ -1,18 +1,22 @@
-// The reading clubs and the privacy actions of the demo service: a club with
-// its members and issue threads, the posts of a thread, the analytics
-// consent, the data export and account deletion. Everything is made up and
-// held in memory.
+// The reading clubs and the privacy actions of the demo service: the clubs
+// of a comic, starting and joining one, a club with its members and issue
+// threads, the posts of a thread, the analytics consent, the data export and
+// account deletion. Everything is made up and held in memory; the comic page
+// and the club screen read the same clubs.
 #include "demo/DemoReplies.h"
 #include "demo/DemoService.h"
 
 #include <QHash>
 #include <QJsonArray>
+#include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
 
 namespace ludora::demo {
 
 namespace {
+
+constexpr int kClubNameCharacters = 60;
 
 struct DemoPost {
     qint64 id = 0;
@@ -27,12 +31,32 @@ struct DemoClub {
     qint64 id = 0;
     QString name;
     int comicId = 0;
-    bool ownedByDemo = false;
+    int ownerId = 0; // 0: one of the made-up members
     QString invite;
-    QStringList others; // the made-up members besides the demo reader
-    QList<int> leftBy;  // accounts that left
+    QList<int> members; // accounts, in the order they joined
+    QStringList others; // made-up members besides the accounts
     bool deleted = false;
 };
+
+// An invite code as the comic page sends it: letters and digits only, upper
+// case, so "OWL-4821" is joined with "OWL4821".
+QString normalisedInvite(const QString& code) {
+    QString out;
+    for (const QChar c : code) {
+        if (c.isLetterOrNumber())
+            out += c.toUpper();
+    }
+    return out;
+}
+
+// The first `count` user-perceived characters.
+QString firstCharacters(const QString& text, int count) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int i = 0; i < count && end >= 0 && end < text.size(); ++i)
+        end = finder.toNextBoundary();
+    return end < 0 ? text : text.left(end);
+}
 
 // The clubs and posts of one service, kept as a child of it.
 class ClubBook final : public QObject {
@@ -41,21 +65,23 @@ public:
         const QList<DemoComic>& comics = service.catalog().comics();
         const int first = comics.isEmpty() ? 0 : comics[0].id;
         const int second = comics.size() > 1 ? comics[1].id : first;
+        const int demo = service.demoUserId();
+        // One the demo reader owns, one it joined.
         clubs.append({1,
                       u"Night Owls Reading Circle"_s,
                       first,
-                      true,
+                      demo,
                       u"OWL-4821"_s,
+                      {demo},
                       {u"Mira Okafor"_s, u"  "_s, u"Jonas Lind"_s},
-                      {},
                       false});
         clubs.append({2,
                       u"Slow Burn Society"_s,
                       second,
-                      false,
+                      0,
                       u"SLOW-0917"_s,
+                      {demo},
                       {u"Priya Raman"_s, u"Tomás Ferreira"_s},
-                      {},
                       false});
     }
 
@@ -90,6 +116,15 @@ public:
         return *threads.insert(key, seeded);
     }
 
+    DemoClub* clubWithInvite(const QString& code) {
+        const QString wanted = normalisedInvite(code);
+        for (DemoClub& c : clubs) {
+            if (!wanted.isEmpty() && !c.deleted && normalisedInvite(c.invite) == wanted)
+                return &c;
+        }
+        return nullptr;
+    }
+
     QList<DemoClub> clubs;
     QHash<QString, QList<DemoPost>> threads;
     QHash<int, bool> consent;
@@ -103,9 +138,20 @@ ClubBook& book(DemoService& service) {
 
 const QString kNoClub = u"This club doesn’t exist or you’re not a member."_s;
 
-// The demo reader belongs to both clubs (until leaving); others to none.
-bool isMember(const DemoService& service, const DemoClub& club, int userId) {
-    return userId == service.demoUserId() && !club.leftBy.contains(userId);
+bool isMember(const DemoClub& club, int userId) {
+    return club.members.contains(userId);
+}
+
+// Members that are accounts (a deleted account is gone) and the made-up ones.
+qsizetype memberCount(const DemoService& service, const DemoClub& club) {
+    qsizetype count = club.others.size();
+    for (int id : club.members)
+        count += service.account(id) ? 1 : 0;
+    return count;
+}
+
+QJsonObject clubItemJson(const DemoService& service, const DemoClub& club) {
+    return {{u"id"_s, club.id}, {u"name"_s, club.name}, {u"members"_s, memberCount(service, club)}};
 }
 
 // Threads open on issues the reader has reached: the first two always, and
@@ -139,7 +185,7 @@ ClubCall clubCall(ActionContext& ctx, const QString& signInText) {
         return call;
     }
     call.club = book(ctx.service).club(replies::idParam(ctx, u"club_id"_s));
-    if (!call.club || !isMember(ctx.service, *call.club, call.user->id))
+    if (!call.club || !isMember(*call.club, call.user->id))
         call.refusal = replies::notFound(kNoClub);
     return call;
 }
@@ -157,7 +203,17 @@ HttpReply club(ActionContext& ctx) {
     const DemoClub& c = *call.club;
     const DemoComic* comic = s.catalog().comic(c.comicId);
     QJsonArray members;
-    members.append(QJsonObject{{u"name"_s, call.user->name}, {u"you"_s, true}, {u"issue"_s, 2}});
+    for (int id : c.members) {
+        const Account* member = s.account(id);
+        if (!member)
+            continue;
+        QJsonObject m{{u"name"_s, member->name}, {u"you"_s, id == call.user->id}};
+        if (const auto pos = s.reading().latestIn(s.catalog(), id, c.comicId)) {
+            if (const DemoIssue* issue = s.catalog().issue(pos->chapterId))
+                m.insert(u"issue"_s, issue->label);
+        }
+        members.append(m);
+    }
     for (qsizetype i = 0; i < c.others.size(); ++i) {
         QJsonObject m{{u"name"_s, c.others[i]}, {u"you"_s, false}};
         if (i % 2 == 0)
@@ -184,7 +240,7 @@ HttpReply club(ActionContext& ctx) {
                             {u"name"_s, c.name},
                             {u"title"_s, comic ? comic->title : QString()},
                             {u"comic_id"_s, c.comicId},
-                            {u"owner"_s, c.ownedByDemo},
+                            {u"owner"_s, c.ownerId == call.user->id},
                             {u"invite"_s, c.invite},
                             {u"members"_s, members},
                             {u"threads"_s, threads}});
@@ -194,11 +250,61 @@ HttpReply clubLeave(ActionContext& ctx) {
     ClubCall call = clubCall(ctx, u"Sign in to manage your clubs."_s);
     if (call.refusal)
         return *call.refusal;
-    if (call.club->ownedByDemo)
+    if (call.club->ownerId == call.user->id)
         call.club->deleted = true;
     else
-        call.club->leftBy.append(call.user->id);
+        call.club->members.removeAll(call.user->id);
     return HttpReply::json({{u"ok"_s, true}});
+}
+
+HttpReply clubsOfComic(ActionContext& ctx) {
+    DemoService& s = ctx.service;
+    const DemoComic* comic = s.catalog().comic(replies::idParam(ctx, u"comic_id"_s));
+    if (!comic)
+        return replies::notFound(u"This comic doesn’t exist or was removed."_s);
+    QJsonArray items;
+    for (const DemoClub& c : std::as_const(book(s).clubs)) {
+        if (c.comicId == comic->id && !c.deleted)
+            items.append(clubItemJson(s, c));
+    }
+    return HttpReply::json({{u"items"_s, items}});
+}
+
+HttpReply clubCreate(ActionContext& ctx) {
+    const Account* user = ctx.user();
+    if (!user)
+        return replies::signInNeeded(u"Sign in to start a reading club."_s);
+    DemoService& s = ctx.service;
+    const DemoComic* comic = s.catalog().comic(replies::idParam(ctx, u"comic_id"_s));
+    if (!comic)
+        return replies::notFound(u"This comic doesn’t exist or was removed."_s);
+    const QString name = ctx.param(u"name"_s).trimmed();
+    if (name.isEmpty())
+        return replies::badRequest(u"Give the club a name."_s);
+    ClubBook& b = book(s);
+    DemoClub club;
+    club.id = b.clubs.isEmpty() ? 1 : b.clubs.last().id + 1;
+    club.name = firstCharacters(name, kClubNameCharacters);
+    club.comicId = comic->id;
+    club.ownerId = user->id;
+    club.invite = u"CLUB"_s + QString::number(club.id * 7919 % 100000).rightJustified(5, u'0');
+    club.members.append(user->id);
+    b.clubs.append(club);
+    QJsonObject reply = clubItemJson(s, club);
+    reply.insert(u"invite"_s, club.invite);
+    return HttpReply::json(reply);
+}
+
+HttpReply clubJoin(ActionContext& ctx) {
+    const Account* user = ctx.user();
+    if (!user)
+        return replies::signInNeeded(u"Sign in to join a reading club."_s);
+    DemoClub* club = book(ctx.service).clubWithInvite(ctx.param(u"invite"_s));
+    if (!club)
+        return replies::notFound(u"No club has this invite code."_s);
+    if (!club->members.contains(user->id))
+        club->members.append(user->id);
+    return HttpReply::json(clubItemJson(ctx.service, *club));
 }
 
 HttpReply clubPosts(ActionContext& ctx) {
@@ -325,6 +431,9 @@ HttpReply deleteAccount(ActionContext& ctx) {
 
 void registerClubActions(DemoService& service) {
     book(service);
+    service.addAction(u"clubs"_s, clubsOfComic);
+    service.addAction(u"club_create"_s, clubCreate);
+    service.addAction(u"club_join"_s, clubJoin);
     service.addAction(u"club"_s, club);
     service.addAction(u"club_leave"_s, clubLeave);
     service.addAction(u"club_posts"_s, clubPosts);

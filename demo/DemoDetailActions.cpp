@@ -1,14 +1,12 @@
 // The actions of a comic's page beyond its detail and issue list: bookmarks,
-// reading lists, read marks, the reading map, the cast and its characters,
-// reading clubs and comics of similar art. What they change is kept for the
-// life of the service, per account.
+// reading lists, read marks, the reading map, the cast and its characters
+// and comics of similar art (the reading clubs are DemoClubActions'). What
+// they change is kept for the life of the service, per account.
 #include "demo/DemoReplies.h"
 #include "demo/DemoService.h"
 
 #include <QJsonDocument>
-#include <QSet>
 #include <algorithm>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -17,24 +15,7 @@ namespace ludora::demo {
 namespace {
 
 constexpr int kMapIssues = 400;
-constexpr int kSimilar = 12;
 constexpr int kSimilarArt = 12;
-constexpr int kClubNameCharacters = 60;
-
-struct Club {
-    qint64 id = 0;
-    int comicId = 0;
-    QString name;
-    QString invite;
-    QSet<int> members;
-};
-
-// Reading clubs, kept for the life of the service.
-struct DetailState {
-    QList<Club> clubs;
-    qint64 nextClubId = 1;
-};
-
 int userOf(const ActionContext& ctx) {
     return ctx.user() ? ctx.session.userId : 0;
 }
@@ -62,10 +43,6 @@ QJsonArray readIdsOf(DemoService& s, int user, int comicId) {
     return ids;
 }
 
-QJsonObject clubJson(const Club& club) {
-    return {{u"id"_s, club.id}, {u"name"_s, club.name}, {u"members"_s, qint64(club.members.size())}};
-}
-
 // Made-up friends, the same on every run: a friend sits at every 9th issue
 // of comics with an even id.
 QJsonArray friendsOf(const DemoComic& comic, qsizetype issueCount) {
@@ -78,7 +55,7 @@ QJsonArray friendsOf(const DemoComic& comic, qsizetype issueCount) {
     return friends;
 }
 
-void registerDetailActions(DemoService& service, const std::shared_ptr<DetailState>& state) {
+void registerPageActions(DemoService& service) {
     service.addAction(u"detail"_s, [](ActionContext& ctx) {
         HttpReply reply = catalogDetail(ctx);
         const int user = userOf(ctx);
@@ -232,60 +209,12 @@ void registerDetailActions(DemoService& service, const std::shared_ptr<DetailSta
         }
         return HttpReply::json({{u"name"_s, person->name}, {u"issues"_s, issues}});
     });
-
-    service.addAction(u"clubs"_s, [state](ActionContext& ctx) {
-        const DemoComic* c = comicParam(ctx, u"comic_id"_s);
-        if (!c)
-            return missingComic();
-        QJsonArray items;
-        for (const Club& club : std::as_const(state->clubs)) {
-            if (club.comicId == c->id)
-                items.append(clubJson(club));
-        }
-        return HttpReply::json({{u"items"_s, items}});
-    });
-
-    service.addAction(u"club_create"_s, [state](ActionContext& ctx) {
-        const int user = userOf(ctx);
-        if (!user)
-            return replies::signInNeeded(u"Sign in to start a reading club."_s);
-        const DemoComic* c = comicParam(ctx, u"comic_id"_s);
-        if (!c)
-            return missingComic();
-        const QString name = ctx.param(u"name"_s).trimmed();
-        if (name.isEmpty())
-            return replies::badRequest(u"Give the club a name."_s);
-        Club club;
-        club.id = state->nextClubId++;
-        club.comicId = c->id;
-        club.name = name.left(kClubNameCharacters);
-        club.invite = u"CLUB"_s + QString::number(club.id * 7919 % 100000).rightJustified(5, u'0');
-        club.members.insert(user);
-        state->clubs.append(club);
-        QJsonObject reply = clubJson(club);
-        reply.insert(u"invite"_s, club.invite);
-        return HttpReply::json(reply);
-    });
-
-    service.addAction(u"club_join"_s, [state](ActionContext& ctx) {
-        const int user = userOf(ctx);
-        if (!user)
-            return replies::signInNeeded(u"Sign in to join a reading club."_s);
-        const QString invite = ctx.param(u"invite"_s);
-        for (Club& club : state->clubs) {
-            if (!invite.isEmpty() && club.invite == invite) {
-                club.members.insert(user);
-                return HttpReply::json(clubJson(club));
-            }
-        }
-        return replies::notFound(u"No club has this invite code."_s);
-    });
 }
 
 } // namespace
 
 void registerDetailActions(DemoService& service) {
-    registerDetailActions(service, std::make_shared<DetailState>());
+    registerPageActions(service);
 }
 
 } // namespace ludora::demo

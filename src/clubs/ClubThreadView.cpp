@@ -2,10 +2,11 @@
 
 #include "comments/CommentWidgets.h"
 #include "components/ButtonStyles.h"
+#include "components/CommentRow.h"
 #include "components/PageTitle.h"
 #include "components/Palette.h"
 #include "components/StateView.h"
-#include "components/TextLabel.h"
+#include "service/TextFunctions.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -29,64 +30,17 @@ using namespace Qt::StringLiterals;
 
 namespace ludora {
 
-namespace {
-
-QString initialOf(const QString& name) {
-    const QString t = name.trimmed();
-    return t.isEmpty() ? u"?"_s : t.left(t[0].isHighSurrogate() && t.size() > 1 ? 2 : 1).toUpper();
-}
-
-// The author's initial in an accent circle.
-class Avatar final : public QWidget {
-public:
-    Avatar(QString initial, QWidget* parent) : QWidget(parent), m_initial(std::move(initial)) {
-        setFixedSize(28, 28);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Palette::accent());
-        p.drawEllipse(rect());
-        p.setPen(Palette::onAccent());
-        p.setFont(Palette::font(12, QFont::Bold));
-        p.drawText(rect(), Qt::AlignCenter, m_initial);
-    }
-
-private:
-    QString m_initial;
-};
-
-} // namespace
-
 ClubPostRow::ClubPostRow(const ClubPost& post, QWidget* parent) : QWidget(parent), m_post(post) {
     setAttribute(Qt::WA_Hover);
-    setAccessibleName(post.item.name + u": "_s + post.item.body);
+    const QString when = post.item.timeAgo();
+    setAccessibleName(post.item.name.trimmed().isEmpty() ? when
+                                                         : bidiIsolated(post.item.name) + u", "_s + when);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(6);
-    auto* body = new QWidget(this);
-    auto* grid = new QHBoxLayout(body);
-    grid->setContentsMargins(0, 6, 0, 6);
-    grid->setSpacing(10);
-    grid->addWidget(new Avatar(initialOf(post.item.name), body), 0, Qt::AlignTop);
-    auto* text = new QVBoxLayout;
-    text->setSpacing(2);
-    QString meta = post.item.name;
-    if (!post.item.issueLabel.isEmpty())
-        meta += u" · Issue "_s + post.item.issueLabel;
-    if (!post.item.created.isEmpty())
-        meta += u" · "_s + post.item.created;
-    auto* metaLabel = new TextLabel(meta, Palette::font(12, QFont::DemiBold), Palette::Role::ink2, body);
-    text->addWidget(metaLabel);
     // Club posts are never covered: everyone in the thread has read the issue.
-    auto* bodyLabel = new TextLabel(post.item.body, Palette::font(13.5), Palette::Role::ink, body);
-    bodyLabel->setMaxLines(0);
-    text->addWidget(bodyLabel);
-    grid->addLayout(text, 1);
-    row->addWidget(body, 1);
+    m_comment = new CommentRow(post.item, true, {}, false, this);
+    row->addWidget(m_comment, 1);
     if (post.canDelete) {
         m_trash = new GhostButton(u"trash"_s, GhostButtonStyle{26, Palette::Role::danger}, this);
         m_trash->setToolTip(u"Remove this post"_s);
@@ -95,7 +49,12 @@ ClubPostRow::ClubPostRow(const ClubPost& post, QWidget* parent) : QWidget(parent
         auto* fade = new QGraphicsOpacityEffect(m_trash);
         fade->setOpacity(0);
         m_trash->setGraphicsEffect(fade);
-        row->addWidget(m_trash, 0, Qt::AlignTop);
+        m_trash->installEventFilter(this);
+        auto* trashColumn = new QVBoxLayout;
+        trashColumn->setContentsMargins(0, 4, 0, 0);
+        trashColumn->addWidget(m_trash);
+        trashColumn->addStretch(1);
+        row->addLayout(trashColumn);
         connect(m_trash, &QAbstractButton::clicked, this, [this] { Q_EMIT removeRequested(m_post.item.id); });
     }
 }
@@ -104,11 +63,22 @@ void ClubPostRow::setHover(bool hover) {
     if (hover == m_hover)
         return;
     m_hover = hover;
-    if (m_trash) {
-        if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_trash->graphicsEffect()))
-            fade->setOpacity(hover ? 1 : 0);
-    }
+    showTrash();
     update();
+}
+
+// Under the pointer, or while it has the focus, so Tab shows where it is.
+void ClubPostRow::showTrash() {
+    if (!m_trash)
+        return;
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_trash->graphicsEffect()))
+        fade->setOpacity(m_hover || m_trash->hasFocus() ? 1 : 0);
+}
+
+bool ClubPostRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_trash && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        showTrash();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ClubPostRow::enterEvent(QEnterEvent* event) {
@@ -200,7 +170,9 @@ ClubThreadView::ClubThreadView(qint64 clubId, const QString& clubName, const QSt
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(4);
-    column->addWidget(m_list, 0, Qt::AlignLeft);
+    // No alignment: the list takes the column's width up to its maximum, so
+    // posts wrap there rather than at their own preferred width.
+    column->addWidget(m_list);
     column->addWidget(m_empty);
     column->addStretch(1);
     m_scroll->setWidget(m_page);
@@ -314,6 +286,17 @@ void ClubThreadView::refresh() {
             m_listLayout->addWidget(row);
             m_rows.append(row);
         }
+        // Rows come after the composer was made: Tab walks them in reading
+        // order, between the back button and the composer.
+        QWidget* previous = m_back;
+        for (ClubPostRow* row : std::as_const(m_rows)) {
+            if (row->trashButton()) {
+                setTabOrder(previous, row->trashButton());
+                previous = row->trashButton();
+            }
+        }
+        setTabOrder(previous, m_editor);
+        setTabOrder(m_editor, m_post);
     }
 
     if (m_editor->toPlainText() != m.text())

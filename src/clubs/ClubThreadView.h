@@ -11,21 +11,22 @@ class QVBoxLayout;
 
 namespace ludora {
 
+class CommentRow;
 class GhostButton;
 class IconPillButton;
 class PageTitle;
 class PillButton;
 class Spinner;
 class StateView;
-class TextLabel;
 
-// One post: author, when and the text, with a trash button under the
-// pointer when the service lets this reader remove it.
+// One post: the shared comment row, never covered, with a trash button
+// under the pointer when the service lets this reader remove it.
 class ClubPostRow final : public QWidget {
     Q_OBJECT
 public:
     ClubPostRow(const ClubPost& post, QWidget* parent = nullptr);
     const ClubPost& post() const { return m_post; }
+    CommentRow* commentRow() const { return m_comment; }
     GhostButton* trashButton() const { return m_trash; }
     bool isHovered() const { return m_hover; }
     void copyText() const;
@@ -40,11 +41,14 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setHover(bool hover);
+    void showTrash();
 
     ClubPost m_post;
+    CommentRow* m_comment = nullptr;
     GhostButton* m_trash = nullptr;
     bool m_hover = false;
 };

@@ -139,6 +139,9 @@ CommentRow::CommentRow(CommentItem item, bool reveal, std::function<void()> onRe
     meta->setContentsMargins(0, 0, 0, 0);
     meta->setSpacing(8);
     m_name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    // Without a name the time starts the line, not a gap; the avatar says "?".
+    if (m_item.name.trimmed().isEmpty())
+        m_name->hide();
     meta->addWidget(m_name, 0, Qt::AlignBottom);
     meta->addWidget(m_meta, 0, Qt::AlignBottom);
     meta->addStretch(1);

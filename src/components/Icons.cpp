@@ -115,7 +115,8 @@ constexpr Mapping kTable[] = {
     {"apps.iphone", "phone-symbolic,smartphone"},
     {"internaldrive", "drive-harddisk-symbolic,drive-harddisk"},
     {"lock.fill", "lock,object-locked"},
-    {"key", "dialog-password,database-change-key,password-copy"},
+    // A key in outline; the password dialog icon is a full-colour picture.
+    {"key", "database-change-key,password-copy"},
     {"sun.max", "brightness-high,high-brightness"},
     {"sun.min", "brightness-low,low-brightness"},
     {"textformat", "format-text-bold,font"},

@@ -78,6 +78,19 @@ TEST(ClubTexts, MembersAndThreadsWithTheirDefaults) {
     EXPECT_EQ(locked.chapterId, 0);
 }
 
+// Counts from replies stay whole past 32 bits: 2^32 + 1 is not "1 post".
+TEST(ClubTexts, PostCountsPastThirtyTwoBits) {
+    const std::array<std::pair<qint64, QString>, 3> cases{{
+        {qint64(1) << 40, u"1099511627776 posts"_s},
+        {(qint64(1) << 32) + 1, u"4294967297 posts"_s},
+        {qint64(1) << 32, u"4294967296 posts"_s},
+    }};
+    for (const auto& [count, text] : cases) {
+        const ClubThread thread = ClubModel::threadFrom({{u"label"_s, u"1"_s}, {u"posts"_s, count}});
+        EXPECT_EQ(ClubModel::postsText(thread.posts), text) << count;
+    }
+}
+
 TEST_F(ClubModelTest, SignedOutMakesNoRequest) {
     auto m = club();
     run(m->load());

@@ -7,6 +7,7 @@
 #include "clubs/ClubView.h"
 #include "comments/CommentWidgets.h"
 #include "components/ButtonStyles.h"
+#include "components/CommentRow.h"
 #include "components/PageTitle.h"
 #include "components/Palette.h"
 #include "components/SectionCard.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTest>
 #include <memory>
 
 using namespace ludora;
@@ -186,17 +188,95 @@ TEST_F(ClubViewsTest, OnlyOwnPostsOfferRemoval) {
     EXPECT_EQ(theirs->menuActions(&holder).size(), 1);
     ASSERT_NE(mine->trashButton(), nullptr);
     EXPECT_EQ(mine->menuActions(&holder).size(), 3);
+    // Tab reaches the trash button between the back button and the composer.
+    QList<QWidget*> order;
+    for (QWidget* w = thread.backButton()->nextInFocusChain(); w != thread.backButton();
+         w = w->nextInFocusChain()) {
+        if (w->isVisibleTo(&thread) && (w->focusPolicy() & Qt::TabFocus) && thread.isAncestorOf(w))
+            order.append(w);
+    }
+    const qsizetype composer = order.indexOf(thread.composer());
+    ASSERT_GE(composer, 0);
+    EXPECT_EQ(order.indexOf(thread.postButton()), composer + 1);
+    EXPECT_GE(order.indexOf(mine->trashButton()), 0);
+    EXPECT_LT(order.indexOf(mine->trashButton()), composer);
     auto* fade = qobject_cast<QGraphicsOpacityEffect*>(mine->trashButton()->graphicsEffect());
     ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->opacity(), 0);
+    // Reached by Tab, it shows while it has the focus.
+    thread.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&thread));
+    mine->trashButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(fade->opacity(), 1);
+    thread.composer()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(fade->opacity(), 0);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(mine, &enter);
     EXPECT_EQ(fade->opacity(), 1);
     // A spoiler post stays uncovered; its markup shows as text.
     bool literal = false;
-    for (TextLabel* label : thread.findChildren<TextLabel*>())
-        literal = literal || label->text().contains(u"<b>changed everything</b>"_s);
+    for (const QLabel* label : thread.findChildren<QLabel*>())
+        literal = literal || (label->isVisible() && label->textFormat() == Qt::PlainText &&
+                              label->text().contains(u"<b>changed everything</b>"_s));
     EXPECT_TRUE(literal);
+}
+
+// Each post is the shared comment row: its relative time, its whole text
+// wrapped at the row's width, no stray separator without a name.
+TEST_F(ClubViewsTest, APostIsTheSharedCommentRow) {
+    signIn();
+    const QString hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3700).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    QString longText;
+    for (int i = 0; i < 60; ++i)
+        longText += u"the rooftop chase goes on "_s;
+    longText += u"did anyone see it coming"_s;
+    const QJsonObject issue{{u"label"_s, u"2"_s}};
+    const QJsonArray items{
+        QJsonObject{{u"id"_s, 11},
+                    {u"name"_s, u"Mira"_s},
+                    {u"body"_s, longText},
+                    {u"issue"_s, issue},
+                    {u"created_at"_s, hourAgo},
+                    {u"spoiler"_s, true}},
+        QJsonObject{
+            {u"id"_s, 12}, {u"body"_s, u"No name here"_s}, {u"issue"_s, issue}, {u"created_at"_s, hourAgo}},
+    };
+    service->script(u"club_posts"_s, demo::HttpReply::json({{u"items"_s, items}}));
+    ClubThreadView thread(1, u"Night Owls"_s, u"Comic"_s, 9, u"2"_s, {}, shell());
+    thread.resize(1000, 700);
+    thread.show();
+    ASSERT_TRUE(waitFor([&] { return thread.model().loaded(); }));
+    spin(20);
+    const QList<ClubPostRow*> rows = thread.rows();
+    ASSERT_EQ(rows.size(), 2);
+    const QWidget* page = thread.findChild<QScrollArea*>()->widget();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const auto* row = rows[i]->findChild<CommentRow*>();
+        ASSERT_TRUE(row) << i;
+        EXPECT_EQ(row->item(), CommentItem::fromJson(items[i].toObject()));
+        EXPECT_EQ(row->metaLabel()->text(), u"1 h ago · Issue 2"_s);
+        EXPECT_FALSE(row->isCovered()); // a spoiler never covers a club post
+        EXPECT_EQ(row->reportButton(), nullptr);
+        const QLabel* body = row->bodyLabel();
+        EXPECT_EQ(body->text(), items[i][u"body"_s].toString());
+        EXPECT_TRUE(body->isVisible());
+        EXPECT_GE(body->height(), body->heightForWidth(body->width())) << i;
+        const QRect onPage(body->mapTo(page, QPoint(0, 0)), body->size());
+        EXPECT_LE(onPage.right(), page->width()) << i;
+        for (const TextLabel* label : rows[i]->findChildren<TextLabel*>())
+            EXPECT_FALSE(label->text().startsWith(u" ·"_s)) << label->text().toStdString();
+    }
+    EXPECT_EQ(rows[1]->accessibleName(), u"1 h ago · Issue 2"_s);
+    EXPECT_TRUE(rows[0]->accessibleName().endsWith(u", 1 h ago · Issue 2"_s));
+    // Without a name the time starts the line (the avatar shows "?").
+    const CommentRow* nameless = rows[1]->findChild<CommentRow*>();
+    EXPECT_EQ(nameless->metaLabel()->mapTo(nameless, QPoint(0, 0)).x(),
+              nameless->bodyLabel()->mapTo(nameless, QPoint(0, 0)).x());
+    // The long post runs on several lines within the 900-point column.
+    const QLabel* longBody = rows[0]->findChild<CommentRow*>()->bodyLabel();
+    EXPECT_GT(longBody->height(), 3 * longBody->fontMetrics().height());
+    EXPECT_GT(rows[0]->width(), 800);
+    EXPECT_LE(rows[0]->width(), 900);
 }
 
 class ClubsGallery : public ClubViewsTest, public ::testing::WithParamInterface<bool> {

@@ -245,3 +245,39 @@ TEST(IconsTable, SidebarRowsHaveOneOutlineGlyphEach) {
         EXPECT_LT(solidShare(image), 0.04) << name.toStdString();
     }
 }
+
+// A symbol drawn as a filled square reads as a missing glyph: a full-colour
+// icon (a picture behind its glyph) flattens into one under the tint. A
+// block is solid ink up to the corners of its box, and its box takes most of
+// the square; a disk leaves its corners empty.
+TEST(IconsTable, NoSymbolIsDrawnAsABlock) {
+    for (const QString& symbol : ludora::Icons::symbols()) {
+        for (const int size : {12, 22}) {
+            const QImage image = ludora::Icons::pixmap(symbol, size, Qt::black, 1.0)
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_ARGB32);
+            const auto inked = [&](int x, int y) {
+                return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+                       image.pixelColor(x, y).alpha() > 60;
+            };
+            QRect box;
+            int solid = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (inked(x, y))
+                        box |= QRect(x, y, 1, 1);
+                    solid += inked(x, y) && inked(x - 1, y) && inked(x + 1, y) && inked(x, y - 1) &&
+                             inked(x, y + 1);
+                }
+            }
+            const qreal boxShare = qreal(box.width() * box.height()) / (size * size);
+            const qreal solidShare = box.isEmpty() ? 0 : qreal(solid) / (box.width() * box.height());
+            const bool squareCorners = !box.isEmpty() && inked(box.left(), box.top()) &&
+                                       inked(box.right(), box.top()) && inked(box.left(), box.bottom()) &&
+                                       inked(box.right(), box.bottom());
+            EXPECT_FALSE(squareCorners && boxShare > 0.5 && solidShare > 0.6)
+                << symbol.toStdString() << " at " << size << " ("
+                << ludora::Icons::themeName(symbol).toStdString() << ")";
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -205,6 +206,10 @@ void hover(QWidget* widget, QPoint at) {
     QTest::mouseMove(top->windowHandle(), widget->mapTo(top, pointIn(widget, at)));
 }
 
+namespace {
+QWidget* widgetUnder(QWidget* top, QPoint point);
+} // namespace
+
 ::testing::AssertionResult scrollIntoView(QWidget* widget) {
     QAbstractScrollArea* area = nullptr;
     for (QWidget* w = widget->parentWidget(); w && !area; w = w->parentWidget())
@@ -219,8 +224,13 @@ void hover(QWidget* widget, QPoint at) {
         wheel(viewport, inView.top() < 0 ? 1 : -1);
         QTest::qWait(10);
     }
+    const QRect inView(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+    QWidget* top = viewport->window();
     return ::testing::AssertionFailure()
-           << "the wheel never brought " << describe(widget).toStdString() << " into view";
+           << "the wheel over " << describe(area).toStdString() << " never brought "
+           << describe(widget).toStdString() << " into view: it is at " << inView.y() << ", "
+           << inView.height() << " high, in a view " << viewport->height() << " high; under the wheel is "
+           << describe(widgetUnder(top, viewport->mapTo(top, viewport->rect().center()))).toStdString();
 }
 
 void wheel(QWidget* widget, int notches, QPoint at) {
@@ -228,7 +238,11 @@ void wheel(QWidget* widget, int notches, QPoint at) {
     const QPoint point = widget->mapTo(top, pointIn(widget, at));
     QWheelEvent event(point, top->mapToGlobal(point), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(top->windowHandle(), &event);
+    // As from the window system: it goes up to the scroll area if the widget
+    // under the pointer does not take it.
+    // (sendEvent would clear the mark; QTest sends its keys the same way.)
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(top->windowHandle(), &event);
 }
 
 ::testing::AssertionResult chooseInMenu(const std::function<::testing::AssertionResult()>& open,

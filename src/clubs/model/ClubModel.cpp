@@ -75,7 +75,7 @@ ClubMember ClubModel::memberFrom(const QJsonObject& object) {
 }
 
 ClubThread ClubModel::threadFrom(const QJsonObject& object) {
-    return {jsonString(object, "label", QString()), int(jsonInt(object, "posts", 0)),
+    return {jsonString(object, "label", QString()), jsonInt(object, "posts", 0),
             jsonBool(object, "open", false), jsonInt(object, "chapter_id", 0)};
 }
 
@@ -131,7 +131,7 @@ QString ClubModel::readersNote(qsizetype count) {
     return plural(count, u"reader"_s);
 }
 
-QString ClubModel::postsText(int count) {
+QString ClubModel::postsText(qint64 count) {
     return plural(count, u"post"_s);
 }
 

@@ -20,7 +20,7 @@ struct ClubMember {
 
 struct ClubThread {
     QString label;
-    int posts = 0;
+    qint64 posts = 0;
     bool open = false;
     qint64 chapterId = 0;
 };
@@ -74,7 +74,7 @@ public:
     static QString inviteMessageFor(const QString& name, const QString& code, const QString& link);
     static QString initialOf(const QString& name);
     static QString readersNote(qsizetype count);
-    static QString postsText(int count);
+    static QString postsText(qint64 count);
     static QString progressLine(const ClubMember& member);
     static ClubMember memberFrom(const QJsonObject& object);
     static ClubThread threadFrom(const QJsonObject& object);
