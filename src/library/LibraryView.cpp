@@ -199,6 +199,8 @@ void LibraryView::buildHeader() {
 
     m_recent = new Chip(u"Recent"_s, u"clock"_s, true, [this] { setSort(u"recent"_s); });
     m_byTitle = new Chip(u"Title A–Z"_s, u"textformat"_s, false, [this] { setSort(u"title"_s); });
+    m_recent->setChoice(true);
+    m_byTitle->setChoice(true);
     m_title->addTrailing(m_recent);
     m_title->addTrailing(m_byTitle);
 
@@ -428,6 +430,7 @@ void LibraryView::syncChips() {
                 if (m_shell)
                     m_shell->setLibrarySection(key);
             });
+            chip->setChoice(true);
             chip->installEventFilter(this);
             m_chipScroller->addChip(chip);
             m_chips.append(chip);

@@ -2,6 +2,7 @@
 // its header and footer show, what a click opens, when it reloads, and the
 // downloads section against real downloads from the demo service.
 #include "library/LibraryView.h"
+#include "../support/AccessibilityProbe.h"
 #include "LibraryFixture.h"
 #include "components/ButtonStyles.h"
 #include "components/Chip.h"
@@ -199,6 +200,30 @@ TEST_F(LibraryViewTest, TheSectionAskedForIsCurrentOnlyWhilePresent) {
     // A chip asks the shell for its section.
     view->sectionChip(u"history"_s)->click();
     EXPECT_EQ(shell.section, u"history"_s);
+}
+
+// A screen reader hears which section is current: the section chips are
+// toggles, checked while current, and the change is told.
+TEST_F(LibraryViewTest, SectionChipsAreTogglesThatTellTheirChange) {
+    signIn();
+    makeView();
+    showAndWait();
+    Chip* bookmarks = view->sectionChip(u"bookmarks"_s);
+    Chip* history = view->sectionChip(u"history"_s);
+    ASSERT_TRUE(bookmarks && history);
+    const auto state = [](Chip* c) { return test::accessibleOf(c)->state(); };
+    EXPECT_TRUE(state(bookmarks).checkable);
+    EXPECT_TRUE(state(bookmarks).checked);
+    EXPECT_FALSE(state(history).checked);
+
+    test::AccessibilityProbe probe;
+    history->click();
+    settle();
+    EXPECT_TRUE(state(history).checked);
+    EXPECT_FALSE(state(bookmarks).checked);
+    const auto checked = [](const QAccessible::State& s) { return bool(s.checked); };
+    EXPECT_TRUE(probe.stateChanged(history, checked));
+    EXPECT_TRUE(probe.stateChanged(bookmarks, checked));
 }
 
 TEST_F(LibraryViewTest, HeaderNoteSortAndLayoutControls) {
