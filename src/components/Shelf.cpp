@@ -557,6 +557,8 @@ Shelf::Shelf(Options options, QWidget* parent, ImageCache* cache)
     m_model->setLine(std::move(options.line));
     m_strip->setTap(std::move(options.tap));
     m_strip->setCardWidth(options.cardWidth);
+    // A screen reader names the list of cards by its shelf.
+    m_strip->setAccessibleName(options.title);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_body);
