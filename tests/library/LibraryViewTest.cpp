@@ -526,6 +526,12 @@ TEST_F(LibraryViewTest, DownloadsListShowsTheStoreAndWhatIsBeingFetched) {
     Downloads::Item untitled = item;
     untitled.chapter.comicTitle.clear();
     EXPECT_EQ(LibraryDownloadsGrid::titleText(untitled), u"Issue "_s + item.chapter.label);
+    // A screen reader tells the rows apart by comic and issue.
+    for (int i = 0; i < 2; ++i) {
+        const Downloads::Item& row = rows->items()[i];
+        EXPECT_EQ(rows->rowName(i), row.chapter.comicTitle + u", Issue "_s + row.chapter.label);
+    }
+    EXPECT_NE(rows->rowName(0), rows->rowName(1));
 
     // The local history's page of the same issue shows and opens; another
     // issue's, or page 1, does neither.
