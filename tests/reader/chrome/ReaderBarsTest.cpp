@@ -6,6 +6,7 @@
 #include "reader/views/chrome/ReaderChromeButton.h"
 #include "reader/views/chrome/ReaderControlBar.h"
 #include "reader/views/chrome/ReaderTopBar.h"
+#include "../../support/AccessibilityProbe.h"
 
 #include <QSignalSpy>
 #include <QSlider>
@@ -81,6 +82,43 @@ TEST_F(Bars, TopBarWithAnIssue) {
     bar.modeSwitch()->segment(1)->click();
     EXPECT_TRUE(model.paged());
     EXPECT_EQ(bar.modeSwitch()->current(), 1);
+}
+
+// A screen reader hears the bar's show/hide buttons as toggles, pressed
+// while what they show is on, and the Comments button with its count.
+TEST_F(Bars, TopBarTogglesTellTheirStateAndTheCommentsCount) {
+    ReaderModel& model = makeReader();
+    ChapterPages issue = madeUp(20);
+    issue.commentCount = 0;
+    model.applyChapter(issue, 1);
+    ReaderTopBar bar(model);
+    const auto state = [](QWidget* w) { return test::accessibleOf(w)->state(); };
+    const auto name = [](QWidget* w) { return test::accessibleOf(w)->text(QAccessible::Name); };
+    for (ReaderChromeButton* b : {bar.railButton(), bar.commentsButton(), bar.settingsButton()}) {
+        EXPECT_TRUE(state(b).checkable) << b->help().toStdString();
+        EXPECT_EQ(bool(state(b).checked), b->isOn()) << b->help().toStdString();
+    }
+    EXPECT_FALSE(state(bar.backButton()).checkable);
+    EXPECT_EQ(name(bar.commentsButton()), u"Comments (C)"_s);
+
+    test::AccessibilityProbe probe;
+    ASSERT_TRUE(bar.railButton()->isOn());
+    bar.railButton()->click();
+    EXPECT_FALSE(state(bar.railButton()).checked);
+    EXPECT_TRUE(probe.stateChanged(bar.railButton(), [](const QAccessible::State& s) { return bool(s.checked); }));
+    bar.commentsButton()->click();
+    EXPECT_TRUE(state(bar.commentsButton()).checked);
+
+    struct Case {
+        qint64 count;
+        QString name;
+    };
+    for (const Case& c : {Case{12, u"Comments (C), 12 comments"_s}, Case{1, u"Comments (C), 1 comment"_s},
+                          Case{0, u"Comments (C)"_s}}) {
+        issue.commentCount = c.count;
+        model.applyChapter(issue, 1);
+        EXPECT_EQ(name(bar.commentsButton()), c.name) << c.count;
+    }
 }
 
 TEST_F(Bars, TheRailSymbolFollowsWhereItIs) {
