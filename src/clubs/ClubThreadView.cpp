@@ -6,6 +6,7 @@
 #include "components/Palette.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
+#include "service/TextFunctions.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -63,7 +64,8 @@ private:
 
 ClubPostRow::ClubPostRow(const ClubPost& post, QWidget* parent) : QWidget(parent), m_post(post) {
     setAttribute(Qt::WA_Hover);
-    setAccessibleName(post.item.name + u": "_s + post.item.body);
+    const QString author = trimSpacesAndTabs(post.item.name).isEmpty() ? u"Unnamed reader"_s : post.item.name;
+    setAccessibleName(author + u": "_s + post.item.body);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(6);
@@ -95,6 +97,8 @@ ClubPostRow::ClubPostRow(const ClubPost& post, QWidget* parent) : QWidget(parent
         auto* fade = new QGraphicsOpacityEffect(m_trash);
         fade->setOpacity(0);
         m_trash->setGraphicsEffect(fade);
+        // It shows while it has the focus, so a Tab stop on it is seen.
+        m_trash->installEventFilter(this);
         row->addWidget(m_trash, 0, Qt::AlignTop);
         connect(m_trash, &QAbstractButton::clicked, this, [this] { Q_EMIT removeRequested(m_post.item.id); });
     }
@@ -104,11 +108,21 @@ void ClubPostRow::setHover(bool hover) {
     if (hover == m_hover)
         return;
     m_hover = hover;
-    if (m_trash) {
-        if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_trash->graphicsEffect()))
-            fade->setOpacity(hover ? 1 : 0);
-    }
+    showTrash();
     update();
+}
+
+void ClubPostRow::showTrash() {
+    if (!m_trash)
+        return;
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_trash->graphicsEffect()))
+        fade->setOpacity(m_hover || m_trash->hasFocus() ? 1 : 0);
+}
+
+bool ClubPostRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_trash && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        showTrash(); // the focus widget is already the new one
+    return QWidget::eventFilter(watched, event);
 }
 
 void ClubPostRow::enterEvent(QEnterEvent* event) {

@@ -40,9 +40,11 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setHover(bool hover);
+    void showTrash();
 
     ClubPost m_post;
     GhostButton* m_trash = nullptr;

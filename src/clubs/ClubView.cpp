@@ -340,7 +340,7 @@ void ClubView::fillClub() {
         line->addWidget(new MemberAvatar(ClubModel::initialOf(member.name), row));
         auto* text = new QVBoxLayout;
         text->setSpacing(1);
-        const QString name = member.name + (member.you ? u" (you)"_s : QString());
+        const QString name = ClubModel::memberName(member);
         text->addWidget(new TextLabel(name, Palette::font(13, QFont::DemiBold), Palette::Role::ink, row));
         text->addWidget(
             new TextLabel(ClubModel::progressLine(member), Palette::font(12), Palette::Role::ink2, row));
