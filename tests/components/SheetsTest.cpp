@@ -234,6 +234,14 @@ TEST_F(ToastFixture, PlainToastsStayThreeAndAHalfSecondsActionToastsSeven) {
     EXPECT_EQ(defaults.timerIntervalMs(), 7000);
 }
 
+// A toast about outside text is read without the marks that isolate it.
+TEST_F(ToastFixture, AToastReadsWithoutIsolationMarks) {
+    overlay->showToast(1, u"Bookmarked "_s + bidiIsolated(u"Static Bloom"), std::nullopt, false);
+    QAccessibleInterface* toast = QAccessible::queryAccessibleInterface(overlay);
+    EXPECT_EQ(toast->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(toast->text(QAccessible::Name), u"Bookmarked Static Bloom"_s);
+}
+
 TEST_F(ToastFixture, TimerClearsTheToastItWasStartedFor) {
     overlay->showToast(1, u"Link copied"_s, std::nullopt, false);
     EXPECT_EQ(overlay->shownId(), 1u);
