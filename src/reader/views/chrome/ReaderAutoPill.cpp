@@ -7,10 +7,8 @@
 #include "reader/views/chrome/ReaderChromeColors.h"
 #include "reader/views/chrome/ReaderHoverRegions.h"
 
-#include "reader/model/ReaderSettings.h"
+#include "reader/views/chrome/ReaderSpeedValue.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -42,50 +40,14 @@ ReaderChromeButton* pillButton(const QString& symbol, const QString& help, QWidg
     return b;
 }
 
-// A screen reader hears the pill as a spin box: the speed level as its value
-// (which it may set), what runs as its description, and its buttons inside.
-class AutoPillAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    explicit AutoPillAccessible(ReaderAutoPill* pill) : QAccessibleWidget(pill, QAccessible::SpinBox) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Description)
-            return pill()->title();
-        if (kind == QAccessible::Value)
-            return pill()->level();
-        return QAccessibleWidget::text(kind);
-    }
-    QVariant currentValue() const override { return pill()->speedLevel(); }
-    void setCurrentValue(const QVariant& value) override { pill()->setSpeedLevel(value.toInt()); }
-    QVariant maximumValue() const override { return ReaderSettings::kSpeedMax + 1; }
-    QVariant minimumValue() const override { return 1; }
-    QVariant minimumStepSize() const override { return 1; }
-
-private:
-    ReaderAutoPill* pill() const { return static_cast<ReaderAutoPill*>(widget()); }
-};
-
-QAccessibleInterface* autoPillAccessible(const QString& key, QObject* object) {
-    if (key == QLatin1String(ReaderAutoPill::staticMetaObject.className()) && object && object->isWidgetType())
-        return new AutoPillAccessible(static_cast<ReaderAutoPill*>(object));
-    return nullptr;
-}
-
 } // namespace
 
 ReaderAutoPill::ReaderAutoPill(ReaderModel& model, QWidget* parent) : QWidget(parent), m_model(&model) {
-    static const bool factory = [] {
-        QAccessible::installFactory(&autoPillAccessible);
-        return true;
-    }();
-    Q_UNUSED(factory);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A screen reader hears the pill as a spin box: the speed level as its
+    // value, what runs as its description, and its buttons inside.
     setAccessibleName(u"Auto-scroll speed"_s);
+    showSpeedAsValue(this, model);
     m_slower = pillButton(u"minus"_s, u"Slower (−)"_s, this);
     m_faster = pillButton(u"plus"_s, u"Faster (+)"_s, this);
     m_stop = pillButton(u"pause.fill"_s, u"Stop auto-scroll (A)"_s, this);
@@ -133,23 +95,13 @@ void ReaderAutoPill::sync() {
         adjustSize();
         placeButtons();
         update();
-        if (levelChanged) {
-            QAccessibleValueChangeEvent event(this, speedLevel());
-            QAccessible::updateAccessibility(&event);
-        }
+        setAccessibleDescription(title);
+        if (levelChanged && m_model)
+            announceSpeedChange(this, *m_model);
     }
     // The chrome's own changes come with the model's timing.
     if (m_fade.state() != QAbstractAnimation::Running)
         setOpacity(targetOpacity());
-}
-
-int ReaderAutoPill::speedLevel() const {
-    return m_model ? m_model->speed() + 1 : 0;
-}
-
-void ReaderAutoPill::setSpeedLevel(int level) {
-    if (m_model)
-        m_model->setSpeed(level - 1);
 }
 
 int ReaderAutoPill::textWidth() const {

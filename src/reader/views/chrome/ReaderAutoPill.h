@@ -24,9 +24,6 @@ public:
     void sync();
     QString title() const { return m_title; }
     QString level() const { return m_level; }
-    // The speed as the pill counts it, from 1; setting it steers the model.
-    int speedLevel() const;
-    void setSpeedLevel(int level);
     bool hovered() const { return m_hover; }
     // The opacity it is drawn at now, and the one it is heading for.
     double opacity() const { return m_opacity; }
