@@ -216,6 +216,9 @@ DetailCharacterSheet::DetailCharacterSheet(DetailCharacter character,
         m_list->setFixedWidth(kInner);
         const int natural = rows->sizeHint().height();
         m_list->setFixedHeight(std::clamp(natural, kMinListHeight, kMaxListHeight));
+        // The rows are the stops, not the list's frame; the sheet opens on
+        // the first one.
+        m_list->setFocusPolicy(Qt::NoFocus);
         stack->addWidget(m_list);
     } else {
         auto* none = new TextLabel(u"No tagged pages yet."_s, Palette::font(13), Palette::Role::ink3, this);
@@ -229,6 +232,10 @@ DetailCharacterSheet::DetailCharacterSheet(DetailCharacter character,
     connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
     stack->addLayout(buttons);
+    if (!m_rows.isEmpty())
+        m_rows.first()->setFocus();
+    else
+        close->setFocus();
 }
 
 void DetailCharacterSheet::choose(qsizetype index) {

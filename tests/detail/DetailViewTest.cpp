@@ -489,6 +489,12 @@ TEST_F(DetailViewTest, ACastChipOpensTheCharacterAndItsRowsOpenTheReader) {
     ASSERT_FALSE(sheet->character().issues.isEmpty());
     const auto first = sheet->character().issues.first();
     EXPECT_TRUE(sheet->header()->text().startsWith(sheet->character().name + u" · in "_s));
+    // It opens on its first row, named, never on the list's frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 2000));
+    EXPECT_EQ(QApplication::focusWidget(), sheet->rows().first());
+    EXPECT_FALSE(sheet->list()->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet->rows().first())->text(QAccessible::Name),
+              u"Issue "_s + first.label + u" · Page "_s + QString::number(first.page));
     sheet->rows().first()->click();
     ASSERT_EQ(shell->readers.size(), 1);
     EXPECT_EQ(shell->readers[0], (std::array<qint64, 3>{first.chapter, first.page, -1}));
