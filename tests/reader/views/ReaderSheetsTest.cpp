@@ -8,6 +8,8 @@
 #include "reader/model/ReaderServerFeatures.h"
 #include "reader/views/sheets/ReaderFindSheet.h"
 #include "reader/views/sheets/ReaderRecapSheet.h"
+
+#include <QAccessible>
 #include "reader/views/sheets/ReaderReportPageSheet.h"
 #include "reader/views/sheets/ReaderTagSheet.h"
 
@@ -224,8 +226,15 @@ TEST_F(Sheets, RecapShowsTilesLinesAndGoesOn) {
     EXPECT_EQ(ReaderRecapSheet::heading(QJsonObject{}), u"Previously, in issue …"_s);
     auto* sheet = keep(new ReaderRecapSheet(recap, images.get()));
     ASSERT_EQ(sheet->tiles().size(), 3);
-    for (ReaderRecapTile* tile : sheet->tiles())
+    QStringList names;
+    for (ReaderRecapTile* tile : sheet->tiles()) {
         EXPECT_TRUE(tile->waiting());
+        names << QAccessible::queryAccessibleInterface(tile)->text(QAccessible::Name);
+    }
+    // Each tile is told apart for a screen reader.
+    EXPECT_EQ(names, (QStringList{u"Issue 4, panel 1 of 3"_s, u"Issue 4, panel 2 of 3"_s,
+                                  u"Issue 4, panel 3 of 3"_s}));
+    EXPECT_EQ(ReaderRecapSheet::tileName(QString(), 0, 2), u"Panel 1 of 2"_s);
     QStringList lines;
     for (TextLabel* label : sheet->lineLabels())
         lines << label->text();
