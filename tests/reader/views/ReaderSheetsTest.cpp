@@ -9,9 +9,9 @@
 #include "reader/views/sheets/ReaderFindSheet.h"
 #include "reader/views/sheets/ReaderRecapSheet.h"
 
-#include <QAccessible>
 #include "reader/views/sheets/ReaderReportPageSheet.h"
 #include "reader/views/sheets/ReaderTagSheet.h"
+#include <QAccessible>
 
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -308,6 +308,24 @@ TEST_F(Sheets, TagSheetChecksTheNameAndSuggestsTaggedNames) {
     EXPECT_EQ(sent.value(u"name"_s), u"Wren Halloway"_s);
     EXPECT_EQ(sent.value(u"page_no"_s), u"2"_s);
     EXPECT_EQ(sent.value(u"box"_s), u"[750,850,250,150]"_s);
+}
+
+// The unchecked choices are drawn in the reader's colours: a ring that shows
+// on the dark card, not a black disc.
+TEST_F(Sheets, ReportSheetChoicesShowOnTheDarkCard) {
+    ReaderModel& model = openIssue(issueOf(1).id);
+    auto* sheet = keep(new ReaderReportPageSheet(model, 5));
+    sheet->show();
+    QRadioButton* unchecked = sheet->option(u"wrong"_s);
+    ASSERT_FALSE(unchecked->isChecked());
+    const QRect area(unchecked->mapTo(sheet, QPoint(0, 0)), QSize(16, unchecked->height()));
+    const QImage shot = sheet->grab(area).toImage();
+    int brightest = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            brightest = std::max(brightest, qGray(shot.pixel(x, y)));
+    }
+    EXPECT_GE(brightest, 110) << "the ring of an unchecked choice is nearly invisible";
 }
 
 TEST_F(Sheets, ReportSheet) {
