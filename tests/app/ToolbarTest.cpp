@@ -10,13 +10,13 @@
 #include "service/Prefs.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QCompleter>
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
-#include <QAccessible>
 
 using namespace ludora;
 using namespace Qt::StringLiterals;

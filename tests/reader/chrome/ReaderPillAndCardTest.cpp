@@ -1,4 +1,5 @@
 // The auto-scroll pill and the end card.
+#include "../../support/AccessibilityProbe.h"
 #include "ChromeFixture.h"
 #include "components/ButtonStyles.h"
 #include "components/CoverImage.h"
@@ -7,7 +8,6 @@
 #include "reader/views/chrome/ReaderChromeButton.h"
 #include "reader/views/chrome/ReaderEndCard.h"
 #include "service/Prefs.h"
-#include "../../support/AccessibilityProbe.h"
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
