@@ -11,6 +11,7 @@
 #include "app/UpdateChecks.h"
 #include "app/WindowActions.h"
 #include "app/WindowActivation.h"
+#include "components/AccessibleToolTips.h"
 #include "components/ComicActions.h"
 #include "components/ComicGrid.h"
 #include "components/Palette.h"
@@ -41,6 +42,7 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
       m_badge(std::make_unique<LauncherBadge>(QDBusConnection::sessionBus(),
                                               QString::fromLatin1(kApplicationId))) {
     applyAppearance(AppCommands::storedTheme());
+    installPlainToolTipDescriptions();
     connect(&PrefsWatch::shared(), &PrefsWatch::changed, this, [](const QString& key) {
         if (key == "theme"_L1)
             AppCommands::followStoredTheme();

@@ -1,5 +1,7 @@
 #include "../support/TestSupport.h"
+#include "components/AccessibleToolTips.h"
 #include "components/ButtonStyles.h"
+#include "components/CardButton.h"
 #include "components/CommentRow.h"
 #include "components/Palette.h"
 #include "components/TextLabel.h"
@@ -373,4 +375,23 @@ TEST_F(ToastFixture, AToastReadsAsAnAlertWithItsText) {
     EXPECT_EQ(accessibleName(overlay->textLabel()), u"Link copied"_s);
     overlay->showToast(12, u"Could not save"_s, std::nullopt, true);
     EXPECT_EQ(accessibleName(overlay), u"Could not save"_s);
+}
+
+// An escaped tool tip is read as plain text; a description set on purpose
+// stays, and a plain tool tip is left to Qt.
+TEST(AccessibleToolTips, RichToolTipsReadAsPlainDescriptions) {
+    installPlainToolTipDescriptions();
+    const auto description = [](QWidget& w) {
+        return QAccessible::queryAccessibleInterface(&w)->text(QAccessible::Description);
+    };
+    QWidget tipped;
+    tipped.setToolTip(plainToolTip(u"Salt & "_s + bidiIsolated(u"<b>Lantern</b>")));
+    EXPECT_EQ(description(tipped), u"Salt & <b>Lantern</b>"_s);
+    tipped.setToolTip(u"Plain help"_s);
+    EXPECT_EQ(description(tipped), u"Plain help"_s);
+
+    QWidget described;
+    described.setAccessibleDescription(u"Our own words"_s);
+    described.setToolTip(plainToolTip(u"Salt & Lantern"_s));
+    EXPECT_EQ(description(described), u"Our own words"_s);
 }
