@@ -125,6 +125,7 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsS
     list->addStretch(1);
     m_scroll->setWidget(content);
     m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the page's controls are the stops
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette fill = content->palette();

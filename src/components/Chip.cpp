@@ -150,6 +150,7 @@ ChipScroller::ChipScroller(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus); // the chips are the stops
     viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
     // Room so that the outlines of the first and last chip are not cut off.

@@ -571,6 +571,11 @@ Shelf::Shelf(Options options, QWidget* parent, ImageCache* cache)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void Shelf::setTitle(const QString& title) {
+    m_heading->setTitle(title);
+    m_strip->setAccessibleName(title);
+}
+
 void Shelf::setItems(QList<Comic> items) {
     m_model->setItems(std::move(items));
     m_body->setVisible(m_model->count() > 0);

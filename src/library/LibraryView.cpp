@@ -445,6 +445,9 @@ void LibraryView::syncChips() {
         if (chip->title() != title)
             chip->setTitle(title);
         chip->setOn(list.at(i).key == current);
+        // The list is named by the section it shows.
+        if (list.at(i).key == current)
+            m_grid->setAccessibleName(list.at(i).title);
     }
     const bool unread = m_shell && m_shell->unreadUpdates() > 0;
     if (Chip* updates = sectionChip(u"updates"_s)) {
