@@ -177,6 +177,9 @@ TEST_F(JourneyAccessibilityTree, EveryScreenReadsWell) {
     ASSERT_TRUE(waitForShown(u"Start reading"_s) || waitForShown(u"Continue"_s));
     expectReadable(u"The comic's page"_s);
 
+    state->push(Route::comments(issue.comicId, u"Discussion"_s));
+    expectReadable(u"The series discussion"_s);
+
     state->push(Route::club(1));
     expectReadable(u"A reading club"_s);
 
@@ -185,6 +188,8 @@ TEST_F(JourneyAccessibilityTree, EveryScreenReadsWell) {
     reader()->model().setSettingsOpen(true);
     expectReadable(u"The reader's settings"_s);
     reader()->model().setSettingsOpen(false);
+    reader()->model().toggleComments(true);
+    expectReadable(u"The reader's comments"_s);
     state->closeReader();
 
     app->openSettings();
