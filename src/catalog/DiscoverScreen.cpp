@@ -525,8 +525,8 @@ void DiscoverScreen::syncFooter() {
 
 void DiscoverScreen::syncChips() {
     const DiscoverFilters f = m_shell ? m_shell->filters() : DiscoverFilters{};
-    // The rows are built again only when their chips change; otherwise each
-    // chip takes its new state in place, so the chip just pressed keeps the
+    // The rows are built once; each chip takes its new state in place (and
+    // "Reset filters" shows or hides), so the chip just pressed keeps the
     // focus and a screen reader hears it turn on.
     if (m_sortChips.isEmpty()) {
         for (const SortOption& option : sortOptions()) {
@@ -543,10 +543,7 @@ void DiscoverScreen::syncChips() {
 
     constexpr qsizetype kStatusAt = 1;
     constexpr qsizetype kRatingAt = 3;
-    const qsizetype wanted = kRatingAt + ratingChoices().size() + (f.isActive() ? 1 : 0);
-    if (m_filterChips.size() != wanted) {
-        m_filterRow->clear();
-        m_filterChips.clear();
+    if (!m_categoryChip) {
         m_categoryChip = new Chip(QString(), u"square.grid.2x2"_s, false, [this] { openGenres(); });
         m_categoryChip->setChoice(true);
         m_categoryChip->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -573,14 +570,17 @@ void DiscoverScreen::syncChips() {
             m_filterChips.append(chip);
             m_filterRow->addChip(chip);
         }
-        if (f.isActive()) {
-            m_filterRow->addChip(separator());
-            auto* chip =
-                new Chip(u"Reset filters"_s, u"arrow.counterclockwise"_s, false, [this] { resetFilters(); });
-            m_filterChips.append(chip);
-            m_filterRow->addChip(chip);
-        }
+        m_resetSeparator = separator();
+        m_filterRow->addChip(m_resetSeparator);
+        m_resetChip =
+            new Chip(u"Reset filters"_s, u"arrow.counterclockwise"_s, false, [this] { resetFilters(); });
+        m_filterRow->addChip(m_resetChip);
     }
+    m_filterChips.removeAll(m_resetChip);
+    m_resetSeparator->setVisible(f.isActive());
+    m_resetChip->setVisible(f.isActive());
+    if (f.isActive())
+        m_filterChips.append(m_resetChip);
     const QString category = f.genre.isEmpty() ? u"All categories"_s : f.genre;
     if (m_categoryChip->title() != category)
         m_categoryChip->setTitle(category);

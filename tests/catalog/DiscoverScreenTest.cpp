@@ -260,10 +260,11 @@ TEST_F(DiscoverScreenTest, ChoiceChipsReportAndAnnounceTheirCheckedState) {
     EXPECT_TRUE(probe.stateChanged(byTitle, checked));
     EXPECT_TRUE(probe.stateChanged(current, checked));
 
+    // The first filter set brings "Reset filters"; the chip pressed stays.
     ongoing->click();
-    Chip* nowOngoing = chip(screen->filterChips(), u"Ongoing"_s);
-    ASSERT_TRUE(nowOngoing);
-    EXPECT_TRUE(state(nowOngoing).checked);
+    ASSERT_EQ(chip(screen->filterChips(), u"Ongoing"_s), ongoing) << "the pressed chip was replaced";
+    EXPECT_TRUE(state(ongoing).checked);
+    EXPECT_TRUE(probe.stateChanged(ongoing, checked));
     // An action chip is a plain button.
     Chip* reset = chip(screen->filterChips(), u"Reset filters"_s);
     ASSERT_TRUE(reset);
