@@ -9,6 +9,7 @@
 #include "components/TextLabel.h"
 #include "components/TextPromptSheet.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -203,15 +204,24 @@ QWidget* fieldGroup(QLineEdit* field, TextLabel* caption, QWidget* parent) {
     return group;
 }
 
+// A message that just appeared is read out at once, wherever the focus is.
+void announce(QWidget* message) {
+    QAccessibleEvent alert(message, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
 // Shows the error when there is one, else the hint, else nothing.
 void showCaption(TextLabel* caption, QLineEdit* field, const QString& error, const QString& hint) {
     const bool failed = !AuthModel::trimmed(error).isEmpty();
     const QString text = failed ? error : hint;
+    const bool fresh = failed && caption->text() != text;
     caption->setText(text);
     caption->setColorRole(failed ? Palette::Role::danger : Palette::Role::ink2);
     caption->setAccessibleName(text);
     caption->setVisible(!text.isEmpty());
     field->setAccessibleDescription(text);
+    if (fresh)
+        announce(caption);
 }
 
 void setFieldText(QLineEdit* field, const QString& text) {
@@ -349,9 +359,12 @@ void AuthView::sync() {
     showCaption(m_passwordCaption, m_password, m.passwordError(),
                 create ? u"At least 10 characters"_s : QString());
     // The service's words, drawn as plain text.
+    const bool freshError = !m.error().isEmpty() && m.error() != m_errorText->text();
     m_errorText->setText(m.error());
     m_errorText->setAccessibleName(m.error());
     m_errorRow->setVisible(!m.error().isEmpty());
+    if (freshError)
+        announce(m_errorText);
     m_forgot->setVisible(!create);
 
     const QString action = create ? u"Create account"_s : u"Sign in"_s;

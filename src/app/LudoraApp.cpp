@@ -11,6 +11,7 @@
 #include "app/UpdateChecks.h"
 #include "app/WindowActions.h"
 #include "app/WindowActivation.h"
+#include "components/AccessibleToolTips.h"
 #include "components/ComicActions.h"
 #include "components/ComicGrid.h"
 #include "components/Palette.h"
@@ -44,6 +45,7 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
     applyAppearance(AppCommands::storedTheme());
     // A data export killed before its rename left its copy beside the file.
     PrivacyModel::removeExportLeftovers();
+    installPlainToolTipDescriptions();
     connect(&PrefsWatch::shared(), &PrefsWatch::changed, this, [](const QString& key) {
         if (key == "theme"_L1)
             AppCommands::followStoredTheme();

@@ -28,6 +28,8 @@
 #include "service/Api.h"
 #include "service/LocalHistory.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -51,6 +53,7 @@ constexpr int kFocusDelayMs = 150;
 
 // The detail column's page area: every page fills it, over `background`.
 class DetailHost final : public QWidget {
+    Q_OBJECT
 public:
     using QWidget::QWidget;
 
@@ -67,6 +70,14 @@ protected:
         }
     }
 };
+
+// The host holds the focus when no control of the page has it: a screen
+// reader hears it as the page, by its title.
+QAccessibleInterface* detailHostAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String(DetailHost::staticMetaObject.className()) && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Pane);
+    return nullptr;
+}
 
 QCoro::Task<> refreshAfterActivation(AppState* state) {
     QPointer<AppState> self(state);
@@ -105,6 +116,11 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     column->setSpacing(0);
     m_toolbar = new MainToolbar(state);
     column->addWidget(m_toolbar);
+    static const bool factory = [] {
+        QAccessible::installFactory(&detailHostAccessible);
+        return true;
+    }();
+    Q_UNUSED(factory);
     m_detail = new DetailHost;
     m_detail->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // The window starts with the focus on the page, not in the search field.
@@ -696,6 +712,7 @@ void RootView::updateTitle() {
     QWidget* host = window();
     if (host)
         host->setWindowTitle(escapeTitle(windowTitle(m_state)));
+    m_detail->setAccessibleName(windowTitle(m_state));
 }
 
 void RootView::onFocusSearch() {
@@ -710,3 +727,5 @@ void RootView::onFocusSearch() {
 }
 
 } // namespace ludora
+
+#include "RootView.moc"

@@ -5,6 +5,8 @@
 #include "components/Palette.h"
 #include "profile/SettingsView.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -13,7 +15,24 @@ using namespace Qt::StringLiterals;
 
 namespace ludora {
 
+namespace {
+
+// A top-level QWidget reads as a filler; this one is a window of its own.
+QAccessibleInterface* settingsWindowAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String(SettingsWindow::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 SettingsWindow::SettingsWindow(AppState& state, QWidget* parent) : QWidget(parent, Qt::Window) {
+    static const bool factory = [] {
+        QAccessible::installFactory(&settingsWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(factory);
     setObjectName(u"settings"_s);
     setWindowTitle(u"Settings"_s);
     auto* shell = new AppProfileShell(state, this);

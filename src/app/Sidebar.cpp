@@ -10,6 +10,8 @@
 #include "service/Api.h"
 #include "service/JsonReaders.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -109,8 +111,71 @@ void CountBadge::paint(QPainter& painter, const QRectF& rect, qint64 n, bool sof
 
 // ---- SidebarRow
 
+namespace {
+
+// A screen reader hears a row as a button that is checked (and selected)
+// while its section shows; a row with a chevron is expandable, open or
+// folded, and offers the fold as its toggle action.
+class SidebarRowAccessible final : public QAccessibleWidget {
+public:
+    explicit SidebarRowAccessible(SidebarRow* row) : QAccessibleWidget(row, QAccessible::PushButton) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        const SidebarRow* r = row();
+        s.checkable = true;
+        s.checked = r->isSelected();
+        s.selectable = true;
+        s.selected = r->isSelected();
+        s.pressed = r->isDown();
+        if (r->hasDisclosure()) {
+            s.expandable = true;
+            s.expanded = r->isOpen();
+            s.collapsed = !r->isOpen();
+        }
+        return s;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names{pressAction()};
+        if (row()->hasDisclosure())
+            names.append(toggleAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override {
+        if (name == pressAction())
+            row()->click();
+        else if (name == toggleAction() && row()->hasDisclosure())
+            row()->toggleDisclosure();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    SidebarRow* row() const { return static_cast<SidebarRow*>(widget()); }
+};
+
+QAccessibleInterface* sidebarRowAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String(SidebarRow::staticMetaObject.className()) && object && object->isWidgetType())
+        return new SidebarRowAccessible(static_cast<SidebarRow*>(object));
+    return nullptr;
+}
+
+void tellStates(QObject* object, const QAccessible::State& changed) {
+    QAccessibleStateChangeEvent event(object, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
 SidebarRow::SidebarRow(Kind kind, QString key, const QString& title, QString symbol, QWidget* parent)
     : QAbstractButton(parent), m_kind(kind), m_key(std::move(key)), m_symbol(std::move(symbol)) {
+    static const bool factory = [] {
+        QAccessible::installFactory(&sidebarRowAccessible);
+        return true;
+    }();
+    Q_UNUSED(factory);
     setText(title);
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
@@ -135,6 +200,10 @@ void SidebarRow::setSelected(bool selected) {
         return;
     m_selected = selected;
     update();
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.selected = true;
+    tellStates(this, changed);
 }
 
 void SidebarRow::setCount(qint64 count, bool soft) {
@@ -163,9 +232,22 @@ void SidebarRow::setBusy(bool busy) {
 }
 
 void SidebarRow::setDisclosure(bool present, bool open) {
+    const bool changed = present != m_disclosure || (present && open != m_open);
     m_disclosure = present;
     m_open = open;
     update();
+    if (changed) {
+        QAccessible::State states;
+        states.expandable = true;
+        states.expanded = true;
+        states.collapsed = true;
+        tellStates(this, states);
+    }
+}
+
+void SidebarRow::toggleDisclosure() {
+    setDisclosure(true, !m_open);
+    Q_EMIT disclosureToggled(m_open);
 }
 
 QRectF SidebarRow::chevronRect() const {
@@ -175,9 +257,7 @@ QRectF SidebarRow::chevronRect() const {
 void SidebarRow::mouseReleaseEvent(QMouseEvent* event) {
     if (m_disclosure && event->button() == Qt::LeftButton && chevronRect().contains(event->position())) {
         setDown(false);
-        m_open = !m_open;
-        update();
-        Q_EMIT disclosureToggled(m_open);
+        toggleDisclosure();
         event->accept();
         return;
     }

@@ -52,7 +52,10 @@ public:
     bool isBusy() const { return m_busy; }
     // A chevron at the trailing end that folds the rows under this one.
     void setDisclosure(bool present, bool open);
+    bool hasDisclosure() const { return m_disclosure; }
     bool isOpen() const { return m_open; }
+    // Opens or folds the rows under this one, as the chevron does.
+    void toggleDisclosure();
 
     QSize sizeHint() const override;
 

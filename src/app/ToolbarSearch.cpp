@@ -29,7 +29,12 @@ ToolbarSearch::ToolbarSearch(AppState& state, QWidget* parent)
     setAccessibleName(u"Search comics"_s);
     setFixedWidth(260);
     setMinimumHeight(30);
-    addAction(Icons::tinted(u"magnifyingglass"_s, Palette::ink2()), QLineEdit::LeadingPosition);
+    QAction* glass =
+        addAction(Icons::tinted(u"magnifyingglass"_s, Palette::ink2()), QLineEdit::LeadingPosition);
+    // The field's inner buttons take their names from their actions.
+    glass->setText(u"Search"_s);
+    if (auto* clear = findChild<QAction*>(u"_q_qlineeditclearaction"_s))
+        clear->setText(u"Clear search"_s);
 
     // We filter ourselves; the completer only shows the list.
     m_completer->setModel(m_model);

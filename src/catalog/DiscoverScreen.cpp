@@ -524,48 +524,70 @@ void DiscoverScreen::syncFooter() {
 
 void DiscoverScreen::syncChips() {
     const DiscoverFilters f = m_shell ? m_shell->filters() : DiscoverFilters{};
-    m_sortRow->clear();
-    m_sortChips.clear();
-    for (const SortOption& option : sortOptions()) {
-        const QString key = option.key;
-        auto* chip = new Chip(option.label, option.icon, f.sort == key,
-                              [this, key] { setFilter([key](DiscoverFilters& d) { d.sort = key; }); });
-        m_sortChips.append(chip);
-        m_sortRow->addChip(chip);
+    // The rows are built once; each chip takes its new state in place (and
+    // "Reset filters" shows or hides), so the chip just pressed keeps the
+    // focus and a screen reader hears it turn on.
+    if (m_sortChips.isEmpty()) {
+        for (const SortOption& option : sortOptions()) {
+            const QString key = option.key;
+            auto* chip = new Chip(option.label, option.icon, false,
+                                  [this, key] { setFilter([key](DiscoverFilters& d) { d.sort = key; }); });
+            chip->setChoice(true);
+            m_sortChips.append(chip);
+            m_sortRow->addChip(chip);
+        }
     }
+    for (qsizetype i = 0; i < m_sortChips.size(); ++i)
+        m_sortChips.at(i)->setOn(f.sort == sortOptions().at(i).key);
 
-    m_filterRow->clear();
-    m_filterChips.clear();
-    m_categoryChip = new Chip(f.genre.isEmpty() ? u"All categories"_s : f.genre, u"square.grid.2x2"_s,
-                              !f.genre.isEmpty(), [this] { openGenres(); });
-    m_categoryChip->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_categoryChip, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { showCategoryMenu(m_categoryChip->mapToGlobal(pos)); });
-    m_filterChips.append(m_categoryChip);
-    m_filterRow->addChip(m_categoryChip);
-    m_filterRow->addChip(separator());
-    for (const QString& status : {u"Ongoing"_s, u"Completed"_s}) {
-        auto* chip = new Chip(status, std::nullopt, f.status == status, [this, status] {
-            setFilter([status](DiscoverFilters& d) { d.status = d.status == status ? QString() : status; });
-        });
-        m_filterChips.append(chip);
-        m_filterRow->addChip(chip);
-    }
-    m_filterRow->addChip(separator());
-    for (const double choice : ratingChoices()) {
-        auto* chip =
-            new Chip(ratingTitle(choice), std::nullopt, std::abs(f.minimum - choice) < 0.01,
-                     [this, choice] { setFilter([choice](DiscoverFilters& d) { d.minimum = choice; }); });
-        m_filterChips.append(chip);
-        m_filterRow->addChip(chip);
-    }
-    if (f.isActive()) {
+    constexpr qsizetype kStatusAt = 1;
+    constexpr qsizetype kRatingAt = 3;
+    if (!m_categoryChip) {
+        m_categoryChip = new Chip(QString(), u"square.grid.2x2"_s, false, [this] { openGenres(); });
+        m_categoryChip->setChoice(true);
+        m_categoryChip->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_categoryChip, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& pos) { showCategoryMenu(m_categoryChip->mapToGlobal(pos)); });
+        m_filterChips.append(m_categoryChip);
+        m_filterRow->addChip(m_categoryChip);
         m_filterRow->addChip(separator());
-        auto* chip =
+        for (const QString& status : {u"Ongoing"_s, u"Completed"_s}) {
+            auto* chip = new Chip(status, std::nullopt, false, [this, status] {
+                setFilter(
+                    [status](DiscoverFilters& d) { d.status = d.status == status ? QString() : status; });
+            });
+            chip->setChoice(true);
+            m_filterChips.append(chip);
+            m_filterRow->addChip(chip);
+        }
+        m_filterRow->addChip(separator());
+        for (const double choice : ratingChoices()) {
+            auto* chip = new Chip(ratingTitle(choice), std::nullopt, false, [this, choice] {
+                setFilter([choice](DiscoverFilters& d) { d.minimum = choice; });
+            });
+            chip->setChoice(true);
+            m_filterChips.append(chip);
+            m_filterRow->addChip(chip);
+        }
+        m_resetSeparator = separator();
+        m_filterRow->addChip(m_resetSeparator);
+        m_resetChip =
             new Chip(u"Reset filters"_s, u"arrow.counterclockwise"_s, false, [this] { resetFilters(); });
-        m_filterChips.append(chip);
-        m_filterRow->addChip(chip);
+        m_filterRow->addChip(m_resetChip);
     }
+    m_filterChips.removeAll(m_resetChip);
+    m_resetSeparator->setVisible(f.isActive());
+    m_resetChip->setVisible(f.isActive());
+    if (f.isActive())
+        m_filterChips.append(m_resetChip);
+    const QString category = f.genre.isEmpty() ? u"All categories"_s : f.genre;
+    if (m_categoryChip->title() != category)
+        m_categoryChip->setTitle(category);
+    m_categoryChip->setOn(!f.genre.isEmpty());
+    m_filterChips.at(kStatusAt)->setOn(f.status == u"Ongoing"_s);
+    m_filterChips.at(kStatusAt + 1)->setOn(f.status == u"Completed"_s);
+    for (qsizetype i = 0; i < ratingChoices().size(); ++i)
+        m_filterChips.at(kRatingAt + i)->setOn(std::abs(f.minimum - ratingChoices().at(i)) < 0.01);
 }
 
 QMenu* DiscoverScreen::categoryMenu() {

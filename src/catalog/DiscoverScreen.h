@@ -149,6 +149,9 @@ private:
     QList<Chip*> m_sortChips;
     QList<Chip*> m_filterChips;
     Chip* m_categoryChip = nullptr;
+    // Shown while a filter is set, after a separator of its own.
+    Chip* m_resetChip = nullptr;
+    QWidget* m_resetSeparator = nullptr;
     QWidget* m_recentRow;
     ChipScroller* m_recentChips;
     QWidget* m_footer;

@@ -11,6 +11,8 @@
 #include "components/TextLabel.h"
 #include "service/TextFunctions.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -25,6 +27,32 @@
 using namespace Qt::StringLiterals;
 
 namespace ludora {
+
+namespace {
+
+// A screen reader hears the hero as one button: the comic shown now, which
+// pressing opens (the arrows move between the comics).
+class HeroAccessible final : public QAccessibleWidget {
+public:
+    explicit HeroAccessible(HomeHero* hero) : QAccessibleWidget(hero, QAccessible::Button) {}
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction())
+            static_cast<HomeHero*>(widget())->openCurrent();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* heroAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String(HomeHero::staticMetaObject.className()) && object && object->isWidgetType())
+        return new HeroAccessible(static_cast<HomeHero*>(object));
+    return nullptr;
+}
+
+} // namespace
 
 namespace {
 
@@ -191,6 +219,11 @@ std::optional<QImage> HeroBackdrops::get(const QString& url, const QImage& cover
 
 HomeHero::HomeHero(HomeShell* shell, QWidget* parent, ImageCache* cache)
     : QWidget(parent), m_shell(shell), m_cache(cache) {
+    static const bool factory = [] {
+        QAccessible::installFactory(&heroAccessible);
+        return true;
+    }();
+    Q_UNUSED(factory);
     setObjectName(u"homeHero"_s);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
@@ -687,6 +720,11 @@ void HomeHero::contextMenuEvent(QContextMenuEvent* event) {
     ComicMenu::popup(m_items.at(current()), event->globalPos(), this);
 }
 
+void HomeHero::openCurrent() {
+    if (!m_items.isEmpty() && m_shell)
+        m_shell->openComic(m_items.at(current()));
+}
+
 void HomeHero::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Left:
@@ -698,8 +736,7 @@ void HomeHero::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (!m_items.isEmpty() && m_shell)
-            m_shell->openComic(m_items.at(current()));
+        openCurrent();
         return;
     default:
         QWidget::keyPressEvent(event);

@@ -59,6 +59,8 @@ public:
     HomeHero(HomeShell* shell, QWidget* parent = nullptr, ImageCache* cache = nullptr);
 
     void setItems(const QList<Comic>& items);
+    // Opens the comic shown now, as Return does.
+    void openCurrent();
     const QList<Comic>& items() const { return m_items; }
     void setTall(bool tall);
     bool isTall() const { return m_tall; }

@@ -617,7 +617,7 @@ void HomeScreen::sync() {
                                       : u"Based on recent reader activity"_s);
     setItems(m_popular, m.popular());
     if (m.because()) {
-        m_because->heading()->setTitle(m.because()->title);
+        m_because->setTitle(m.because()->title);
         m_because->heading()->setNote(m.because()->note);
         setItems(m_because, m.because()->items);
     } else {
@@ -718,7 +718,7 @@ void HomeScreen::syncShelfList(QWidget* host, QList<Shelf*>& shelves, const QLis
     }
     for (qsizetype i = 0; i < data.size(); ++i) {
         Shelf* shelf = shelves[i];
-        shelf->heading()->setTitle(data[i].title);
+        shelf->setTitle(data[i].title);
         shelf->heading()->setNote(data[i].note);
         setShelfItems(shelf, data[i].items);
     }

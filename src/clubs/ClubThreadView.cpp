@@ -33,8 +33,8 @@ namespace ludora {
 ClubPostRow::ClubPostRow(const ClubPost& post, QWidget* parent) : QWidget(parent), m_post(post) {
     setAttribute(Qt::WA_Hover);
     const QString when = post.item.timeAgo();
-    setAccessibleName(post.item.name.trimmed().isEmpty() ? when
-                                                         : bidiIsolated(post.item.name) + u", "_s + when);
+    const QString author = trimSpacesAndTabs(post.item.name);
+    setAccessibleName(author.isEmpty() ? when : author + u", "_s + when);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(6);
@@ -77,7 +77,7 @@ void ClubPostRow::showTrash() {
 
 bool ClubPostRow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_trash && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        showTrash();
+        showTrash(); // the focus widget is already the new one
     return QWidget::eventFilter(watched, event);
 }
 
@@ -149,6 +149,7 @@ ClubThreadView::ClubThreadView(qint64 clubId, const QString& clubName, const QSt
     m_scroll->setFocusPolicy(Qt::NoFocus); // a stop of its own would show nothing
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the page's controls are the stops
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 

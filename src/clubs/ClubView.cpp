@@ -165,6 +165,7 @@ ClubView::ClubView(qint64 id, const CommentsShell& shell, QWidget* parent)
     m_scroll->setFocusPolicy(Qt::NoFocus); // a stop of its own would show nothing
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the page's controls are the stops
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -341,7 +342,7 @@ void ClubView::fillClub() {
         line->addWidget(new MemberAvatar(ClubModel::initialOf(member.name), row));
         auto* text = new QVBoxLayout;
         text->setSpacing(1);
-        const QString name = member.name + (member.you ? u" (you)"_s : QString());
+        const QString name = ClubModel::memberName(member);
         text->addWidget(new TextLabel(name, Palette::font(13, QFont::DemiBold), Palette::Role::ink, row));
         text->addWidget(
             new TextLabel(ClubModel::progressLine(member), Palette::font(12), Palette::Role::ink2, row));

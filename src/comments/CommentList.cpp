@@ -672,11 +672,77 @@ CommentList* listOf(QWidget* widget) {
     return qobject_cast<CommentList*>(widget);
 }
 
+// A comment's report flag, a button inside its row: "Report comment", or
+// "Reported" and unavailable once sent.
+class CommentReportAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    CommentReportAccessible(CommentList* list, int row, QAccessibleInterface* parentRow)
+        : m_list(list), m_row(row), m_parent(parentRow) {}
+
+    bool isValid() const override { return m_list && m_row < m_list->count() && m_list->canReport(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return m_parent; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid() || t != QAccessible::Name)
+            return {};
+        return m_list->isReported(m_row) ? u"Reported"_s : u"Report comment"_s;
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid())
+            return {};
+        const QRect r = m_list->reportRect(m_row);
+        return {m_list->mapToGlobal(r.topLeft()), r.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.disabled = m_list->isReported(m_row);
+        if (!m_list->isVisible() || !m_list->visibleRegion().intersects(m_list->rowRect(m_row))) {
+            s.invisible = true;
+            s.offscreen = true;
+        }
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override {
+        return isValid() && !m_list->isReported(m_row) ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString& name) override {
+        if (isValid() && name == pressAction())
+            m_list->reportRow(m_row);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<CommentList> m_list;
+    int m_row;
+    QAccessibleInterface* m_parent;
+};
+
 // One comment: its author and time as the name, its text (or why it is
 // covered) as the description; actions uncover, report and show its menu.
 class CommentRowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     CommentRowAccessible(CommentList* list, int row) : m_list(list), m_row(row) {}
+    CommentRowAccessible(const CommentRowAccessible&) = delete;
+    CommentRowAccessible& operator=(const CommentRowAccessible&) = delete;
+    ~CommentRowAccessible() override {
+        if (m_report)
+            QAccessible::deleteAccessibleInterface(m_report);
+    }
 
     int row() const { return m_row; }
     CommentList* list() const { return m_list; }
@@ -687,10 +753,25 @@ public:
     QAccessibleInterface* parent() const override {
         return m_list ? QAccessible::queryAccessibleInterface(m_list) : nullptr;
     }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    // The report flag is the row's one child, where it is shown.
+    QAccessibleInterface* child(int index) const override {
+        if (index != 0 || childCount() == 0)
+            return nullptr;
+        if (!m_report) {
+            auto* report =
+                new CommentReportAccessible(m_list, m_row, const_cast<CommentRowAccessible*>(this));
+            m_report = QAccessible::registerAccessibleInterface(report);
+        }
+        return QAccessible::accessibleInterface(m_report);
+    }
+    int childCount() const override { return isValid() && m_list->canReport() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return m_report && child && child == QAccessible::accessibleInterface(m_report) ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QAccessibleInterface* report = child(0);
+        return report && report->rect().contains(x, y) ? report : nullptr;
+    }
     QString text(QAccessible::Text t) const override {
         if (!isValid())
             return {};
@@ -747,6 +828,7 @@ public:
 private:
     QPointer<CommentList> m_list;
     int m_row;
+    mutable QAccessible::Id m_report = 0;
 };
 
 class CommentListAccessible final : public QAccessibleWidget {

@@ -95,6 +95,7 @@ CommentsView::CommentsView(qint64 comicId, const QString& title, const CommentsS
     m_scroll->setFocusPolicy(Qt::NoFocus); // a stop of its own would show nothing
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the page's controls are the stops
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
 

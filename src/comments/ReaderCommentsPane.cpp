@@ -129,6 +129,7 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsS
     m_scroll->setFocusPolicy(Qt::NoFocus); // a stop of its own would show nothing
     m_scroll->setWidget(content);
     m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the page's controls are the stops
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette fill = content->palette();

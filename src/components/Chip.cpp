@@ -54,7 +54,15 @@ void Chip::setOn(bool on) {
     if (on == m_on)
         return;
     m_on = on;
+    if (isCheckable())
+        setChecked(on); // announces the change
     update();
+}
+
+void Chip::setChoice(bool choice) {
+    setCheckable(choice);
+    if (choice)
+        setChecked(m_on);
 }
 
 void Chip::setAlwaysDark(bool dark) {

@@ -14,7 +14,9 @@ namespace ludora {
 
 // A capsule toggle for filters, tags and choices, highlighted while on. It
 // does not toggle itself: its action changes the parent's state, which then
-// sets `on`.
+// sets `on`. A chip that stands for a choice is made a choice, so screen
+// readers hear it as a toggle with its checked state; an action chip stays
+// a plain button.
 class Chip final : public QAbstractButton {
     Q_OBJECT
 public:
@@ -26,6 +28,7 @@ public:
     std::optional<QString> icon() const { return m_icon; }
     bool isOn() const { return m_on; }
     void setOn(bool on);
+    void setChoice(bool choice);
     bool isHovered() const { return m_hover; }
     void setAction(std::function<void()> action) { m_action = std::move(action); }
     // In the dark appearance whatever the application's theme (the reader).
@@ -43,6 +46,7 @@ protected:
     bool hitButton(const QPoint& pos) const override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void nextCheckState() override {}
 
 private:
     QString m_title;

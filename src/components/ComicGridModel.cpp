@@ -1,4 +1,5 @@
 #include "components/ComicGridModel.h"
+#include "service/TextFunctions.h"
 
 #include "components/CardButton.h"
 #include "components/ComicCard.h"
@@ -107,7 +108,7 @@ QVariant ComicGridModel::data(const QModelIndex& index, int role) const {
         return c.title;
     case Qt::AccessibleDescriptionRole: {
         const auto l = line(index.row());
-        return m_rowLines ? ComicRow::lineText(c, l) : ComicCard::detailLine(c, l);
+        return accessibleText(m_rowLines ? ComicRow::lineText(c, l) : ComicCard::detailLine(c, l));
     }
     case Qt::ToolTipRole:
         return plainToolTip(c.title);

@@ -557,6 +557,8 @@ Shelf::Shelf(Options options, QWidget* parent, ImageCache* cache)
     m_model->setLine(std::move(options.line));
     m_strip->setTap(std::move(options.tap));
     m_strip->setCardWidth(options.cardWidth);
+    // A screen reader names the list of cards by its shelf.
+    m_strip->setAccessibleName(options.title);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_body);
@@ -567,6 +569,11 @@ Shelf::Shelf(Options options, QWidget* parent, ImageCache* cache)
     stack->addWidget(m_strip);
     m_body->hide();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Shelf::setTitle(const QString& title) {
+    m_heading->setTitle(title);
+    m_strip->setAccessibleName(title);
 }
 
 void Shelf::setItems(QList<Comic> items) {

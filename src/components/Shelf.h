@@ -163,6 +163,8 @@ public:
     explicit Shelf(Options options, QWidget* parent = nullptr, ImageCache* cache = nullptr);
 
     void setItems(QList<Comic> items);
+    // The heading's title, which also names the list of cards.
+    void setTitle(const QString& title);
     const QList<Comic>& items() const { return m_model->items(); }
     ShelfHeading* heading() const { return m_heading; }
     ShelfStrip* strip() const { return m_strip; }

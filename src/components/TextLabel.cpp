@@ -1,4 +1,5 @@
 #include "components/TextLabel.h"
+#include "service/TextFunctions.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -76,8 +77,8 @@ public:
     explicit TextLabelAccessible(TextLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return static_cast<const TextLabel*>(widget())->text();
-        return QAccessibleWidget::text(kind);
+            return accessibleText(static_cast<const TextLabel*>(widget())->text());
+        return accessibleText(QAccessibleWidget::text(kind));
     }
 };
 

@@ -42,7 +42,12 @@ TextPromptSheet::TextPromptSheet(TextPrompt prompt, QWidget* parent)
     stack->addWidget(m_message);
     m_message->setVisible(!m_prompt.message.isEmpty());
     m_field->setPlaceholderText(m_prompt.placeholder);
-    m_field->setAccessibleName(m_prompt.placeholder.isEmpty() ? m_prompt.title : m_prompt.placeholder);
+    if (!m_prompt.fieldName.isEmpty()) {
+        m_field->setAccessibleName(m_prompt.fieldName);
+        m_field->setAccessibleDescription(m_prompt.placeholder);
+    } else {
+        m_field->setAccessibleName(m_prompt.placeholder.isEmpty() ? m_prompt.title : m_prompt.placeholder);
+    }
     m_field->setText(m_prompt.initial);
     m_field->setClearButtonEnabled(false);
     m_field->setMinimumHeight(28);

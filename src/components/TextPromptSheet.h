@@ -16,6 +16,9 @@ struct TextPrompt {
     QUuid id = QUuid::createUuid();
     QString title;
     QString placeholder;
+    // What the field asks, for a screen reader, where the placeholder is
+    // only a hint ("Page number" for "1–22"); the placeholder names it else.
+    QString fieldName;
     QString initial;
     QString message; // empty for none
     QString ok;      // the confirm button's title, such as "Go"

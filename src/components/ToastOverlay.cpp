@@ -159,7 +159,7 @@ void ToastOverlay::showToast(quint64 id, const QString& text, const std::optiona
     // A message of any length would be laid out whole on the GUI thread.
     const QString shown = shortenedText(text, kMaxMessageChars);
     m_text->setText(shown);
-    setAccessibleName(shown);
+    setAccessibleName(accessibleText(shown));
     if (actionTitle) {
         m_action->setText(*actionTitle);
         m_action->show();

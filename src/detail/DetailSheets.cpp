@@ -9,10 +9,12 @@
 #include "detail/DetailWidgets.h"
 #include "service/TextFunctions.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -74,6 +76,18 @@ DetailGoalSheet::DetailGoalSheet(Comic comic, DetailShell* shell, std::function<
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setAccessibleName(u"Finish this series by"_s);
     m_calendar->setFixedWidth(kInner);
+    // The month arrows are bare symbols.
+    const std::pair<QString, QString> arrows[] = {{u"qt_calendar_prevmonth"_s, u"Previous month"_s},
+                                                  {u"qt_calendar_nextmonth"_s, u"Next month"_s}};
+    for (const auto& [objectName, text] : arrows) {
+        if (auto* arrow = m_calendar->findChild<QToolButton*>(objectName)) {
+            arrow->setAccessibleName(text);
+            arrow->setToolTip(text);
+        }
+    }
+    // The day grid takes Return for itself; here it saves, as everywhere.
+    if (auto* days = m_calendar->findChild<QAbstractItemView*>())
+        days->installEventFilter(this);
     stack->addWidget(m_calendar);
 
     auto* buttons = new QHBoxLayout;
@@ -127,16 +141,30 @@ void DetailGoalSheet::remove() {
     accept();
 }
 
+namespace {
+bool isPlainReturn(const QKeyEvent* event) {
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
+} // namespace
+
 void DetailGoalSheet::keyPressEvent(QKeyEvent* event) {
     // Return saves wherever the focus is (our buttons are not push buttons,
     // so QDialog would find no default one).
-    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+    if (isPlainReturn(event)) {
         save();
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool DetailGoalSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isPlainReturn(static_cast<QKeyEvent*>(event))) {
+        save();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // ---- DetailCharacterSheet ----
@@ -188,6 +216,9 @@ DetailCharacterSheet::DetailCharacterSheet(DetailCharacter character,
         m_list->setFixedWidth(kInner);
         const int natural = rows->sizeHint().height();
         m_list->setFixedHeight(std::clamp(natural, kMinListHeight, kMaxListHeight));
+        // The rows are the stops, not the list's frame; the sheet opens on
+        // the first one.
+        m_list->setFocusPolicy(Qt::NoFocus);
         stack->addWidget(m_list);
     } else {
         auto* none = new TextLabel(u"No tagged pages yet."_s, Palette::font(13), Palette::Role::ink3, this);
@@ -201,6 +232,10 @@ DetailCharacterSheet::DetailCharacterSheet(DetailCharacter character,
     connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
     stack->addLayout(buttons);
+    if (!m_rows.isEmpty())
+        m_rows.first()->setFocus();
+    else
+        close->setFocus();
 }
 
 void DetailCharacterSheet::choose(qsizetype index) {

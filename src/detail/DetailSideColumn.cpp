@@ -107,6 +107,7 @@ DetailSideColumn::DetailSideColumn(DetailView& view, QWidget* parent) : QWidget(
     m_mapScroll->setFocusPolicy(Qt::NoFocus); // a stop of its own would show nothing
     m_mapScroll->setFrameShape(QFrame::NoFrame);
     m_mapScroll->setWidgetResizable(true);
+    m_mapScroll->setFocusPolicy(Qt::NoFocus); // the map is the stop
     m_mapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mapScroll->viewport()->setAutoFillBackground(false);
     m_mapScroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);

@@ -91,7 +91,13 @@ QString LibraryDownloadsGrid::savedText(const Downloads::Item& item) {
 }
 
 QString LibraryDownloadsGrid::rowName(int index) const {
-    return index >= 0 && index < count() ? titleText(m_items.at(index)) : QString();
+    if (index < 0 || index >= count())
+        return {};
+    // Issues of one comic share its title: the issue tells them apart.
+    const Downloads::Item& item = m_items.at(index);
+    if (item.chapter.comicTitle.isEmpty() || item.chapter.label.isEmpty())
+        return titleText(item);
+    return item.chapter.comicTitle + u", Issue "_s + item.chapter.label;
 }
 
 QString LibraryDownloadsGrid::rowDescription(int index) const {

@@ -1,4 +1,5 @@
 #include "library/LibraryRowGrid.h"
+#include "service/TextFunctions.h"
 
 #include "components/ButtonStyles.h"
 #include "components/Icons.h"
@@ -389,9 +390,9 @@ public:
         if (!isValid())
             return {};
         if (t == QAccessible::Name)
-            return m_grid->rowName(m_index);
+            return accessibleText(m_grid->rowName(m_index));
         if (t == QAccessible::Description)
-            return m_grid->rowDescription(m_index);
+            return accessibleText(m_grid->rowDescription(m_index));
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}

@@ -200,6 +200,8 @@ void LibraryView::buildHeader() {
 
     m_recent = new Chip(u"Recent"_s, u"clock"_s, true, [this] { setSort(u"recent"_s); });
     m_byTitle = new Chip(u"Title A–Z"_s, u"textformat"_s, false, [this] { setSort(u"title"_s); });
+    m_recent->setChoice(true);
+    m_byTitle->setChoice(true);
     m_title->addTrailing(m_recent);
     m_title->addTrailing(m_byTitle);
 
@@ -429,6 +431,7 @@ void LibraryView::syncChips() {
                 if (m_shell)
                     m_shell->setLibrarySection(key);
             });
+            chip->setChoice(true);
             chip->installEventFilter(this);
             m_chipScroller->addChip(chip);
             m_chips.append(chip);
@@ -443,6 +446,9 @@ void LibraryView::syncChips() {
         if (chip->title() != title)
             chip->setTitle(title);
         chip->setOn(list.at(i).key == current);
+        // The list is named by the section it shows.
+        if (list.at(i).key == current)
+            m_grid->setAccessibleName(list.at(i).title);
     }
     const bool unread = m_shell && m_shell->unreadUpdates() > 0;
     if (Chip* updates = sectionChip(u"updates"_s)) {

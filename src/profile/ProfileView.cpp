@@ -79,6 +79,7 @@ ProfileView::ProfileView(ProfileModel::Options options, QWidget* parent)
     m_scroll->setFocusPolicy(Qt::NoFocus); // its cards hold the stops
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the page's controls are the stops
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);

@@ -352,6 +352,7 @@ SettingsView::SettingsView(ProfileModel::Options options, QWidget* parent)
     outer->setContentsMargins(8, 6, 8, 6);
     outer->addWidget(m_tabs);
     m_tabs->setDocumentMode(true);
+    m_tabs->setFocusPolicy(Qt::NoFocus); // its tab bar is the stop
     m_tabs->addTab(m_general, Icons::tinted(u"gearshape"_s, Palette::ink()), u"General"_s);
     m_tabs->addTab(m_reader, Icons::tinted(u"book"_s, Palette::ink()), u"Reader"_s);
     m_tabs->addTab(m_storage, Icons::tinted(u"internaldrive"_s, Palette::ink()), u"Storage"_s);

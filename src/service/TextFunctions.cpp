@@ -227,6 +227,16 @@ QString bidiIsolated(QStringView text) {
     return out;
 }
 
+QString accessibleText(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x2066 || c.unicode() > 0x2069)
+            out += c;
+    }
+    return out;
+}
+
 QString shortenedText(const QString& text, qsizetype maxChars) {
     if (text.size() <= maxChars)
         return text;

@@ -42,6 +42,11 @@ QString trimmedEntry(const QString& text);
 // override controls are dropped and its own isolates balanced, so it can
 // neither turn itself around nor close ours. Empty stays empty.
 QString bidiIsolated(QStringView text);
+// A text as a screen reader is given it: without the isolation marks
+// (LRI, RLI, FSI, PDI), which only steer how it is drawn and which a reader
+// would spell out or trip on. Every accessible name and description made
+// from our sentences goes through it.
+QString accessibleText(QStringView text);
 // At most `maxChars` UTF-16 units of `text`, cut at a grapheme boundary and
 // ended with "…" when anything was cut. Laying out a long text costs the
 // square of its length, so outside text is cut before it reaches a label.

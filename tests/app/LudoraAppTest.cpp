@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/RootView.h"
 #include "app/SettingsWindow.h"
+
 #include "app/UpdateChecks.h"
 #include "app/WindowActions.h"
 #include "app/WindowActivation.h"
@@ -19,6 +20,7 @@
 #include "service/Downloads.h"
 #include "service/ImageCache.h"
 #include "service/SharedInstances.h"
+#include <QAccessible>
 
 #include <QDBusConnection>
 #include <QSettings>
@@ -143,6 +145,10 @@ TEST_F(LudoraAppTest, OneSettingsWindow) {
     openSettingsWindow();
     EXPECT_EQ(app->settingsWindow(), settings);
     EXPECT_TRUE(settings->isVisible());
+    // A screen reader meets it as a window named by its title.
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(settings);
+    EXPECT_EQ(a11y->role(), QAccessible::Window);
+    EXPECT_EQ(a11y->text(QAccessible::Name), u"Settings"_s);
 }
 
 TEST_F(LudoraAppTest, TheThemeChangesAtOnceWhereverItIsChosen) {

@@ -1,10 +1,13 @@
 // The sidebar against the demo service: its rows, counts, selection, the
 // browse shortcuts and the continue card.
 #include "app/Sidebar.h"
+#include "../support/AccessibilityProbe.h"
 #include "ShellFixture.h"
 #include "service/LocalHistory.h"
 
+#include <QAccessibleActionInterface>
 #include <QApplication>
+
 #include <QTest>
 
 using namespace ludora;
@@ -147,6 +150,47 @@ TEST_F(SidebarTest, OnlyKeyboardFocusShowsARingSoOneRowLooksSelected) {
     QTest::mouseClick(discover, Qt::LeftButton);
     EXPECT_EQ(look(discover), discoverSelected) << "a click shows the selection alone";
     EXPECT_NE(discoverSelected, discoverPlain);
+}
+
+// What a screen reader hears of the rows: the current section checked and
+// selected, the Library row expandable with its fold, each change told.
+TEST_F(SidebarTest, RowsReportSelectionAndTheFoldToScreenReaders) {
+    const auto a11y = [](QWidget* w) { return test::accessibleOf(w)->state(); };
+    SidebarRow* home = sidebar->tabRow(Tab::home);
+    SidebarRow* library = sidebar->tabRow(Tab::library);
+    SidebarRow* history = sidebar->row(u"history"_s);
+    ASSERT_TRUE(home && library && history);
+    EXPECT_EQ(test::accessibleOf(home)->role(), QAccessible::PushButton);
+    EXPECT_TRUE(a11y(home).checkable);
+    EXPECT_TRUE(a11y(home).checked);
+    EXPECT_TRUE(a11y(home).selected);
+    EXPECT_FALSE(a11y(history).checked);
+    EXPECT_FALSE(a11y(home).expandable);
+    EXPECT_TRUE(a11y(library).expandable);
+    EXPECT_TRUE(a11y(library).expanded);
+
+    test::AccessibilityProbe probe;
+    QAccessibleActionInterface* actions = test::accessibleOf(history)->actionInterface();
+    ASSERT_TRUE(actions);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(state->librarySection(), u"history"_s);
+    EXPECT_TRUE(a11y(history).checked);
+    EXPECT_FALSE(a11y(home).checked);
+    const auto checked = [](const QAccessible::State& s) { return bool(s.checked); };
+    EXPECT_TRUE(probe.stateChanged(history, checked));
+    EXPECT_TRUE(probe.stateChanged(home, checked));
+
+    // The fold, by the row's toggle action as by the chevron.
+    QAccessibleActionInterface* fold = test::accessibleOf(library)->actionInterface();
+    ASSERT_TRUE(fold->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    fold->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(sidebar->libraryOpen());
+    EXPECT_FALSE(history->isVisible());
+    EXPECT_FALSE(a11y(library).expanded);
+    EXPECT_TRUE(a11y(library).collapsed);
+    EXPECT_TRUE(probe.stateChanged(library, [](const QAccessible::State& s) { return bool(s.expanded); }));
+    sidebar->setLibraryOpen(true);
+    EXPECT_TRUE(a11y(library).expanded);
 }
 
 TEST_F(SidebarTest, RowsCloseTheReaderFirst) {

@@ -1,5 +1,6 @@
 // The sign-in sheet: what a submit checks, which modes it offers, what it
 // sends, what survives a close, and the password-reset exchange.
+#include "../support/AccessibilityProbe.h"
 #include "ShellFixture.h"
 #include "account/AuthView.h"
 #include "app/MainWindow.h"
@@ -153,6 +154,7 @@ TEST_F(SignInSheetTest, AFailureStaysInlineAndEditingClearsIt) {
     service->script(u"login"_s, demo::HttpReply::error(401, u"<b>No</b> <img src=\"file:///etc/passwd\">"_s));
     type(view->emailField(), service->demoEmail());
     type(view->passwordField(), u"wrong password"_s);
+    test::AccessibilityProbe probe;
     QTest::mouseClick(view->submitButton(), Qt::LeftButton);
     EXPECT_FALSE(view->submitButton()->isEnabled()); // busy
     EXPECT_TRUE(view->cancelButton()->isEnabled());
@@ -161,6 +163,7 @@ TEST_F(SignInSheetTest, AFailureStaysInlineAndEditingClearsIt) {
     EXPECT_FALSE(closed());
     EXPECT_TRUE(view->errorRow()->isVisible());
     EXPECT_EQ(view->errorLabel()->text(), u"<b>No</b> <img src=\"file:///etc/passwd\">"_s);
+    EXPECT_TRUE(probe.sent(view->errorLabel(), QAccessible::Alert)) << "the service's message is read out";
     EXPECT_EQ(view->emailField()->text(), service->demoEmail());
     EXPECT_EQ(view->passwordField()->text(), u"wrong password"_s); // kept for a retry
     EXPECT_FALSE(state->toast());
@@ -185,17 +188,25 @@ TEST_F(SignInSheetTest, ValidationShowsUnderTheFieldsAndSendsNothing) {
     type(view->nameField(), u"A"_s);
     type(view->emailField(), u"not an address"_s);
     service->clearRequests();
+    test::AccessibilityProbe probe;
     QTest::keyClick(view->emailField(), Qt::Key_Return);
     EXPECT_TRUE(service->requests(u"register"_s).isEmpty());
+    // Each message is read out as it appears, and is the field's description.
+    for (TextLabel* caption : {view->nameCaption(), view->emailCaption(), view->passwordCaption()})
+        EXPECT_TRUE(probe.sent(caption, QAccessible::Alert)) << caption->text().toStdString();
+    EXPECT_EQ(test::accessibleOf(view->emailField())->text(QAccessible::Description), kEmailRule);
     EXPECT_EQ(view->nameCaption()->text(), kNameRule);
     EXPECT_EQ(view->emailCaption()->text(), kEmailRule);
     EXPECT_EQ(view->passwordCaption()->text(), kPasswordMissing);
     EXPECT_EQ(view->passwordCaption()->currentColor(), Palette::danger());
     EXPECT_FALSE(state->toast());
     // Typing in a field takes its own message away, and only that one.
+    probe.clear();
     QTest::keyClicks(view->nameField(), u"l"_s);
     EXPECT_EQ(view->nameCaption()->text(), u"Shown with your public comments"_s);
     EXPECT_EQ(view->emailCaption()->text(), kEmailRule);
+    EXPECT_FALSE(probe.sent(view->nameCaption(), QAccessible::Alert)) << "a hint is not an alert";
+    EXPECT_FALSE(probe.sent(view->emailCaption(), QAccessible::Alert)) << "nor a message already read";
 }
 
 TEST_F(SignInSheetTest, ClosedRegistrationLocksSignInModeOnly) {

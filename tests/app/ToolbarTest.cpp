@@ -10,11 +10,13 @@
 #include "service/Prefs.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QCompleter>
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
@@ -218,4 +220,16 @@ TEST_F(ToolbarTest, ClearButtonIsDrawnInTheFieldsInk) {
         EXPECT_GT(opaque, 20);
     }
     applyAppearance(u"dark"_s);
+}
+
+// The field's two inner buttons (the glass and, once there is text, the
+// clear mark) are named for a screen reader.
+TEST_F(ToolbarTest, TheSearchFieldsInnerButtonsAreNamed) {
+    ToolbarSearch* field = toolbar->searchField();
+    field->setText(u"moon"_s);
+    QStringList names;
+    for (QToolButton* button : field->findChildren<QToolButton*>())
+        names.append(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"Clear search"_s, u"Search"_s}));
 }

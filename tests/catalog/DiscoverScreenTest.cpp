@@ -1,6 +1,7 @@
 // The Discover page: when it searches, its header and footer, the chips,
 // the category chip's menu and the category picker.
 #include "catalog/DiscoverScreen.h"
+#include "../support/AccessibilityProbe.h"
 #include "../support/PrefsHeard.h"
 #include "CatalogFixture.h"
 #include "catalog/DiscoverModel.h"
@@ -320,6 +321,46 @@ TEST_F(DiscoverScreenTest, ChipsChangeOneFilterEach) {
     EXPECT_EQ(shell.current.sort, u"title"_s);
     EXPECT_TRUE(chip(screen->sortChips(), u"Title A–Z"_s)->isOn());
     EXPECT_EQ(screen->pageTitle()->title(), u"Title A–Z"_s);
+}
+
+// Screen readers hear the sort and filter chips as toggles: checked while
+// on, the change told as it happens, the chip pressed still the one there.
+TEST_F(DiscoverScreenTest, ChoiceChipsReportAndAnnounceTheirCheckedState) {
+    showScreen();
+    const auto state = [](Chip* c) { return test::accessibleOf(c)->state(); };
+    Chip* byTitle = chip(screen->sortChips(), u"Title A–Z"_s);
+    Chip* ongoing = chip(screen->filterChips(), u"Ongoing"_s);
+    ASSERT_TRUE(byTitle && ongoing);
+    for (Chip* c : {byTitle, ongoing}) {
+        EXPECT_TRUE(state(c).checkable) << c->title().toStdString();
+        EXPECT_FALSE(state(c).checked) << c->title().toStdString();
+    }
+    Chip* current = nullptr;
+    for (Chip* c : screen->sortChips()) {
+        if (c->isOn())
+            current = c;
+    }
+    ASSERT_TRUE(current);
+    EXPECT_TRUE(state(current).checked);
+
+    test::AccessibilityProbe probe;
+    byTitle->click();
+    ASSERT_EQ(chip(screen->sortChips(), u"Title A–Z"_s), byTitle) << "the pressed chip was replaced";
+    EXPECT_TRUE(state(byTitle).checked);
+    EXPECT_FALSE(state(current).checked);
+    const auto checked = [](const QAccessible::State& s) { return bool(s.checked); };
+    EXPECT_TRUE(probe.stateChanged(byTitle, checked));
+    EXPECT_TRUE(probe.stateChanged(current, checked));
+
+    // The first filter set brings "Reset filters"; the chip pressed stays.
+    ongoing->click();
+    ASSERT_EQ(chip(screen->filterChips(), u"Ongoing"_s), ongoing) << "the pressed chip was replaced";
+    EXPECT_TRUE(state(ongoing).checked);
+    EXPECT_TRUE(probe.stateChanged(ongoing, checked));
+    // An action chip is a plain button.
+    Chip* reset = chip(screen->filterChips(), u"Reset filters"_s);
+    ASSERT_TRUE(reset);
+    EXPECT_FALSE(state(reset).checkable);
 }
 
 TEST_F(DiscoverScreenTest, TheCategoryChipsMenuOffersThePageOnlyWithAGenre) {

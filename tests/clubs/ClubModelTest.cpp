@@ -72,6 +72,20 @@ TEST(ClubTexts, MembersAndThreadsWithTheirDefaults) {
         ClubModel::memberFrom({{u"name"_s, u"A"_s}, {u"issue"_s, 7}, {u"you"_s, u"1"_s}});
     EXPECT_EQ(ClubModel::progressLine(seven), u"Up to issue 7"_s);
     EXPECT_TRUE(seven.you);
+    // A blank name gets a stand-in, so a row never reads "  , Not started".
+    struct Name {
+        QString given;
+        bool you;
+        QString shown;
+    };
+    for (const Name& n :
+         {Name{u"Ada"_s, false, u"Ada"_s}, Name{u"Ada"_s, true, u"Ada (you)"_s},
+          Name{u"  \t"_s, false, u"Unnamed reader"_s}, Name{QString(), true, u"Unnamed reader (you)"_s}}) {
+        ClubMember member;
+        member.name = n.given;
+        member.you = n.you;
+        EXPECT_EQ(ClubModel::memberName(member), n.shown) << n.given.toStdString();
+    }
     const ClubThread locked = ClubModel::threadFrom({{u"label"_s, u"3"_s}, {u"posts"_s, u"2"_s}});
     EXPECT_FALSE(locked.open);
     EXPECT_EQ(locked.posts, 2);

@@ -16,6 +16,7 @@
 #include "profile/privacy/DeleteAccountSheet.h"
 #include "profile/privacy/PrivacyPage.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -213,6 +214,18 @@ TEST_F(ClubViewsTest, OnlyOwnPostsOfferRemoval) {
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(mine, &enter);
     EXPECT_EQ(fade->opacity(), 1);
+    // Reached with Tab, the trash shows while it has the focus, named.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(mine, &leave);
+    EXPECT_EQ(fade->opacity(), 0);
+    thread.activateWindow();
+    mine->trashButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(mine->trashButton()->hasFocus());
+    EXPECT_EQ(fade->opacity(), 1);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(mine->trashButton())->text(QAccessible::Name),
+              u"Remove this post"_s);
+    thread.composer()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(fade->opacity(), 0);
     // A spoiler post stays uncovered; its markup shows as text.
     bool literal = false;
     for (const QLabel* label : thread.findChildren<QLabel*>())

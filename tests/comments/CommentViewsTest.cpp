@@ -15,6 +15,7 @@
 #include "reader/views/chrome/ReaderChromeButton.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -467,6 +468,37 @@ TEST_F(DiscussionTest, ReportingMarksTheRowAndClosingEarlyStillReports) {
     ASSERT_TRUE(waitFor([&] { return closed(v.reportSheet()); }));
     EXPECT_FALSE(v.model().reporting().has_value());
     ASSERT_TRUE(waitFor([&] { return v.model().reported().contains(second.id); }));
+}
+
+// Each row's report flag is a button in the accessible tree, not only an
+// entry of the row's menu; once sent it reads "Reported" and is unavailable.
+TEST_F(DiscussionTest, EachRowsReportFlagIsInTheAccessibleTree) {
+    signIn();
+    CommentsView& v = makeView();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(v.list()->canReport());
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(v.list())->child(0);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->childCount(), 1);
+    QAccessibleInterface* flag = row->child(0);
+    EXPECT_EQ(flag->parent(), row);
+    EXPECT_EQ(row->indexOfChild(flag), 0);
+    EXPECT_EQ(flag->role(), QAccessible::Button);
+    EXPECT_EQ(flag->text(QAccessible::Name), u"Report comment"_s);
+    EXPECT_FALSE(flag->state().disabled);
+    ASSERT_TRUE(flag->actionInterface());
+    flag->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitFor([&] { return v.reportSheet() != nullptr; }));
+    v.reportSheet()->reasonButtons().at(0)->click();
+    QTest::mouseClick(v.reportSheet()->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return v.list()->isReported(0); }));
+    EXPECT_EQ(flag->text(QAccessible::Name), u"Reported"_s);
+    EXPECT_TRUE(flag->state().disabled);
+    EXPECT_TRUE(flag->actionInterface()->actionNames().isEmpty());
+
+    // Signed out nothing can be reported: no flag.
+    v.list()->setCanReport(false);
+    EXPECT_EQ(row->childCount(), 0);
 }
 
 TEST_F(DiscussionTest, TheReadersSheetQuotesTheCommentAsWritten) {

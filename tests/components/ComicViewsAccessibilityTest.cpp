@@ -184,8 +184,8 @@ TEST_F(Accessibility, ShelfTakesFocusAndPagesByArrowKeys) {
     EXPECT_EQ(opened.size(), 3);
 }
 
-TEST_F(Accessibility, ShelfArrowsHaveNames) {
-    Shelf shelf({u"Latest"_s, QString(), {}, {}, {}, 160});
+TEST_F(Accessibility, ShelfListAndArrowsHaveNames) {
+    Shelf shelf({u"Latest updates"_s, QString(), {}, {}, {}, 160});
     shelf.setItems(test::sampleComics(8));
     shelf.resize(700, 400);
     shelf.show();
@@ -193,4 +193,8 @@ TEST_F(Accessibility, ShelfArrowsHaveNames) {
               u"Scroll left"_s);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(shelf.strip()->rightArrow())->text(QAccessible::Name),
               u"Scroll right"_s);
+    // The list of cards is named by its shelf's title.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(shelf.strip());
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), u"Latest updates"_s);
 }

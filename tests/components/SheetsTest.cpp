@@ -1,5 +1,7 @@
 #include "../support/TestSupport.h"
+#include "components/AccessibleToolTips.h"
 #include "components/ButtonStyles.h"
+#include "components/CardButton.h"
 #include "components/CommentRow.h"
 #include "components/Palette.h"
 #include "components/TextLabel.h"
@@ -234,6 +236,14 @@ TEST_F(ToastFixture, PlainToastsStayThreeAndAHalfSecondsActionToastsSeven) {
     EXPECT_EQ(defaults.timerIntervalMs(), 7000);
 }
 
+// A toast about outside text is read without the marks that isolate it.
+TEST_F(ToastFixture, AToastReadsWithoutIsolationMarks) {
+    overlay->showToast(1, u"Bookmarked "_s + bidiIsolated(u"Static Bloom"), std::nullopt, false);
+    QAccessibleInterface* toast = QAccessible::queryAccessibleInterface(overlay);
+    EXPECT_EQ(toast->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(toast->text(QAccessible::Name), u"Bookmarked Static Bloom"_s);
+}
+
 TEST_F(ToastFixture, TimerClearsTheToastItWasStartedFor) {
     overlay->showToast(1, u"Link copied"_s, std::nullopt, false);
     EXPECT_EQ(overlay->shownId(), 1u);
@@ -365,4 +375,23 @@ TEST_F(ToastFixture, AToastReadsAsAnAlertWithItsText) {
     EXPECT_EQ(accessibleName(overlay->textLabel()), u"Link copied"_s);
     overlay->showToast(12, u"Could not save"_s, std::nullopt, true);
     EXPECT_EQ(accessibleName(overlay), u"Could not save"_s);
+}
+
+// An escaped tool tip is read as plain text; a description set on purpose
+// stays, and a plain tool tip is left to Qt.
+TEST(AccessibleToolTips, RichToolTipsReadAsPlainDescriptions) {
+    installPlainToolTipDescriptions();
+    const auto description = [](QWidget& w) {
+        return QAccessible::queryAccessibleInterface(&w)->text(QAccessible::Description);
+    };
+    QWidget tipped;
+    tipped.setToolTip(plainToolTip(u"Salt & "_s + bidiIsolated(u"<b>Lantern</b>")));
+    EXPECT_EQ(description(tipped), u"Salt & <b>Lantern</b>"_s);
+    tipped.setToolTip(u"Plain help"_s);
+    EXPECT_EQ(description(tipped), u"Plain help"_s);
+
+    QWidget described;
+    described.setAccessibleDescription(u"Our own words"_s);
+    described.setToolTip(plainToolTip(u"Salt & Lantern"_s));
+    EXPECT_EQ(description(described), u"Our own words"_s);
 }

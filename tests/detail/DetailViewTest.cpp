@@ -19,6 +19,7 @@
 #include "service/JsonReaders.h"
 #include "service/Prefs.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -27,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -487,6 +489,12 @@ TEST_F(DetailViewTest, ACastChipOpensTheCharacterAndItsRowsOpenTheReader) {
     ASSERT_FALSE(sheet->character().issues.isEmpty());
     const auto first = sheet->character().issues.first();
     EXPECT_TRUE(sheet->header()->text().startsWith(sheet->character().name + u" · in "_s));
+    // It opens on its first row, named, never on the list's frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 2000));
+    EXPECT_EQ(QApplication::focusWidget(), sheet->rows().first());
+    EXPECT_FALSE(sheet->list()->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet->rows().first())->text(QAccessible::Name),
+              u"Issue "_s + first.label + u" · Page "_s + QString::number(first.page));
     sheet->rows().first()->click();
     ASSERT_EQ(shell->readers.size(), 1);
     EXPECT_EQ(shell->readers[0], (std::array<qint64, 3>{first.chapter, first.page, -1}));
@@ -543,6 +551,40 @@ TEST_F(DetailViewTest, GoalSheetSavesAndTheCardFollows) {
     EXPECT_EQ(shell->reschedules, 2);
     QApplication::processEvents();
     EXPECT_EQ(side->goalButton()->text(), u"Set goal"_s);
+}
+
+// From the keyboard and a screen reader: Return in the day grid saves, the
+// month arrows have names, and the heading reads without isolation marks.
+TEST_F(DetailViewTest, GoalSheetWorksFromTheKeyboardAndReadsCleanly) {
+    open(3);
+    ASSERT_TRUE(loaded());
+    view->showGoalSheet();
+    DetailGoalSheet* sheet = view->goalSheet();
+    ASSERT_TRUE(sheet);
+    QStringList arrowNames;
+    for (const char* name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+        auto* arrow = sheet->calendar()->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(arrow) << name;
+        arrowNames.append(QAccessible::queryAccessibleInterface(arrow)->text(QAccessible::Name));
+    }
+    EXPECT_EQ(arrowNames, (QStringList{u"Previous month"_s, u"Next month"_s}));
+
+    const QString title = view->model().comic().title;
+    QString heading;
+    for (TextLabel* label : sheet->findChildren<TextLabel*>()) {
+        if (label->text().startsWith(u"Finish "_s))
+            heading = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+    }
+    EXPECT_EQ(heading, u"Finish "_s + title + u" by"_s);
+
+    auto* days = sheet->calendar()->findChild<QAbstractItemView*>();
+    ASSERT_TRUE(days);
+    sheet->activateWindow();
+    days->setFocus();
+    const QDate day = sheet->date();
+    QTest::keyClick(days, Qt::Key_Return);
+    EXPECT_EQ(Prefs::goals().value(u"3"_s).date, day.toString(u"yyyy-MM-dd"_s));
+    EXPECT_EQ(sheet->result(), QDialog::Accepted);
 }
 
 TEST_F(DetailViewTest, DiscussionPreviewOffersReportsOnlyWhenSignedIn) {

@@ -53,10 +53,11 @@ TEST_F(Journey6OfflineDownload, ADownloadedIssueReadsWithTheServiceStopped) {
     comic = nullptr;
     service.reset(); // the demo service is gone: nothing answers any more
 
-    // Three rows carry the comic's title; the first issue's says "Issue 1 · …".
+    // Three rows carry the comic's title, each named with its issue.
     std::optional<ShownItem> row;
     for (const ShownItem& item : accessibleItems(grid)) {
-        if (item.name == title && item.description.startsWith(u"Issue "_s + firstIssue + u" · "_s))
+        if (item.name == title + u", Issue "_s + firstIssue &&
+            item.description.startsWith(u"Issue "_s + firstIssue + u" · "_s))
             row = item;
     }
     ASSERT_TRUE(row) << "the downloads show no row for issue " << firstIssue.toStdString() << " of \""

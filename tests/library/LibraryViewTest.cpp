@@ -2,6 +2,7 @@
 // its header and footer show, what a click opens, when it reloads, and the
 // downloads section against real downloads from the demo service.
 #include "library/LibraryView.h"
+#include "../support/AccessibilityProbe.h"
 #include "../support/PrefsHeard.h"
 #include "LibraryFixture.h"
 #include "components/ButtonStyles.h"
@@ -200,6 +201,30 @@ TEST_F(LibraryViewTest, TheSectionAskedForIsCurrentOnlyWhilePresent) {
     // A chip asks the shell for its section.
     view->sectionChip(u"history"_s)->click();
     EXPECT_EQ(shell.section, u"history"_s);
+}
+
+// A screen reader hears which section is current: the section chips are
+// toggles, checked while current, and the change is told.
+TEST_F(LibraryViewTest, SectionChipsAreTogglesThatTellTheirChange) {
+    signIn();
+    makeView();
+    showAndWait();
+    Chip* bookmarks = view->sectionChip(u"bookmarks"_s);
+    Chip* history = view->sectionChip(u"history"_s);
+    ASSERT_TRUE(bookmarks && history);
+    const auto state = [](Chip* c) { return test::accessibleOf(c)->state(); };
+    EXPECT_TRUE(state(bookmarks).checkable);
+    EXPECT_TRUE(state(bookmarks).checked);
+    EXPECT_FALSE(state(history).checked);
+
+    test::AccessibilityProbe probe;
+    history->click();
+    settle();
+    EXPECT_TRUE(state(history).checked);
+    EXPECT_FALSE(state(bookmarks).checked);
+    const auto checked = [](const QAccessible::State& s) { return bool(s.checked); };
+    EXPECT_TRUE(probe.stateChanged(history, checked));
+    EXPECT_TRUE(probe.stateChanged(bookmarks, checked));
 }
 
 TEST_F(LibraryViewTest, HeaderNoteSortAndLayoutControls) {
@@ -505,6 +530,12 @@ TEST_F(LibraryViewTest, DownloadsListShowsTheStoreAndWhatIsBeingFetched) {
     Downloads::Item untitled = item;
     untitled.chapter.comicTitle.clear();
     EXPECT_EQ(LibraryDownloadsGrid::titleText(untitled), u"Issue "_s + item.chapter.label);
+    // A screen reader tells the rows apart by comic and issue.
+    for (int i = 0; i < 2; ++i) {
+        const Downloads::Item& row = rows->items()[i];
+        EXPECT_EQ(rows->rowName(i), row.chapter.comicTitle + u", Issue "_s + row.chapter.label);
+    }
+    EXPECT_NE(rows->rowName(0), rows->rowName(1));
 
     // The local history's page of the same issue shows and opens; another
     // issue's, or page 1, does neither.

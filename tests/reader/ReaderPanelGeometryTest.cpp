@@ -176,6 +176,16 @@ TEST(ReaderPanelGeometry, PickingANewPanelOrder) {
     partly.fixOrder = {3};
     EXPECT_EQ(G::fixMarks(partly, &text)[1].text, u"?"_s);
     EXPECT_EQ(G::fixMarks(partly, &text)[5].text, u"1"_s);
+    // The panel the keyboard is on gets a ring over the rest; none past the end.
+    for (const auto& [focus, ring] : {std::pair{2, true}, std::pair{0, false}, std::pair{4, false}}) {
+        partly.fixFocus = focus;
+        const ReaderOverlayItems focused = G::fixMarks(partly, &text);
+        ASSERT_EQ(focused.size(), ring ? 7 : 6) << focus;
+        if (ring) {
+            EXPECT_EQ(focused.last().kind, ReaderOverlayKind::ring);
+            EXPECT_EQ(focused.last().box, three[1]);
+        }
+    }
     EXPECT_TRUE(G::fixMarks(panelsAt(4, 0), &text).isEmpty());
 }
 

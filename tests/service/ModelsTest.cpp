@@ -374,6 +374,24 @@ TEST(TextFunctions, BidiIsolated) {
         EXPECT_EQ(bidiIsolated(c.text), c.expected) << c.text.toStdString();
 }
 
+// A screen reader gets our sentences without the isolation marks; the
+// other direction marks and the text itself stay.
+TEST(TextFunctions, AccessibleTextDropsTheIsolationMarks) {
+    struct Case {
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {u"Finish "_s + bidiIsolated(u"Static Bloom") + u" by"_s, u"Finish Static Bloom by"_s},
+        {u"\u2066a\u2069 \u2067b\u2069"_s, u"a b"_s},
+        {u"שלום \u200F!"_s, u"שלום \u200F!"_s},
+        {u"<b>as written</b>"_s, u"<b>as written</b>"_s},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(accessibleText(c.text), c.expected) << c.text.toStdString();
+}
+
 TEST(TextFunctions, ShortenedTextCutsAtAGraphemeBoundary) {
     const QString e = u"e\u0301"_s;                 // e and a combining acute: one grapheme
     const QString flag = u"\U0001F1EB\U0001F1F7"_s; // two regional indicators, four units

@@ -118,6 +118,11 @@ QString ClubModel::inviteMessage() const {
     return inviteMessageFor(name(), code, inviteLink(m_shell.client().endpointURL(), code));
 }
 
+QString ClubModel::memberName(const ClubMember& member) {
+    const QString name = trimSpacesAndTabs(member.name).isEmpty() ? u"Unnamed reader"_s : member.name;
+    return member.you ? name + u" (you)"_s : name;
+}
+
 QString ClubModel::initialOf(const QString& name) {
     const QString trimmed = trimSpacesAndTabs(name);
     if (trimmed.isEmpty())

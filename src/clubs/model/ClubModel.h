@@ -76,6 +76,9 @@ public:
     static QString readersNote(qsizetype count);
     static QString postsText(qint64 count);
     static QString progressLine(const ClubMember& member);
+    // A member's name as a row shows it: "(you)" after one's own, and a
+    // stand-in for a name that is blank.
+    static QString memberName(const ClubMember& member);
     static ClubMember memberFrom(const QJsonObject& object);
     static ClubThread threadFrom(const QJsonObject& object);
 

@@ -269,6 +269,8 @@ public:
     void panelClick(std::optional<QPointF> point, double fractionX);
     void leavePanels(bool showEnd, bool restore);
     void fixPanelOrderStart();
+    void fixPanelFocus(int number);
+    void fixPanelPick(int number);
     void commentOnPanel();
     void setSoundEffects(int level);
     QCoro::Task<> submitPanelOrder(ReaderPanelState state);

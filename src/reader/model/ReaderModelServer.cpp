@@ -193,6 +193,14 @@ void ReaderModel::fixPanelOrderStart() {
     m_panels->startFix();
 }
 
+void ReaderModel::fixPanelFocus(int number) {
+    m_panels->focusFix(number);
+}
+
+void ReaderModel::fixPanelPick(int number) {
+    m_panels->pickFix(number);
+}
+
 void ReaderModel::commentOnPanel() {
     m_panels->commentOnPanel();
 }

@@ -212,6 +212,7 @@ void ReaderNavigation::askGoToPage() {
     prompt.id = ++m_prompts;
     prompt.title = u"Go to page"_s;
     prompt.placeholder = u"1–"_s + n;
+    prompt.fieldName = u"Page number"_s;
     prompt.initial = QString::number(m.m_current + 1);
     prompt.message = u"This issue has "_s + n + u" pages."_s;
     prompt.ok = u"Go"_s;

@@ -18,6 +18,7 @@ struct ReaderPrompt {
     quint64 id = 0;
     QString title;
     QString placeholder;
+    QString fieldName; // what the field asks, where the placeholder is a hint
     QString initial;
     QString message;
     QString ok;

@@ -94,6 +94,9 @@ ReaderOverlayItems fixMarks(const ReaderPanelState& state, const PageText* text)
         marks.append({ReaderOverlayKind::outline, boxes[i], QString(), 0});
         marks.append({ReaderOverlayKind::label, boxes[i], place < 0 ? u"?"_s : number(place + 1), 0});
     }
+    // The panel the keyboard is on, over the rest.
+    if (state.fixFocus >= 1 && state.fixFocus <= boxes.size())
+        marks.append({ReaderOverlayKind::ring, boxes[state.fixFocus - 1], QString(), 0});
     return marks;
 }
 

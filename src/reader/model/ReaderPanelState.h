@@ -34,6 +34,7 @@ struct ReaderPanelState {
     int panel = 0;       // index among the page's panel boxes, from 0
     QList<int> fixOrder; // panel numbers (from 1) picked so far, in picking order
     QString note;        // replaces the caption while not empty
+    int fixFocus = 0;    // in fix mode, the panel number (from 1) the keyboard is on; 0 none
 
     bool is(Mode::Kind kind) const { return mode.kind == kind; }
 

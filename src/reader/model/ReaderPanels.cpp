@@ -257,6 +257,28 @@ void ReaderPanels::click(std::optional<QPointF> point, double fractionX) {
     }
 }
 
+void ReaderPanels::focusFix(int number) {
+    if (!m_state || !m_state->is(Kind::fix) || m_state->fixFocus == number)
+        return;
+    ReaderPanelState state = *m_state;
+    state.fixFocus = number;
+    publishState(state);
+    refreshMarks();
+}
+
+void ReaderPanels::pickFix(int number) {
+    if (!m_state || !m_state->is(Kind::fix))
+        return;
+    const QList<Box> boxes = Geometry::listedBoxes(textOf(m_model), m_state->page);
+    if (number < 1 || number > boxes.size() || m_state->fixOrder.contains(number))
+        return;
+    m_model.noteActivity();
+    ReaderPanelState state = *m_state;
+    state.fixOrder.append(number);
+    publishState(state);
+    refreshMarks();
+}
+
 void ReaderPanels::leave(bool showEnd, bool restore) {
     if (!m_state)
         return;
@@ -287,6 +309,7 @@ void ReaderPanels::startFix() {
         ReaderPanelState state = *m_state;
         state.mode = ReaderPanelState::Mode::fix();
         state.fixOrder.clear();
+        state.fixFocus = 0;
         state.note.clear();
         publishState(state);
         refreshMarks();
@@ -324,6 +347,7 @@ QCoro::Task<> ReaderPanels::submitOrder(ReaderPanelState state) {
     next.mode = ReaderPanelState::Mode::panels();
     next.panel = 0;
     next.fixOrder.clear();
+    next.fixFocus = 0;
     self->publishState(next);
     self->refreshMarks();
 }

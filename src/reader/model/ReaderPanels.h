@@ -55,6 +55,10 @@ public:
     void click(std::optional<QPointF> point, double fractionX);
     void leave(bool showEnd, bool restore);
     void startFix();
+    // Fix mode from the keyboard: the panel (by number, from 1) that is
+    // marked, and picking one as a click inside it does.
+    void focusFix(int number);
+    void pickFix(int number);
     void commentOnPanel();
     void setSoundEffects(int level);
     QCoro::Task<> submitOrder(ReaderPanelState state);

@@ -1,12 +1,16 @@
 // The top bar and the control bar: what they show for the model's state
 // and what their controls call.
+#include "../../support/AccessibilityProbe.h"
 #include "ChromeFixture.h"
 #include "components/SegmentedPicker.h"
 #include "components/TextLabel.h"
+#include "components/TextPromptSheet.h"
 #include "reader/views/chrome/ReaderChromeButton.h"
 #include "reader/views/chrome/ReaderControlBar.h"
+#include "reader/views/chrome/ReaderPromptPresenter.h"
 #include "reader/views/chrome/ReaderTopBar.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QSlider>
 
@@ -83,6 +87,62 @@ TEST_F(Bars, TopBarWithAnIssue) {
     EXPECT_EQ(bar.modeSwitch()->current(), 1);
 }
 
+// A screen reader hears the bar's show/hide buttons as toggles, pressed
+// while what they show is on, and the Comments button with its count.
+TEST_F(Bars, TopBarTogglesTellTheirStateAndTheCommentsCount) {
+    ReaderModel& model = makeReader();
+    ChapterPages issue = madeUp(20);
+    issue.commentCount = 0;
+    model.applyChapter(issue, 1);
+    ReaderTopBar bar(model);
+    const auto state = [](QWidget* w) { return test::accessibleOf(w)->state(); };
+    const auto name = [](QWidget* w) { return test::accessibleOf(w)->text(QAccessible::Name); };
+    for (ReaderChromeButton* b : {bar.railButton(), bar.commentsButton(), bar.settingsButton()}) {
+        EXPECT_TRUE(state(b).checkable) << b->help().toStdString();
+        EXPECT_EQ(bool(state(b).checked), b->isOn()) << b->help().toStdString();
+    }
+    EXPECT_FALSE(state(bar.backButton()).checkable);
+    EXPECT_EQ(name(bar.commentsButton()), u"Comments (C)"_s);
+
+    test::AccessibilityProbe probe;
+    ASSERT_TRUE(bar.railButton()->isOn());
+    bar.railButton()->click();
+    EXPECT_FALSE(state(bar.railButton()).checked);
+    EXPECT_TRUE(
+        probe.stateChanged(bar.railButton(), [](const QAccessible::State& s) { return bool(s.checked); }));
+    bar.commentsButton()->click();
+    EXPECT_TRUE(state(bar.commentsButton()).checked);
+
+    struct Case {
+        qint64 count;
+        QString name;
+    };
+    for (const Case& c : {Case{12, u"Comments (C), 12 comments"_s}, Case{1, u"Comments (C), 1 comment"_s},
+                          Case{0, u"Comments (C)"_s}}) {
+        issue.commentCount = c.count;
+        model.applyChapter(issue, 1);
+        EXPECT_EQ(name(bar.commentsButton()), c.name) << c.count;
+    }
+}
+
+// The go-to-page field is named for what it asks; the range stays its hint.
+TEST_F(Bars, TheGoToPageFieldIsNamedForWhatItAsks) {
+    ReaderModel& model = makeReader();
+    model.applyChapter(madeUp(22), 7);
+    QWidget host;
+    host.resize(600, 400);
+    host.show();
+    ReaderPromptPresenter prompts(model, &host);
+    model.askGoToPage();
+    ASSERT_TRUE(waitFor([&] { return prompts.sheet() != nullptr; }));
+    QLineEdit* field = prompts.sheet()->field();
+    EXPECT_EQ(field->placeholderText(), u"1–22"_s);
+    QAccessibleInterface* a11y = test::accessibleOf(field);
+    EXPECT_EQ(a11y->text(QAccessible::Name), u"Page number"_s);
+    EXPECT_EQ(a11y->text(QAccessible::Description), u"1–22"_s);
+    prompts.sheet()->reject();
+}
+
 TEST_F(Bars, TheRailSymbolFollowsWhereItIs) {
     QSettings().setValue(QString::fromLatin1(ReaderSettings::kRailBottom), true);
     ReaderModel& model = makeReader();
@@ -107,9 +167,24 @@ TEST_F(Bars, ControlBarButtons) {
     EXPECT_EQ(bar.speedText()->text(), u"4"_s);
     EXPECT_FALSE(shown(bar.spreadsButton())) << "not in the column";
 
-    bar.fasterButton()->click();
+    // The speed reads as a value a screen reader may also set.
+    QAccessibleInterface* speed = test::accessibleOf(bar.speedText());
+    EXPECT_EQ(speed->role(), QAccessible::SpinBox);
+    EXPECT_EQ(speed->text(QAccessible::Name), u"Auto-scroll speed"_s);
+    ASSERT_TRUE(speed->valueInterface());
+    EXPECT_EQ(speed->valueInterface()->currentValue().toInt(), 4);
+    EXPECT_EQ(speed->valueInterface()->maximumValue().toInt(), 10);
+    {
+        test::AccessibilityProbe probe;
+        bar.fasterButton()->click();
+        EXPECT_TRUE(probe.sent(bar.speedText(), QAccessible::ValueChanged));
+    }
     EXPECT_EQ(model.speed(), 4);
     EXPECT_EQ(bar.speedText()->text(), u"5"_s);
+    EXPECT_EQ(speed->text(QAccessible::Value), u"5"_s);
+    speed->valueInterface()->setCurrentValue(5);
+    EXPECT_EQ(model.speed(), 4);
+    EXPECT_EQ(speed->valueInterface()->currentValue().toInt(), 5);
     bar.counterButton()->click();
     EXPECT_TRUE(model.goToPrompt());
     bar.nextPageButton()->click();

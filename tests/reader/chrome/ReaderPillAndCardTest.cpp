@@ -1,4 +1,5 @@
 // The auto-scroll pill and the end card.
+#include "../../support/AccessibilityProbe.h"
 #include "ChromeFixture.h"
 #include "components/ButtonStyles.h"
 #include "components/CoverImage.h"
@@ -39,6 +40,33 @@ TEST_F(PillAndCard, ThePillSaysWhatRunsAndHowFast) {
         EXPECT_EQ(pill.title(), c.title);
         EXPECT_EQ(pill.level(), c.shown);
     }
+}
+
+// A screen reader reads the speed as the pill's value, may set it, and hears
+// it change.
+TEST_F(PillAndCard, ThePillsSpeedIsAnAccessibleValue) {
+    Prefs::setComicPaged(true, 9001);
+    ReaderModel& model = makeReader();
+    model.applyChapter(madeUp(12), 1);
+    model.setSpeed(3);
+    ReaderAutoPill pill(model);
+    QAccessibleInterface* a11y = test::accessibleOf(&pill);
+    EXPECT_EQ(a11y->role(), QAccessible::SpinBox);
+    EXPECT_EQ(a11y->text(QAccessible::Name), u"Auto-scroll speed"_s);
+    EXPECT_EQ(a11y->text(QAccessible::Description), u"Auto · 10 s"_s);
+    QAccessibleValueInterface* value = a11y->valueInterface();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->currentValue().toInt(), 4);
+    EXPECT_EQ(value->minimumValue().toInt(), 1);
+    EXPECT_EQ(value->maximumValue().toInt(), 10);
+
+    test::AccessibilityProbe probe;
+    pill.fasterButton()->click();
+    EXPECT_EQ(value->currentValue().toInt(), 5);
+    EXPECT_TRUE(probe.sent(&pill, QAccessible::ValueChanged));
+    value->setCurrentValue(1);
+    EXPECT_EQ(model.speed(), 0);
+    EXPECT_EQ(a11y->text(QAccessible::Value), u"1"_s);
 }
 
 TEST_F(PillAndCard, ThePillStepsTheSpeedStopsAndFades) {

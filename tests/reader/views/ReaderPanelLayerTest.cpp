@@ -2,14 +2,18 @@
 // shows in each mode, the fix-mode buttons, the page view it zooms, the
 // shake and plain bubble text.
 #include "reader/views/panels/ReaderPanelLayer.h"
+#include "../../support/AccessibilityProbe.h"
 #include "ReaderViewFixture.h"
 #include "components/ButtonStyles.h"
 #include "components/StateView.h"
+#include "components/TextLabel.h"
 #include "reader/model/ReaderServerFeatures.h"
 #include "reader/views/ReaderZoomScrollView.h"
+#include "reader/views/chrome/ReaderChromeButton.h"
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QTest>
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
@@ -125,6 +129,77 @@ TEST_F(PanelLayer, FixModeButtons) {
     // Close leaves; from fix mode the reader stays where it is.
     l.button(u"Close (Esc)"_s)->click();
     EXPECT_FALSE(model.panel());
+}
+
+// A screen reader hears the caption itself, as it changes; fix mode's panels
+// are reached with Tab or the arrows, ringed on the page, picked with Space.
+TEST_F(PanelLayer, TheCaptionAndFixModesPanelsFromTheKeyboard) {
+    ReaderModel& model = openIssue();
+    model.showPanelState(ReaderPanelState::Mode::panels(), 2, 1);
+    ReaderPanelLayer& l = layer(model);
+    l.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return l.caption() != u"Loading…"_s; }));
+    TextLabel* caption = nullptr;
+    for (TextLabel* label : l.findChildren<TextLabel*>()) {
+        if (label->text() == l.caption())
+            caption = label;
+    }
+    ASSERT_TRUE(caption);
+    const auto name = [&] { return test::accessibleOf(caption)->text(QAccessible::Name); };
+    EXPECT_TRUE(name().startsWith(u"Page 2 of "_s)) << name().toStdString();
+    EXPECT_TRUE(name().endsWith(u" · panel 2 of 3"_s)) << name().toStdString();
+
+    test::AccessibilityProbe probe;
+    model.fixPanelOrderStart();
+    EXPECT_EQ(name(), u"Click the panels in the order they should be read. Click the first panel."_s);
+    EXPECT_TRUE(probe.sent(caption, QAccessible::NameChanged));
+    EXPECT_TRUE(probe.sent(caption, QAccessible::Alert)) << "read out at once";
+
+    const QList<ReaderChromeButton*> panels = l.panelButtons();
+    ASSERT_EQ(panels.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(test::accessibleOf(panels[i])->text(QAccessible::Name),
+                  u"Panel "_s + QString::number(i + 1));
+        EXPECT_TRUE(panels[i]->isVisibleTo(&l));
+        EXPECT_TRUE(panels[i]->focusPolicy() & Qt::TabFocus);
+    }
+    EXPECT_EQ(panels[0]->nextInFocusChain(), panels[1]);
+    EXPECT_EQ(panels[2]->nextInFocusChain(), l.sendButton());
+
+    const auto ringed = [&] {
+        const auto& marks = model.panelPage() ? model.panelPage()->overlays() : ReaderOverlayItems{};
+        int rings = 0;
+        for (const ReaderOverlayItem& m : marks)
+            rings += m.kind == ReaderOverlayKind::ring ? 1 : 0;
+        return rings;
+    };
+    panels[0]->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(model.panel()->fixFocus, 1);
+    EXPECT_EQ(ringed(), 1);
+    QTest::keyClick(panels[0], Qt::Key_Right);
+    ASSERT_TRUE(l.panelButtons().value(1) && l.panelButtons()[1]->hasFocus());
+    EXPECT_EQ(model.panel()->fixFocus, 2);
+    QTest::keyClick(l.panelButtons()[1], Qt::Key_Space);
+    EXPECT_EQ(model.panel()->fixOrder, QList<int>{2});
+    EXPECT_TRUE(test::accessibleOf(l.panelButtons()[1])->state().checked);
+    EXPECT_EQ(test::accessibleOf(l.panelButtons()[1])->text(QAccessible::Description), u"Picked as 1 of 3"_s);
+    EXPECT_EQ(name(), u"1 of 3 panels"_s);
+    QTest::keyClick(l.panelButtons()[1], Qt::Key_Space);
+    EXPECT_EQ(model.panel()->fixOrder, QList<int>{2}) << "a panel is picked once";
+    for (int n : {1, 3}) {
+        l.panelButtons()[n - 1]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(l.panelButtons()[n - 1], Qt::Key_Space);
+    }
+    EXPECT_EQ(model.panel()->fixOrder, (QList<int>{2, 1, 3}));
+    EXPECT_EQ(name(), u"3 of 3 panels"_s);
+    EXPECT_TRUE(l.sendButton()->isEnabled());
+
+    // Leaving the panels takes the ring away; out of fix mode they are gone.
+    l.sendButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(model.panel()->fixFocus, 0);
+    EXPECT_EQ(ringed(), 0);
+    l.cancelButton()->click();
+    EXPECT_TRUE(l.panelButtons().isEmpty());
 }
 
 TEST_F(PanelLayer, APageViewOfItsOwnForEveryPage) {

@@ -8,8 +8,10 @@
 #include "reader/model/ReaderServerFeatures.h"
 #include "reader/views/sheets/ReaderFindSheet.h"
 #include "reader/views/sheets/ReaderRecapSheet.h"
+
 #include "reader/views/sheets/ReaderReportPageSheet.h"
 #include "reader/views/sheets/ReaderTagSheet.h"
+#include <QAccessible>
 
 #include <QApplication>
 #include <QJsonArray>
@@ -268,8 +270,15 @@ TEST_F(Sheets, RecapShowsTilesLinesAndGoesOn) {
     EXPECT_EQ(ReaderRecapSheet::heading(QJsonObject{}), u"Previously, in issue …"_s);
     auto* sheet = keep(new ReaderRecapSheet(recap, images.get()));
     ASSERT_EQ(sheet->tiles().size(), 3);
-    for (ReaderRecapTile* tile : sheet->tiles())
+    QStringList names;
+    for (ReaderRecapTile* tile : sheet->tiles()) {
         EXPECT_TRUE(tile->waiting());
+        names << QAccessible::queryAccessibleInterface(tile)->text(QAccessible::Name);
+    }
+    // Each tile is told apart for a screen reader.
+    EXPECT_EQ(names, (QStringList{u"Issue 4, panel 1 of 3"_s, u"Issue 4, panel 2 of 3"_s,
+                                  u"Issue 4, panel 3 of 3"_s}));
+    EXPECT_EQ(ReaderRecapSheet::tileName(QString(), 0, 2), u"Panel 1 of 2"_s);
     QStringList lines;
     for (TextLabel* label : sheet->lineLabels())
         lines << label->text();
@@ -343,6 +352,24 @@ TEST_F(Sheets, TagSheetChecksTheNameAndSuggestsTaggedNames) {
     EXPECT_EQ(sent.value(u"name"_s), u"Wren Halloway"_s);
     EXPECT_EQ(sent.value(u"page_no"_s), u"2"_s);
     EXPECT_EQ(sent.value(u"box"_s), u"[750,850,250,150]"_s);
+}
+
+// The unchecked choices are drawn in the reader's colours: a ring that shows
+// on the dark card, not a black disc.
+TEST_F(Sheets, ReportSheetChoicesShowOnTheDarkCard) {
+    ReaderModel& model = openIssue(issueOf(1).id);
+    auto* sheet = keep(new ReaderReportPageSheet(model, 5));
+    sheet->show();
+    QRadioButton* unchecked = sheet->option(u"wrong"_s);
+    ASSERT_FALSE(unchecked->isChecked());
+    const QRect area(unchecked->mapTo(sheet, QPoint(0, 0)), QSize(16, unchecked->height()));
+    const QImage shot = sheet->grab(area).toImage();
+    int brightest = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            brightest = std::max(brightest, qGray(shot.pixel(x, y)));
+    }
+    EXPECT_GE(brightest, 110) << "the ring of an unchecked choice is nearly invisible";
 }
 
 TEST_F(Sheets, ReportSheet) {

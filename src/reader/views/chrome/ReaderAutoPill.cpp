@@ -7,6 +7,8 @@
 #include "reader/views/chrome/ReaderChromeColors.h"
 #include "reader/views/chrome/ReaderHoverRegions.h"
 
+#include "reader/views/chrome/ReaderSpeedValue.h"
+
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -42,7 +44,10 @@ ReaderChromeButton* pillButton(const QString& symbol, const QString& help, QWidg
 
 ReaderAutoPill::ReaderAutoPill(ReaderModel& model, QWidget* parent) : QWidget(parent), m_model(&model) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(u"Auto-scroll"_s);
+    // A screen reader hears the pill as a spin box: the speed level as its
+    // value, what runs as its description, and its buttons inside.
+    setAccessibleName(u"Auto-scroll speed"_s);
+    showSpeedAsValue(this, model);
     m_slower = pillButton(u"minus"_s, u"Slower (−)"_s, this);
     m_faster = pillButton(u"plus"_s, u"Faster (+)"_s, this);
     m_stop = pillButton(u"pause.fill"_s, u"Stop auto-scroll (A)"_s, this);
@@ -83,12 +88,16 @@ void ReaderAutoPill::sync() {
                   : u"Auto-scroll"_s;
     const QString level = QString::number(m.speed() + 1);
     if (title != m_title || level != m_level) {
+        const bool levelChanged = level != m_level;
         m_title = title;
         m_level = level;
         updateGeometry();
         adjustSize();
         placeButtons();
         update();
+        setAccessibleDescription(title);
+        if (levelChanged && m_model)
+            announceSpeedChange(this, *m_model);
     }
     // The chrome's own changes come with the model's timing.
     if (m_fade.state() != QAbstractAnimation::Running)

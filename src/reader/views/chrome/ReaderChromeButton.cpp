@@ -56,7 +56,15 @@ void ReaderChromeButton::setOn(bool on) {
     if (m_style.on == on)
         return;
     m_style.on = on;
+    if (isCheckable())
+        setChecked(on); // announces the change
     update();
+}
+
+void ReaderChromeButton::setToggle(bool toggle) {
+    setCheckable(toggle);
+    if (toggle)
+        setChecked(m_style.on);
 }
 
 void ReaderChromeButton::setSymbol(const QString& symbol) {

@@ -37,6 +37,9 @@ public:
     ReaderChromeButtonStyle style() const { return m_style; }
     void setOn(bool on);
     bool isOn() const { return m_style.on; }
+    // A button that shows or hides something: screen readers hear it as a
+    // toggle, pressed while on. It still does not toggle itself.
+    void setToggle(bool toggle);
     void setSymbol(const QString& symbol);
     QString symbol() const { return m_symbol; }
     // A text after the symbol (or alone), in its own font.
@@ -67,6 +70,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void nextCheckState() override {}
 
 private:
     double contentWidth() const;

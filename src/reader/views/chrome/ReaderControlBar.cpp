@@ -6,6 +6,7 @@
 #include "reader/views/chrome/ReaderChromeButton.h"
 #include "reader/views/chrome/ReaderChromeColors.h"
 #include "reader/views/chrome/ReaderHoverRegions.h"
+#include "reader/views/chrome/ReaderSpeedValue.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -139,6 +140,7 @@ ReaderControlBar::ReaderControlBar(ReaderModel& model, QWidget* parent) : QWidge
     m_speed->setFixedWidth(18);
     m_speed->setAccessibleName(u"Auto-scroll speed"_s);
     m_speed->setToolTip(u"Auto-scroll speed"_s);
+    showSpeedAsValue(m_speed, model);
     m_faster = button(u"plus"_s, u"Faster (+)"_s, 28, m_buttonRow);
     act(m_faster, [](ReaderModel& m) { m.setSpeed(m.speed() + 1); });
 
@@ -252,7 +254,11 @@ void ReaderControlBar::sync() {
     m_auto->setSymbol(running ? u"pause.fill"_s : u"play.fill"_s);
     m_auto->setHelp(running ? u"Stop auto-scroll (A)"_s : u"Auto-scroll (A)"_s);
     m_auto->setOn(running);
-    m_speed->setText(QString::number(m.speed() + 1));
+    const QString speed = QString::number(m.speed() + 1);
+    if (speed != m_speed->text()) {
+        m_speed->setText(speed);
+        announceSpeedChange(m_speed, *m_model);
+    }
 
     m_spreads->setOn(m.spreadsOn());
     m_panels->setVisible(m.hasPageText());

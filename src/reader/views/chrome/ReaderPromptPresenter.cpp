@@ -22,6 +22,7 @@ void ReaderPromptPresenter::sync() {
     TextPrompt prompt;
     prompt.title = asked->title;
     prompt.placeholder = asked->placeholder;
+    prompt.fieldName = asked->fieldName;
     prompt.initial = asked->initial;
     prompt.message = asked->message;
     prompt.ok = asked->ok;

@@ -48,6 +48,11 @@ private:
     QSvgRenderer m_logo;
 };
 
+// What the Comments button's count means, for a screen reader.
+QString commentsText(qint64 count) {
+    return count == 1 ? u"1 comment"_s : QString::number(count) + u" comments"_s;
+}
+
 ReaderChromeButton* icon(const QString& symbol, QWidget* parent) {
     auto* b = new ReaderChromeButton(parent);
     b->setStyle({34, false});
@@ -127,6 +132,7 @@ ReaderTopBar::ReaderTopBar(ReaderModel& model, bool floating, QWidget* parent)
 
     m_rail = icon(u"sidebar.left"_s, this);
     m_rail->setHelp(u"Thumbnails (T)"_s);
+    m_rail->setToggle(true);
     connect(m_rail, &QAbstractButton::clicked, this, [this] {
         if (m_model)
             m_model->toggleRail();
@@ -135,6 +141,7 @@ ReaderTopBar::ReaderTopBar(ReaderModel& model, bool floating, QWidget* parent)
 
     m_comments = icon(u"bubble.left.and.bubble.right"_s, this);
     m_comments->setHelp(u"Comments (C)"_s);
+    m_comments->setToggle(true);
     connect(m_comments, &QAbstractButton::clicked, this, [this] {
         if (m_model)
             m_model->toggleComments(!m_model->showComments());
@@ -143,6 +150,7 @@ ReaderTopBar::ReaderTopBar(ReaderModel& model, bool floating, QWidget* parent)
 
     m_settings = icon(u"slider.horizontal.3"_s, this);
     m_settings->setHelp(u"Reading settings (S)"_s);
+    m_settings->setToggle(true);
     connect(m_settings, &QAbstractButton::clicked, this, [this] {
         if (m_model)
             m_model->toggleSettings();
@@ -201,7 +209,9 @@ void ReaderTopBar::sync() {
     if (count >= 1) {
         m_comments->setLabel(QString::number(count), ReaderChromeColors::font(11, QFont::DemiBold));
         m_comments->setLabelPadding(6);
+        m_comments->setAccessibleName(u"Comments (C), "_s + commentsText(count));
     } else {
+        m_comments->setAccessibleName(m_comments->help());
         m_comments->setLabel({});
         m_comments->setLabelPadding(0);
     }

@@ -10,7 +10,10 @@
 #include "reader/views/ReaderZoomScrollView.h"
 #include "reader/views/chrome/ReaderChromeButton.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -75,7 +78,7 @@ ReaderPanelLayer::ReaderPanelLayer(ReaderModel& model, QWidget* parent)
       m_send(pill(u"Send order"_s, true, false, m_card)),
       m_restart(pill(u"Start again"_s, false, true, m_card)),
       m_cancel(pill(u"Cancel"_s, false, true, m_card)),
-      m_close(symbolButton(u"xmark"_s, u"Close (Esc)"_s, m_card)) {
+      m_close(symbolButton(u"xmark"_s, u"Close (Esc)"_s, m_card)), m_panelRow(new QHBoxLayout) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(u"Panel by panel"_s);
     m_spinner->setAlwaysDark(ReaderColors::foreground());
@@ -100,12 +103,19 @@ ReaderPanelLayer::ReaderPanelLayer(ReaderModel& model, QWidget* parent)
     m_caption->setMaxLines(2);
     m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_caption->setMinimumWidth(200);
-    m_caption->setAccessibleName(u"Panel"_s);
+    // Its name is what it says (the position, fix mode's instruction, the
+    // count picked), read out as it changes.
 
     auto* stack = new QVBoxLayout(m_card);
     stack->setContentsMargins(12, 8, 12, 8);
     stack->setSpacing(8);
     stack->addWidget(m_bubbleScroll);
+    // Fix mode's panels, for the keyboard: Tab or the arrows go from one to
+    // the next, Space picks it, and the page rings the one with the focus.
+    m_panelRow->setSpacing(4);
+    m_panelRow->addStretch(1);
+    m_panelRow->addStretch(1);
+    stack->addLayout(m_panelRow);
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     for (QWidget* w : std::initializer_list<QWidget*>{m_previous, m_caption, m_next, m_comment, m_shareButton,
@@ -224,9 +234,99 @@ void ReaderPanelLayer::syncCard() {
     m_bubbleScroll->setVisible(bubble);
     if (bubble && m_bubbleText->text() != state->mode.bubble.text)
         m_bubbleText->setText(state->mode.bubble.text);
+    syncPanelButtons();
     const QString caption = model.panelCaption();
-    if (caption != m_caption->text())
+    if (caption != m_caption->text()) {
         m_caption->setText(caption);
+        if (isVisible()) {
+            QAccessibleEvent alert(m_caption, QAccessible::Alert);
+            QAccessible::updateAccessibility(&alert);
+        }
+    }
+}
+
+void ReaderPanelLayer::syncPanelButtons() {
+    const ReaderModel& model = *m_model;
+    const auto& state = model.panel();
+    const bool fix = state && state->is(Kind::fix);
+    const PageText* text = model.text() ? &*model.text() : nullptr;
+    const int count = fix ? int(ReaderPanelGeometry::listedBoxes(text, state->page).size()) : 0;
+    const int page = fix ? state->page : 0;
+    if (count != m_panelButtons.size() || page != m_panelButtonsPage) {
+        const QList<ReaderChromeButton*> old = std::exchange(m_panelButtons, {});
+        for (ReaderChromeButton* b : old) {
+            b->removeEventFilter(this);
+            delete b;
+        }
+        m_panelButtonsPage = page;
+        QWidget* before = m_fix;
+        for (int n = 1; n <= count; ++n) {
+            auto* b = new ReaderChromeButton(m_card);
+            b->setStyle({32, false});
+            b->setLabel(QString::number(n));
+            b->setHelp(u"Panel "_s + QString::number(n));
+            b->setToggle(true);
+            b->setFocusPolicy(Qt::StrongFocus);
+            b->installEventFilter(this);
+            connect(b, &QAbstractButton::clicked, this, [this, n] {
+                if (m_model)
+                    m_model->fixPanelPick(n);
+            });
+            m_panelRow->insertWidget(m_panelRow->count() - 1, b);
+            b->show();
+            QWidget::setTabOrder(before, b);
+            before = b;
+            m_panelButtons.append(b);
+        }
+        if (before != m_fix)
+            QWidget::setTabOrder(before, m_send);
+        place(); // the card grows or shrinks by the row
+    }
+    for (int i = 0; i < m_panelButtons.size(); ++i) {
+        ReaderChromeButton* b = m_panelButtons.at(i);
+        const qsizetype place = state->fixOrder.indexOf(i + 1);
+        b->setOn(place >= 0);
+        b->setAccessibleDescription(place >= 0 ? u"Picked as "_s + QString::number(place + 1) + u" of "_s +
+                                                     QString::number(count)
+                                               : u"Not picked"_s);
+    }
+}
+
+bool ReaderPanelLayer::eventFilter(QObject* watched, QEvent* event) {
+    auto* button = qobject_cast<ReaderChromeButton*>(watched);
+    const qsizetype at = button ? m_panelButtons.indexOf(button) : -1;
+    if (at < 0 || !m_model)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        m_model->fixPanelFocus(int(at) + 1);
+        break;
+    case QEvent::FocusOut: {
+        // Moving on to another panel rings that one instead.
+        const auto* next = qobject_cast<ReaderChromeButton*>(QApplication::focusWidget());
+        if (!next || !m_panelButtons.contains(next))
+            m_model->fixPanelFocus(0);
+        break;
+    }
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        int step = 0;
+        if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Up)
+            step = -1;
+        else if (key->key() == Qt::Key_Right || key->key() == Qt::Key_Down)
+            step = 1;
+        if (step != 0 && key->modifiers() == Qt::NoModifier) {
+            const qsizetype to = at + step;
+            if (to >= 0 && to < m_panelButtons.size())
+                m_panelButtons.at(to)->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReaderPanelLayer::place() {
@@ -302,6 +402,7 @@ void ReaderPanelLayer::cancelFix() {
     ReaderPanelState state = *m_model->panel();
     state.mode = ReaderPanelState::Mode::panels();
     state.fixOrder.clear();
+    state.fixFocus = 0;
     m_model->setPanel(state);
     m_model->panelOverlays();
 }

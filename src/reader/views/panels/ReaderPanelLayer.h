@@ -57,6 +57,8 @@ public:
     PillButton* sendButton() const { return m_send; }
     PillButton* restartButton() const { return m_restart; }
     PillButton* cancelButton() const { return m_cancel; }
+    // In fix mode, one button per panel of the page, in the service's order.
+    const QList<ReaderChromeButton*>& panelButtons() const { return m_panelButtons; }
 
     // Whether "Send order" may be pressed: as many panels picked as the
     // page has boxes (never without the page's text).
@@ -65,10 +67,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void syncPage();
     void syncCard();
+    void syncPanelButtons();
     void place();
     void shake();
     void sendOrder();
@@ -93,6 +97,9 @@ private:
     PillButton* m_restart;
     PillButton* m_cancel;
     ReaderChromeButton* m_close;
+    QHBoxLayout* m_panelRow;
+    QList<ReaderChromeButton*> m_panelButtons;
+    int m_panelButtonsPage = 0;
     int m_seenShake = 0;
     double m_shakeX = 0;
     QList<QVariantAnimation*> m_shakes;

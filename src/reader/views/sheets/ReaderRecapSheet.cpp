@@ -78,6 +78,13 @@ QList<ReaderRecapSheet::Panel> ReaderRecapSheet::panels(const QJsonObject& recap
     return out;
 }
 
+QString ReaderRecapSheet::tileName(const QString& issue, int index, int count) {
+    const QString place = QString::number(index + 1) + u" of "_s + QString::number(count);
+    if (issue.isEmpty())
+        return u"Panel "_s + place;
+    return u"Issue "_s + issue + u", panel "_s + place;
+}
+
 QStringList ReaderRecapSheet::quotedLines(const QJsonObject& recap) {
     QStringList out;
     for (const QString& line : jsonStringArray(recap, "lines"))
@@ -113,8 +120,10 @@ ReaderRecapSheet::ReaderRecapSheet(QJsonObject recap, ImageCache* images, QWidge
     if (!list.isEmpty()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
+        const QString issue = jsonString(m_recap, "issue");
         for (qsizetype i = 0; i < list.size(); ++i) {
             auto* tile = new ReaderRecapTile(content);
+            tile->setAccessibleName(tileName(issue, int(i), int(list.size())));
             m_tiles.append(tile);
             row->addWidget(tile, 1);
         }

@@ -37,6 +37,9 @@ public:
     static QList<Panel> panels(const QJsonObject& recap);
     // Each line as plain text between curly quotes.
     static QStringList quotedLines(const QJsonObject& recap);
+    // What a screen reader calls a tile: "Issue 4, panel 2 of 3" (the recap
+    // names the issue, not the page).
+    static QString tileName(const QString& issue, int index, int count);
 
     const QList<ReaderRecapTile*>& tiles() const { return m_tiles; }
     const QList<TextLabel*>& lineLabels() const { return m_lines; }
