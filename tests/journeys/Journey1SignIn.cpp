@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 using namespace ludora;
 using namespace ludora::journey;
@@ -81,6 +82,8 @@ TEST_F(Journey1SignIn, SignInByKeyboardFromTheMenuBar) {
 }
 
 TEST_F(Journey1SignIn, FocusReturnsToThePageAfterSigningIn) {
+    // Where the focus was before the menu bar took the keyboard.
+    const QPointer<QWidget> before = QApplication::focusWidget();
     ASSERT_NO_FATAL_FAILURE(signInFromTheMenuBar());
     ASSERT_TRUE(
         waitUntil([] { return QApplication::activeWindow() != nullptr; }, u"a window to be active again"_s));
@@ -88,6 +91,9 @@ TEST_F(Journey1SignIn, FocusReturnsToThePageAfterSigningIn) {
     EXPECT_FALSE(qobject_cast<QMenuBar*>(focus)) << "the focus stayed on the menu bar";
     EXPECT_TRUE(focus && root()->visiblePage()->isAncestorOf(focus))
         << "after signing in the focus is on " << focusDescription().toStdString() << ", not on the page";
+    if (before && root()->visiblePage()->isAncestorOf(before)) {
+        EXPECT_EQ(focus, before.data()) << "the focus did not go back to " << describe(before).toStdString();
+    }
 }
 
 } // namespace

@@ -248,13 +248,25 @@ void wheel(QWidget* widget, int notches, QPoint at) {
 ::testing::AssertionResult chooseInMenu(const std::function<::testing::AssertionResult()>& open,
                                         const QString& item) {
     bool chosen = false;
+    bool gaveUp = false;
     QStringList offered;
+    QElapsedTimer shown;
     QTimer picker;
     picker.setInterval(20);
     QObject::connect(&picker, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu || !isShown(menu) || chosen)
             return;
+        if (!shown.isValid())
+            shown.start();
+        // A menu that never offers the item is closed, or a menu running
+        // its own loop would hold the test for good.
+        if (shown.elapsed() > 10000) {
+            gaveUp = true;
+            picker.stop();
+            menu->close();
+            return;
+        }
         offered.clear();
         for (QAction* action : menu->actions()) {
             offered << action->text() + (action->isEnabled() ? u""_s : u" (disabled)"_s);
@@ -272,8 +284,11 @@ void wheel(QWidget* widget, int notches, QPoint at) {
     const auto opened = open();
     if (!opened)
         return opened;
-    const auto done = waitUntil([&] { return chosen && !QApplication::activePopupWidget(); },
+    const auto done = waitUntil([&] { return (chosen || gaveUp) && !QApplication::activePopupWidget(); },
                                 u"the menu item \"%1\" to be chosen"_s.arg(item));
+    if (gaveUp)
+        return ::testing::AssertionFailure() << "the menu never offered \"" << item.toStdString()
+                                             << "\"; it offers " << offered.join(u" | "_s).toStdString();
     if (!done)
         return ::testing::AssertionFailure()
                << "the menu offers " << offered.join(u" | "_s).toStdString() << "; " << done.message();

@@ -48,7 +48,8 @@ QWidget* topWindow();
 
 // The mouse, at a point of `widget` (its centre by default): the events go
 // to the window under it, which hands them to the widget under the point,
-// as a user's click would. Fails when another widget covers the point.
+// as a user's click would. A control that slides in is clicked once it is
+// still and under the point (up to 5 s); fails when another widget covers it.
 ::testing::AssertionResult click(QWidget* widget, QPoint at = QPoint(-1, -1),
                                  Qt::MouseButton button = Qt::LeftButton);
 // Moves the pointer over `widget` (to a point of it, its centre by default).
