@@ -120,7 +120,9 @@ void Chip::paintEvent(QPaintEvent*) {
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                metrics.elidedText(m_title, Qt::ElideRight, textRect.width()));
     if (showsFocusRing(this)) {
-        p.setPen(QPen(Palette::accent(), 1.5));
+        // A chosen chip is already edged in the accent: its ring is the ink.
+        const bool dark = m_alwaysDark || Palette::isDark();
+        p.setPen(QPen(Palette::color(m_on ? Palette::Role::ink : Palette::Role::accent, dark), 1.5));
         p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.height() / 2 - 1, r.height() / 2 - 1);
     }
 }

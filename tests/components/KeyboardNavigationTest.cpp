@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -189,4 +190,32 @@ TEST(TabStopsInReadingOrder, TopToBottomThenLeftToRight) {
         order.append(stop->objectName());
     EXPECT_EQ(order, QStringList({u"row1-left"_s, u"row1-middle"_s, u"row1-right"_s, u"row2-left"_s,
                                   u"row2-right"_s, u"row3"_s}));
+}
+
+// The ring of a focused chip must stand apart from the chip itself: a chosen
+// chip is already edged in the accent, so an accent ring would only thicken
+// its edge and Tab would seem to land nowhere on a row of chips.
+TEST_F(KeyboardNavigationTest, AFocusedChipShowsARingApartFromItsOwnEdge) {
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "chosen" : "not chosen");
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* before = new PillButton(u"Before"_s);
+        auto* chip = new Chip(u"Chip"_s, std::nullopt, on, [] {});
+        layout->addWidget(before);
+        layout->addWidget(chip);
+        showActive(&window);
+        before->setFocus(Qt::TabFocusReason);
+        const QImage plain = chip->grab().toImage();
+        chip->setFocus(Qt::TabFocusReason);
+        const QImage focused = chip->grab().toImage();
+        // Where the ring runs, just inside the left edge, halfway down.
+        const QPoint ring(1, plain.height() / 2);
+        EXPECT_GT(distance(focused.pixelColor(ring), plain.pixelColor(ring)), 50) << "the ring shows";
+        EXPECT_GT(distance(focused.pixelColor(ring), plain.pixelColor(0, ring.y())), 50)
+            << "the ring is told apart from the chip's edge";
+    }
 }
