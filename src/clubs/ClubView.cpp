@@ -3,12 +3,14 @@
 #include "clubs/ClubThreadView.h"
 #include "comments/CommentWidgets.h"
 #include "components/ButtonStyles.h"
+#include "components/CardButton.h"
 #include "components/Icons.h"
 #include "components/PageTitle.h"
 #include "components/Palette.h"
 #include "components/SectionCard.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
+#include "service/TextFunctions.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -84,17 +86,16 @@ void clearLayout(QLayout* layout) {
 ClubThreadButton::ClubThreadButton(const ClubThread& thread, QWidget* parent)
     : QAbstractButton(parent), m_thread(thread) {
     setEnabled(thread.open);
-    setToolTip(toolTipFor(thread).toHtmlEscaped());
     setAccessibleName(u"Issue "_s + thread.label + u", "_s + ClubModel::postsText(thread.posts));
-    setAccessibleDescription(toolTipFor(thread));
+    setPlainToolTip(this, toolTipFor(thread));
     setCursor(thread.open ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 QString ClubThreadButton::toolTipFor(const ClubThread& thread) {
     if (thread.open)
-        return u"Open the thread for issue "_s + thread.label;
-    return u"Read issue "_s + thread.label + u" to open its thread"_s;
+        return u"Open the thread for issue "_s + bidiIsolated(thread.label);
+    return u"Read issue "_s + bidiIsolated(thread.label) + u" to open its thread"_s;
 }
 
 QSize ClubThreadButton::sizeHint() const {

@@ -21,13 +21,21 @@ QString plainToolTip(const QString& text) {
     return u"<qt>"_s + text.toHtmlEscaped() + u"</qt>"_s;
 }
 
+void setPlainToolTip(QWidget* widget, const QString& text) {
+    widget->setToolTip(plainToolTip(text));
+    // The isolation marks only order the drawn text; read aloud they are noise.
+    QString plain = text;
+    plain.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
+    widget->setAccessibleDescription(plain);
+}
+
 CardButton::CardButton(Comic comic, qreal width, std::optional<QString> line,
                        std::function<void(const Comic&)> tap, QWidget* parent, ImageCache* cache)
     : QAbstractButton(parent), m_card{std::move(comic), width, std::move(line)}, m_tap(std::move(tap)),
       m_lift(new HoverLift(this)), m_loader(new RemoteImage(this, cache)) {
     setUpComicButton(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setToolTip(plainToolTip(m_card.comic.title));
+    setPlainToolTip(this, m_card.comic.title);
     setAccessibleName(m_card.comic.title);
     connect(this, &QAbstractButton::clicked, this, &CardButton::activate);
     connect(m_loader, &RemoteImage::imageChanged, this, [this] {
@@ -38,7 +46,7 @@ CardButton::CardButton(Comic comic, qreal width, std::optional<QString> line,
 
 void CardButton::setComic(Comic comic) {
     m_card.comic = std::move(comic);
-    setToolTip(plainToolTip(m_card.comic.title));
+    setPlainToolTip(this, m_card.comic.title);
     setAccessibleName(m_card.comic.title);
     if (isVisible())
         m_loader->load(ComicCard::coverUrl(m_card.comic), qCeil(m_card.width * CoverImage::pixelRatio(this)));

@@ -14,6 +14,7 @@
 #include "components/TextLabel.h"
 #include "profile/privacy/DeleteAccountSheet.h"
 #include "profile/privacy/PrivacyPage.h"
+#include "service/TextFunctions.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <memory>
 
 using namespace ludora;
@@ -83,7 +85,8 @@ TEST_F(ClubViewsTest, TheClubPageAndItsThreads) {
         (b->thread().open ? openOne : locked) = b;
     ASSERT_TRUE(locked && openOne);
     EXPECT_FALSE(locked->isEnabled());
-    EXPECT_EQ(locked->toolTip(), u"Read issue "_s + locked->thread().label + u" to open its thread"_s);
+    EXPECT_EQ(locked->accessibleDescription(),
+              u"Read issue "_s + locked->thread().label + u" to open its thread"_s);
     EXPECT_TRUE(openOne->isEnabled());
     openOne->click();
     ASSERT_TRUE(view->threadView());
@@ -245,3 +248,29 @@ INSTANTIATE_TEST_SUITE_P(Appearances, ClubsGallery, ::testing::Values(false, tru
                          [](const auto& info) { return info.param ? "dark" : "light"; });
 
 } // namespace
+
+namespace {
+
+// What a tool tip shows: rich text the way Qt reads it, else the text as is.
+QString shownToolTip(const QString& tip) {
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
+}
+
+} // namespace
+
+TEST(ClubThreadButtonText, ALabelShowsAsWrittenAndReadsPlain) {
+    // "&" alone is where escaping without markup shows "&amp;".
+    for (const QString& label : {u"1 & 2"_s, u"<b>1</b>"_s}) {
+        SCOPED_TRACE(label.toStdString());
+        ClubThreadButton open(ClubThread{label, 3, true, 7});
+        EXPECT_EQ(shownToolTip(open.toolTip()), u"Open the thread for issue "_s + bidiIsolated(label));
+        EXPECT_EQ(open.accessibleDescription(), u"Open the thread for issue "_s + label);
+        ClubThreadButton locked(ClubThread{label, 0, false, 8});
+        EXPECT_EQ(shownToolTip(locked.toolTip()),
+                  u"Read issue "_s + bidiIsolated(label) + u" to open its thread"_s);
+    }
+}

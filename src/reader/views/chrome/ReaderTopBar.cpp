@@ -184,7 +184,7 @@ void ReaderTopBar::sync() {
     }
     if (help != m_titleHelp) {
         m_titleHelp = help;
-        m_titles->setToolTip(help.isEmpty() ? QString() : plainToolTip(help));
+        setPlainToolTip(m_titles, help);
     }
 
     const bool loaded = chapter.has_value();
