@@ -1,4 +1,5 @@
 #include "clubs/ClubThreadView.h"
+#include "service/TextFunctions.h"
 
 #include "comments/CommentWidgets.h"
 #include "components/ButtonStyles.h"
@@ -74,9 +75,9 @@ ClubPostRow::ClubPostRow(const ClubPost& post, QWidget* parent) : QWidget(parent
     grid->addWidget(new Avatar(initialOf(post.item.name), body), 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    QString meta = post.item.name;
+    QString meta = bidiIsolated(post.item.name);
     if (!post.item.issueLabel.isEmpty())
-        meta += u" · Issue "_s + post.item.issueLabel;
+        meta += u" · Issue "_s + bidiIsolated(post.item.issueLabel);
     if (!post.item.created.isEmpty())
         meta += u" · "_s + post.item.created;
     auto* metaLabel = new TextLabel(meta, Palette::font(12, QFont::DemiBold), Palette::Role::ink2, body);

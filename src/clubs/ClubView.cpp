@@ -133,7 +133,7 @@ void ClubThreadButton::paintEvent(QPaintEvent*) {
     x += 20 + 10;
     const QFont title = Palette::font(13, QFont::DemiBold);
     const QFont small = Palette::font(12);
-    const QString label = u"Issue "_s + m_thread.label;
+    const QString label = u"Issue "_s + bidiIsolated(m_thread.label);
     const QString posts = ClubModel::postsText(m_thread.posts);
     const int chevron = m_thread.open ? 21 : 0;
     const int room = width() - x - 10 - chevron;
@@ -341,12 +341,15 @@ void ClubView::fillClub() {
         line->addWidget(new MemberAvatar(ClubModel::initialOf(member.name), row));
         auto* text = new QVBoxLayout;
         text->setSpacing(1);
-        const QString name = member.name + (member.you ? u" (you)"_s : QString());
-        text->addWidget(new TextLabel(name, Palette::font(13, QFont::DemiBold), Palette::Role::ink, row));
+        const QString you = member.you ? u" (you)"_s : QString();
+        text->addWidget(new TextLabel(bidiIsolated(member.name) + you, Palette::font(13, QFont::DemiBold),
+                                      Palette::Role::ink, row));
         text->addWidget(
             new TextLabel(ClubModel::progressLine(member), Palette::font(12), Palette::Role::ink2, row));
         line->addLayout(text, 1);
-        row->setAccessibleName(name + u", "_s + ClubModel::progressLine(member));
+        // Read aloud, the direction marks are noise.
+        row->setAccessibleName(
+            withoutBidiControls(member.name + you + u", "_s + ClubModel::progressLine(member)));
         m_members->addContent(row);
     }
     m_members->contentLayout()->setSpacing(8);

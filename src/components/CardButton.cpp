@@ -1,5 +1,6 @@
 #include "components/CardButton.h"
 #include "components/ButtonStyles.h"
+#include "service/TextFunctions.h"
 
 #include "components/ComicActions.h"
 #include "components/ComicMenu.h"
@@ -23,10 +24,8 @@ QString plainToolTip(const QString& text) {
 
 void setPlainToolTip(QWidget* widget, const QString& text) {
     widget->setToolTip(plainToolTip(text));
-    // The isolation marks only order the drawn text; read aloud they are noise.
-    QString plain = text;
-    plain.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
-    widget->setAccessibleDescription(plain);
+    // The direction marks only order the drawn text; read aloud they are noise.
+    widget->setAccessibleDescription(withoutBidiControls(text));
 }
 
 CardButton::CardButton(Comic comic, qreal width, std::optional<QString> line,

@@ -42,6 +42,11 @@ QString trimmedEntry(const QString& text);
 // override controls are dropped and its own isolates balanced, so it can
 // neither turn itself around nor close ours. Empty stays empty.
 QString bidiIsolated(QStringView text);
+// The invisible marks that steer the direction of text: LRM, RLM, ALM and the
+// embeddings, overrides and isolates.
+bool isBidiControl(char32_t c);
+// The text without those marks: what a screen reader should be handed.
+QString withoutBidiControls(QString text);
 // At most `maxChars` UTF-16 units of `text`, cut at a grapheme boundary and
 // ended with "…" when anything was cut. Laying out a long text costs the
 // square of its length, so outside text is cut before it reaches a label.

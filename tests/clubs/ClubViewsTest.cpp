@@ -171,7 +171,7 @@ TEST_F(ClubViewsTest, OnlyOwnPostsOfferRemoval) {
     thread.resize(1000, 700);
     thread.show();
     ASSERT_TRUE(waitFor([&] { return thread.model().loaded(); }));
-    EXPECT_EQ(thread.pageTitle()->title(), u"Reading club · Issue 1"_s);
+    EXPECT_EQ(thread.pageTitle()->title(), u"Reading club · Issue \u20681\u2069"_s);
     thread.composer()->setPlainText(u"  a \n"_s);
     EXPECT_FALSE(thread.postButton()->isEnabled());
     thread.composer()->setPlainText(u"My own post"_s);

@@ -56,6 +56,16 @@ TEST(CommentRowText, InitialsAndCoverTexts) {
               u"About issue Click 2, which you haven\u2019t read yet. Click to show anyway."_s);
 }
 
+TEST(CommentRowText, OutsideNameAndLabelKeepTheirOwnDirection) {
+    // A right-to-left override before "evil.exe" would draw it "exe.live".
+    CommentItem item = comment(false, false, u"\u202e7"_s);
+    item.name = u"\u202eevil.exe"_s;
+    CommentRow row(item);
+    EXPECT_EQ(row.nameLabel()->text(), bidiIsolated(item.name));
+    EXPECT_TRUE(row.metaLabel()->text().endsWith(u" · Issue "_s + bidiIsolated(item.issueLabel)));
+    EXPECT_FALSE(row.metaLabel()->text().contains(QChar(0x202E)));
+}
+
 TEST(CommentRowCover, ClickUncoversOnlyThatRow) {
     CommentRow first(comment(true, false));
     CommentRow second(comment(false, true));

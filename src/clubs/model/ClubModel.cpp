@@ -1,4 +1,5 @@
 #include "clubs/model/ClubModel.h"
+#include "service/TextFunctions.h"
 
 #include "service/Api.h"
 #include "service/JsonReaders.h"
@@ -136,7 +137,7 @@ QString ClubModel::postsText(int count) {
 }
 
 QString ClubModel::progressLine(const ClubMember& member) {
-    return member.issue.isEmpty() ? u"Not started"_s : u"Up to issue "_s + member.issue;
+    return member.issue.isEmpty() ? u"Not started"_s : u"Up to issue "_s + bidiIsolated(member.issue);
 }
 
 QCoro::Task<> ClubModel::load() {

@@ -1,4 +1,5 @@
 #include "reader/views/chrome/ReaderTopBar.h"
+#include "service/TextFunctions.h"
 
 #include "components/CardButton.h"
 #include "components/SegmentedPicker.h"
@@ -175,12 +176,13 @@ void ReaderTopBar::sync() {
         return;
     const ReaderModel& m = *m_model;
     const std::optional<ChapterPages>& chapter = m.chapter();
-    m_title->setText(chapter ? chapter->comicTitle : u"Ludora"_s);
+    m_title->setText(chapter ? bidiIsolated(chapter->comicTitle) : u"Ludora"_s);
     m_subtitle->setText(m.title());
     QString help;
     if (chapter) {
-        help = chapter->comicTitle + u" · "_s +
-               (chapter->label.isEmpty() ? chapter->title : u"Issue "_s + chapter->label);
+        help = bidiIsolated(chapter->comicTitle) + u" · "_s +
+               (chapter->label.isEmpty() ? bidiIsolated(chapter->title)
+                                         : u"Issue "_s + bidiIsolated(chapter->label));
     }
     if (help != m_titleHelp) {
         m_titleHelp = help;
