@@ -658,7 +658,8 @@ QString CommentList::rowName(int row) const {
     if (row < 0 || row >= count())
         return {};
     const CommentItem& item = m_items[row];
-    return item.name + u", "_s + item.timeAgo();
+    // Read aloud: the direction marks of the drawn line are noise.
+    return withoutBidiControls(item.name + u", "_s + item.timeAgo());
 }
 
 QString CommentList::rowDescription(int row) const {
