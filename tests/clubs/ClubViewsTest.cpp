@@ -7,6 +7,7 @@
 #include "clubs/ClubView.h"
 #include "comments/CommentWidgets.h"
 #include "components/ButtonStyles.h"
+#include "components/ConfirmSheet.h"
 #include "components/PageTitle.h"
 #include "components/Palette.h"
 #include "components/SectionCard.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTest>
 #include <QTextDocument>
 #include <memory>
 
@@ -195,6 +197,28 @@ TEST_F(ClubViewsTest, OnlyOwnPostsOfferRemoval) {
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(mine, &enter);
     EXPECT_EQ(fade->opacity(), 1);
+    // Removing asks in our own sheet; Esc keeps the post, the button removes it.
+    const qint64 id = mine->post().item.id;
+    const auto postIds = [&] {
+        QList<qint64> ids;
+        for (const ClubPost& p : thread.model().items())
+            ids.append(p.item.id);
+        return ids;
+    };
+    mine->trashButton()->click();
+    ASSERT_TRUE(waitFor([&] { return thread.removeSheet() && thread.removeSheet()->isVisible(); }));
+    EXPECT_EQ(thread.removeSheet()->titleLabel()->text(), u"Remove this post?"_s);
+    QTest::keyClick(thread.removeSheet(), Qt::Key_Escape);
+    EXPECT_FALSE(thread.model().deleting());
+    spin(50);
+    EXPECT_TRUE(postIds().contains(id));
+    EXPECT_TRUE(service->requests(u"club_post_delete"_s).isEmpty());
+    thread.rows().last()->trashButton()->click();
+    ASSERT_TRUE(waitFor([&] { return thread.removeSheet() && thread.removeSheet()->isVisible(); }));
+    thread.removeSheet()->actionButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !postIds().contains(id); }));
+    EXPECT_EQ(service->requests(u"club_post_delete"_s).size(), 1);
+    mine = nullptr;
     // A spoiler post stays uncovered; its markup shows as text.
     bool literal = false;
     for (TextLabel* label : thread.findChildren<TextLabel*>())
