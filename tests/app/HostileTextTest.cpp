@@ -63,7 +63,7 @@ protected:
     }
     QJsonArray spoiled(const QJsonArray& array) const {
         QJsonArray out;
-        for (const QJsonValue& v : array)
+        for (const QJsonValue v : array)
             out.append(v.isObject() ? QJsonValue(spoiled(v.toObject())) : v);
         return out;
     }
@@ -161,7 +161,7 @@ protected:
 
 Comic hostileComic(const demo::DemoService& service) {
     const demo::DemoComic& c = service.catalog().comics().first();
-    return Comic(c.id, QString(), QString());
+    return {c.id, QString(), QString()};
 }
 
 TEST_F(HostileTextTest, ToolTipsAndDescriptionsShowOutsideTextAsWrittenOnEveryScreen) {
