@@ -384,6 +384,11 @@ void DemoCatalog::build() {
     }
 }
 
+void DemoCatalog::setTitle(int comicId, const QString& title) {
+    if (comicId >= 1 && comicId <= m_comics.size())
+        m_comics[comicId - 1].title = title;
+}
+
 const DemoComic* DemoCatalog::comic(qint64 id) const {
     return id >= 1 && id <= m_comics.size() ? &m_comics[id - 1] : nullptr;
 }

@@ -132,6 +132,9 @@ public:
     QString pagePath(const DemoIssue& issue, int page) const;
     static QString thumbPath(const DemoIssue& issue, int page);
 
+    // Gives a comic another title (tests: a title a service might send).
+    void setTitle(int comicId, const QString& title);
+
 private:
     void build();
 

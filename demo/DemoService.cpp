@@ -212,6 +212,12 @@ quint16 DemoService::listenLoopback(quint16 port) {
     return m_port;
 }
 
+void DemoService::retitleComic(int comicId, const QString& title) {
+    auto renamed = std::make_shared<DemoCatalog>(*m_catalog);
+    renamed->setTitle(comicId, title);
+    m_catalog = std::move(renamed);
+}
+
 QUrl DemoService::baseUrl() const {
     return QUrl(u"http://127.0.0.1:"_s + QString::number(m_port));
 }

@@ -167,6 +167,10 @@ public:
     int demoUserId() const { return m_demoUserId; }
 
     const DemoCatalog& catalog() const { return *m_catalog; }
+    // Renames a comic in every later reply. The catalog is replaced, not
+    // changed, as pictures are drawn from it on other threads; a reference
+    // from catalog() taken before does not see the new title.
+    void retitleComic(int comicId, const QString& title);
     DemoReading& reading() { return m_reading; }
     DemoComments& comments() { return m_comments; }
     DemoReaderState& readerState() { return m_readerState; }
