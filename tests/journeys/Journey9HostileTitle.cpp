@@ -160,7 +160,7 @@ protected:
     QString title;
 };
 
-TEST_F(Journey9HostileTitle, DISABLED_TheTitleIsShownAsTextAndReadsNoFile) {
+TEST_F(Journey9HostileTitle, TheTitleIsShownAsTextAndReadsNoFile) {
     // Home: the Continue reading shelf.
     QWidget* strip = nullptr;
     QRect card;

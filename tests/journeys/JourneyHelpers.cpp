@@ -1,6 +1,7 @@
 #include "JourneyHelpers.h"
 
 #include "components/TextLabel.h"
+#include "service/TextFunctions.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -39,7 +40,9 @@ bool isShown(const QWidget* widget) {
            widget->height() > 0;
 }
 
-QString shownText(const QWidget* widget) {
+namespace {
+
+QString widgetText(const QWidget* widget) {
     if (const auto* label = qobject_cast<const QLabel*>(widget))
         return label->text();
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
@@ -53,6 +56,13 @@ QString shownText(const QWidget* widget) {
     if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
         return edit->toPlainText();
     return {};
+}
+
+} // namespace
+
+QString shownText(const QWidget* widget) {
+    // As a user sees it: the marks that only set the direction are invisible.
+    return withoutBidiControls(widgetText(widget));
 }
 
 namespace {

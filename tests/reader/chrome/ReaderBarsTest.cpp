@@ -48,8 +48,8 @@ TEST_F(Bars, TopBarWithAnIssue) {
     issue.comicTitle = u"<b>Harbour</b> & Co"_s;
     model.applyChapter(issue, 1);
     ReaderTopBar bar(model);
-    // Isolated: the service's text keeps its own direction.
-    EXPECT_EQ(bar.titleLabel()->text(), bidiIsolated(issue.comicTitle));
+    EXPECT_EQ(bar.titleLabel()->text(), issue.comicTitle);
+    // Within our line the service's text keeps its own direction.
     EXPECT_EQ(bar.titleHelp(),
               bidiIsolated(issue.comicTitle) + u" · "_s + bidiIsolated(u"The Lighthouse Keeper"_s))
         << "no label: the title";

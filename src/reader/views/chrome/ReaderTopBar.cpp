@@ -176,7 +176,7 @@ void ReaderTopBar::sync() {
         return;
     const ReaderModel& m = *m_model;
     const std::optional<ChapterPages>& chapter = m.chapter();
-    m_title->setText(chapter ? bidiIsolated(chapter->comicTitle) : u"Ludora"_s);
+    m_title->setText(chapter ? chapter->comicTitle : u"Ludora"_s);
     m_subtitle->setText(m.title());
     QString help;
     if (chapter) {
