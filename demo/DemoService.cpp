@@ -403,6 +403,14 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         }
         QList<QPair<QByteArray, QByteArray>> setCookies;
         HttpReply reply = handleAction(rec, setCookies);
+        if (m_replyFilter && reply.contentType == "application/json") {
+            QJsonDocument doc = QJsonDocument::fromJson(reply.body);
+            if (doc.isObject()) {
+                QJsonObject object = doc.object();
+                m_replyFilter(rec.action, object);
+                reply.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+            }
+        }
         deliver(socket, fault ? fault->applyTo(std::move(reply)) : std::move(reply), setCookies);
         return true;
     }

@@ -145,6 +145,12 @@ public:
     // Makes every token stale, as after a server restart.
     void expireTokens();
 
+    // Runs over each action's own reply before it leaves (not over scripted
+    // ones): a test's way to give every screen the same hostile texts.
+    void setReplyFilter(std::function<void(const QString& action, QJsonObject& reply)> filter) {
+        m_replyFilter = std::move(filter);
+    }
+
     // Accounts, held in memory with salted hashes only.
     const Account* addAccount(const QString& name, const QString& email, const QString& password,
                               QString* error = nullptr);
@@ -210,6 +216,7 @@ private:
     QHash<QString, Session> m_sessions;
     QList<Account> m_accounts;
     QJsonObject m_flags;
+    std::function<void(const QString&, QJsonObject&)> m_replyFilter;
     QString m_demoEmail;
     QString m_demoPassword;
     int m_demoUserId = 0;

@@ -228,7 +228,7 @@ void LudoraApp::openSettings() {
         m_settings = new SettingsWindow(m_state);
         m_main->commands()->addWindowCommands(m_settings);
     }
-    m_settings->present();
+    m_settings->present(m_main);
 }
 
 void LudoraApp::openFromNotification(const QString& open, const QString& activationToken) {

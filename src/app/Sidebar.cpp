@@ -4,11 +4,13 @@
 #include "app/MenuText.h"
 #include "app/UniqueId.h"
 #include "components/ButtonStyles.h"
+#include "components/CardButton.h"
 #include "components/CoverImage.h"
 #include "components/Icons.h"
 #include "components/Palette.h"
 #include "service/Api.h"
 #include "service/JsonReaders.h"
+#include "service/TextFunctions.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -372,7 +374,7 @@ void SidebarContinueCard::setEntry(const LocalHistory::Entry& entry) {
     if (entry.cover != m_cover->url())
         m_cover->setUrl(entry.cover);
     m_entry = entry;
-    setToolTip(toolTipText(u"Continue "_s + entry.title + u" (Ctrl+L)"_s));
+    setPlainToolTip(this, u"Continue "_s + bidiIsolated(entry.title) + u" (Ctrl+L)"_s);
     setAccessibleName(u"Continue "_s + entry.title);
     update();
 }

@@ -7,6 +7,7 @@
 #include "components/PageTitle.h"
 #include "components/Shelf.h"
 #include "components/StateView.h"
+#include "service/TextFunctions.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -50,9 +51,8 @@ CategoryScreen::CategoryScreen(Api& api, CatalogShell* shell, const QString& nam
     m_title->addTrailing(m_spinner);
     m_browse = new PillButton(u"Browse all"_s, PillButtonStyle{true, false});
     m_browse->setSymbol(u"square.grid.2x2"_s);
-    m_browse->setToolTip(browseHelp(name));
     m_browse->setAccessibleName(u"Browse all"_s);
-    m_browse->setAccessibleDescription(browseHelp(name));
+    setPlainToolTip(m_browse, browseHelp(name));
     connect(m_browse, &QAbstractButton::clicked, this, &CategoryScreen::browseAll);
     m_title->addTrailing(m_browse);
     page->addWidget(m_title);
@@ -83,7 +83,7 @@ CategoryScreen::CategoryScreen(Api& api, CatalogShell* shell, const QString& nam
 }
 
 QString CategoryScreen::browseHelp(const QString& name) {
-    return plainToolTip(u"Every "_s + name + u" comic in Discover, with sorting and filters"_s);
+    return u"Every "_s + bidiIsolated(name) + u" comic in Discover, with sorting and filters"_s;
 }
 
 void CategoryScreen::browseAll() {

@@ -2,6 +2,7 @@
 
 #include "catalog/HomeShell.h"
 #include "components/ButtonStyles.h"
+#include "components/CardButton.h"
 #include "components/ComicMenu.h"
 #include "components/CoverImage.h"
 #include "components/Motion.h"
@@ -437,7 +438,7 @@ void HomeHero::syncControls() {
         auto* dot = static_cast<DotButton*>(m_dotButtons[i]);
         dot->setCurrent(i == current());
         const QString title = m_items.value(i).title;
-        dot->setToolTip(title.toHtmlEscaped());
+        setPlainToolTip(dot, title);
         dot->setAccessibleName(title);
     }
     m_pause->setSymbol(m_paused ? u"play.fill"_s : u"pause.fill"_s);

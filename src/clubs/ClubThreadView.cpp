@@ -1,8 +1,10 @@
 #include "clubs/ClubThreadView.h"
+#include "service/TextFunctions.h"
 
 #include "comments/CommentWidgets.h"
 #include "components/ButtonStyles.h"
 #include "components/CommentRow.h"
+#include "components/ConfirmSheet.h"
 #include "components/PageTitle.h"
 #include "components/Palette.h"
 #include "components/StateView.h"
@@ -16,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -34,7 +35,7 @@ ClubPostRow::ClubPostRow(const ClubPost& post, QWidget* parent) : QWidget(parent
     setAttribute(Qt::WA_Hover);
     const QString when = post.item.timeAgo();
     const QString author = trimSpacesAndTabs(post.item.name);
-    setAccessibleName(author.isEmpty() ? when : author + u", "_s + when);
+    setAccessibleName(accessibleText(author.isEmpty() ? when : author + u", "_s + when));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(6);
@@ -248,13 +249,18 @@ void ClubThreadView::showEvent(QShowEvent* event) {
     }
 }
 
-bool ClubThreadView::confirmRemove() {
-    QMessageBox box(QMessageBox::NoIcon, u"Remove this post?"_s, u"Remove this post?"_s, QMessageBox::Cancel,
-                    this);
-    QPushButton* remove = box.addButton(u"Remove"_s, QMessageBox::DestructiveRole);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
-    return box.clickedButton() == remove;
+void ClubThreadView::askRemove() {
+    // A sheet already closed may linger until it is deleted.
+    if ((m_removeSheet && m_removeSheet->isVisible()) || !m_model->deleting())
+        return;
+    const QPointer<ClubThreadView> self(this);
+    m_removeSheet = ConfirmSheet::present({u"Remove this post?"_s, QString(), u"Remove"_s,
+                                           [self] {
+                                               if (self)
+                                                   self->m_model->confirmRemove();
+                                           }},
+                                          this);
+    connect(m_removeSheet, &QDialog::rejected, this, [this] { m_model->cancelRemove(); });
 }
 
 void ClubThreadView::refresh() {
@@ -275,14 +281,7 @@ void ClubThreadView::refresh() {
             connect(row, &ClubPostRow::removeRequested, this, [this](qint64 id) {
                 m_model->askRemove(id);
                 // Queued, so the row that asked is not deleted under its own click.
-                QTimer::singleShot(0, this, [self = QPointer<ClubThreadView>(this)] {
-                    if (!self || !self->m_model->deleting())
-                        return;
-                    if (self->confirmRemove())
-                        self->m_model->confirmRemove();
-                    else if (self)
-                        self->m_model->cancelRemove();
-                });
+                QTimer::singleShot(0, this, &ClubThreadView::askRemove);
             });
             m_listLayout->addWidget(row);
             m_rows.append(row);

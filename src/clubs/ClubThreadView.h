@@ -1,7 +1,9 @@
 #pragma once
 
 #include "clubs/model/ClubThreadModel.h"
+#include "components/ConfirmSheet.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -68,8 +70,8 @@ public:
     QList<ClubPostRow*> rows() const { return m_rows; }
     QPlainTextEdit* composer() const { return m_editor; }
     PillButton* postButton() const { return m_post; }
-    // Asks "Remove this post?"; true when confirmed.
-    bool confirmRemove();
+    // The "Remove this post?" sheet while it is open.
+    ConfirmSheet* removeSheet() const { return m_removeSheet; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -77,10 +79,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void askRemove();
     void refresh();
 
     ClubThreadModel* m_model;
     bool m_started = false;
+    QPointer<ConfirmSheet> m_removeSheet;
     QScrollArea* m_scroll;
     QWidget* m_page = nullptr;
     PageTitle* m_title;

@@ -3,12 +3,14 @@
 #include "clubs/ClubThreadView.h"
 #include "comments/CommentWidgets.h"
 #include "components/ButtonStyles.h"
+#include "components/CardButton.h"
 #include "components/Icons.h"
 #include "components/PageTitle.h"
 #include "components/Palette.h"
 #include "components/SectionCard.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
+#include "service/TextFunctions.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -84,17 +86,16 @@ void clearLayout(QLayout* layout) {
 ClubThreadButton::ClubThreadButton(const ClubThread& thread, QWidget* parent)
     : QAbstractButton(parent), m_thread(thread) {
     setEnabled(thread.open);
-    setToolTip(toolTipFor(thread).toHtmlEscaped());
     setAccessibleName(u"Issue "_s + thread.label + u", "_s + ClubModel::postsText(thread.posts));
-    setAccessibleDescription(toolTipFor(thread));
+    setPlainToolTip(this, toolTipFor(thread));
     setCursor(thread.open ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 QString ClubThreadButton::toolTipFor(const ClubThread& thread) {
     if (thread.open)
-        return u"Open the thread for issue "_s + thread.label;
-    return u"Read issue "_s + thread.label + u" to open its thread"_s;
+        return u"Open the thread for issue "_s + bidiIsolated(thread.label);
+    return u"Read issue "_s + bidiIsolated(thread.label) + u" to open its thread"_s;
 }
 
 QSize ClubThreadButton::sizeHint() const {
@@ -132,7 +133,7 @@ void ClubThreadButton::paintEvent(QPaintEvent*) {
     x += 20 + 10;
     const QFont title = Palette::font(13, QFont::DemiBold);
     const QFont small = Palette::font(12);
-    const QString label = u"Issue "_s + m_thread.label;
+    const QString label = u"Issue "_s + bidiIsolated(m_thread.label);
     const QString posts = ClubModel::postsText(m_thread.posts);
     const int chevron = m_thread.open ? 21 : 0;
     const int room = width() - x - 10 - chevron;
@@ -342,12 +343,17 @@ void ClubView::fillClub() {
         line->addWidget(new MemberAvatar(ClubModel::initialOf(member.name), row));
         auto* text = new QVBoxLayout;
         text->setSpacing(1);
-        const QString name = ClubModel::memberName(member);
+        // A blank name reads as the fallback; an outside name keeps its own direction.
+        const QString name = trimSpacesAndTabs(member.name).isEmpty() ? ClubModel::memberName(member)
+                             : member.you ? bidiIsolated(member.name) + u" (you)"_s
+                                          : bidiIsolated(member.name);
         text->addWidget(new TextLabel(name, Palette::font(13, QFont::DemiBold), Palette::Role::ink, row));
         text->addWidget(
             new TextLabel(ClubModel::progressLine(member), Palette::font(12), Palette::Role::ink2, row));
         line->addLayout(text, 1);
-        row->setAccessibleName(name + u", "_s + ClubModel::progressLine(member));
+        // Read aloud, the direction marks are noise.
+        row->setAccessibleName(
+            withoutBidiControls(ClubModel::memberName(member) + u", "_s + ClubModel::progressLine(member)));
         m_members->addContent(row);
     }
     m_members->contentLayout()->setSpacing(8);

@@ -402,9 +402,10 @@ void CommentList::paintRow(QPainter& p, int row, const QRect& r) {
     const int whenWidth = metaMetrics.horizontalAdvance(when);
     // The name gives way to the time only past half the line.
     const int nameRoom = qMax(available / 2, available - whenWidth - 8);
-    const QString name = nameMetrics.horizontalAdvance(item.name) <= nameRoom
-                             ? item.name
-                             : nameMetrics.elidedText(item.name, Qt::ElideRight, qMax(0, nameRoom));
+    const QString fullName = bidiIsolated(item.name);
+    const QString name = nameMetrics.horizontalAdvance(fullName) <= nameRoom
+                             ? fullName
+                             : nameMetrics.elidedText(fullName, Qt::ElideRight, qMax(0, nameRoom));
     const int baseline = top + (meta + nameMetrics.ascent() - nameMetrics.descent()) / 2;
     p.setFont(nameFont());
     p.setPen(color(ink));
@@ -657,7 +658,8 @@ QString CommentList::rowName(int row) const {
     if (row < 0 || row >= count())
         return {};
     const CommentItem& item = m_items[row];
-    return item.name + u", "_s + item.timeAgo();
+    // Read aloud: the direction marks of the drawn line are noise.
+    return withoutBidiControls(item.name + u", "_s + item.timeAgo());
 }
 
 QString CommentList::rowDescription(int row) const {

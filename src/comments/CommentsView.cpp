@@ -5,12 +5,14 @@
 #include "comments/CommentWidgets.h"
 #include "comments/ReportCommentSheet.h"
 #include "components/ButtonStyles.h"
+#include "components/CardButton.h"
 #include "components/Icons.h"
 #include "components/PageTitle.h"
 #include "components/Palette.h"
 #include "components/SectionCard.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
+#include "service/TextFunctions.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -117,7 +119,7 @@ CommentsView::CommentsView(qint64 comicId, const QString& title, const CommentsS
     m_title->setParent(column);
     m_refresh->setToolTip(u"Refresh comments"_s);
     m_refresh->setAccessibleName(u"Refresh comments"_s);
-    m_openComic->setToolTip(u"Go to "_s + title);
+    setPlainToolTip(m_openComic, u"Go to "_s + bidiIsolated(title));
     m_title->addTrailing(m_refresh);
     m_title->addTrailing(m_openComic);
     stack->addWidget(m_title);

@@ -1,4 +1,5 @@
 #include "comments/ReportCommentSheet.h"
+#include "service/TextFunctions.h"
 
 #include "comments/CommentEditor.h"
 #include "components/ButtonStyles.h"
@@ -72,8 +73,8 @@ ReportCommentSheet::ReportCommentSheet(Kind kind, const CommentItem& comment, st
     title->setFixedWidth(kInner);
     header->addWidget(title);
     if (discussion) {
-        m_second = new TextLabel(u"By "_s + comment.name + u" · "_s + comment.timeAgo(), Palette::font(12),
-                                 Palette::Role::ink2, this);
+        m_second = new TextLabel(u"By "_s + bidiIsolated(comment.name) + u" · "_s + comment.timeAgo(),
+                                 Palette::font(12), Palette::Role::ink2, this);
         m_second->setMaxLines(1);
     } else {
         m_second =

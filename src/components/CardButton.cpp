@@ -1,5 +1,6 @@
 #include "components/CardButton.h"
 #include "components/ButtonStyles.h"
+#include "service/TextFunctions.h"
 
 #include "components/ComicActions.h"
 #include "components/ComicMenu.h"
@@ -21,13 +22,19 @@ QString plainToolTip(const QString& text) {
     return u"<qt>"_s + text.toHtmlEscaped() + u"</qt>"_s;
 }
 
+void setPlainToolTip(QWidget* widget, const QString& text) {
+    widget->setToolTip(plainToolTip(text));
+    // The direction marks only order the drawn text; read aloud they are noise.
+    widget->setAccessibleDescription(withoutBidiControls(text));
+}
+
 CardButton::CardButton(Comic comic, qreal width, std::optional<QString> line,
                        std::function<void(const Comic&)> tap, QWidget* parent, ImageCache* cache)
     : QAbstractButton(parent), m_card{std::move(comic), width, std::move(line)}, m_tap(std::move(tap)),
       m_lift(new HoverLift(this)), m_loader(new RemoteImage(this, cache)) {
     setUpComicButton(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setToolTip(plainToolTip(m_card.comic.title));
+    setPlainToolTip(this, m_card.comic.title);
     setAccessibleName(m_card.comic.title);
     connect(this, &QAbstractButton::clicked, this, &CardButton::activate);
     connect(m_loader, &RemoteImage::imageChanged, this, [this] {
@@ -38,7 +45,7 @@ CardButton::CardButton(Comic comic, qreal width, std::optional<QString> line,
 
 void CardButton::setComic(Comic comic) {
     m_card.comic = std::move(comic);
-    setToolTip(plainToolTip(m_card.comic.title));
+    setPlainToolTip(this, m_card.comic.title);
     setAccessibleName(m_card.comic.title);
     if (isVisible())
         m_loader->load(ComicCard::coverUrl(m_card.comic), qCeil(m_card.width * CoverImage::pixelRatio(this)));

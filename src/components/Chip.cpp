@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -57,6 +58,7 @@ void Chip::setOn(bool on) {
     if (isCheckable())
         setChecked(on); // announces the change
     update();
+    Q_EMIT onChanged(on);
 }
 
 void Chip::setChoice(bool choice) {
@@ -174,6 +176,14 @@ ChipScroller::ChipScroller(QWidget* parent)
 void ChipScroller::addChip(QWidget* chip) {
     m_row->insertWidget(m_row->count() - 1, chip, 0, Qt::AlignVCenter);
     chip->installEventFilter(this);
+    if (auto* c = qobject_cast<Chip*>(chip)) {
+        connect(c, &Chip::onChanged, this, [this](bool on) {
+            if (on)
+                revealSelectedSoon();
+        });
+        if (c->isOn())
+            revealSelectedSoon();
+    }
     updateGeometry();
     orderTabChain();
 }
@@ -239,6 +249,39 @@ bool ChipScroller::moveFocus(QWidget* from, int key) {
     return true;
 }
 
+void ChipScroller::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    revealSelectedSoon();
+}
+
+void ChipScroller::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    revealSelectedSoon();
+}
+
+void ChipScroller::revealSelectedSoon() {
+    // Once the row is laid out: before that the chips have no place yet.
+    if (m_revealQueued)
+        return;
+    m_revealQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_revealQueued = false;
+        revealSelected();
+    });
+}
+
+void ChipScroller::revealSelected() {
+    if (!isVisible())
+        return;
+    const auto chips = m_content->findChildren<Chip*>(Qt::FindDirectChildrenOnly);
+    for (Chip* chip : chips) {
+        if (chip->isOn() && !chip->isHidden()) {
+            ensureWidgetVisible(chip, 8, 0);
+            return;
+        }
+    }
+}
+
 void ChipScroller::clear() {
     while (m_row->count() > 1) {
         QLayoutItem* item = m_row->takeAt(0);
@@ -274,6 +317,10 @@ void ChipScroller::wheelEvent(QWheelEvent* event) {
 bool ChipScroller::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_content && event->type() == QEvent::LayoutRequest)
         updateGeometry();
+    // The content takes its size from its layout: only then do the chips
+    // stand where they will be seen.
+    if (watched == m_content && event->type() == QEvent::Resize)
+        revealSelectedSoon();
     // A chip reached with Tab scrolls into view.
     if (event->type() == QEvent::FocusIn) {
         if (auto* w = qobject_cast<QWidget*>(watched)) {

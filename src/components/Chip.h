@@ -41,6 +41,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+Q_SIGNALS:
+    void onChanged(bool on);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
@@ -59,7 +62,8 @@ private:
 
 // A horizontal scroller for a row of chips, without scroll bars. Sideways
 // wheel and touchpad motion (or Shift with the wheel) scroll it; a plain
-// vertical wheel goes on to the page.
+// vertical wheel goes on to the page. The selected chip is scrolled into
+// view whenever the row is shown, resized or the selection changes.
 class ChipScroller final : public QScrollArea, public TabChainOwner {
     Q_OBJECT
 public:
@@ -79,15 +83,20 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QList<QWidget*> chips() const;
     bool moveFocus(QWidget* from, int key);
+    void revealSelectedSoon();
+    void revealSelected();
 
     QWidget* m_content;
     QHBoxLayout* m_row;
     QPointer<QWidget> m_lastFocused;
+    bool m_revealQueued = false;
 };
 
 } // namespace ludora

@@ -1,4 +1,5 @@
 #include "components/CommentRow.h"
+#include "service/TextFunctions.h"
 
 #include "components/ButtonStyles.h"
 #include "components/Icons.h"
@@ -123,8 +124,8 @@ QString CommentRow::coverText(const CommentItem& item) {
 CommentRow::CommentRow(CommentItem item, bool reveal, std::function<void()> onReport, bool reported,
                        QWidget* parent)
     : QWidget(parent), m_item(std::move(item)), m_reveal(reveal), m_onReport(std::move(onReport)),
-      m_reported(reported),
-      m_name(new TextLabel(m_item.name, Palette::font(13, QFont::DemiBold), Palette::Role::ink)),
+      m_reported(reported), m_name(new TextLabel(bidiIsolated(m_item.name),
+                                                 Palette::font(13, QFont::DemiBold), Palette::Role::ink)),
       m_meta(new TextLabel(m_item.timeAgo(), Palette::font(11.5), Palette::Role::ink2)),
       m_body(new BodyLabel), m_cover(new CoverButton(coverText(m_item), nullptr)) {
     auto* row = new QHBoxLayout(this);

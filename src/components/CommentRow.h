@@ -37,6 +37,7 @@ public:
     GhostButton* reportButton() const { return m_report; }
     QWidget* coverButton() const { return m_cover; }
     QLabel* bodyLabel() const { return m_body; }
+    TextLabel* nameLabel() const { return m_name; }
     TextLabel* metaLabel() const { return m_meta; }
 
     // Uncovers the text, as a click on the cover does.

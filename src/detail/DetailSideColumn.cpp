@@ -307,7 +307,7 @@ void DetailSideColumn::refreshClubs() {
         row->row()->addWidget(label, 1);
         row->row()->addWidget(new DetailSymbol(u"chevron.right"_s, 11, Palette::Role::ink3, 0, row));
         row->setAccessibleName(text);
-        row->setToolTip(plainToolTip(text));
+        setPlainToolTip(row, text);
         connect(row, &QAbstractButton::clicked, this, [this, id] { m_view.openClub(id); });
         m_clubRows->layout()->addWidget(row);
     }

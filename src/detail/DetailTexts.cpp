@@ -169,7 +169,7 @@ QString goalLine(const std::optional<Prefs::Goal>& goal, qint64 unread, qint64 d
 }
 
 QString clubRowText(const QString& name, qint64 members) {
-    return name + u" · "_s + plural(members, u"member"_s);
+    return bidiIsolated(name) + u" · "_s + plural(members, u"member"_s);
 }
 
 QString castChipTitle(const QString& name, qint64 issues) {

@@ -354,8 +354,7 @@ bool LibraryRowGrid::event(QEvent* event) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const int row = rowAt(help->pos());
         if (row >= 0 && removeRect(rowRect(row)).contains(help->pos()))
-            QToolTip::showText(help->globalPos(), removeToolTip().toHtmlEscaped(), this,
-                               removeRect(rowRect(row)));
+            QToolTip::showText(help->globalPos(), removeToolTip(), this, removeRect(rowRect(row)));
         else
             QToolTip::hideText();
         return true;

@@ -3,6 +3,7 @@
 #include "components/ButtonStyles.h"
 #include "components/Chip.h"
 #include "components/ComicGrid.h"
+#include "components/ConfirmSheet.h"
 #include "components/Icons.h"
 #include "components/PageTitle.h"
 #include "components/Palette.h"
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -652,27 +652,17 @@ void LibraryView::showDownloadsFolder() {
 }
 
 void LibraryView::confirmRemoveAll() {
-    if (m_confirm)
+    // A sheet already closed may linger until it is deleted.
+    if (m_confirm && m_confirm->isVisible())
         return;
-    auto* box = new QMessageBox(window());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(u"Remove all downloaded issues?"_s);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(u"Remove all downloaded issues?"_s);
-    box->setInformativeText(u"Deletes downloaded pages from this computer. Reading positions are kept."_s);
-    QPushButton* remove = box->addButton(u"Remove all"_s, QMessageBox::DestructiveRole);
-    box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(QMessageBox::Cancel);
-    box->setEscapeButton(QMessageBox::Cancel);
-    QPointer<LibraryView> self(this);
-    connect(box, &QMessageBox::buttonClicked, this, [self, remove](QAbstractButton* clicked) {
-        if (self && clicked == remove)
-            self->removeAllDownloads();
-    });
-    m_confirm = box;
-    box->open();
+    m_confirm = ConfirmSheet::present(
+        {u"Remove all downloaded issues?"_s,
+         u"Deletes downloaded pages from this computer. Reading positions are kept."_s, u"Remove all"_s,
+         [self = QPointer<LibraryView>(this)] {
+             if (self)
+                 self->removeAllDownloads();
+         }},
+        this);
 }
 
 } // namespace ludora

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "components/ConfirmSheet.h"
 #include "library/LibraryModel.h"
 #include "library/LibrarySection.h"
 
 #include <QHash>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -90,7 +90,7 @@ public:
     QWidget* footerSpinner() const { return m_footerSpinner; }
     StateView* stateBlock() const { return m_state; }
     LibraryDownloadsList* downloadsList() const { return m_downloadsList; }
-    QMessageBox* removeAllDialog() const { return m_confirm; }
+    ConfirmSheet* removeAllDialog() const { return m_confirm; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -149,7 +149,7 @@ private:
     QWidget* m_footerSpinner;
     StateView* m_state;
     LibraryDownloadsList* m_downloadsList;
-    QPointer<QMessageBox> m_confirm;
+    QPointer<ConfirmSheet> m_confirm;
 };
 
 } // namespace ludora

@@ -1,6 +1,7 @@
 #include "profile/ProfileView.h"
 
 #include "components/ButtonStyles.h"
+#include "components/ConfirmSheet.h"
 #include "components/FlowLayout.h"
 #include "components/PageTitle.h"
 #include "components/Palette.h"
@@ -20,7 +21,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -442,21 +442,13 @@ void ProfileView::confirm(const QString& title, const QString& message, const QS
                           std::function<void()> run) {
     if (m_dialog)
         m_dialog->close();
-    auto* box = new QMessageBox(window());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(title);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(title);
-    box->setInformativeText(message);
-    QPushButton* destructive = box->addButton(button, QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(destructive, &QAbstractButton::clicked, this, std::move(run));
-    m_dialog = box;
-    box->open();
+    // The sheet may outlive the page; the action runs only while it lives.
+    m_dialog = ConfirmSheet::present({title, message, button,
+                                      [self = QPointer<ProfileView>(this), run = std::move(run)] {
+                                          if (self)
+                                              run();
+                                      }},
+                                     this);
 }
 
 void ProfileView::showDeleteAccount() {

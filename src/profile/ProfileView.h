@@ -1,9 +1,9 @@
 #pragma once
 
+#include "components/ConfirmSheet.h"
 #include "profile/ProfileModel.h"
 
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -49,7 +49,7 @@ public:
     void askRemoveDownloads();
     void askClearLocalHistory();
     // The dialog open now, if any.
-    QMessageBox* dialog() const { return m_dialog; }
+    ConfirmSheet* dialog() const { return m_dialog; }
     // The account deletion sheet, while it is open.
     void showDeleteAccount();
     DeleteAccountSheet* deleteSheet() const;
@@ -141,7 +141,7 @@ private:
     QList<QWidget*> m_left;
     QList<QWidget*> m_right;
     QList<std::function<void()>> m_settingSyncs;
-    QPointer<QMessageBox> m_dialog;
+    QPointer<ConfirmSheet> m_dialog;
 };
 
 } // namespace ludora

@@ -1,6 +1,7 @@
 #include "profile/SettingsView.h"
 
 #include "components/ButtonStyles.h"
+#include "components/ConfirmSheet.h"
 #include "components/Icons.h"
 #include "components/Palette.h"
 #include "components/SwitchButton.h"
@@ -323,24 +324,16 @@ void StorageSettings::sync() {
 void StorageSettings::askRemoveAll() {
     if (m_dialog)
         m_dialog->close();
-    auto* box = new QMessageBox(window());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(u"Remove all downloaded issues?"_s);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(u"Remove all downloaded issues?"_s);
-    box->setInformativeText(u"They can be downloaded again at any time. Reading positions are kept."_s);
-    QPushButton* remove = box->addButton(u"Remove all"_s, QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(remove, &QAbstractButton::clicked, this, [this] {
-        m_model.downloads().removeAll();
-        m_model.refreshSizes();
-    });
-    m_dialog = box;
-    box->open();
+    m_dialog = ConfirmSheet::present(
+        {u"Remove all downloaded issues?"_s,
+         u"They can be downloaded again at any time. Reading positions are kept."_s, u"Remove all"_s,
+         [self = QPointer<StorageSettings>(this)] {
+             if (!self)
+                 return;
+             self->m_model.downloads().removeAll();
+             self->m_model.refreshSizes();
+         }},
+        this);
 }
 
 SettingsView::SettingsView(ProfileModel::Options options, QWidget* parent)

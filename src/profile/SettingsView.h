@@ -1,9 +1,9 @@
 #pragma once
 
+#include "components/ConfirmSheet.h"
 #include "profile/ProfileModel.h"
 
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -89,7 +89,7 @@ public:
     PillButton* clearButton() const { return m_clear; }
     PillButton* removeAllButton() const { return m_removeAll; }
     PillButton* showFolderButton() const { return m_showFolder; }
-    QMessageBox* dialog() const { return m_dialog; }
+    ConfirmSheet* dialog() const { return m_dialog; }
     void askRemoveAll();
 
 protected:
@@ -104,7 +104,7 @@ private:
     PillButton* m_clear;
     PillButton* m_removeAll;
     PillButton* m_showFolder;
-    QPointer<QMessageBox> m_dialog;
+    QPointer<ConfirmSheet> m_dialog;
 };
 
 // The content of the settings window: the General, Reader and Storage tabs.

@@ -138,7 +138,8 @@ void DayBarView::setBar(const ReadingStats::DayBar& bar, qint64 scale) {
     m_bar = bar;
     m_scale = scale;
     const QString description = ReadingStats::barDescription(bar);
-    setToolTip(description.toHtmlEscaped());
+    // Our own words and numbers: nothing in them to escape.
+    setToolTip(description);
     setAccessibleName(description);
     update();
 }

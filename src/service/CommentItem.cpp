@@ -27,7 +27,7 @@ QString CommentItem::timeAgo() const {
 QString CommentItem::timeAgo(const QDateTime& now) const {
     QString text = relativeTime(created, now);
     if (!issueLabel.isEmpty())
-        text += u" · Issue "_s + issueLabel;
+        text += u" · Issue "_s + bidiIsolated(issueLabel);
     return text;
 }
 

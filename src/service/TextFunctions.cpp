@@ -195,6 +195,16 @@ QString trimSpacesAndTabs(QStringView text) {
     return text.toString();
 }
 
+bool isBidiControl(char32_t c) {
+    return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+QString withoutBidiControls(QString text) {
+    text.removeIf([](QChar c) { return isBidiControl(c.unicode()); });
+    return text;
+}
+
 QString bidiIsolated(QStringView text) {
     if (text.isEmpty())
         return {};

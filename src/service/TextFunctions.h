@@ -42,6 +42,11 @@ QString trimmedEntry(const QString& text);
 // override controls are dropped and its own isolates balanced, so it can
 // neither turn itself around nor close ours. Empty stays empty.
 QString bidiIsolated(QStringView text);
+// The invisible marks that steer the direction of text: LRM, RLM, ALM and the
+// embeddings, overrides and isolates.
+bool isBidiControl(char32_t c);
+// The text without those marks: what a screen reader should be handed.
+QString withoutBidiControls(QString text);
 // A text as a screen reader is given it: without the isolation marks
 // (LRI, RLI, FSI, PDI), which only steer how it is drawn and which a reader
 // would spell out or trip on. Every accessible name and description made

@@ -5,11 +5,13 @@
 #include "app/AppProfileShell.h"
 #include "app/UpdateChecks.h"
 #include "components/ButtonStyles.h"
+#include "components/ConfirmSheet.h"
 #include "components/PageTitle.h"
 #include "components/PreferenceRow.h"
 #include "components/SectionCard.h"
 #include "components/StateView.h"
 #include "components/SwitchButton.h"
+#include "components/TextLabel.h"
 #include "platform/NetworkPath.h"
 #include "platform/Notifier.h"
 #include "profile/ProfileView.h"
@@ -24,7 +26,6 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -204,19 +205,17 @@ TEST_F(ProfilePrivacyTest, TheConsentToastSaysWhatWasAskedTheSwitchWhatTheServic
 
 TEST_F(ProfilePrivacyTest, ClearingTheHistoryAsksOnceInTheProfilesDialog) {
     privacy().clearHistoryButton()->click();
-    QMessageBox* box = view->dialog();
+    ConfirmSheet* box = view->dialog();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text(), u"Clear reading history on this computer?"_s);
+    EXPECT_EQ(box->titleLabel()->text(), u"Clear reading history on this computer?"_s);
     privacy().clearHistoryButton()->click();
     spin(20);
     int open = 0;
-    for (QMessageBox* b : window->findChildren<QMessageBox*>())
+    for (ConfirmSheet* b : window->findChildren<ConfirmSheet*>())
         open += b->isVisible() ? 1 : 0;
     EXPECT_EQ(open, 1);
-    for (QAbstractButton* b : view->dialog()->buttons()) {
-        if (b->text() == u"Clear"_s)
-            b->click();
-    }
+    ASSERT_EQ(view->dialog()->actionButton()->text(), u"Clear"_s);
+    view->dialog()->actionButton()->click();
     spin(20);
     EXPECT_EQ(toastText(), u"Local reading history cleared"_s);
 }

@@ -239,7 +239,7 @@ TEST_F(SidebarTest, ContinueCardTakesTheNewestEntryWithAnIssue) {
     ASSERT_TRUE(sidebar->continueItem());
     EXPECT_EQ(sidebar->continueItem()->id, 2);
     EXPECT_TRUE(sidebar->continueCard()->isVisible());
-    EXPECT_EQ(sidebar->continueCard()->toolTip(), u"<qt>Continue Comic 2 (Ctrl+L)</qt>"_s);
+    EXPECT_EQ(sidebar->continueCard()->toolTip(), u"<qt>Continue \u2068Comic 2\u2069 (Ctrl+L)</qt>"_s);
 
     state->selectTab(Tab::profile);
     QTest::mouseClick(sidebar->continueCard(), Qt::LeftButton);
@@ -276,5 +276,8 @@ TEST_F(SidebarTest, OutsideTextInTheCardIsNotMarkup) {
     e.title = u"<img src=x>&"_s;
     LocalHistory::save({e}, *api);
     state->bumpRefreshTick();
-    EXPECT_EQ(sidebar->continueCard()->toolTip(), u"<qt>Continue &lt;img src=x&gt;&amp; (Ctrl+L)</qt>"_s);
+    EXPECT_EQ(sidebar->continueCard()->toolTip(),
+              u"<qt>Continue \u2068&lt;img src=x&gt;&amp;\u2069 (Ctrl+L)</qt>"_s);
+    // Screen readers hear the text, not the tool tip's markup.
+    EXPECT_EQ(sidebar->continueCard()->accessibleDescription(), u"Continue <img src=x>& (Ctrl+L)"_s);
 }

@@ -197,8 +197,11 @@ TEST_F(CategoryScreenTest, TheReplyNamesThePageButBrowseAllFiltersByTheRoute) {
     EXPECT_EQ(screen->pageTitle()->note(), u"1,234 comics"_s);
     EXPECT_EQ(shownShelves(*screen), QStringList{u"Most popular"_s});
     EXPECT_FALSE(screen->stateBlock()->isVisibleTo(screen.get()));
-    EXPECT_EQ(screen->browseButton()->toolTip(),
-              u"<qt>Every Ciência e ficção &amp; more comic in Discover, with sorting and filters</qt>"_s);
+    EXPECT_EQ(
+        screen->browseButton()->toolTip(),
+        u"<qt>Every \u2068Ciência e ficção &amp; more\u2069 comic in Discover, with sorting and filters</qt>"_s);
+    EXPECT_EQ(screen->browseButton()->accessibleDescription(),
+              u"Every Ciência e ficção & more comic in Discover, with sorting and filters"_s);
 
     shell.current = DiscoverFilters{u"old"_s, u"rating"_s, u"Drama"_s, u"Ongoing"_s, 4.0};
     screen->browseButton()->click();

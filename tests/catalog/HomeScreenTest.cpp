@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -244,6 +245,25 @@ QList<Comic> comics(int count) {
     for (int i = 1; i <= count; ++i)
         out.append(Comic(i, u"Comic "_s + QString::number(i), QString()));
     return out;
+}
+
+TEST_F(HomeScreenTest, TheHerosDotsShowTitlesAsWritten) {
+    HomeHero hero(&shell, nullptr, images.get());
+    hero.resize(1000, 400);
+    // "&" alone is where escaping without markup showed "&amp;".
+    const QStringList titles{u"Tom & Jerry"_s, u"<b>Bold</b>"_s};
+    hero.setItems({Comic(1, titles[0], QString()), Comic(2, titles[1], QString())});
+    for (const QString& title : titles) {
+        QAbstractButton* dot = nullptr;
+        for (QAbstractButton* b : hero.findChildren<QAbstractButton*>())
+            dot = b->accessibleName() == title ? b : dot;
+        ASSERT_TRUE(dot) << title.toStdString();
+        QTextDocument shown;
+        shown.setHtml(dot->toolTip());
+        EXPECT_TRUE(Qt::mightBeRichText(dot->toolTip()));
+        EXPECT_EQ(shown.toPlainText(), title);
+        EXPECT_EQ(dot->accessibleDescription(), title);
+    }
 }
 
 TEST_F(HomeScreenTest, TheHeroTurnsOnlyWhileNothingHoldsIt) {

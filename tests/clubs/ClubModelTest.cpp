@@ -4,6 +4,7 @@
 #include "clubs/model/ClubModel.h"
 #include "../comments/CommentsFixture.h"
 #include "clubs/model/ClubThreadModel.h"
+#include "service/TextFunctions.h"
 
 #include <QJsonArray>
 #include <memory>
@@ -50,7 +51,7 @@ TEST(ClubTexts, InviteLinkAndMessage) {
 
 TEST(ClubTexts, DefaultsAndPlurals) {
     EXPECT_EQ(ClubModel::pageTitleFor(QString()), u"Reading club"_s);
-    EXPECT_EQ(ClubThreadModel::pageTitleFor(QString(), u"4"_s), u"Reading club · Issue 4"_s);
+    EXPECT_EQ(ClubThreadModel::pageTitleFor(QString(), u"4"_s), u"Reading club · Issue \u20684\u2069"_s);
     EXPECT_EQ(ClubModel::readersNote(0), u"0 readers"_s);
     EXPECT_EQ(ClubModel::readersNote(1), u"1 reader"_s);
     EXPECT_EQ(ClubModel::readersNote(5), u"5 readers"_s);
@@ -64,13 +65,23 @@ TEST(ClubTexts, DefaultsAndPlurals) {
               QString::fromUtf8("\xF0\x9D\x90\x80"));
 }
 
+TEST(ClubTexts, OutsideNamesAndLabelsKeepTheirOwnDirection) {
+    const QString evil = u"\u202eevil.exe"_s;
+    EXPECT_EQ(ClubModel::progressLine(ClubModel::memberFrom({{u"issue"_s, evil}})),
+              u"Up to issue "_s + bidiIsolated(evil));
+    EXPECT_EQ(ClubThreadModel::pageTitleFor(evil, evil),
+              bidiIsolated(evil) + u" · Issue "_s + bidiIsolated(evil));
+    EXPECT_EQ(ClubThreadModel::pageTitleFor(QString(), evil),
+              u"Reading club · Issue "_s + bidiIsolated(evil));
+}
+
 TEST(ClubTexts, MembersAndThreadsWithTheirDefaults) {
     const ClubMember bare = ClubModel::memberFrom({});
     EXPECT_EQ(ClubModel::progressLine(bare), u"Not started"_s);
     EXPECT_FALSE(bare.you);
     const ClubMember seven =
         ClubModel::memberFrom({{u"name"_s, u"A"_s}, {u"issue"_s, 7}, {u"you"_s, u"1"_s}});
-    EXPECT_EQ(ClubModel::progressLine(seven), u"Up to issue 7"_s);
+    EXPECT_EQ(ClubModel::progressLine(seven), u"Up to issue \u20687\u2069"_s);
     EXPECT_TRUE(seven.you);
     // A blank name gets a stand-in, so a row never reads "  , Not started".
     struct Name {

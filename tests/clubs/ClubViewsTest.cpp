@@ -8,6 +8,7 @@
 #include "comments/CommentWidgets.h"
 #include "components/ButtonStyles.h"
 #include "components/CommentRow.h"
+#include "components/ConfirmSheet.h"
 #include "components/PageTitle.h"
 #include "components/Palette.h"
 #include "components/SectionCard.h"
@@ -15,6 +16,7 @@
 #include "components/TextLabel.h"
 #include "profile/privacy/DeleteAccountSheet.h"
 #include "profile/privacy/PrivacyPage.h"
+#include "service/TextFunctions.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -28,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextDocument>
 #include <memory>
 
 using namespace ludora;
@@ -86,7 +89,8 @@ TEST_F(ClubViewsTest, TheClubPageAndItsThreads) {
         (b->thread().open ? openOne : locked) = b;
     ASSERT_TRUE(locked && openOne);
     EXPECT_FALSE(locked->isEnabled());
-    EXPECT_EQ(locked->toolTip(), u"Read issue "_s + locked->thread().label + u" to open its thread"_s);
+    EXPECT_EQ(locked->accessibleDescription(),
+              u"Read issue "_s + locked->thread().label + u" to open its thread"_s);
     EXPECT_TRUE(openOne->isEnabled());
     openOne->click();
     ASSERT_TRUE(view->threadView());
@@ -171,7 +175,7 @@ TEST_F(ClubViewsTest, OnlyOwnPostsOfferRemoval) {
     thread.resize(1000, 700);
     thread.show();
     ASSERT_TRUE(waitFor([&] { return thread.model().loaded(); }));
-    EXPECT_EQ(thread.pageTitle()->title(), u"Reading club · Issue 1"_s);
+    EXPECT_EQ(thread.pageTitle()->title(), u"Reading club · Issue \u20681\u2069"_s);
     thread.composer()->setPlainText(u"  a \n"_s);
     EXPECT_FALSE(thread.postButton()->isEnabled());
     thread.composer()->setPlainText(u"My own post"_s);
@@ -226,6 +230,28 @@ TEST_F(ClubViewsTest, OnlyOwnPostsOfferRemoval) {
               u"Remove this post"_s);
     thread.composer()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(fade->opacity(), 0);
+    // Removing asks in our own sheet; Esc keeps the post, the button removes it.
+    const qint64 id = mine->post().item.id;
+    const auto postIds = [&] {
+        QList<qint64> ids;
+        for (const ClubPost& p : thread.model().items())
+            ids.append(p.item.id);
+        return ids;
+    };
+    mine->trashButton()->click();
+    ASSERT_TRUE(waitFor([&] { return thread.removeSheet() && thread.removeSheet()->isVisible(); }));
+    EXPECT_EQ(thread.removeSheet()->titleLabel()->text(), u"Remove this post?"_s);
+    QTest::keyClick(thread.removeSheet(), Qt::Key_Escape);
+    EXPECT_FALSE(thread.model().deleting());
+    spin(50);
+    EXPECT_TRUE(postIds().contains(id));
+    EXPECT_TRUE(service->requests(u"club_post_delete"_s).isEmpty());
+    thread.rows().last()->trashButton()->click();
+    ASSERT_TRUE(waitFor([&] { return thread.removeSheet() && thread.removeSheet()->isVisible(); }));
+    thread.removeSheet()->actionButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !postIds().contains(id); }));
+    EXPECT_EQ(service->requests(u"club_post_delete"_s).size(), 1);
+    mine = nullptr;
     // A spoiler post stays uncovered; its markup shows as text.
     bool literal = false;
     for (const QLabel* label : thread.findChildren<QLabel*>())
@@ -267,7 +293,7 @@ TEST_F(ClubViewsTest, APostIsTheSharedCommentRow) {
         const auto* row = rows[i]->findChild<CommentRow*>();
         ASSERT_TRUE(row) << i;
         EXPECT_EQ(row->item(), CommentItem::fromJson(items[i].toObject()));
-        EXPECT_EQ(row->metaLabel()->text(), u"1 h ago · Issue 2"_s);
+        EXPECT_EQ(row->metaLabel()->text(), u"1 h ago · Issue "_s + bidiIsolated(u"2"));
         EXPECT_FALSE(row->isCovered()); // a spoiler never covers a club post
         EXPECT_EQ(row->reportButton(), nullptr);
         const QLabel* body = row->bodyLabel();
@@ -338,3 +364,29 @@ INSTANTIATE_TEST_SUITE_P(Appearances, ClubsGallery, ::testing::Values(false, tru
                          [](const auto& info) { return info.param ? "dark" : "light"; });
 
 } // namespace
+
+namespace {
+
+// What a tool tip shows: rich text the way Qt reads it, else the text as is.
+QString shownToolTip(const QString& tip) {
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
+}
+
+} // namespace
+
+TEST(ClubThreadButtonText, ALabelShowsAsWrittenAndReadsPlain) {
+    // "&" alone is where escaping without markup shows "&amp;".
+    for (const QString& label : {u"1 & 2"_s, u"<b>1</b>"_s}) {
+        SCOPED_TRACE(label.toStdString());
+        ClubThreadButton open(ClubThread{label, 3, true, 7});
+        EXPECT_EQ(shownToolTip(open.toolTip()), u"Open the thread for issue "_s + bidiIsolated(label));
+        EXPECT_EQ(open.accessibleDescription(), u"Open the thread for issue "_s + label);
+        ClubThreadButton locked(ClubThread{label, 0, false, 8});
+        EXPECT_EQ(shownToolTip(locked.toolTip()),
+                  u"Read issue "_s + bidiIsolated(label) + u" to open its thread"_s);
+    }
+}

@@ -13,6 +13,7 @@
 #include "components/StateView.h"
 #include "components/TextLabel.h"
 #include "reader/views/chrome/ReaderChromeButton.h"
+#include "service/TextFunctions.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -118,6 +119,10 @@ TEST(CommentListView, HostileTextIsShownAsWritten) {
     EXPECT_TRUE(list.findChildren<QLabel*>().isEmpty()) << "painted, no label to read markup";
     EXPECT_EQ(list.rowDescription(0), kHostile);
     EXPECT_TRUE(list.rowName(0).startsWith(u"<i>admin</i>, "_s));
+    // The line's direction marks are not read aloud.
+    evil.issueLabel = u"\u202e9"_s;
+    list.setItems({evil});
+    EXPECT_TRUE(list.rowName(0).endsWith(u" · Issue 9"_s)) << list.rowName(0).toStdString();
 
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&list);
     ASSERT_TRUE(iface);
@@ -441,7 +446,7 @@ TEST_F(DiscussionTest, ReportingMarksTheRowAndClosingEarlyStillReports) {
     v.list()->reportRow(0);
     ASSERT_TRUE(waitFor([&] { return v.reportSheet() != nullptr; }));
     ReportCommentSheet* sheet = v.reportSheet();
-    EXPECT_EQ(sheet->secondLine()->text(), u"By "_s + first.name + u" · "_s + first.timeAgo());
+    EXPECT_EQ(sheet->secondLine()->text(), u"By "_s + bidiIsolated(first.name) + u" · "_s + first.timeAgo());
     EXPECT_EQ(sheet->reasonButtons().size(), 4);
     EXPECT_EQ(sheet->chooseButton(), nullptr);
     sheet->reasonButtons().at(2)->click();

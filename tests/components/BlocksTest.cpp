@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -146,6 +148,48 @@ TEST(ChipLook, HoverOnlyChangesAnUnselectedChip) {
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(off.isOn()); // the parent decides
     applyAppearance(u"dark"_s);
+}
+
+namespace {
+
+// Whether the whole chip lies inside the row's visible part.
+bool wholeInView(const ChipScroller& row, const QWidget* chip) {
+    const QRect inViewport(chip->mapTo(row.viewport(), QPoint()), chip->size());
+    return row.viewport()->rect().contains(inViewport);
+}
+
+} // namespace
+
+TEST(ChipRow, TheSelectedChipIsScrolledIntoView) {
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* row = new ChipScroller;
+    layout->addWidget(row);
+    QList<Chip*> chips;
+    for (int i = 0; i < 12; ++i) {
+        auto* chip = new Chip(u"Section number "_s + QString::number(i), std::nullopt, i == 10, [] {});
+        chips.append(chip);
+        row->addChip(chip);
+    }
+    page.resize(320, 80);
+    // When the row is shown, with the selection far to the right.
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInView(*row, chips[10]); }));
+    EXPECT_FALSE(wholeInView(*row, chips[0]));
+    // When the selection changes.
+    chips[10]->setOn(false);
+    chips[1]->setOn(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInView(*row, chips[1]); }));
+    // Shown again after it was scrolled elsewhere.
+    page.hide();
+    chips[1]->setOn(false);
+    chips[11]->setOn(true);
+    row->horizontalScrollBar()->setValue(0);
+    page.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInView(*row, chips[11]); }));
+    // Still no scroll indicators.
+    EXPECT_FALSE(row->horizontalScrollBar()->isVisible());
 }
 
 TEST(StateViewContent, ButtonNeedsBothActionAndRun) {

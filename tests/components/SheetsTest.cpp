@@ -3,7 +3,9 @@
 #include "components/ButtonStyles.h"
 #include "components/CardButton.h"
 #include "components/CommentRow.h"
+#include "components/ConfirmSheet.h"
 #include "components/Palette.h"
+#include "components/SheetFrame.h"
 #include "components/TextLabel.h"
 #include "components/TextPromptSheet.h"
 #include "components/ToastOverlay.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -56,6 +59,16 @@ TEST(CommentRowText, InitialsAndCoverTexts) {
     // The replacement runs over the whole text, the label too.
     EXPECT_EQ(CommentRow::coverText(comment(false, true, u"Tap 2"_s)),
               u"About issue Click 2, which you haven\u2019t read yet. Click to show anyway."_s);
+}
+
+TEST(CommentRowText, OutsideNameAndLabelKeepTheirOwnDirection) {
+    // A right-to-left override before "evil.exe" would draw it "exe.live".
+    CommentItem item = comment(false, false, u"\u202e7"_s);
+    item.name = u"\u202eevil.exe"_s;
+    CommentRow row(item);
+    EXPECT_EQ(row.nameLabel()->text(), bidiIsolated(item.name));
+    EXPECT_TRUE(row.metaLabel()->text().endsWith(u" · Issue "_s + bidiIsolated(item.issueLabel)));
+    EXPECT_FALSE(row.metaLabel()->text().contains(QChar(0x202E)));
 }
 
 TEST(CommentRowCover, ClickUncoversOnlyThatRow) {
@@ -131,6 +144,68 @@ struct PromptRun {
 };
 
 } // namespace
+
+TEST(ConfirmSheetChoices, OnlyTheDestructiveButtonRunsAndOnlyOnce) {
+    struct Case {
+        const char* way;
+        std::function<void(ConfirmSheet&)> close;
+        int runs;
+    };
+    const Case cases[] = {
+        {"the destructive button", [](ConfirmSheet& s) { s.actionButton()->click(); }, 1},
+        {"Return on it",
+         [](ConfirmSheet& s) {
+             s.actionButton()->setFocus();
+             QTest::keyClick(&s, Qt::Key_Return);
+         },
+         1},
+        {"Cancel", [](ConfirmSheet& s) { s.cancelButton()->click(); }, 0},
+        {"Return on Cancel, where the focus starts",
+         [](ConfirmSheet& s) { QTest::keyClick(&s, Qt::Key_Return); }, 0},
+        {"Esc", [](ConfirmSheet& s) { QTest::keyClick(&s, Qt::Key_Escape); }, 0},
+        {"closing the sheet", [](ConfirmSheet& s) { s.close(); }, 0},
+    };
+    QWidget window;
+    window.resize(700, 500);
+    window.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        int runs = 0;
+        QPointer<ConfirmSheet> sheet = ConfirmSheet::present(
+            {u"Remove all downloads?"_s, u"Reading progress is kept."_s, u"Remove"_s, [&runs] { ++runs; }},
+            &window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.data()));
+        EXPECT_EQ(sheet->focusWidget(), sheet->cancelButton());
+        c.close(*sheet);
+        sheet->actionButton()->click(); // a second press on a closing sheet
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }));
+    }
+}
+
+TEST(ConfirmSheetLook, TheSheetsOwnLookWithTheTitleShownWhole) {
+    QWidget window;
+    window.resize(700, 500);
+    window.show();
+    const QString title = u"Clear reading history on this computer and every other one you own?"_s;
+    QPointer<ConfirmSheet> sheet =
+        ConfirmSheet::present({title, u"One sentence."_s, u"Clear"_s, {}}, &window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.data()));
+    EXPECT_EQ(sheet->windowTitle(), title);
+    EXPECT_EQ(sheet->titleLabel()->text(), title);
+    EXPECT_FALSE(sheet->titleLabel()->isElided(sheet->titleLabel()->width()));
+    EXPECT_GT(sheet->titleLabel()->linesForWidth(sheet->titleLabel()->width()).size(), 1);
+    EXPECT_TRUE(sheet->findChild<SheetFrame*>()) << "the look every sheet of ours shares";
+    EXPECT_TRUE(sheet->isModal());
+    // One destructive button beside Cancel, no stock buttons.
+    const auto buttons = sheet->findChildren<QAbstractButton*>();
+    EXPECT_EQ(buttons.size(), 2);
+    EXPECT_EQ(sheet->actionButton()->text(), u"Clear"_s);
+    EXPECT_TRUE(sheet->actionButton()->style().destructive);
+    EXPECT_FALSE(sheet->cancelButton()->style().destructive);
+    EXPECT_EQ(sheet->accessibleName(), title);
+    sheet->reject();
+}
 
 TEST(TextPromptSheetInput, TrimsAndRefusesEmptyText) {
     struct Case {

@@ -1,4 +1,5 @@
 #include "DetailFixture.h"
+#include "service/TextFunctions.h"
 
 #include "detail/DetailCharacter.h"
 #include "detail/DetailSheets.h"
@@ -125,9 +126,11 @@ TEST(DetailTexts, GoalLine) {
 }
 
 TEST(DetailTexts, SideSectionTexts) {
-    EXPECT_EQ(T::clubRowText(u"Night Owls"_s, 1), u"Night Owls · 1 member"_s);
-    EXPECT_EQ(T::clubRowText(u"Night Owls"_s, 0), u"Night Owls · 0 members"_s);
-    EXPECT_EQ(T::clubRowText(u"Night Owls"_s, 2), u"Night Owls · 2 members"_s);
+    EXPECT_EQ(T::clubRowText(u"Night Owls"_s, 1), u"\u2068Night Owls\u2069 · 1 member"_s);
+    EXPECT_EQ(T::clubRowText(u"Night Owls"_s, 0), u"\u2068Night Owls\u2069 · 0 members"_s);
+    EXPECT_EQ(T::clubRowText(u"Night Owls"_s, 2), u"\u2068Night Owls\u2069 · 2 members"_s);
+    const QString evil = u"\u202eevil.exe"_s;
+    EXPECT_EQ(T::clubRowText(evil, 2), bidiIsolated(evil) + u" · 2 members"_s);
     EXPECT_EQ(T::castChipTitle(u"Mara"_s, 12), u"Mara · 12"_s);
     EXPECT_EQ(T::castChipTitle({}, 3), u" · 3"_s);
     EXPECT_EQ(T::characterHeader(u"Mara"_s, 1), u"Mara · in 1 issue"_s);

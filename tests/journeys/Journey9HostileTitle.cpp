@@ -10,7 +10,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QTextDocumentFragment>
 #include <QToolTip>
 #include <atomic>
@@ -134,6 +136,13 @@ protected:
     void expectToolTipLiteral(QWidget* widget, QPoint at, const char* where) {
         QToolTip::hideText();
         hover(widget, at);
+        // The help event a resting pointer brings; Qt's own timer for it may
+        // be taken by another widget that a layout moved under the pointer.
+        QTest::qWait(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) + 100);
+        if (!QToolTip::isVisible()) {
+            QHelpEvent rest(QEvent::ToolTip, at, widget->mapToGlobal(at));
+            QCoreApplication::sendEvent(widget, &rest);
+        }
         QLabel* tip = nullptr;
         ASSERT_TRUE(waitUntil(
             [&] {
@@ -160,7 +169,7 @@ protected:
     QString title;
 };
 
-TEST_F(Journey9HostileTitle, DISABLED_TheTitleIsShownAsTextAndReadsNoFile) {
+TEST_F(Journey9HostileTitle, TheTitleIsShownAsTextAndReadsNoFile) {
     // Home: the Continue reading shelf.
     QWidget* strip = nullptr;
     QRect card;

@@ -1,6 +1,7 @@
 #include "JourneyHelpers.h"
 
 #include "components/TextLabel.h"
+#include "service/TextFunctions.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -39,7 +40,9 @@ bool isShown(const QWidget* widget) {
            widget->height() > 0;
 }
 
-QString shownText(const QWidget* widget) {
+namespace {
+
+QString widgetText(const QWidget* widget) {
     if (const auto* label = qobject_cast<const QLabel*>(widget))
         return label->text();
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
@@ -53,6 +56,13 @@ QString shownText(const QWidget* widget) {
     if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
         return edit->toPlainText();
     return {};
+}
+
+} // namespace
+
+QString shownText(const QWidget* widget) {
+    // As a user sees it: the marks that only set the direction are invisible.
+    return withoutBidiControls(widgetText(widget));
 }
 
 namespace {
@@ -203,7 +213,11 @@ QString placeOf(const QWidget* widget) {
 
 void hover(QWidget* widget, QPoint at) {
     QWidget* top = widget->window();
-    QTest::mouseMove(top->windowHandle(), widget->mapTo(top, pointIn(widget, at)));
+    const QPoint point = widget->mapTo(top, pointIn(widget, at));
+    // Qt drops a move to where the pointer already is; a hand on the mouse
+    // always moves it a little on the way.
+    QTest::mouseMove(top->windowHandle(), point + QPoint(point.x() > 0 ? -1 : 1, 0));
+    QTest::mouseMove(top->windowHandle(), point);
 }
 
 namespace {

@@ -21,7 +21,8 @@ namespace ludora::journey {
 // Shown on screen: visible, in a visible window, not squeezed to nothing.
 bool isShown(const QWidget* widget);
 
-// The text a widget shows: a label's, a button's, a field's, a TextLabel's.
+// The text a widget shows (a label's, a button's, a field's, a TextLabel's), without
+// the invisible marks that only set its direction.
 QString shownText(const QWidget* widget);
 
 // The first shown widget (in the top-level windows, newest first, or below

@@ -8,6 +8,7 @@
 #include "components/ButtonStyles.h"
 #include "components/Chip.h"
 #include "components/ComicGrid.h"
+#include "components/ConfirmSheet.h"
 #include "components/PageTitle.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
@@ -610,10 +611,10 @@ TEST_F(LibraryViewTest, RemovingDownloadsSaysWhatHappened) {
     // every issue that is not being downloaded.
     view->removeAllButton()->click();
     ASSERT_TRUE(view->removeAllDialog());
-    EXPECT_EQ(view->removeAllDialog()->text(), u"Remove all downloaded issues?"_s);
-    EXPECT_EQ(view->removeAllDialog()->informativeText(),
+    EXPECT_EQ(view->removeAllDialog()->titleLabel()->text(), u"Remove all downloaded issues?"_s);
+    EXPECT_EQ(view->removeAllDialog()->messageLabel()->text(),
               u"Deletes downloaded pages from this computer. Reading positions are kept."_s);
-    view->removeAllDialog()->button(QMessageBox::Cancel)->click();
+    view->removeAllDialog()->cancelButton()->click();
     settle();
     EXPECT_TRUE(downloads->isDownloaded(third));
 
@@ -623,12 +624,8 @@ TEST_F(LibraryViewTest, RemovingDownloadsSaysWhatHappened) {
     spin(50);
     view->removeAllButton()->click();
     ASSERT_TRUE(view->removeAllDialog());
-    QAbstractButton* confirm = nullptr;
-    for (QAbstractButton* b : view->removeAllDialog()->buttons()) {
-        if (b->text() == u"Remove all"_s)
-            confirm = b;
-    }
-    ASSERT_TRUE(confirm);
+    QAbstractButton* confirm = view->removeAllDialog()->actionButton();
+    EXPECT_EQ(confirm->text(), u"Remove all"_s);
     confirm->click();
     EXPECT_EQ(shell.toasts.last().text, u"All downloads removed"_s);
     EXPECT_FALSE(downloads->isDownloaded(third));

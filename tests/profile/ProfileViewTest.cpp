@@ -4,6 +4,7 @@
 #include "profile/ProfileView.h"
 #include "ProfileFixture.h"
 #include "components/ButtonStyles.h"
+#include "components/ConfirmSheet.h"
 #include "components/PageTitle.h"
 #include "components/PreferenceRow.h"
 #include "components/SectionCard.h"
@@ -16,7 +17,6 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -37,12 +37,9 @@ protected:
         spin(30);
         return *view;
     }
-    static QAbstractButton* dialogButton(QMessageBox* box, const QString& title) {
-        for (QAbstractButton* b : box->buttons()) {
-            if (b->text() == title)
-                return b;
-        }
-        return nullptr;
+    // The confirmation's one destructive button, when it has that title.
+    static QAbstractButton* dialogButton(ConfirmSheet* box, const QString& title) {
+        return box->actionButton()->text() == title ? box->actionButton() : nullptr;
     }
     void TearDown() override {
         // A round of goal requests still waiting would never be resumed once
@@ -117,10 +114,10 @@ TEST_F(ProfileViewTest, SignOutAsksFirst) {
     signIn();
     ProfileView& page = show();
     page.accountButton()->click();
-    QMessageBox* box = page.dialog();
+    ConfirmSheet* box = page.dialog();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text(), u"Sign out?"_s);
-    EXPECT_EQ(box->informativeText(),
+    EXPECT_EQ(box->titleLabel()->text(), u"Sign out?"_s);
+    EXPECT_EQ(box->messageLabel()->text(),
               u"Your reading progress on this computer is kept. Bookmarks stay in your account."_s);
     // Cancel does nothing.
     box->reject();
@@ -131,7 +128,7 @@ TEST_F(ProfileViewTest, SignOutAsksFirst) {
     ASSERT_TRUE(box);
     QAbstractButton* signOut = dialogButton(box, u"Sign out"_s);
     ASSERT_TRUE(signOut);
-    EXPECT_EQ(box->buttonRole(signOut), QMessageBox::DestructiveRole);
+    EXPECT_TRUE(box->actionButton()->style().destructive);
     signOut->click();
     for (int i = 0; i < 200 && api->user(); ++i)
         spin(10);
@@ -321,10 +318,10 @@ TEST_F(ProfileViewTest, StorageControls) {
     EXPECT_EQ(shell.folders, QStringList{downloads->directory()});
 
     page.removeDownloadsButton()->click();
-    QMessageBox* box = page.dialog();
+    ConfirmSheet* box = page.dialog();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text(), u"Remove all downloads?"_s);
-    EXPECT_EQ(box->informativeText(),
+    EXPECT_EQ(box->titleLabel()->text(), u"Remove all downloads?"_s);
+    EXPECT_EQ(box->messageLabel()->text(),
               u"Deletes downloaded pages from this computer. Reading progress is kept."_s);
     dialogButton(box, u"Remove"_s)->click();
     spin(20);
@@ -338,9 +335,9 @@ TEST_F(ProfileViewTest, StorageControls) {
 TEST_F(ProfileViewTest, ClearingTheLocalHistoryAsksFirst) {
     ProfileView& page = show();
     page.askClearLocalHistory();
-    QMessageBox* box = page.dialog();
+    ConfirmSheet* box = page.dialog();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text(), u"Clear reading history on this computer?"_s);
+    EXPECT_EQ(box->titleLabel()->text(), u"Clear reading history on this computer?"_s);
     dialogButton(box, u"Clear"_s)->click();
     spin(20);
     EXPECT_EQ(shell.lastToast(), u"Local reading history cleared"_s);

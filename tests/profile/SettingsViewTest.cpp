@@ -4,6 +4,7 @@
 #include "profile/SettingsView.h"
 #include "ProfileFixture.h"
 #include "components/ButtonStyles.h"
+#include "components/ConfirmSheet.h"
 #include "components/PreferenceRow.h"
 #include "components/SegmentedPicker.h"
 #include "components/SwitchButton.h"
@@ -13,7 +14,6 @@
 #include "reader/model/ReaderSettings.h"
 
 #include <QComboBox>
-#include <QMessageBox>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -247,17 +247,13 @@ TEST_F(SettingsViewTest, TheStorageTab) {
         spin(10);
     EXPECT_TRUE(storage->downloadsValue()->text().startsWith(u"2 · "_s));
     storage->removeAllButton()->click();
-    QMessageBox* box = storage->dialog();
+    ConfirmSheet* box = storage->dialog();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text(), u"Remove all downloaded issues?"_s);
-    EXPECT_EQ(box->informativeText(),
+    EXPECT_EQ(box->titleLabel()->text(), u"Remove all downloaded issues?"_s);
+    EXPECT_EQ(box->messageLabel()->text(),
               u"They can be downloaded again at any time. Reading positions are kept."_s);
-    QAbstractButton* removeAll = nullptr;
-    for (QAbstractButton* b : box->buttons())
-        if (b->text() == u"Remove all"_s)
-            removeAll = b;
-    ASSERT_TRUE(removeAll);
-    removeAll->click();
+    EXPECT_EQ(box->actionButton()->text(), u"Remove all"_s);
+    box->actionButton()->click();
     for (int i = 0; i < 100 && storage->removeAllButton()->isEnabled(); ++i)
         spin(10);
     EXPECT_EQ(downloads->count(), 0);

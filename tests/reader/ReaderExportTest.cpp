@@ -147,6 +147,10 @@ TEST(ReaderExport, SuggestedNamesNeverChooseAFolder) {
         {u"../../etc"_s, u".."_s, 1, u"etc .. p1"_s},
         {u"  \u6f2b\u753b caf\u00e9  "_s, u"\u00b7"_s, 9, u"\u6f2b\u753b caf\u00e9 \u00b7 p9"_s},
         {u"/"_s, u"/"_s, 1, u"Comic  p1"_s},
+        // Bidi controls would show "exe.1" as "1.exe" in a file manager.
+        {u"Tide"_s, u"\u202e1.exe"_s, 1, u"Tide 1.exe p1"_s},
+        {u"Tide"_s, u"\u2067a\u2069\u200f\u200e\u061c\u202a\u202b\u202c\u202d\u2066\u2068b"_s, 1,
+         u"Tide ab p1"_s},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {

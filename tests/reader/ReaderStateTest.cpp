@@ -3,6 +3,7 @@
 #include "ReaderFixture.h"
 #include "reader/model/ReaderSettings.h"
 #include "service/Prefs.h"
+#include "service/TextFunctions.h"
 
 #include <QSettings>
 
@@ -87,7 +88,7 @@ TEST_F(ReaderState, TitleAndPositionTexts) {
     ReaderModel& model = makeModel();
     ChapterPages plain = issue(24);
     model.applyChapter(plain, 3);
-    EXPECT_EQ(model.title(), u"Issue 12 · page 3 of 24"_s);
+    EXPECT_EQ(model.title(), u"Issue \u206812\u2069 · page 3 of 24"_s);
     EXPECT_EQ(model.pageLabel(), u"3 / 24"_s);
 
     ChapterPages named = issue(24);
@@ -95,13 +96,23 @@ TEST_F(ReaderState, TitleAndPositionTexts) {
     named.savedPages = {5};
     named.downloaded = true;
     model.applyChapter(named, 5);
-    EXPECT_EQ(model.title(), u"Issue 12 · The Lighthouse Keeper · page 5 of 24 · Downloaded · ★ saved"_s);
+    EXPECT_EQ(
+        model.title(),
+        u"Issue \u206812\u2069 · \u2068The Lighthouse Keeper\u2069 · page 5 of 24 · Downloaded · ★ saved"_s);
 
     ChapterPages unlabelled = issue(24);
     unlabelled.label.clear();
     unlabelled.title = u"Prologue"_s;
     model.applyChapter(unlabelled, 1);
-    EXPECT_EQ(model.title(), u"Prologue · page 1 of 24"_s);
+    EXPECT_EQ(model.title(), u"\u2068Prologue\u2069 · page 1 of 24"_s);
+
+    // The service's label and title keep their own direction in our line.
+    ChapterPages evil = issue(24);
+    evil.label = u"\u202e12"_s;
+    evil.title = u"\u202eevil.exe"_s;
+    model.applyChapter(evil, 1);
+    EXPECT_EQ(model.title(), u"Issue "_s + bidiIsolated(evil.label) + u" · "_s + bidiIsolated(evil.title) +
+                                 u" · page 1 of 24"_s);
 }
 
 TEST_F(ReaderState, SpreadsPairPagesAfterTheCover) {

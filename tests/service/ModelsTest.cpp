@@ -269,7 +269,7 @@ TEST(CommentItem, ParsesAndFormatsItsTimeLine) {
     EXPECT_TRUE(c.spoiler);
     EXPECT_TRUE(c.ahead);
     EXPECT_EQ(c.issueLabel, u"12"_s);
-    EXPECT_EQ(c.timeAgo(now), u"5 min. ago · Issue 12"_s);
+    EXPECT_EQ(c.timeAgo(now), u"5 min. ago · Issue \u206812\u2069"_s);
 
     const CommentItem bare = CommentItem::fromJson(object(R"({"issue": "12", "created_at": "soon"})"));
     EXPECT_EQ(bare.issueLabel, u""_s);

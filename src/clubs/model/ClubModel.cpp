@@ -1,4 +1,5 @@
 #include "clubs/model/ClubModel.h"
+#include "service/TextFunctions.h"
 
 #include "service/Api.h"
 #include "service/JsonReaders.h"
@@ -141,7 +142,7 @@ QString ClubModel::postsText(qint64 count) {
 }
 
 QString ClubModel::progressLine(const ClubMember& member) {
-    return member.issue.isEmpty() ? u"Not started"_s : u"Up to issue "_s + member.issue;
+    return member.issue.isEmpty() ? u"Not started"_s : u"Up to issue "_s + bidiIsolated(member.issue);
 }
 
 QCoro::Task<> ClubModel::load() {

@@ -1,4 +1,5 @@
 #include "clubs/model/ClubThreadModel.h"
+#include "service/TextFunctions.h"
 
 #include "comments/model/CommentText.h"
 #include "service/Api.h"
@@ -28,11 +29,12 @@ ClubThreadModel::ClubThreadModel(qint64 clubId, QString clubName, QString comicT
       m_chapterId(chapterId), m_label(std::move(label)), m_shell(std::move(shell)) {}
 
 QString ClubThreadModel::pageTitleFor(const QString& clubName, const QString& label) {
-    return (clubName.isEmpty() ? u"Reading club"_s : clubName) + u" · Issue "_s + label;
+    return (clubName.isEmpty() ? u"Reading club"_s : bidiIsolated(clubName)) + u" · Issue "_s +
+           bidiIsolated(label);
 }
 
 QString ClubThreadModel::emptyText() const {
-    return u"Start the conversation about issue "_s + m_label + u'.';
+    return u"Start the conversation about issue "_s + bidiIsolated(m_label) + u'.';
 }
 
 QString ClubThreadModel::trimmedBody(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "comments/CommentWidgets.h"
 #include "components/ButtonStyles.h"
+#include "components/CardButton.h"
 #include "components/FlowLayout.h"
 #include "components/Palette.h"
 #include "components/PreferenceRow.h"
@@ -27,7 +28,7 @@ LinkButton* link(const QString& title, const QString& symbol, const QString& add
     auto* button = new LinkButton(title, Palette::font(13, QFont::DemiBold), Palette::accent(), parent);
     button->setSymbol(symbol);
     button->setAccessibleName(title);
-    button->setToolTip(address.toHtmlEscaped());
+    setPlainToolTip(button, address);
     QObject::connect(button, &QAbstractButton::clicked, button,
                      [address] { QDesktopServices::openUrl(QUrl(address)); });
     return button;

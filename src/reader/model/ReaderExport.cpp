@@ -1,5 +1,6 @@
 #include "reader/model/ReaderExport.h"
 
+#include "service/TextFunctions.h"
 #include "service/WebpDecoding.h"
 
 #include <QBuffer>
@@ -250,7 +251,9 @@ QString fileNameLabel(const QString& label) {
     QString out;
     out.reserve(label.size());
     for (const char32_t c : label.toUcs4()) {
-        if (c == U'/' || QChar::category(c) == QChar::Other_Control)
+        // Direction marks would let the name read otherwise than it is
+        // ("1.exe" drawn as "exe.1").
+        if (c == U'/' || QChar::category(c) == QChar::Other_Control || isBidiControl(c))
             continue;
         out += QString::fromUcs4(&c, 1);
     }

@@ -62,7 +62,8 @@ Box limitTallRegion(Box region, QSize page, std::optional<double> centreY = std:
 QString pictureFileName(const QString& comicTitle, const QString& label, int page);
 // Letters, digits and marks of any script, spaces, "-" and "_"; the rest dropped.
 QString fileNameSafeCharacters(const QString& text);
-// A label as it may stand in a file name: no "/" and no control characters.
+// A label as it may stand in a file name: no "/", no control characters and
+// no direction marks.
 QString fileNameLabel(const QString& label);
 // "jpg", "png", ... from the file's content, else its own extension.
 QString imageFileExtension(const QString& file);

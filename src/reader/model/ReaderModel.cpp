@@ -97,9 +97,11 @@ QString ReaderModel::title() const {
     if (!m_chapter)
         return m_loading ? u"Opening…"_s : QString();
     const ChapterPages& c = *m_chapter;
-    QString text = c.label.isEmpty() ? c.title : u"Issue "_s + c.label;
-    if (issueTitleIsInformative(c.title, c.label, c.comicTitle) && text != c.title)
-        text += u" · "_s + c.title;
+    // The service's label and title keep their own direction in our line.
+    const bool titleFirst = c.label.isEmpty() || u"Issue "_s + c.label == c.title;
+    QString text = c.label.isEmpty() ? bidiIsolated(c.title) : u"Issue "_s + bidiIsolated(c.label);
+    if (issueTitleIsInformative(c.title, c.label, c.comicTitle) && !titleFirst)
+        text += u" · "_s + bidiIsolated(c.title);
     if (!m_pages.isEmpty())
         text += u" · "_s + positionText();
     if (c.downloaded)

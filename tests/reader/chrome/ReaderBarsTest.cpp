@@ -9,6 +9,7 @@
 #include "reader/views/chrome/ReaderControlBar.h"
 #include "reader/views/chrome/ReaderPromptPresenter.h"
 #include "reader/views/chrome/ReaderTopBar.h"
+#include "service/TextFunctions.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -51,8 +52,11 @@ TEST_F(Bars, TopBarWithAnIssue) {
     issue.comicTitle = u"<b>Harbour</b> & Co"_s;
     model.applyChapter(issue, 1);
     ReaderTopBar bar(model);
-    EXPECT_EQ(bar.titleLabel()->text(), u"<b>Harbour</b> & Co"_s);
-    EXPECT_EQ(bar.titleHelp(), u"<b>Harbour</b> & Co · The Lighthouse Keeper"_s) << "no label: the title";
+    EXPECT_EQ(bar.titleLabel()->text(), issue.comicTitle);
+    // Within our line the service's text keeps its own direction.
+    EXPECT_EQ(bar.titleHelp(),
+              bidiIsolated(issue.comicTitle) + u" · "_s + bidiIsolated(u"The Lighthouse Keeper"_s))
+        << "no label: the title";
     EXPECT_FALSE(bar.titleBlock()->toolTip().contains(u"<b>"_s)) << "service text is never markup";
     EXPECT_TRUE(shown(bar.modeSwitch()));
     EXPECT_EQ(bar.modeSwitch()->width(), 128);

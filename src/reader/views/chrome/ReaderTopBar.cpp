@@ -1,4 +1,5 @@
 #include "reader/views/chrome/ReaderTopBar.h"
+#include "service/TextFunctions.h"
 
 #include "components/CardButton.h"
 #include "components/SegmentedPicker.h"
@@ -187,12 +188,13 @@ void ReaderTopBar::sync() {
     m_subtitle->setText(m.title());
     QString help;
     if (chapter) {
-        help = chapter->comicTitle + u" · "_s +
-               (chapter->label.isEmpty() ? chapter->title : u"Issue "_s + chapter->label);
+        help = bidiIsolated(chapter->comicTitle) + u" · "_s +
+               (chapter->label.isEmpty() ? bidiIsolated(chapter->title)
+                                         : u"Issue "_s + bidiIsolated(chapter->label));
     }
     if (help != m_titleHelp) {
         m_titleHelp = help;
-        m_titles->setToolTip(help.isEmpty() ? QString() : plainToolTip(help));
+        setPlainToolTip(m_titles, help);
     }
 
     const bool loaded = chapter.has_value();
