@@ -57,6 +57,10 @@ QColor PillButtonStyle::foreground() const {
         return Palette::color(Palette::Role::danger, dark);
     return Palette::color(prominent ? Palette::Role::onAccent : Palette::Role::ink, dark);
 }
+QColor PillButtonStyle::focusRing() const {
+    const bool dark = alwaysDark || Palette::isDark();
+    return Palette::color(prominent ? Palette::Role::onAccent : Palette::Role::accent, dark);
+}
 QColor PillButtonStyle::fill() const {
     const bool dark = alwaysDark || Palette::isDark();
     return Palette::color(prominent ? Palette::Role::accent : Palette::Role::surface2, dark);
@@ -165,7 +169,7 @@ void PillButton::paintEvent(QPaintEvent*) {
     m_style.paint(p, QRectF(rect()), text(), m_press, isEnabled(), m_symbol);
     if (showsFocusRing(this)) {
         p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(Palette::color(Palette::Role::accent, m_style.alwaysDark || Palette::isDark()), 1.5);
+        QPen pen(m_style.focusRing(), 1.5);
         p.setPen(pen);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);

@@ -26,6 +26,9 @@ struct PillButtonStyle {
     int symbolSize() const { return compact ? 13 : 14; }
     static constexpr int kSymbolGap = 6;
     QColor foreground() const;
+    // The keyboard focus ring: on the accent fill of a prominent button an
+    // accent ring would not show.
+    QColor focusRing() const;
     QColor fill() const;
     QColor stroke() const; // clear when prominent
     QSize sizeFor(const QString& title, const QString& symbol = {}) const;

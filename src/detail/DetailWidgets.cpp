@@ -142,7 +142,7 @@ void DetailPillButton::paintEvent(QPaintEvent*) {
     }
     if (showsFocusRing(this)) {
         p.setOpacity(1);
-        p.setPen(QPen(Palette::accent(), 1.5));
+        p.setPen(QPen(m_look.style.focusRing(), 1.5));
         p.setBrush(Qt::NoBrush);
         const QRectF ring = r.adjusted(1, 1, -1, -1);
         p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);

@@ -3,6 +3,7 @@
 #include "components/ButtonStyles.h"
 #include "components/ConfirmSheet.h"
 #include "components/Icons.h"
+#include "components/PaintedRadio.h"
 #include "components/Palette.h"
 #include "components/SwitchButton.h"
 #include "components/TextLabel.h"
@@ -59,55 +60,12 @@ void bind(QComboBox* box, const BoundSettings::Choice& setting, QList<std::funct
     syncs.append([box, setting] { box->setCurrentIndex(BoundSettings::value(setting) - setting.low); });
 }
 
-// A radio button drawn in the palette: a ring in the line colour, the
-// accent with a white dot when chosen.
-class ThemeRadio final : public QRadioButton {
-public:
-    ThemeRadio(const QString& title, QWidget* parent) : QRadioButton(title, parent) {
-        setFont(Palette::font(13));
-        setCursor(Qt::PointingHandCursor);
-        trackKeyboardFocus(this);
-        connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
-    }
-    QSize sizeHint() const override {
-        const QFontMetrics metrics(font());
-        return {kRing + kGap + metrics.horizontalAdvance(text()) + 2,
-                std::max(kRing + 4, metrics.height() + 4)};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled())
-            p.setOpacity(0.5);
-        const QRectF ring(1, (height() - kRing) / 2.0, kRing, kRing);
-        if (isChecked()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(Palette::accent());
-            p.drawEllipse(ring);
-            p.setBrush(Palette::onAccent());
-            p.drawEllipse(ring.center(), 3, 3);
-        } else {
-            p.setPen(QPen(Palette::ink3(), 1.2));
-            p.setBrush(Palette::surface2());
-            p.drawEllipse(ring.adjusted(0.5, 0.5, -0.5, -0.5));
-        }
-        if (showsFocusRing(this)) {
-            p.setPen(QPen(Palette::accent(), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(ring.adjusted(-2, -2, 2, 2));
-        }
-        p.setPen(Palette::ink());
-        p.setFont(font());
-        p.drawText(QRectF(ring.right() + kGap, 0, width() - ring.right() - kGap, height()),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
-    }
-
-private:
-    static constexpr int kRing = 16;
-    static constexpr int kGap = 8;
-};
+// The theme choices in the palette: a ring in the line colour, the accent
+// with a white dot when chosen.
+PaintedRadio::Colors themeRadioColors() {
+    return {Palette::ink3(),     Palette::surface2(), Palette::accent(),
+            Palette::onAccent(), Palette::ink(),      Palette::accent()};
+}
 
 } // namespace
 
@@ -122,7 +80,9 @@ GeneralSettings::GeneralSettings(ProfileModel& model, QWidget* parent)
     radioStack->setSpacing(6);
     const QStringList& titles = BoundSettings::themeTitles();
     for (int i = 0; i < titles.size(); ++i) {
-        auto* radio = new ThemeRadio(titles.at(i), radios);
+        auto* radio = new PaintedRadio(titles.at(i), themeRadioColors, radios);
+        radio->setFont(Palette::font(13));
+        connect(&Appearance::instance(), &Appearance::changed, radio, qOverload<>(&QWidget::update));
         m_themeGroup->addButton(radio, i);
         radioStack->addWidget(radio);
         m_themes.append(radio);

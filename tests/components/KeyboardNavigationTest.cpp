@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -192,30 +193,42 @@ TEST(TabStopsInReadingOrder, TopToBottomThenLeftToRight) {
                                   u"row2-right"_s, u"row3"_s}));
 }
 
-// The ring of a focused chip must stand apart from the chip itself: a chosen
-// chip is already edged in the accent, so an accent ring would only thicken
-// its edge and Tab would seem to land nowhere on a row of chips.
-TEST_F(KeyboardNavigationTest, AFocusedChipShowsARingApartFromItsOwnEdge) {
+// The ring of a focused control must stand apart from the control itself: a
+// chosen chip is edged in the accent and a prominent pill filled with it, so
+// an accent ring would only thicken the edge and Tab would seem to land
+// nowhere.
+TEST_F(KeyboardNavigationTest, AFocusRingStandsApartFromTheControlsOwnEdge) {
     const auto distance = [](const QColor& a, const QColor& b) {
         return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
     };
-    for (const bool on : {false, true}) {
-        SCOPED_TRACE(on ? "chosen" : "not chosen");
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+    };
+    const QList<Case> cases = {
+        {"chip", [] { return new Chip(u"Chip"_s, std::nullopt, false, [] {}); }},
+        {"chosen chip", [] { return new Chip(u"Chip"_s, std::nullopt, true, [] {}); }},
+        {"pill", [] { return new PillButton(u"Pill"_s); }},
+        {"prominent pill",
+         [] { return new PillButton(u"Start reading"_s, PillButtonStyle{.prominent = true}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QWidget window;
         auto* layout = new QHBoxLayout(&window);
         auto* before = new PillButton(u"Before"_s);
-        auto* chip = new Chip(u"Chip"_s, std::nullopt, on, [] {});
+        QWidget* control = c.make();
         layout->addWidget(before);
-        layout->addWidget(chip);
+        layout->addWidget(control);
         showActive(&window);
         before->setFocus(Qt::TabFocusReason);
-        const QImage plain = chip->grab().toImage();
-        chip->setFocus(Qt::TabFocusReason);
-        const QImage focused = chip->grab().toImage();
+        const QImage plain = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        const QImage focused = control->grab().toImage();
         // Where the ring runs, just inside the left edge, halfway down.
         const QPoint ring(1, plain.height() / 2);
         EXPECT_GT(distance(focused.pixelColor(ring), plain.pixelColor(ring)), 50) << "the ring shows";
         EXPECT_GT(distance(focused.pixelColor(ring), plain.pixelColor(0, ring.y())), 50)
-            << "the ring is told apart from the chip's edge";
+            << "the ring is told apart from the control's edge";
     }
 }

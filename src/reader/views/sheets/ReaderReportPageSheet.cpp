@@ -1,6 +1,7 @@
 #include "reader/views/sheets/ReaderReportPageSheet.h"
 
 #include "components/ButtonStyles.h"
+#include "components/PaintedRadio.h"
 #include "components/TextLabel.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/views/ReaderColors.h"
@@ -16,55 +17,12 @@ namespace ludora {
 
 namespace {
 
-// A choice drawn in the reader's colours, whatever the style: a muted ring
-// on the dark card, the accent with a dot when chosen.
-class ReaderRadio final : public QRadioButton {
-public:
-    ReaderRadio(const QString& title, QWidget* parent) : QRadioButton(title, parent) {
-        setFont(ReaderColors::font(13));
-        setCursor(Qt::PointingHandCursor);
-        trackKeyboardFocus(this);
-    }
-    QSize sizeHint() const override {
-        const QFontMetrics metrics(font());
-        return {kRing + kGap + metrics.horizontalAdvance(text()) + 2,
-                std::max(kRing + 4, metrics.height() + 4)};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled())
-            p.setOpacity(0.5);
-        const QRectF ring(1, (height() - kRing) / 2.0, kRing, kRing);
-        if (isChecked()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(ReaderColors::accent());
-            p.drawEllipse(ring);
-            p.setBrush(ReaderColors::foreground());
-            p.drawEllipse(ring.center(), 3, 3);
-        } else {
-            p.setPen(QPen(ReaderColors::muted(), 1.2));
-            p.setBrush(ReaderColors::hairline());
-            p.drawEllipse(ring.adjusted(0.5, 0.5, -0.5, -0.5));
-        }
-        if (showsFocusRing(this)) {
-            p.setPen(QPen(ReaderColors::accent(), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(ring.adjusted(-2, -2, 2, 2));
-        }
-        p.setPen(ReaderColors::foreground());
-        p.setFont(font());
-        p.drawText(QRectF(ring.right() + kGap, 0, width() - ring.right() - kGap, height()),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, text());
-    }
-
-private:
-    static constexpr int kRing = 16;
-    static constexpr int kGap = 8;
-};
+// The reader's choices: a muted ring on the dark card, the accent with a dot
+// when chosen.
+PaintedRadio::Colors readerRadioColors() {
+    return {ReaderColors::muted(),      ReaderColors::hairline(),   ReaderColors::accent(),
+            ReaderColors::foreground(), ReaderColors::foreground(), ReaderColors::accent()};
+}
 
 } // namespace
 
@@ -91,7 +49,8 @@ ReaderReportPageSheet::ReaderReportPageSheet(ReaderModel& model, int page, QWidg
     options->setSpacing(6);
     options->addWidget(m_question);
     for (const Reason& r : reasons()) {
-        auto* option = new ReaderRadio(r.text, picker);
+        auto* option = new PaintedRadio(r.text, readerRadioColors, picker);
+        option->setFont(ReaderColors::font(13));
         option->setPalette(ReaderColors::palette());
         option->setProperty("reason", r.key);
         m_group->addButton(option);
