@@ -57,10 +57,20 @@ QColor PillButtonStyle::foreground() const {
         return Palette::color(Palette::Role::danger, dark);
     return Palette::color(prominent ? Palette::Role::onAccent : Palette::Role::ink, dark);
 }
-QColor PillButtonStyle::focusRing() const {
+void PillButtonStyle::paintFocusRing(QPainter& p, const QRectF& rect) const {
     const bool dark = alwaysDark || Palette::isDark();
-    return Palette::color(prominent ? Palette::Role::onAccent : Palette::Role::accent, dark);
+    p.save();
+    p.setOpacity(1);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    const qreal inset = prominent ? 2.5 : 1;
+    p.setPen(QPen(Palette::color(prominent ? Palette::Role::onAccent : Palette::Role::accent, dark),
+                  prominent ? 2 : 1.5));
+    const QRectF r = rect.adjusted(inset, inset, -inset, -inset);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.restore();
 }
+
 QColor PillButtonStyle::fill() const {
     const bool dark = alwaysDark || Palette::isDark();
     return Palette::color(prominent ? Palette::Role::accent : Palette::Role::surface2, dark);
@@ -167,13 +177,8 @@ QSize PillButton::sizeHint() const {
 void PillButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     m_style.paint(p, QRectF(rect()), text(), m_press, isEnabled(), m_symbol);
-    if (showsFocusRing(this)) {
-        p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(m_style.focusRing(), 1.5);
-        p.setPen(pen);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    }
+    if (showsFocusRing(this))
+        m_style.paintFocusRing(p, QRectF(rect()));
 }
 
 bool PillButton::hitButton(const QPoint& pos) const {

@@ -26,9 +26,10 @@ struct PillButtonStyle {
     int symbolSize() const { return compact ? 13 : 14; }
     static constexpr int kSymbolGap = 6;
     QColor foreground() const;
-    // The keyboard focus ring: on the accent fill of a prominent button an
-    // accent ring would not show.
-    QColor focusRing() const;
+    // The keyboard focus ring inside `rect`: on the accent fill of a
+    // prominent button an accent ring would not show, so there it is a
+    // thicker ring in the colour of the title, set in from the edge.
+    void paintFocusRing(QPainter& p, const QRectF& rect) const;
     QColor fill() const;
     QColor stroke() const; // clear when prominent
     QSize sizeFor(const QString& title, const QString& symbol = {}) const;

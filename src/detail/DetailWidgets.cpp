@@ -140,13 +140,8 @@ void DetailPillButton::paintEvent(QPaintEvent*) {
         drawSymbol(p, m_look.trailing->name, QRectF(x, r.top(), m_look.trailing->size, r.height()),
                    m_look.trailing->size, symbolColor(*m_look.trailing), dpr);
     }
-    if (showsFocusRing(this)) {
-        p.setOpacity(1);
-        p.setPen(QPen(m_look.style.focusRing(), 1.5));
-        p.setBrush(Qt::NoBrush);
-        const QRectF ring = r.adjusted(1, 1, -1, -1);
-        p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
-    }
+    if (showsFocusRing(this))
+        m_look.style.paintFocusRing(p, r);
 }
 
 bool DetailPillButton::hitButton(const QPoint& pos) const {

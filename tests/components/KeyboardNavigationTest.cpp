@@ -204,13 +204,14 @@ TEST_F(KeyboardNavigationTest, AFocusRingStandsApartFromTheControlsOwnEdge) {
     struct Case {
         const char* name;
         std::function<QWidget*()> make;
+        int inset = 1;
     };
     const QList<Case> cases = {
         {"chip", [] { return new Chip(u"Chip"_s, std::nullopt, false, [] {}); }},
         {"chosen chip", [] { return new Chip(u"Chip"_s, std::nullopt, true, [] {}); }},
         {"pill", [] { return new PillButton(u"Pill"_s); }},
         {"prominent pill",
-         [] { return new PillButton(u"Start reading"_s, PillButtonStyle{.prominent = true}); }},
+         [] { return new PillButton(u"Start reading"_s, PillButtonStyle{.prominent = true}); }, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,8 +226,9 @@ TEST_F(KeyboardNavigationTest, AFocusRingStandsApartFromTheControlsOwnEdge) {
         const QImage plain = control->grab().toImage();
         control->setFocus(Qt::TabFocusReason);
         const QImage focused = control->grab().toImage();
-        // Where the ring runs, just inside the left edge, halfway down.
-        const QPoint ring(1, plain.height() / 2);
+        // Where the ring runs, just inside the left edge (set in further on
+        // a prominent pill), halfway down.
+        const QPoint ring(c.inset, plain.height() / 2);
         EXPECT_GT(distance(focused.pixelColor(ring), plain.pixelColor(ring)), 50) << "the ring shows";
         EXPECT_GT(distance(focused.pixelColor(ring), plain.pixelColor(0, ring.y())), 50)
             << "the ring is told apart from the control's edge";
