@@ -1,3 +1,4 @@
+#include "../support/DiskFaults.h"
 #include "DetailFixture.h"
 
 #include "components/CommentRow.h"
@@ -344,15 +345,17 @@ TEST_F(DetailViewTest, IssueMenuOffersWhatTheIssueAllows) {
 }
 
 TEST_F(DetailViewTest, ARemovalThatFailsIsNotReportedAsDone) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "a read-only folder does not stop the superuser";
     open(demo::cases::kManyIssuesComic);
     ASSERT_TRUE(loaded());
     const qint64 first = view->model().issues().first().id;
     storeIssue(first);
-    QFile::setPermissions(downloads->directory(), QFile::ReadOwner | QFile::ExeOwner);
-    row(view->issueMenu(first, false), u"Remove download"_s).run();
-    QFile::setPermissions(downloads->directory(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        // The issue's folder cannot be emptied while one of its files is held.
+        UndeletableFile held(downloads->issueFolder(first) + u"/manifest.json"_s);
+        if (!held.armed)
+            GTEST_SKIP() << "no way to keep a file from being deleted here";
+        row(view->issueMenu(first, false), u"Remove download"_s).run();
+    }
     ASSERT_FALSE(shell->toasts.isEmpty());
     EXPECT_TRUE(shell->toasts.last().isError);
     EXPECT_NE(shell->toasts.last().text, u"Download removed"_s);

@@ -334,18 +334,19 @@ TEST_F(DownloadsTest, DiskFaultsSayWhatHappenedAndWhere) {
               3 * ImageCache::kAttempts);
 }
 
-TEST_F(DownloadsTest, AReadOnlyDownloadsFolderIsNamed) {
-    // Whoever may write anywhere (root) skips this.
-    QTemporaryDir locked;
-    ASSERT_TRUE(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));
-    if (QFileInfo(locked.path()).isWritable())
-        GTEST_SKIP() << "this user may write to a read-only folder";
-    Downloads readOnly(Downloads::Options{api.get(), images.get(), locked.path(), {1, 1}});
+TEST_F(DownloadsTest, ADownloadsFolderThatCannotBeWrittenIsNamed) {
+    // A file where the folder must be stops every user, root too.
+    QTemporaryDir parent;
+    const QString folder = parent.path() + u"/downloads"_s;
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Downloads blocked(Downloads::Options{api.get(), images.get(), folder, {1, 1}});
     try {
-        run(readOnly.download(2));
+        run(blocked.download(2));
         ADD_FAILURE();
     } catch (const ApiError& e) {
-        EXPECT_EQ(e.message, u"Ludora cannot write to its downloads folder ("_s + locked.path() + u")."_s);
+        EXPECT_EQ(e.message, u"Ludora cannot write to its downloads folder ("_s + folder + u")."_s);
     }
 }
 

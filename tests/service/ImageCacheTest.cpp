@@ -603,13 +603,13 @@ TEST_F(ImageCacheTest, DiskFaultsSayWhatHappenedAndWhereAndAreRetried) {
     }
 }
 
-TEST_F(ImageCacheTest, AReadOnlyCacheFolderIsNamed) {
-    // Whoever may write anywhere (root) skips this.
-    QTemporaryDir locked;
-    ASSERT_TRUE(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));
-    if (QFileInfo(locked.path()).isWritable())
-        GTEST_SKIP() << "this user may write to a read-only folder";
-    options.directory = locked.path() + u"/images"_s;
+TEST_F(ImageCacheTest, ACacheFolderThatCannotBeWrittenIsNamed) {
+    // A file where the folder must be stops every user, root too.
+    QTemporaryDir parent;
+    options.directory = parent.path() + u"/images"_s;
+    QFile blocker(options.directory);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     EXPECT_EQ(fileError(url(u"locked.png"_s)).message,
               u"Ludora cannot write to its picture cache ("_s + options.directory + u")."_s);
 }
