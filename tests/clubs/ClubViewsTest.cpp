@@ -3,6 +3,7 @@
 // button and menu of a post, and the pictures in light and dark (saved to
 // LUDORA_SHOT_DIR when set).
 #include "../comments/CommentsFixture.h"
+#include "../support/Screenshots.h"
 #include "clubs/ClubThreadView.h"
 #include "clubs/ClubView.h"
 #include "comments/CommentWidgets.h"
@@ -40,15 +41,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 void save(QWidget& widget, const QString& name) {
-    widget.show();
-    spin(350);
-    const QPixmap shot = widget.grab();
-    EXPECT_FALSE(shot.isNull());
-    const QString dir = qEnvironmentVariable("LUDORA_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    shot.save(dir + u'/' + name + (Palette::isDark() ? u"-dark.png"_s : u"-light.png"_s));
+    test::saveScreenshot(widget, name);
 }
 
 class ClubViewsTest : public CommentsFixture {

@@ -2,6 +2,7 @@
 // in with its demo account: the reader's pane beside a page, the discussion,
 // the two report sheets. With LUDORA_SHOT_DIR set the pictures are saved
 // there to be looked at; painting also runs under the sanitizers this way.
+#include "../support/Screenshots.h"
 #include "CommentsFixture.h"
 #include "comments/CommentList.h"
 #include "comments/CommentsView.h"
@@ -27,15 +28,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 void save(QWidget& widget, const QString& name) {
-    widget.show();
-    spin(350);
-    const QPixmap shot = widget.grab();
-    EXPECT_FALSE(shot.isNull());
-    const QString dir = qEnvironmentVariable("LUDORA_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    shot.save(dir + u'/' + name + (Palette::isDark() ? u"-dark.png"_s : u"-light.png"_s));
+    test::saveScreenshot(widget, name);
 }
 
 class CommentsGallery : public CommentsFixture, public ::testing::WithParamInterface<bool> {

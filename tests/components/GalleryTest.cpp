@@ -1,6 +1,7 @@
 // Renders every component in light and dark; with LUDORA_SHOT_DIR set the
 // pictures are saved there to be looked at. Painting also runs under the
 // sanitizers this way.
+#include "../support/Screenshots.h"
 #include "ComponentSupport.h"
 
 #include "components/ButtonStyles.h"
@@ -43,15 +44,7 @@ public:
 };
 
 void save(QWidget& widget, const QString& name) {
-    widget.show();
-    test::spin(320); // fades and layouts settle
-    const QPixmap shot = widget.grab();
-    EXPECT_FALSE(shot.isNull());
-    const QString dir = qEnvironmentVariable("LUDORA_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    shot.save(dir + u'/' + name + (Palette::isDark() ? u"-dark.png"_s : u"-light.png"_s));
+    test::saveScreenshot(widget, name, 320);
 }
 
 class Gallery : public ::testing::TestWithParam<bool> {

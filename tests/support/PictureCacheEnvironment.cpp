@@ -1,6 +1,7 @@
-// Components draw covers through the process-wide picture cache, as they do
-// in the program. Here that cache is a throw-away one in its own folder,
-// installed for the whole test program.
+// Screens and components draw covers through the process-wide picture cache,
+// as they do in the program. Here that cache is a throw-away one in its own
+// folder, installed for the whole test program (linked into those that need
+// it).
 #include "service/ImageCache.h"
 #include "service/SharedInstances.h"
 
