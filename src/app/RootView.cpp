@@ -18,6 +18,7 @@
 #include "catalog/CategoriesSheet.h"
 #include "catalog/DiscoverScreen.h"
 #include "catalog/HomeScreen.h"
+#include "components/AccessibleRole.h"
 #include "components/KeyboardNavigation.h"
 #include "components/Palette.h"
 #include "components/ToastOverlay.h"
@@ -29,7 +30,6 @@
 #include "service/LocalHistory.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -71,14 +71,6 @@ protected:
     }
 };
 
-// The host holds the focus when no control of the page has it: a screen
-// reader hears it as the page, by its title.
-QAccessibleInterface* detailHostAccessible(const QString& key, QObject* object) {
-    if (key == QLatin1String(DetailHost::staticMetaObject.className()) && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Pane);
-    return nullptr;
-}
-
 QCoro::Task<> refreshAfterActivation(AppState* state) {
     QPointer<AppState> self(state);
     Api& api = state->api();
@@ -116,11 +108,9 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     column->setSpacing(0);
     m_toolbar = new MainToolbar(state);
     column->addWidget(m_toolbar);
-    static const bool factory = [] {
-        QAccessible::installFactory(&detailHostAccessible);
-        return true;
-    }();
-    Q_UNUSED(factory);
+    // The host holds the focus when no control of the page has it: a screen
+    // reader hears it as the page, by its title.
+    setAccessibleRole(DetailHost::staticMetaObject, QAccessible::Pane);
     m_detail = new DetailHost;
     m_detail->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // The window starts with the focus on the page, not in the search field.

@@ -2,11 +2,11 @@
 
 #include "app/AppProfileShell.h"
 #include "app/AppState.h"
+#include "components/AccessibleRole.h"
 #include "components/Palette.h"
 #include "profile/SettingsView.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -18,24 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace ludora {
 
-namespace {
-
-// A top-level QWidget reads as a filler; this one is a window of its own.
-QAccessibleInterface* settingsWindowAccessible(const QString& key, QObject* object) {
-    if (key == QLatin1String(SettingsWindow::staticMetaObject.className()) && object &&
-        object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    return nullptr;
-}
-
-} // namespace
-
 SettingsWindow::SettingsWindow(AppState& state, QWidget* parent) : QWidget(parent, Qt::Window) {
-    static const bool factory = [] {
-        QAccessible::installFactory(&settingsWindowAccessible);
-        return true;
-    }();
-    Q_UNUSED(factory);
+    // A top-level QWidget reads as a filler; this one is a window of its own.
+    setAccessibleRole(staticMetaObject, QAccessible::Window);
     setObjectName(u"settings"_s);
     setWindowTitle(u"Settings"_s);
     auto* shell = new AppProfileShell(state, this);

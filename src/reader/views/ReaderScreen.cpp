@@ -1,5 +1,6 @@
 #include "reader/views/ReaderScreen.h"
 
+#include "components/AccessibleRole.h"
 #include "components/ComicActions.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/views/ReaderColors.h"
@@ -11,7 +12,6 @@
 #include "reader/views/sheets/ReaderSheets.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -22,18 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace ludora {
 
-namespace {
-
-// The reader's surface takes the keys for the pages: to a screen reader it
-// is the document, its pages inside.
-QAccessibleInterface* readerScreenAccessible(const QString& key, QObject* object) {
-    if (key == QLatin1String(ReaderScreen::staticMetaObject.className()) && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Document);
-    return nullptr;
-}
-
-} // namespace
-
 ReaderScreen::ReaderScreen(const ReaderRequest& request, std::function<void()> close, QWidget* parent)
     : ReaderScreen(request, ReaderServices{}, ReaderParts::standard(), std::move(close), parent) {}
 
@@ -42,11 +30,9 @@ ReaderScreen::ReaderScreen(const ReaderRequest& request, const ReaderServices& s
     : QWidget(parent), m_request(request), m_close(std::move(close)),
       m_model(std::make_unique<ReaderModel>(withSignIn(services))),
       m_root(new ReaderRootView(*m_model, std::move(parts), m_close, this)) {
-    static const bool factory = [] {
-        QAccessible::installFactory(&readerScreenAccessible);
-        return true;
-    }();
-    Q_UNUSED(factory);
+    // The reader's surface takes the keys for the pages: to a screen reader
+    // it is the document, its pages inside.
+    setAccessibleRole(staticMetaObject, QAccessible::Document);
     m_sheets = new ReaderSheets(*m_model, *this);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(u"Reader"_s);
