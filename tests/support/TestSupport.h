@@ -2,11 +2,15 @@
 
 #include "QtPrinters.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
 #include <exception>
+#include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -61,7 +65,34 @@ template <typename T> T run(QCoro::Task<T> task, int timeoutMs = 30000) {
         return std::move(*state->result);
 }
 
-// Lets queued events and timers run for a while.
+// Runs the event loop until `done` holds; the failure names what was awaited.
+// Use as EXPECT_TRUE(waitUntil(...)) or ASSERT_TRUE(...).
+inline ::testing::AssertionResult waitUntil(const std::function<bool()>& done, const char* what,
+                                            int timeoutMs = 5000) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return ::testing::AssertionFailure() << "waited " << timeoutMs << " ms for " << what;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Delivers what is already queued (posted events, deferred deletes, zero-time
+// timers) without letting time pass: for checking that something did not
+// happen in answer to an event.
+inline void drainEvents() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// Lets queued events and timers run for a while. Only for tests whose subject
+// is time passing; everything else waits on its condition.
 inline void spin(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
