@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reader/views/chrome/ReaderPaintCache.h"
+
 #include <QAbstractButton>
 #include <QFont>
 #include <QString>
@@ -74,6 +76,7 @@ protected:
 
 private:
     double contentWidth() const;
+    void drawLook(QPainter& painter, double opacity, const QColor& fill, bool ring) const;
 
     ReaderChromeButtonStyle m_style;
     QString m_symbol;
@@ -84,6 +87,7 @@ private:
     QString m_help;
     double m_fade = 1;
     bool m_hover = false;
+    ReaderPaintCache m_look;
 };
 
 // The symbol button of the chrome.
