@@ -164,12 +164,11 @@ void ReaderChromeButton::paintEvent(QPaintEvent*) {
     const QColor fill = currentFill();
     const bool ring = showsFocusRing(this);
     // Everything the look depends on; the size and ratio the cache checks.
-    const QString key = QString::number(opacity) + u'|' + QString::number(fill.rgba()) + u'|' +
-                        QString::number(int(ring)) + u'|' + QString::number(int(m_style.on)) + u'|' +
-                        QString::number(m_style.size) + u'|' + QString::number(m_labelPadding) + u'|' +
-                        QString::number(m_minimumLabelWidth) + u'|' + m_labelFont.key() + u'|' + m_symbol +
-                        u'|' + m_label;
-    m_look.paint(p, *this, key, [&](QPainter& look) { drawLook(look, opacity, fill, ring); });
+    ReaderPaintCache::Key key{{opacity, double(fill.rgba()), double(ring), double(m_style.on), m_style.size,
+                               m_labelPadding, m_minimumLabelWidth},
+                              m_symbol + u'|' + m_label,
+                              m_labelFont};
+    m_look.paint(p, *this, std::move(key), [&](QPainter& look) { drawLook(look, opacity, fill, ring); });
 }
 
 void ReaderChromeButton::drawLook(QPainter& p, double opacity, const QColor& fill, bool ring) const {

@@ -62,6 +62,8 @@ public:
     QColor currentFill() const;
     // The capsule's rectangle inside the widget.
     QRectF capsule() const;
+    // Times the look was drawn into its cache (repaints alone blit it).
+    int lookDraws() const { return m_look.draws(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -304,7 +304,7 @@ QSize ReaderControlBar::sizeHint() const {
 void ReaderControlBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // The card is the same on every frame the pages move under it.
-    m_card.paint(p, *this, QString(), [this](QPainter& card) { drawCard(card); });
+    m_card.paint(p, *this, {}, [this](QPainter& card) { drawCard(card); });
 }
 
 void ReaderControlBar::drawCard(QPainter& p) const {

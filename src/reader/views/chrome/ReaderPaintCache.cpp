@@ -6,7 +6,7 @@
 
 namespace ludora {
 
-void ReaderPaintCache::paint(QPainter& painter, const QWidget& widget, const QString& key,
+void ReaderPaintCache::paint(QPainter& painter, const QWidget& widget, Key key,
                              const std::function<void(QPainter&)>& draw) {
     const qreal dpr = widget.devicePixelRatioF();
     const QSize device(int(std::ceil(widget.width() * dpr)), int(std::ceil(widget.height() * dpr)));
@@ -17,7 +17,7 @@ void ReaderPaintCache::paint(QPainter& painter, const QWidget& widget, const QSt
         m_picture = QPixmap(device);
         m_picture.setDevicePixelRatio(dpr);
         m_picture.fill(Qt::transparent);
-        m_key = key;
+        m_key = std::move(key);
         ++m_draws;
         QPainter p(&m_picture);
         draw(p);
@@ -35,9 +35,8 @@ void ReaderCachedText::paintEvent(QPaintEvent*) {
         return;
     QPainter p(this);
     const QColor color = currentColor();
-    const QString key = QString::number(color.rgba()) + u'|' + QString::number(maxLines()) + u'|' +
-                        textFont().key() + u'|' + text();
-    m_look.paint(p, *this, key, [&](QPainter& look) {
+    ReaderPaintCache::Key key{{double(color.rgba()), double(maxLines())}, text(), textFont()};
+    m_look.paint(p, *this, std::move(key), [&](QPainter& look) {
         look.setRenderHint(QPainter::TextAntialiasing);
         look.setFont(textFont());
         look.setPen(color);

@@ -2,9 +2,11 @@
 
 #include "components/TextLabel.h"
 
+#include <QFont>
 #include <QPixmap>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QPainter;
 class QWidget;
@@ -17,17 +19,24 @@ namespace ludora {
 // when what the widget shows changes (its key, size or ratio).
 class ReaderPaintCache {
 public:
+    // What the look depends on besides the size and ratio.
+    struct Key {
+        std::vector<double> numbers;
+        QString text;
+        QFont font;
+        bool operator==(const Key&) const = default;
+    };
+
     // Paints the widget's look at its top left, drawn by `draw` (into a
     // transparent picture of the widget's size) when the cache is stale.
-    void paint(QPainter& painter, const QWidget& widget, const QString& key,
-               const std::function<void(QPainter&)>& draw);
+    void paint(QPainter& painter, const QWidget& widget, Key key, const std::function<void(QPainter&)>& draw);
     void clear() { m_picture = QPixmap(); }
     // Times the look was drawn, for tests.
     int draws() const { return m_draws; }
 
 private:
     QPixmap m_picture;
-    QString m_key;
+    Key m_key;
     int m_draws = 0;
 };
 
