@@ -206,12 +206,14 @@ ColumnFrames columnFrames(ReaderServices services, const demo::DemoIssue& issue)
     // 100 points a second over 20 ms frames: 2 points a step.
     ReaderSettings::store(ReaderSettings::kScrollLevel, 5);
     constexpr qint64 kFrameMs = 20;
-    ReaderModel model(services);
-    ReaderRootView root(model, ReaderParts::standard(), [] {});
-    root.resize(kWindow);
-    root.show();
-    waitUntil([&] { return root.windowHandle() && root.windowHandle()->isExposed(); }, "the reader window");
-    model.start(ReaderRequest{1, issue.id, 20, -1});
+    // The reader as the program shows it, its input filter and all.
+    ReaderScreen screen(ReaderRequest{1, issue.id, 20, -1}, services, ReaderParts::standard(), [] {});
+    screen.resize(kWindow);
+    screen.show();
+    waitUntil([&] { return screen.windowHandle() && screen.windowHandle()->isExposed(); },
+              "the reader window");
+    ReaderModel& model = screen.model();
+    ReaderRootView& root = screen.root();
     waitUntil([&] { return !model.loading() && model.chapter() && root.stage().column(); },
               "the strip shows as a column");
     ReaderColumnView* column = root.stage().column();
@@ -235,7 +237,7 @@ ColumnFrames columnFrames(ReaderServices services, const demo::DemoIssue& issue)
     alone.show();
     waitUntil([&] { return alone.windowHandle() && alone.windowHandle()->isExposed(); },
               "the baseline window");
-    alone.pages = QRect(column->viewport()->mapTo(&root, QPoint(0, 0)), column->viewport()->size());
+    alone.pages = QRect(column->viewport()->mapTo(&screen, QPoint(0, 0)), column->viewport()->size());
     const auto note = [&] {
         alone.placed.clear();
         for (int i : column->livePages()) {
