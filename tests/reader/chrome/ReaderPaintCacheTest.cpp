@@ -2,8 +2,11 @@
 // drawn anew, the same as a fresh widget, after each change that shows.
 #include "reader/views/chrome/ReaderPaintCache.h"
 #include "ChromeFixture.h"
+#include "reader/views/chrome/ReaderAutoPill.h"
 #include "reader/views/chrome/ReaderChromeButton.h"
 #include "reader/views/chrome/ReaderChromeColors.h"
+
+#include "service/Prefs.h"
 
 #include <QImage>
 
@@ -113,6 +116,25 @@ TEST_F(ChromeLook, CachedTextLooksLikeATextLabelThroughItsChanges) {
             EXPECT_EQ(after, look(plain)) << c.what << ": drawn as a text label draws it";
         }
     }
+}
+
+TEST_F(ChromeLook, PillRedrawsANewSpeedAsAFreshPillDrawsIt) {
+    // In the column the title stays "Auto-scroll": only the level changes.
+    Prefs::setComicPaged(false, 9001);
+    ReaderModel& model = makeReader();
+    model.applyChapter(madeUp(12), 1);
+    model.setSpeed(3);
+    ReaderAutoPill pill(model);
+    pill.resize(pill.sizeHint());
+    const QImage before = look(pill);
+    EXPECT_EQ(look(pill), before);
+    model.setSpeed(6);
+    ASSERT_EQ(pill.level(), u"7"_s);
+    ReaderAutoPill fresh(model);
+    fresh.resize(pill.size());
+    const QImage after = look(pill);
+    EXPECT_NE(after, before) << "the new speed shows";
+    EXPECT_EQ(after, look(fresh));
 }
 
 } // namespace
