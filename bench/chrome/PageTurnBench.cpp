@@ -38,6 +38,7 @@
 #include <QWindow>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
@@ -55,6 +56,7 @@ class OnePicture final : public QWidget {
 public:
     QImage image;
     QPointF at;
+    int paints = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -62,6 +64,26 @@ protected:
         const double dpr = devicePixelRatioF();
         p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
         p.drawImage(QPointF(std::round(at.x() * dpr), std::round(at.y() * dpr)), image);
+        ++paints;
+    }
+};
+
+// Notes each paint of the reader's pages, and whether it drew the page
+// waited for one to one.
+class PaintWatch final : public QObject {
+public:
+    std::function<bool()> atSize;
+    int paints = 0;
+    int paintsAtSize = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            if (atSize && atSize())
+                ++paintsAtSize;
+        }
+        return false;
     }
 };
 
@@ -154,7 +176,6 @@ int child() {
             waitUntil([&] { return model.current() == c && model.pages()[c + 1]->hasImage() && settled(); },
                       "the next page decoded and everything settled");
             drain();
-            screen.repaint();
             const QImage& decoded = model.pages()[c + 1]->image();
             // The baseline: that page at the size the view will give it, made
             // before anything is timed.
@@ -166,7 +187,17 @@ int child() {
                 decoded.scaled(deviceSize(frame, dpr), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             alone.at = frame.topLeft();
             alone.repaint();
+            drain();
 
+            // Painted the way the reader paints: the key's updates go through
+            // the event loop, the frame too.
+            PaintWatch watch;
+            watch.atSize = [&] {
+                ReaderPageCanvas* canvas = canvasOf(c + 1);
+                const QImage* drawn = canvas ? canvas->drawnPicture() : nullptr;
+                return drawn && oneToOne(drawn->size(), deviceSize(canvas->frame, dpr));
+            };
+            zoom->viewport()->installEventFilter(&watch);
             const auto turn = [&] {
                 QElapsedTimer t;
                 t.start();
@@ -175,17 +206,14 @@ int child() {
                                         &press);
                 bool first = true;
                 for (;;) {
+                    const int before = watch.paints;
                     drain();
-                    ReaderPageCanvas* canvas = canvasOf(c + 1);
-                    const QImage* drawn = canvas ? canvas->drawnPicture() : nullptr;
-                    const bool atSize = drawn && oneToOne(drawn->size(), deviceSize(canvas->frame, dpr));
-                    screen.repaint();
-                    if (canvas && first) {
+                    if (first && watch.paints > before && canvasOf(c + 1)) {
                         first = false;
                         firstMs.push_back(double(t.nsecsElapsed()) / 1e6);
-                        firstAtSize += atSize ? 1 : 0;
+                        firstAtSize += watch.paintsAtSize > 0 ? 1 : 0;
                     }
-                    if (atSize)
+                    if (watch.paintsAtSize > 0)
                         break;
                     if (t.elapsed() > 20'000)
                         bench::fail("page %d never showed at its size", c + 2);
@@ -193,11 +221,22 @@ int child() {
                 }
                 return double(t.nsecsElapsed()) / 1e6;
             };
-            const auto baseline = [&] { return bench::timeMs([&] { alone.repaint(); }); };
+            const auto baseline = [&] {
+                QElapsedTimer t;
+                t.start();
+                const int before = alone.paints;
+                alone.update();
+                while (alone.paints == before)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+                return double(t.nsecsElapsed()) / 1e6;
+            };
             double a = 0;
             double b = 0;
             if (turnMs.size() % 2 == 0) {
                 a = turn();
+                // The baseline too runs with nothing else going on.
+                waitUntil(settled, "the turn's aftermath");
+                drain();
                 b = baseline();
             } else {
                 b = baseline();
@@ -208,6 +247,7 @@ int child() {
             aloneMs.push_back(b);
             ratios.push_back(a / std::max(b, 1e-6));
             firstRatios.push_back(firstMs.back() / std::max(b, 1e-6));
+            zoom->viewport()->removeEventFilter(&watch);
         }
         model.stop();
     }
