@@ -171,7 +171,9 @@ int child() {
                    QThreadPool::globalInstance()->activeThreadCount() == 0;
         };
         const int count = int(model.pages().size());
-        for (int c = 0; c + 1 < count && int(turnMs.size()) < kTurns; ++c) {
+        // Never onto the last page, which brings the end card. The arrow key
+        // brings the bars up: they are part of every frame timed.
+        for (int c = 0; c + 2 < count && int(turnMs.size()) < kTurns; ++c) {
             // Page c+1 decoded, nothing else on its way.
             waitUntil([&] { return model.current() == c && model.pages()[c + 1]->hasImage() && settled(); },
                       "the next page decoded and everything settled");

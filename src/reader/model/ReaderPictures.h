@@ -51,6 +51,14 @@ public:
     void openGate();
 
 private:
+    // The look a batch of requests is made in, read from the settings once.
+    struct Look {
+        int look = 0;
+        bool trim = false;
+        QString key;
+        static Look now();
+    };
+    void requestImage(const std::shared_ptr<ReaderPage>& page, const Look& look);
     ReaderPageDecoder::Priority priorityOf(int index) const;
     bool wanted(int index, quint64 token) const;
     void applyImage(ReaderPage& page, const PageImages::Result& result, const QString& key, int width);
