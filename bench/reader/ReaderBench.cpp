@@ -186,8 +186,9 @@ QCoro::Task<bool> byHand(Api& api, ImageCache& images, qint64 issue, int width, 
         const ReaderZoomLayout::Spread spread =
             ReaderZoomLayout::place(QSizeF(view->size()), {result->aspect}, 0, false);
         const QRectF frame = spread.frames.value(0);
-        view->image = result->image.scaled(ReaderPageCanvas::deviceSize(frame, dpr), Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation);
+        view->image = result->image.scaled(
+            QSize(int(std::lround(frame.width() * dpr)), int(std::lround(frame.height() * dpr))),
+            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         view->at = frame.topLeft();
         const int before = view->paints;
         view->update();
@@ -256,56 +257,96 @@ int main(int argc, char** argv) {
         alone.show();
         waitUntil([&] { return alone.windowHandle() && alone.windowHandle()->isExposed(); },
                   "the baseline window");
-        const int width = reader.make().imageWidth();
-        reader.model.reset();
         const auto coldImages = [&] {
             PageImages::cache().clear();
             reader.images.clear();
         };
-        // The service draws each page once, and the session starts: both
-        // before anything is timed.
-        QCoro::waitFor(byHand(reader.api, reader.images, paged->id, width, nullptr));
+        // One open untimed: the session starts, the service draws the pages
+        // (it draws each once) and the reader tells the width it decodes at,
+        // which the baseline decodes at too.
         quint64 fresh = 0;
-        const bench::Rounds open = bench::alternate(
-            15,
-            {[&] {
-                 FirstPagePainted watch;
-                 qApp->installEventFilter(&watch);
-                 QElapsedTimer t;
-                 t.start();
-                 auto screen = std::make_unique<ReaderScreen>(ReaderRequest{++fresh, paged->id, 1, -1},
-                                                              services, ReaderParts::standard(), [] {});
-                 screen->resize(kWindow);
-                 screen->show();
-                 waitForPaint([&] { return watch.painted; });
-                 qApp->removeEventFilter(&watch);
-                 // Untimed: until the page shows at its size.
-                 ReaderModel& model = screen->model();
-                 waitUntil(
-                     [&] {
-                         ReaderZoomScrollView* zoom = screen->stage().zoom();
-                         return zoom && !zoom->canvases().empty() && zoom->canvases()[0]->drawnPicture() &&
-                                !zoom->canvases()[0]->scaling();
-                     },
-                     "the first page at its size");
-                 bench::check(model.current() == 0 && model.pages()[0]->hasImage(),
-                              "the issue opened at page 1");
-                 model.stop();
-                 screen.reset();
-                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-             },
-             [&] {
-                 bench::check(QCoro::waitFor(byHand(reader.api, reader.images, paged->id, width, &alone)),
-                              "by hand");
-             }},
-            [&](size_t) {
-                // Cold, and nothing left running from the round before.
+        int width = 0;
+        {
+            ReaderScreen screen(ReaderRequest{++fresh, paged->id, 1, -1}, services, ReaderParts::standard(),
+                                [] {});
+            screen.resize(kWindow);
+            screen.show();
+            ReaderModel& model = screen.model();
+            waitUntil(
+                [&] {
+                    return !model.pages().isEmpty() &&
+                           std::none_of(model.pages().cbegin(), model.pages().cend(),
+                                        [](const auto& p) { return p->loading; });
+                },
+                "the untimed open");
+            width = model.imageWidth();
+            model.stop();
+        }
+        QCoro::waitFor(byHand(reader.api, reader.images, paged->id, width, nullptr));
+        const auto viaReader = [&] {
+            FirstPagePainted watch;
+            qApp->installEventFilter(&watch);
+            QElapsedTimer t;
+            t.start();
+            auto screen = std::make_unique<ReaderScreen>(ReaderRequest{++fresh, paged->id, 1, -1}, services,
+                                                         ReaderParts::standard(), [] {});
+            screen->resize(kWindow);
+            screen->show();
+            waitForPaint([&] { return watch.painted; });
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            qApp->removeEventFilter(&watch);
+            // Untimed: until the page shows at its size, then closed.
+            ReaderModel& model = screen->model();
+            waitUntil(
+                [&] {
+                    ReaderZoomScrollView* zoom = screen->stage().zoom();
+                    return zoom && !zoom->canvases().empty() && zoom->canvases()[0]->drawnPicture() &&
+                           !zoom->canvases()[0]->scaling();
+                },
+                "the first page at its size");
+            bench::check(model.current() == 0 && model.pages()[0]->hasImage(), "the issue opened at page 1");
+            model.stop();
+            screen.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ms;
+        };
+        const auto viaHand = [&] {
+            QElapsedTimer t;
+            t.start();
+            bench::check(QCoro::waitFor(byHand(reader.api, reader.images, paged->id, width, &alone)),
+                         "by hand");
+            return double(t.nsecsElapsed()) / 1e6;
+        };
+        std::vector<double> readerMs;
+        std::vector<double> handMs;
+        std::vector<double> ratios;
+        for (int round = 0; round < 21; ++round) {
+            // Cold, and nothing left running from the round before.
+            const auto cold = [&] {
                 waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, "quiet");
                 coldImages();
-            });
+            };
+            double a = 0;
+            double b = 0;
+            if (round % 2 == 0) {
+                cold();
+                a = viaReader();
+                cold();
+                b = viaHand();
+            } else {
+                cold();
+                b = viaHand();
+                cold();
+                a = viaReader();
+            }
+            readerMs.push_back(a);
+            handMs.push_back(b);
+            ratios.push_back(a / std::max(b, 1e-6));
+        }
         std::printf(
-            "open an issue, cold, to its first painted page: %.1f ms / %.1f ms = %.2f x (goal <= 1.3 x)\n",
-            open.medianMs(0), open.medianMs(1), open.ratio(0, 1));
+            "open an issue, cold, to its first painted page: %.1f ms / %.1f ms = %.2f x (goal <= 1.3 x); "
+            "decoded %d px wide\n",
+            bench::median(readerMs), bench::median(handMs), bench::median(ratios), width);
     }
 
     // 2. and 3. A forward walk through the strip, and its peak memory

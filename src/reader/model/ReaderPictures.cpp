@@ -87,7 +87,7 @@ void ReaderPictures::requestImages(int c) {
         m_model.peekNext();
 }
 
-void ReaderPictures::shownFileIn(int index) {
+void ReaderPictures::shownPictureIn(int index) {
     m_shownWaiting.remove(index);
     if (m_shownWaiting.isEmpty())
         openGate();
@@ -157,8 +157,18 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         if (!self->m_gate)
             self->m_gate = std::make_shared<SharedOutcome>();
     }
-    // The page on screen gets the picture cache's transfers first; the pages
-    // around it ask for their files once it has its own.
+    // The page on screen gets the picture cache's transfers and the decoder
+    // first; the pages around it ask for their files once it has its picture
+    // (or has given up on it), whichever way this ends.
+    struct ShownDone {
+        QPointer<ReaderPictures> pictures;
+        int index;
+        bool shown;
+        ~ShownDone() {
+            if (shown && pictures)
+                pictures->shownPictureIn(index);
+        }
+    } const shownDone{self, index, shown};
     while (!shown && self && self->m_model.token() == token && self->m_gate) {
         const std::shared_ptr<SharedOutcome> gate = self->m_gate;
         co_await gate->wait();
@@ -192,8 +202,6 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         if (!self || self->m_model.token() != token)
             break; // stopped or moved on meanwhile: dropped below
     }
-    if (self && shown)
-        self->shownFileIn(index);
     if (!self || self->m_model.token() != token) {
         page->loading = false;
         co_return;
