@@ -71,6 +71,8 @@ public:
     void prepare(double dpr);
     static QSize deviceSize(const QRectF& frame, double dpr);
     bool scaling() const { return m_scaling; }
+    // Whether a copy at a device size is held (memory the canvas keeps).
+    bool holdsCopy() const { return !m_scaled.isNull() || m_scaling; }
     // What a paint at magnification 1 draws now: the sharp picture, the
     // scaled copy or the page's own; null without a picture.
     const QImage* drawnPicture() const;

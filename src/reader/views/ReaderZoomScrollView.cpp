@@ -163,6 +163,9 @@ void ReaderZoomScrollView::setPages(const QList<std::shared_ptr<ReaderPage>>& pa
     std::vector<std::unique_ptr<ReaderPageCanvas>> shown;
     for (const auto& page : pages) {
         std::unique_ptr<ReaderPageCanvas> canvas = takeCanvas(page);
+        // A new set opens at 1x: a sharp picture kept from before is not wanted.
+        if (!canvas->sharp().isNull())
+            canvas->setSharp(QImage());
         QPointer<ReaderZoomScrollView> self(this);
         const auto changed = [self] {
             if (self)
@@ -172,7 +175,9 @@ void ReaderZoomScrollView::setPages(const QList<std::shared_ptr<ReaderPage>>& pa
         canvas->setPage(page, changed);
         shown.push_back(std::move(canvas));
     }
-    // The pages left behind wait for the next sets ahead, which may be them.
+    // The pages left behind wait for the next sets ahead, which may be them;
+    // the sets made ahead for another turn go.
+    m_ahead.clear();
     for (auto& canvas : m_canvases) {
         canvas->setSharp(QImage());
         canvas->setChanged({});
