@@ -28,7 +28,7 @@ protected:
         view->show();
         return view;
     }
-    static ReaderZoomRep rep(ReaderModel& model, QList<int> pages, QString key, int fit = 0,
+    static ReaderZoomRep rep(ReaderModel& model, const QList<int>& pages, QString key, int fit = 0,
                              bool rtl = false) {
         ReaderZoomRep r;
         for (int i : pages)
