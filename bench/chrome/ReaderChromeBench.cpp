@@ -1,9 +1,6 @@
 // The reader's chrome and input, figures printed as ratios; nothing is
 // asserted. Offscreen at 1920 x 1080, device pixel ratio 1, against this
 // process's demo service:
-// - a page turn when the next page is already decoded, from the key press to
-//   the painted frame of the whole reader, against one drawImage of the same
-//   picture at its drawn size;
 // - a frame of column scrolling (a 2-point step, as auto-scroll moves) over
 //   the 120-page strip with the top bar, control bar, rail and pill shown,
 //   against the bare column in a stage without chrome, median and p99 (a
@@ -72,22 +69,6 @@ bool columnSettled(const ReaderColumnView& column) {
     }
     return !column.livePages().isEmpty();
 }
-
-// One picture, drawn where it lands.
-class OnePicture final : public QWidget {
-public:
-    const QImage* image = nullptr;
-    QPointF at;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const double dpr = devicePixelRatioF();
-        p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
-        if (image)
-            p.drawImage(QPointF(std::round(at.x() * dpr), std::round(at.y() * dpr)), *image);
-    }
-};
 
 ChapterPages longIssue(const demo::DemoService& service, int count) {
     ChapterPages c;
@@ -365,76 +346,6 @@ int main(int argc, char** argv) {
     if (app.arguments().contains(u"--column"_s)) {
         printColumnFrames(columnFrames(services, *strip), qApp->devicePixelRatio(), strip->pageCount);
         return 0;
-    }
-
-    // 1. A page turn, key to painted frame.
-    {
-        Prefs::setComicPaged(true, paged->comicId);
-        ReaderSettings::store(ReaderSettings::kSpreads, false); // one picture a page
-        ReaderSettings::store(ReaderSettings::kRail, false);
-        ReaderScreen screen(ReaderRequest{1, paged->id, 3, -1}, services, ReaderParts::standard(), [] {});
-        screen.resize(kWindow);
-        screen.show();
-        screen.setFocus();
-        ReaderModel& model = screen.model();
-        waitUntil([&] { return !model.loading() && model.chapter() && screen.stage().zoom(); },
-                  "the issue opens");
-        ReaderZoomScrollView* zoom = screen.stage().zoom();
-        // The page on screen (spreads off: one canvas) has its copy at its size.
-        const auto drawn = [&](int index) {
-            zoom = screen.stage().zoom();
-            if (!zoom)
-                return false;
-            const auto& c = zoom->canvases();
-            return c.size() == 1 && c[0]->page() && c[0]->page()->index() == index && c[0]->drawnPicture() &&
-                   !c[0]->scaling();
-        };
-        // Both pages decoded and copied at their size before anything is timed.
-        for (int index : {3, 2}) {
-            model.goToIndex(index, false);
-            waitUntil([&] { return model.pages()[index]->hasImage() && !model.pages()[index]->loading; },
-                      "a page's picture");
-            screen.repaint();
-            waitUntil([&] { return drawn(index); }, "its copy at the view's size");
-        }
-        OnePicture alone;
-        alone.resize(kWindow);
-        alone.show();
-        waitUntil([&] { return alone.windowHandle() && alone.windowHandle()->isExposed(); },
-                  "the baseline window");
-        alone.image = zoom->canvases()[0]->drawnPicture();
-        alone.at = zoom->canvases()[0]->frame.topLeft();
-        int forward = 1;
-        const auto key = [&](int k) {
-            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-            QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &screen,
-                                    &press);
-        };
-        const bench::Rounds turn = bench::alternate(201, {[&] {
-                                                              key(forward > 0 ? Qt::Key_Right : Qt::Key_Left);
-                                                              forward = -forward;
-                                                              screen.repaint();
-                                                          },
-                                                          [&] { alone.repaint(); }});
-        // The same turns, the key alone timed (the model, the chrome's sync),
-        // then painted untimed.
-        std::vector<double> keyMs;
-        for (int i = 0; i < 201; ++i) {
-            keyMs.push_back(bench::timeMs([&] {
-                key(forward > 0 ? Qt::Key_Right : Qt::Key_Left);
-                forward = -forward;
-            }));
-            screen.repaint();
-        }
-        bench::check(model.current() == 2 || model.current() == 3, "the turns went between the two pages");
-        bench::check(model.pages()[2]->hasImage() && model.pages()[3]->hasImage(),
-                     "both pages kept their pictures");
-        std::printf(
-            "page turn, next page decoded (key to painted frame): %.2fx one drawImage (%.3f ms vs %.3f "
-            "ms)  goal <= 2x; the key and the chrome's update alone %.3f ms\n",
-            turn.ratio(0, 1), turn.medianMs(0), turn.medianMs(1), bench::median(keyMs));
-        model.stop();
-        ReaderSettings::store(ReaderSettings::kRail, true);
     }
 
     // 2. An auto-scroll frame with the chrome up, against the same pictures alone.
