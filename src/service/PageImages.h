@@ -55,8 +55,8 @@ inline constexpr qint64 kWorkingMemoryBytes = qint64(512) << 20;
 inline constexpr int kMaxJpegScans = 500;
 // The decoded pictures are kept within a few screens' worth of pixels, for
 // all screens together, between these bounds (four bytes per pixel).
-inline constexpr int kCacheScreens = 4;
-inline constexpr qint64 kMinCacheCost = qint64(32) << 20;
+inline constexpr int kCacheScreens = 2;
+inline constexpr qint64 kMinCacheCost = qint64(16) << 20;
 inline constexpr qint64 kCacheCostLimit = 167'772'160; // 160 MiB
 // After the last decode of a batch, memory the decoders gave back is
 // returned to the system once they have rested this long.

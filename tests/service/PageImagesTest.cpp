@@ -469,12 +469,13 @@ TEST_F(PageImagesTest, TheCacheIsSizedToTheScreens) {
     const Case cases[] = {
         {"no screen", {}, PageImages::kMinCacheCost},
         {"a small screen", {QSize(1280, 800)}, PageImages::kMinCacheCost},
-        {"a 1440p screen", {QSize(2560, 1440)}, qint64(2560) * 1440 * 4 * 4},
-        {"a 4K screen", {QSize(3840, 2160)}, qint64(3840) * 2160 * 4 * 4},
+        // Two screens' worth, four bytes a pixel.
+        {"a 1440p screen", {QSize(2560, 1440)}, qint64(2560) * 1440 * 4 * 2},
+        {"a 4K screen", {QSize(3840, 2160)}, qint64(3840) * 2160 * 4 * 2},
         {"a 1440p and a 1080p screen",
          {QSize(2560, 1440), QSize(1920, 1080)},
-         (qint64(2560) * 1440 + qint64(1920) * 1080) * 4 * 4},
-        {"two 4K screens", {QSize(3840, 2160), QSize(3840, 2160)}, 160 * MiB},
+         (qint64(2560) * 1440 + qint64(1920) * 1080) * 4 * 2},
+        {"three 4K screens", {QSize(3840, 2160), QSize(3840, 2160), QSize(3840, 2160)}, 160 * MiB},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
