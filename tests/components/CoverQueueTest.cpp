@@ -204,9 +204,10 @@ TEST_F(CoverQueue, ScrollingBackShowsWhatWasJustSeenWithoutLoadingIt) {
     }
     const int loads = view.loader().startedLoads();
     const QSize size(view.cardWidth, ComicCard::coverHeight(view.cardWidth));
-    for (auto it = stops.rbegin(); it != stops.rend(); ++it) {
-        SCOPED_TRACE(*it);
-        view.scrollTo(*it);
+    std::reverse(stops.begin(), stops.end()); // back up the way it came
+    for (int at : stops) {
+        SCOPED_TRACE(at);
+        view.scrollTo(at);
         for (const QString& url : view.shownUrls()) {
             EXPECT_FALSE(
                 view.loader().cover(url, size, ComicCard::kCoverRadius, 1, ComicCard::frameColor()).isNull())
