@@ -1,6 +1,7 @@
 // The reader model against hand-written baselines, figures printed as ratios;
-// nothing is asserted. Memory is measured in child processes that read from
-// this process's demo service, so the service's own pictures do not count.
+// nothing is asserted. The forward walk runs in child processes that read
+// from this process's demo service. Memory along the strip is measured by
+// ludora-strip-memory-bench.
 #include "../BenchFakes.h"
 #include "../BenchRounds.h"
 #include "demo/DemoService.h"
@@ -25,7 +26,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -48,16 +48,6 @@ namespace {
 
 bool settled(const ReaderModel& m) {
     return std::none_of(m.pages().cbegin(), m.pages().cend(), [](const auto& p) { return p->loading; });
-}
-
-qint64 peakRssKb() {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
 }
 
 struct Reader {
@@ -87,7 +77,7 @@ struct Reader {
 };
 
 // Child: reads the first `pages` pages of an issue forward, one after the
-// other, and prints the decodes it made and its peak memory.
+// other, and prints the decodes it made.
 int walk(const QUrl& endpoint, qint64 issue, int pages) {
     Reader reader(endpoint);
     ReaderModel& model = reader.make();
@@ -99,7 +89,7 @@ int walk(const QUrl& endpoint, qint64 issue, int pages) {
         model.setCurrent(i);
         waitUntil([&] { return model.pages()[i]->hasImage() && settled(model); }, "a page of the walk");
     }
-    std::printf("%d %d %lld\n", count, model.decoder().decodesStarted(), peakRssKb());
+    std::printf("%d %d\n", count, model.decoder().decodesStarted());
     model.stop();
     return 0;
 }
@@ -107,7 +97,6 @@ int walk(const QUrl& endpoint, qint64 issue, int pages) {
 struct WalkFigures {
     int pages = 0;
     int decodes = 0;
-    qint64 peakKb = 0;
 };
 
 WalkFigures runWalk(const QUrl& endpoint, qint64 issue, int pages) {
@@ -118,9 +107,9 @@ WalkFigures runWalk(const QUrl& endpoint, qint64 issue, int pages) {
                 {u"--walk"_s, endpoint.toString(), QString::number(issue), QString::number(pages)});
     loop.exec(); // the demo service answers meanwhile
     const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitCode() != 0 || out.size() != 3)
+    if (child.exitCode() != 0 || out.size() != 2)
         bench::fail("the walk of %d pages failed: %s", pages, child.readAllStandardError().constData());
-    return {out[0].toInt(), out[1].toInt(), out[2].toLongLong()};
+    return {out[0].toInt(), out[1].toInt()};
 }
 
 // One picture at its place, as the reader would draw it.
@@ -349,14 +338,9 @@ int main(int argc, char** argv) {
             bench::median(readerMs), bench::median(handMs), bench::median(ratios), width);
     }
 
-    // 2. and 3. A forward walk through the strip, and its peak memory
-    // against reading its first 12 pages.
-    const WalkFigures first = runWalk(service.endpoint(), strip->id, 12);
+    // 2. A forward walk through the strip.
     const WalkFigures whole = runWalk(service.endpoint(), strip->id, strip->pageCount);
     std::printf("page decodes per page, forward walk through %d pages: %.3f (%d decodes)\n", whole.pages,
                 double(whole.decodes) / std::max(whole.pages, 1), whole.decodes);
-    std::printf("peak RSS reading all %d pages: %.2fx reading the first %d (%lld KiB vs %lld KiB)\n",
-                whole.pages, double(whole.peakKb) / double(std::max<qint64>(first.peakKb, 1)), first.pages,
-                whole.peakKb, first.peakKb);
     return 0;
 }
