@@ -250,8 +250,7 @@ TEST_F(UpdateChecksTest, CommutePacksTakeTheNextThreeOnACheapNetwork) {
                                              {u"order"_s, u"asc"_s},
                                              {u"page"_s, u"1"_s},
                                              {u"q"_s, QString()}}));
-    for (int i = 0; i < 200 && !downloads->active().isEmpty(); ++i)
-        spin(20);
+    EXPECT_TRUE(waitUntil([&] { return downloads->active().isEmpty(); }, "the packs downloaded"));
     EXPECT_TRUE(downloads->isDownloaded(102));
     EXPECT_TRUE(downloads->isDownloaded(103)); // by the queue, not twice
     EXPECT_TRUE(downloads->isDownloaded(104));
