@@ -58,6 +58,6 @@ TEST(ThumpSound, PlaysOrStaysSilentWithoutAFuss) {
     playThump();
     const bool ready = thumpPlayerReady();
     playThump();
-    test::spin(50);
+    test::drainEvents();
     EXPECT_EQ(thumpPlayerReady(), ready);
 }
