@@ -180,6 +180,7 @@ TEST_F(ClubViewsTest, OnlyOwnPostsOfferRemoval) {
     ASSERT_TRUE(waitFor([&] { return !thread.model().sending(); }));
     EXPECT_TRUE(thread.composer()->toPlainText().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return thread.rows().size() >= 2; }, "the new post's row"));
+    drainEvents(); // rows added to a shown list are shown by a queued call
     const QList<ClubPostRow*> rows = thread.rows();
     ASSERT_GE(rows.size(), 2);
     ClubPostRow* mine = rows.last();
