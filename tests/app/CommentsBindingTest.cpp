@@ -30,7 +30,7 @@ TEST_F(CommentsBindingTest, OpenComicGoesBackToThePageItCameFrom) {
     elsewhere.openComic();
     ASSERT_EQ(state->currentStack().size(), 4);
     const QList<PageEntry> stack = state->currentStack();
-    const Route::ComicPage* top = stack.last().route.get<Route::ComicPage>();
+    const auto* top = stack.last().route.get<Route::ComicPage>();
     ASSERT_TRUE(top);
     EXPECT_EQ(top->comic.id, 5);
     EXPECT_EQ(top->comic.title, u"Spring"_s);
