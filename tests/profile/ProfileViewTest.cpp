@@ -141,6 +141,12 @@ TEST_F(ProfileViewTest, SignOutAsksFirst) {
     EXPECT_FALSE(api->user());
     EXPECT_TRUE(waitUntil([&] { return shell.lastToast() == u"Signed out"_s; }, "the sign-out toast"));
     EXPECT_EQ(page.accountButton()->text(), u"Sign in or create account"_s);
+    // Cancel started no sign-out of its own: one was sent, one was reported.
+    drainEvents();
+    EXPECT_EQ(service->requests(u"logout"_s).size(), 1);
+    EXPECT_EQ(std::count_if(shell.toasts.cbegin(), shell.toasts.cend(),
+                            [](const RecordingShell::ShownToast& t) { return t.text == u"Signed out"_s; }),
+              1);
 }
 
 TEST_F(ProfileViewTest, StatisticsFromSeededReadingDays) {
