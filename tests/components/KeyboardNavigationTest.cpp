@@ -5,6 +5,7 @@
 #include "../support/TestSupport.h"
 #include "components/ButtonStyles.h"
 #include "components/Chip.h"
+#include "components/Palette.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -205,32 +206,39 @@ TEST_F(KeyboardNavigationTest, AFocusRingStandsApartFromTheControlsOwnEdge) {
         const char* name;
         std::function<QWidget*()> make;
         int inset = 1;
+        // Where the control's own edge is: its stroke, or the fill of a
+        // pill that has none.
+        int edge = 0;
     };
     const QList<Case> cases = {
         {"chip", [] { return new Chip(u"Chip"_s, std::nullopt, false, [] {}); }},
         {"chosen chip", [] { return new Chip(u"Chip"_s, std::nullopt, true, [] {}); }},
         {"pill", [] { return new PillButton(u"Pill"_s); }},
         {"prominent pill",
-         [] { return new PillButton(u"Start reading"_s, PillButtonStyle{.prominent = true}); }, 3},
+         [] { return new PillButton(u"Start reading"_s, PillButtonStyle{.prominent = true}); }, 3, 6},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QWidget window;
-        auto* layout = new QHBoxLayout(&window);
-        auto* before = new PillButton(u"Before"_s);
-        QWidget* control = c.make();
-        layout->addWidget(before);
-        layout->addWidget(control);
-        showActive(&window);
-        before->setFocus(Qt::TabFocusReason);
-        const QImage plain = control->grab().toImage();
-        control->setFocus(Qt::TabFocusReason);
-        const QImage focused = control->grab().toImage();
-        // Where the ring runs, just inside the left edge (set in further on
-        // a prominent pill), halfway down.
-        const QPoint ring(c.inset, plain.height() / 2);
-        EXPECT_GT(distance(focused.pixelColor(ring), plain.pixelColor(ring)), 50) << "the ring shows";
-        EXPECT_GT(distance(focused.pixelColor(ring), plain.pixelColor(0, ring.y())), 50)
-            << "the ring is told apart from the control's edge";
-    }
+    for (const QString& appearance : {u"light"_s, u"dark"_s})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(appearance.toStdString());
+            applyAppearance(appearance);
+            QWidget window;
+            auto* layout = new QHBoxLayout(&window);
+            auto* before = new PillButton(u"Before"_s);
+            QWidget* control = c.make();
+            layout->addWidget(before);
+            layout->addWidget(control);
+            showActive(&window);
+            before->setFocus(Qt::TabFocusReason);
+            const QImage plain = control->grab().toImage();
+            control->setFocus(Qt::TabFocusReason);
+            const QImage focused = control->grab().toImage();
+            // Where the ring runs, just inside the left edge (set in further on
+            // a prominent pill), halfway down.
+            const QPoint ring(c.inset, plain.height() / 2);
+            EXPECT_GT(distance(focused.pixelColor(ring), plain.pixelColor(ring)), 50) << "the ring shows";
+            EXPECT_GT(distance(focused.pixelColor(ring), plain.pixelColor(c.edge, ring.y())), 50)
+                << "the ring is told apart from the control's edge";
+        }
+    applyAppearance(u"dark"_s);
 }
