@@ -331,6 +331,26 @@ TEST_F(ImageCacheTest, AtMostThreeTransfersAndWaitersStartInOrder) {
     EXPECT_EQ(arrivals[4].path, u"/img/e"_s);
 }
 
+// A cache destroyed while it works ends every wait: the transfers that run
+// and those still waiting for a slot all fail as stopped, none is left
+// suspended (and so kept in memory) for good.
+TEST_F(ImageCacheTest, DestroyingTheCacheEndsTransfersRunningOrWaiting) {
+    handler = [](const QString&) { return picture(pngBytes(Qt::red), 3000); };
+    auto own = std::make_unique<ImageCache>(options);
+    auto out = std::make_shared<Outcomes>();
+    out->pending = 5;
+    for (const QString& name : {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s})
+        fetchInto(own.get(), url(name), out);
+    ASSERT_TRUE(waitUntil([&] { return own->runningTransfers() == 3 && own->waitingTransfers() == 2; },
+                          "three transfers running and two waiting"));
+    own.reset();
+    ASSERT_TRUE(waitUntil([&] { return out->pending == 0; }, "every file() to end"));
+    EXPECT_TRUE(out->files.isEmpty());
+    ASSERT_EQ(out->errors.size(), 5);
+    for (const ApiError& e : out->errors)
+        EXPECT_EQ(e, ApiError(u"The picture download was stopped."_s, 0));
+}
+
 TEST_F(ImageCacheTest, SlotsStayWithinLimitsWhateverFails) {
     options.maxPictureBytes = 4096;
     int most = 0, least = 0;
