@@ -30,7 +30,6 @@
 #include <chrono>
 #include <fcntl.h>
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotimer.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -413,12 +412,15 @@ QCoro::Task<> ImageCache::download(QUrl url, QString target, int deadlineMs) {
         // The pause holds no transfer slot.
         const int pause =
             m_options.retryPausesMs[std::min<size_t>(n - 1, m_options.retryPausesMs.size() - 1)];
-        // Precise: a coarse timer may end a pause up to 5 % early.
-        QTimer timer;
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setSingleShot(true);
-        timer.start(pause);
-        co_await &timer;
+        // Precise: a coarse timer may end a pause up to 5 % early. A child
+        // of the cache, so that the pause ends when the cache goes.
+        const QPointer<QTimer> timer = new QTimer(this);
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setSingleShot(true);
+        timer->start(pause);
+        auto pauseEnd = signalOrGone(timer.data(), &QTimer::timeout);
+        co_await pauseEnd;
+        delete timer.data();
         if (!self)
             throw ApiError(kStopped, 0);
     }
