@@ -2,6 +2,7 @@
 // locked threads, the width switch, the invite on the clipboard, the trash
 // button and menu of a post.
 #include "../comments/CommentsFixture.h"
+#include "../support/LayoutFacts.h"
 #include "clubs/ClubThreadView.h"
 #include "clubs/ClubView.h"
 #include "comments/CommentWidgets.h"
@@ -85,6 +86,32 @@ TEST_F(ClubViewsTest, TheClubPageAndItsThreads) {
     view->threadView()->backButton()->click();
     EXPECT_TRUE(view->page()->isVisible());
     EXPECT_TRUE(waitFor([&] { return service->requests(u"club"_s).size() > asked; }));
+}
+
+// The club and an open thread, wide and just below the switch to one column:
+// nothing cut off, nothing on top of something else, no line of text wider
+// than its label.
+TEST_F(ClubViewsTest, LaidOutWithoutFaultsWideAndNarrow) {
+    signIn();
+    auto view = open(1, {1280, 800});
+    const auto eachWidth = [&] {
+        for (const int width : {1280, 960}) {
+            SCOPED_TRACE(width);
+            view->resize(width, 800);
+            drainEvents();
+            EXPECT_TRUE(laidOutWell(*view));
+        }
+    };
+    eachWidth();
+    for (ClubThreadButton* b : view->threadsCard()->findChildren<ClubThreadButton*>()) {
+        if (b->thread().open) {
+            b->click();
+            break;
+        }
+    }
+    ASSERT_TRUE(view->threadView());
+    ASSERT_TRUE(waitFor([&] { return view->threadView()->model().loaded(); }));
+    eachWidth();
 }
 
 TEST_F(ClubViewsTest, KeyboardOrderIsReadingOrder) {
