@@ -9,6 +9,7 @@
 #include "platform/FileManager.h"
 #include "platform/NotificationSettings.h"
 #include "platform/Notifier.h"
+#include "service/SignalOrGone.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
-#include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -135,14 +135,13 @@ QCoro::Task<std::optional<QString>> AppProfileShell::chooseSavePath(QPointer<QWi
     dialog->selectFile(suggestedName);
     dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->open();
-    // Named values: GCC 12 mishandles temporaries inside co_await.
-    QFileDialog* raw = dialog.data();
-    const auto finished = &QDialog::finished;
-    const int result = co_await qCoro(raw, finished);
-    // The answer arrives queued: a dialog deleted on close would be gone by
-    // then, and the export would wait for ever.
-    if (!dialog)
+    // Named values: GCC 12 mishandles temporaries inside co_await. A dialog
+    // deleted before it answers (its window closed) ends the wait as well.
+    auto closed = signalOrGone(dialog.data(), &QDialog::finished);
+    const bool answered = co_await closed;
+    if (!answered || !dialog)
         co_return std::nullopt;
+    const int result = dialog->result();
     const QStringList files = dialog->selectedFiles();
     dialog->deleteLater();
     if (result != QDialog::Accepted || files.isEmpty() || files.first().isEmpty())

@@ -9,6 +9,7 @@
 #include "service/ServiceActions.h"
 #include "service/SharedInstances.h"
 #include "service/SharedOutcome.h"
+#include "service/SignalOrGone.h"
 #include "service/TextFunctions.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,6 @@
 #include <QSysInfo>
 #include <QTimer>
 #include <cstdio>
-#include <qcoro/qcoronetworkreply.h>
 
 using namespace Qt::StringLiterals;
 
@@ -58,8 +58,13 @@ bool isTransportError(QNetworkReply::NetworkError error) {
     return error != E::ProtocolInvalidOperationError;
 }
 
-struct DeleteLater {
-    void operator()(QObject* object) const { object->deleteLater(); }
+// The reply is deleted later, unless its manager already took it along.
+struct ReplyHolder {
+    QPointer<QNetworkReply> reply;
+    ~ReplyHolder() {
+        if (reply)
+            reply->deleteLater();
+    }
 };
 
 } // namespace
@@ -100,7 +105,7 @@ Api::Api(Options options, QObject* parent)
     m_network->setTransferTimeout(std::min(kSessionTimeoutMs, m_requestTimeoutMs));
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 
-    m_cookieRestore = std::make_shared<SharedOutcome>();
+    m_cookieRestore = std::make_shared<SharedOutcome>(this, ApiError(kConnectionUnavailable, 0));
     std::weak_ptr<SharedOutcome> restore = m_cookieRestore;
     QTimer::singleShot(options.cookieRestoreTimeoutMs, this, [restore] {
         if (auto r = restore.lock())
@@ -205,10 +210,13 @@ QCoro::Task<QJsonObject> Api::request(QString action, Params params) {
     req.setRawHeader("Accept"_ba, "application/json"_ba);
     req.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
 
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->post(req, formBody(params)));
-    BoundedReader reader(reply.get(), kMaxReplyBytes, BoundedReader::ErrorBodies::Keep, m_requestDeadlineMs);
-    co_await qCoro(reply.get()).waitForFinished();
-    if (!self)
+    const ReplyHolder holder{m_network->post(req, formBody(params))};
+    QNetworkReply* const reply = holder.reply;
+    BoundedReader reader(reply, kMaxReplyBytes, BoundedReader::ErrorBodies::Keep, m_requestDeadlineMs);
+    // Ends too when the manager goes away with the reply.
+    auto end = replyFinished(reply);
+    const bool finished = co_await end;
+    if (!finished || !self)
         throw ApiError(kConnectionUnavailable, 0);
     reader.finish();
 
@@ -267,7 +275,7 @@ QCoro::Task<> Api::bootstrap(bool force) {
         co_return;
     }
     QPointer<Api> self(this);
-    const auto round = std::make_shared<SharedOutcome>();
+    const auto round = std::make_shared<SharedOutcome>(this, ApiError(kConnectionUnavailable, 0));
     m_bootstrapRound = round;
     std::optional<ApiError> failure;
     try {
@@ -309,6 +317,9 @@ QCoro::Task<QJsonObject> Api::call(QString action, Params params) {
     try {
         if (m_csrf.isEmpty() && action != Action::bootstrap)
             co_await bootstrap(false);
+        // The shared bootstrap may end after the client went away.
+        if (!self)
+            throw ApiError(kConnectionUnavailable, 0);
         sent = true;
         reply = co_await request(action, params);
     } catch (const ApiError& e) {
@@ -318,6 +329,8 @@ QCoro::Task<QJsonObject> Api::call(QString action, Params params) {
         failure.reset();
         try {
             co_await bootstrap(true);
+            if (!self)
+                throw ApiError(kConnectionUnavailable, 0);
             reply = co_await request(action, params);
         } catch (const ApiError& e) {
             failure = e;

@@ -6,13 +6,13 @@
 #include "service/HexString.h"
 #include "service/Prefs.h"
 #include "service/SharedOutcome.h"
+#include "service/SignalOrGone.h"
 #include "service/TextFunctions.h"
 
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QSettings>
 #include <QStringDecoder>
-#include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -151,8 +151,10 @@ QCoro::Task<> Api::writeCookies() {
 
 QCoro::Task<> Api::cookieWritesIdle() {
     QPointer<Api> self(this);
-    while (self && m_writingCookies)
-        co_await qCoro(this, &Api::cookieWritesFinished);
+    while (self && m_writingCookies) {
+        auto written = signalOrGone(this, &Api::cookieWritesFinished);
+        co_await written;
+    }
 }
 
 } // namespace ludora

@@ -427,7 +427,7 @@ QCoro::Task<> Downloads::download(qint64 id) {
     // Two runs of one issue would share its staging and final folders.
     if (m_running.contains(id))
         throw ApiError(u"This issue is already downloading."_s, 0);
-    const auto outcome = std::make_shared<SharedOutcome>();
+    const auto outcome = std::make_shared<SharedOutcome>(this, ApiError(u"Download stopped."_s, 0));
     m_running.insert(id, outcome);
     struct Release {
         QPointer<Downloads> owner;

@@ -7,6 +7,7 @@
 #include "service/HexString.h"
 #include "service/SharedInstances.h"
 #include "service/SharedOutcome.h"
+#include "service/SignalOrGone.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -29,8 +30,6 @@
 #include <chrono>
 #include <fcntl.h>
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcoronetworkreply.h>
-#include <qcoro/qcorotimer.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -172,9 +171,11 @@ struct ImageCache::Attempt {
     }
 };
 
-// Waits for one of the transfer slots; waiters are served first come, first served.
+// Waits for one of the transfer slots; waiters are served first come, first
+// served. Gives false when the cache is destroyed first.
 struct ImageCache::SlotAwaiter {
     ImageCache* cache;
+    bool cancelled = false;
     bool await_ready() const {
         if (cache->m_running < kMaxTransfers) {
             ++cache->m_running;
@@ -183,11 +184,11 @@ struct ImageCache::SlotAwaiter {
         }
         return false;
     }
-    void await_suspend(std::coroutine_handle<> waiter) const {
-        cache->m_waiting.push_back(waiter);
+    void await_suspend(std::coroutine_handle<> waiter) {
+        cache->m_waiting.push_back({waiter, &cancelled});
         Q_EMIT cache->transfersChanged();
     }
-    void await_resume() const noexcept {}
+    bool await_resume() const noexcept { return !cancelled; }
 };
 
 // Gives a slot back exactly once, however the transfer ends.
@@ -258,7 +259,18 @@ ImageCache::ImageCache(Options options, QObject* parent)
 
 ImageCache::ImageCache() : ImageCache(Options{}) {}
 
-ImageCache::~ImageCache() = default;
+ImageCache::~ImageCache() {
+    // Transfers still waiting for a slot end here as stopped; the running
+    // ones end as their replies go with the network manager.
+    std::vector<SlotWaiter> waiting(m_handedOver.begin(), m_handedOver.end());
+    waiting.insert(waiting.end(), m_waiting.begin(), m_waiting.end());
+    m_handedOver.clear();
+    m_waiting.clear();
+    for (const SlotWaiter& waiter : waiting) {
+        *waiter.cancelled = true;
+        waiter.handle.resume();
+    }
+}
 
 qint64 ImageCache::now() const {
     return m_options.clockMs ? m_options.clockMs() : monotonicMs();
@@ -359,7 +371,7 @@ QCoro::Task<QString> ImageCache::file(QString address, Purpose purpose) {
         co_return target;
     std::shared_ptr<SharedOutcome> outcome = m_inFlight.value(address);
     if (!outcome) {
-        outcome = std::make_shared<SharedOutcome>();
+        outcome = std::make_shared<SharedOutcome>(this, ApiError(kStopped, 0));
         m_inFlight.insert(address, outcome);
         const int deadline =
             purpose == Purpose::Download ? m_options.downloadPageDeadlineMs : m_options.pictureDeadlineMs;
@@ -400,12 +412,15 @@ QCoro::Task<> ImageCache::download(QUrl url, QString target, int deadlineMs) {
         // The pause holds no transfer slot.
         const int pause =
             m_options.retryPausesMs[std::min<size_t>(n - 1, m_options.retryPausesMs.size() - 1)];
-        // Precise: a coarse timer may end a pause up to 5 % early.
-        QTimer timer;
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setSingleShot(true);
-        timer.start(pause);
-        co_await &timer;
+        // Precise: a coarse timer may end a pause up to 5 % early. A child
+        // of the cache, so that the pause ends when the cache goes.
+        const QPointer<QTimer> timer = new QTimer(this);
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setSingleShot(true);
+        timer->start(pause);
+        auto pauseEnd = signalOrGone(timer.data(), &QTimer::timeout);
+        co_await pauseEnd;
+        delete timer.data();
         if (!self)
             throw ApiError(kStopped, 0);
     }
@@ -413,8 +428,9 @@ QCoro::Task<> ImageCache::download(QUrl url, QString target, int deadlineMs) {
 
 QCoro::Task<ImageCache::Attempt> ImageCache::attempt(QUrl url, QString target, int deadlineMs) {
     QPointer<ImageCache> self(this);
-    co_await acquire();
-    if (!self)
+    SlotAwaiter slotFree = acquire();
+    const bool granted = co_await slotFree;
+    if (!granted || !self)
         co_return Attempt::failed(kStopped, 0, false);
     SlotGuard slot(this);
 
@@ -431,10 +447,11 @@ QCoro::Task<ImageCache::Attempt> ImageCache::attempt(QUrl url, QString target, i
     std::optional<BoundedReader> reader(std::in_place, reply, m_options.maxPictureBytes,
                                         BoundedReader::ErrorBodies::Drop, // an error page is not kept
                                         deadlineMs);
-    co_await qCoro(reply).waitForFinished();
+    auto end = replyFinished(reply);
+    const bool finished = co_await end;
     // The slot is held only while bytes move, not while the file is written.
     slot.release();
-    if (!self || !holder.reply)
+    if (!finished || !self || !holder.reply)
         co_return Attempt::failed(kStopped, 0, false);
     reader->finish();
 
@@ -494,10 +511,17 @@ void ImageCache::release() {
     if (!m_waiting.empty()) {
         // The slot passes to the oldest waiter; it resumes from the event loop,
         // never inside the transfer that is ending.
-        const std::coroutine_handle<> waiter = m_waiting.front();
+        // Until then it is kept, so that it can still be stopped.
+        const std::coroutine_handle<> waiter = m_waiting.front().handle;
+        m_handedOver.push_back(m_waiting.front());
         m_waiting.pop_front();
         QMetaObject::invokeMethod(
-            this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+            this,
+            [this, waiter] {
+                std::erase_if(m_handedOver, [&](const SlotWaiter& w) { return w.handle == waiter; });
+                waiter.resume();
+            },
+            Qt::QueuedConnection);
     } else {
         --m_running;
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 class QNetworkAccessManager;
 class QUrl;
@@ -119,7 +120,12 @@ private:
     Options m_options;
     QHash<QString, std::shared_ptr<SharedOutcome>> m_inFlight;
     int m_running = 0;
-    std::deque<std::coroutine_handle<>> m_waiting;
+    struct SlotWaiter {
+        std::coroutine_handle<> handle;
+        bool* cancelled; // in the waiter's frame
+    };
+    std::deque<SlotWaiter> m_waiting;
+    std::vector<SlotWaiter> m_handedOver; // given a slot, not yet resumed
     std::optional<qint64> m_lastTrim;
 };
 

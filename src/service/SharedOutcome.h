@@ -1,10 +1,10 @@
 #pragma once
 
 #include "service/ApiError.h"
+#include "service/SignalOrGone.h"
 
 #include <QObject>
 #include <optional>
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
 namespace ludora {
@@ -14,6 +14,15 @@ namespace ludora {
 class SharedOutcome : public QObject {
     Q_OBJECT
 public:
+    SharedOutcome() = default;
+    // The work belongs to `owner`: once the owner is destroyed the outcome
+    // finishes with `cancelled`, so no waiter is left hanging on work that
+    // can no longer end. The owner's QPointers are already cleared then.
+    SharedOutcome(QObject* owner, ApiError cancelled) {
+        QObject::connect(owner, &QObject::destroyed, this,
+                         [this, cancelled = std::move(cancelled)] { finish(cancelled); });
+    }
+
     bool done() const { return m_done; }
     const std::optional<ApiError>& error() const { return m_error; }
 
@@ -27,8 +36,13 @@ public:
 
     // Returns when finished; rethrows the stored error.
     QCoro::Task<> wait() {
-        if (!m_done)
-            co_await qCoro(this, &SharedOutcome::finished);
+        if (!m_done) {
+            // Named: GCC 12 mishandles awaited temporaries inside conditions.
+            auto end = signalOrGone(this, &SharedOutcome::finished);
+            const bool came = co_await end;
+            if (!came)
+                throw ApiError(QStringLiteral("The work was stopped."), 0); // deleted while waited on
+        }
         if (m_error)
             throw *m_error;
     }

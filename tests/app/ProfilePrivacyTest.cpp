@@ -164,6 +164,16 @@ TEST_F(ProfilePrivacyTest, TheExportIsSavedWhereTheDialogSaysAndOwnerOnly) {
     ASSERT_TRUE(waitFor([&] { return !privacy().model().exporting(); }));
     EXPECT_FALSE(state->toast().has_value());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"chosen.json"_s});
+
+    // Deleted before it answers (its window went away): the export ends all
+    // the same, with nothing saved.
+    privacy().exportButton()->click();
+    ASSERT_TRUE(waitFor([] { return saveDialog() != nullptr; }));
+    delete saveDialog();
+    ASSERT_TRUE(waitFor([&] { return !privacy().model().exporting(); }));
+    EXPECT_FALSE(state->toast().has_value());
+    EXPECT_TRUE(privacy().exportButton()->isEnabled());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"chosen.json"_s});
 }
 
 TEST_F(ProfilePrivacyTest, TheConsentToastSaysWhatWasAskedTheSwitchWhatTheServiceKept) {

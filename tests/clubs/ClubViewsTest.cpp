@@ -1,9 +1,8 @@
 // The club screens as widgets over the demo service: what each state shows,
 // locked threads, the width switch, the invite on the clipboard, the trash
-// button and menu of a post, and the pictures in light and dark (saved to
-// LUDORA_SHOT_DIR when set).
+// button and menu of a post.
 #include "../comments/CommentsFixture.h"
-#include "../support/Screenshots.h"
+#include "../support/LayoutFacts.h"
 #include "clubs/ClubThreadView.h"
 #include "clubs/ClubView.h"
 #include "comments/CommentWidgets.h"
@@ -15,8 +14,6 @@
 #include "components/SectionCard.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
-#include "profile/privacy/DeleteAccountSheet.h"
-#include "profile/privacy/PrivacyPage.h"
 #include "service/TextFunctions.h"
 
 #include <QAccessible>
@@ -39,10 +36,6 @@ using namespace ludora::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void save(QWidget& widget, const QString& name) {
-    test::saveScreenshot(widget, name);
-}
 
 class ClubViewsTest : public CommentsFixture {
 protected:
@@ -93,6 +86,32 @@ TEST_F(ClubViewsTest, TheClubPageAndItsThreads) {
     view->threadView()->backButton()->click();
     EXPECT_TRUE(view->page()->isVisible());
     EXPECT_TRUE(waitFor([&] { return service->requests(u"club"_s).size() > asked; }));
+}
+
+// The club and an open thread, wide and just below the switch to one column:
+// nothing cut off, nothing on top of something else, no line of text wider
+// than its label.
+TEST_F(ClubViewsTest, LaidOutWithoutFaultsWideAndNarrow) {
+    signIn();
+    auto view = open(1, {1280, 800});
+    const auto eachWidth = [&] {
+        for (const int width : {1280, 960}) {
+            SCOPED_TRACE(width);
+            view->resize(width, 800);
+            drainEvents();
+            EXPECT_TRUE(laidOutWell(*view));
+        }
+    };
+    eachWidth();
+    for (ClubThreadButton* b : view->threadsCard()->findChildren<ClubThreadButton*>()) {
+        if (b->thread().open) {
+            b->click();
+            break;
+        }
+    }
+    ASSERT_TRUE(view->threadView());
+    ASSERT_TRUE(waitFor([&] { return view->threadView()->model().loaded(); }));
+    eachWidth();
 }
 
 TEST_F(ClubViewsTest, KeyboardOrderIsReadingOrder) {
@@ -315,51 +334,6 @@ TEST_F(ClubViewsTest, APostIsTheSharedCommentRow) {
     EXPECT_GT(rows[0]->width(), 800);
     EXPECT_LE(rows[0]->width(), 900);
 }
-
-class ClubsGallery : public ClubViewsTest, public ::testing::WithParamInterface<bool> {
-protected:
-    void SetUp() override {
-        ClubViewsTest::SetUp();
-        applyAppearance(GetParam() ? u"dark"_s : u"light"_s);
-        signIn();
-    }
-    void TearDown() override {
-        applyAppearance(u"dark"_s);
-        ClubViewsTest::TearDown();
-    }
-};
-
-TEST_P(ClubsGallery, Screens) {
-    auto club = open(1, {1280, 800});
-    save(*club, u"club"_s);
-    club->resize(960, 800);
-    save(*club, u"club-narrow"_s);
-    for (ClubThreadButton* b : club->threadsCard()->findChildren<ClubThreadButton*>()) {
-        if (b->thread().open) {
-            b->click();
-            break;
-        }
-    }
-    ASSERT_TRUE(club->threadView());
-    club->resize(1280, 800);
-    waitFor([&] { return club->threadView()->model().loaded(); });
-    save(*club, u"thread"_s);
-
-    PrivacyShell privacy;
-    privacy.api = api.get();
-    PrivacyPage page(privacy);
-    page.resize(900, 600);
-    save(page, u"privacy"_s);
-    DeleteAccountSheet sheet(privacy);
-    sheet.confirmField()->setText(u"DELETE"_s);
-    sheet.passwordField()->setText(u"wrong password"_s);
-    sheet.deleteButton()->click();
-    waitFor([&] { return !sheet.model().busy(); });
-    save(sheet, u"delete-account"_s);
-}
-
-INSTANTIATE_TEST_SUITE_P(Appearances, ClubsGallery, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "dark" : "light"; });
 
 } // namespace
 

@@ -265,6 +265,43 @@ TEST_F(ApiTest, ConcurrentCallersShareOneBootstrap) {
         EXPECT_EQ(r.params.value(u"csrf"_s), u"tok"_s);
 }
 
+// Where a call ends: with a reply or with the error it threw.
+struct CallEnd {
+    bool done = false;
+    std::optional<ApiError> error;
+};
+
+QCoro::Task<> callInto(Api* api, QString action, std::shared_ptr<CallEnd> end) {
+    try {
+        co_await api->call(action, {});
+    } catch (const ApiError& e) {
+        end->error = e;
+    }
+    end->done = true;
+}
+
+// Destroying the client ends every call still waiting on it: the one waiting
+// for its reply and those waiting for the shared bootstrap get the
+// connection error, and nothing stays suspended for good.
+TEST_F(ApiTest, CallsWaitingWhenTheClientGoesAwayEndWithAnError) {
+    HttpReply slowBoot = HttpReply::json({{u"csrf"_s, u"tok"_s}});
+    slowBoot.delayMs = 3000;
+    service->script(u"bootstrap"_s, slowBoot);
+    std::vector<std::shared_ptr<CallEnd>> ends;
+    for (int i = 0; i < 3; ++i) {
+        ends.push_back(std::make_shared<CallEnd>());
+        callInto(api.get(), u"echo"_s, ends.back());
+    }
+    ASSERT_TRUE(
+        waitUntil([&] { return service->requests(u"bootstrap"_s).size() == 1; }, "the bootstrap sent"));
+    api.reset();
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::all_of(ends.begin(), ends.end(), [](const auto& e) { return e->done; }); },
+        "every call to end"));
+    for (const auto& end : ends)
+        EXPECT_EQ(end->error, ApiError(kConnection, 0));
+}
+
 TEST_F(ApiTest, BootstrapWithoutTokenRunsAgainAndFailuresAreShared) {
     service->script(u"bootstrap"_s, HttpReply::json({{u"ok"_s, true}}));
     run(api->bootstrap());

@@ -331,6 +331,32 @@ TEST_F(ImageCacheTest, AtMostThreeTransfersAndWaitersStartInOrder) {
     EXPECT_EQ(arrivals[4].path, u"/img/e"_s);
 }
 
+// A cache destroyed while it works ends every wait: the transfers that run,
+// those still waiting for a slot and one pausing before its next attempt all
+// fail as stopped, none is left suspended (and so kept in memory) for good.
+TEST_F(ImageCacheTest, DestroyingTheCacheEndsTransfersRunningOrWaiting) {
+    options.retryPausesMs = {60'000, 60'000};
+    handler = [](const QString& path) {
+        return path == u"/img/pausing"_s ? status(500) : picture(pngBytes(Qt::red), 3000);
+    };
+    auto own = std::make_unique<ImageCache>(options);
+    auto out = std::make_shared<Outcomes>();
+    out->pending = 6;
+    fetchInto(own.get(), url(u"pausing"_s), out);
+    ASSERT_TRUE(waitUntil([&] { return arrivals.size() == 1 && own->runningTransfers() == 0; },
+                          "the first attempt to fail"));
+    for (const QString& name : {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s})
+        fetchInto(own.get(), url(name), out);
+    ASSERT_TRUE(waitUntil([&] { return own->runningTransfers() == 3 && own->waitingTransfers() == 2; },
+                          "three transfers running and two waiting"));
+    own.reset();
+    ASSERT_TRUE(waitUntil([&] { return out->pending == 0; }, "every file() to end"));
+    EXPECT_TRUE(out->files.isEmpty());
+    ASSERT_EQ(out->errors.size(), 6);
+    for (const ApiError& e : out->errors)
+        EXPECT_EQ(e, ApiError(u"The picture download was stopped."_s, 0));
+}
+
 TEST_F(ImageCacheTest, SlotsStayWithinLimitsWhateverFails) {
     options.maxPictureBytes = 4096;
     int most = 0, least = 0;

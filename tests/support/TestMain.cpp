@@ -2,6 +2,7 @@
 // caches and downloads never touch the user's own.
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,5 +37,13 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("ludora-tests"));
     QCoreApplication::setApplicationName(QStringLiteral("ludora-tests"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What the last test left queued (deferred deletes, waits resumed from
+    // the event loop) runs before the program ends, as it would in a
+    // running program, so that the leak check sees only real leaks.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    return result;
 }

@@ -155,7 +155,7 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
     if (shown) {
         self->m_shownWaiting.insert(index);
         if (!self->m_gate)
-            self->m_gate = std::make_shared<SharedOutcome>();
+            self->m_gate = std::make_shared<SharedOutcome>(self, ApiError(kFailed, 0));
     }
     // The page on screen gets the picture cache's transfers and the decoder
     // first; the pages around it ask for their files once it has its picture
@@ -171,7 +171,11 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
     } const shownDone{self, index, shown};
     while (!shown && self && self->m_model.token() == token && self->m_gate) {
         const std::shared_ptr<SharedOutcome> gate = self->m_gate;
-        co_await gate->wait();
+        try {
+            co_await gate->wait();
+        } catch (const ApiError&) {
+            // The pictures went away: the checks below end the load.
+        }
     }
     if (!self || self->m_model.token() != token) {
         page->loading = false;

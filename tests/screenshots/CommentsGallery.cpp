@@ -2,8 +2,8 @@
 // in with its demo account: the reader's pane beside a page, the discussion,
 // the two report sheets. With LUDORA_SHOT_DIR set the pictures are saved
 // there to be looked at; painting also runs under the sanitizers this way.
+#include "../comments/CommentsFixture.h"
 #include "../support/Screenshots.h"
-#include "CommentsFixture.h"
 #include "comments/CommentList.h"
 #include "comments/CommentsView.h"
 #include "comments/ReaderCommentsPane.h"

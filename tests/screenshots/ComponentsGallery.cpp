@@ -1,8 +1,8 @@
 // Renders every component in light and dark; with LUDORA_SHOT_DIR set the
 // pictures are saved there to be looked at. Painting also runs under the
 // sanitizers this way.
+#include "../components/ComponentSupport.h"
 #include "../support/Screenshots.h"
-#include "ComponentSupport.h"
 
 #include "components/ButtonStyles.h"
 #include "components/CardButton.h"
