@@ -318,6 +318,13 @@ int main(int argc, char** argv) {
         const int files = int(QDir(moved + kStore).entryList(QDir::Files).size());
         if (movedSize * 10 > oldSize || files < 122)
             fail(u"the history was not moved (settings %1 bytes, %2 files)"_s.arg(movedSize).arg(files));
+        // For a profile of one start: the two homes kept where asked.
+        if (const QString keep = qEnvironmentVariable("LUDORA_BENCH_KEEP_HOMES"); !keep.isEmpty()) {
+            QDir().mkpath(keep);
+            QProcess copy;
+            copy.start(u"cp"_s, {u"-a"_s, upgraded, moved, keep});
+            copy.waitForFinished();
+        }
         run(probe, upgraded, 0);
         run(probe, moved, 0);
         const Pair p = alternate(
