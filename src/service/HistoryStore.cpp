@@ -337,13 +337,13 @@ void HistoryStore::takeIn(const QList<Incoming>& incoming, const Placed& placed,
             remove(in.user, in.name); // the history was cleared meanwhile
             continue;
         }
-        // Changed meanwhile: that change stands, joined with the batch where
-        // the merge says so; a removal stands as it is.
+        // Changed meanwhile: that change is joined with the batch; a removal
+        // stands as it is.
         auto it = m_slots.constFind(keyOf(in.user, in.name));
-        if (it == m_slots.cend() || !it->bytes)
+        if (it == m_slots.cend() || !it->bytes || !in.join)
             continue;
         const std::optional<QByteArray> current = it->bytes;
-        const std::optional<QByteArray> merged = in.merge(current);
+        const std::optional<QByteArray> merged = in.join(current);
         if (merged && merged != current)
             setValue(in.user, in.name, *merged);
     }

@@ -60,10 +60,15 @@ public:
     // A value moved in from elsewhere: `merge` is given what the store holds
     // under the name (none when nothing) and gives what it should hold, none
     // to leave it as it is. Called on any thread.
+    // `join` does the same for a value changed here while the batch was
+    // on its way (made without the moved value in sight); none: the change
+    // stands as it is.
+    using Merge = std::function<std::optional<QByteArray>(const std::optional<QByteArray>&)>;
     struct Incoming {
         QString user;
         QString name;
-        std::function<std::optional<QByteArray>(const std::optional<QByteArray>&)> merge;
+        Merge merge;
+        Merge join;
     };
     // Moves many values in as one batch on the writer thread, after every
     // change made so far: each merged with its file, all written beside

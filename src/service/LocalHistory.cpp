@@ -389,6 +389,34 @@ OldValues oldValues(QSettings& settings) {
                     return std::nullopt;
                 return bytes;
             };
+            // Made while the move ran, so without the old one in sight: the
+            // new entries first, then the old ones they do not hold.
+            if (name == kRecent) {
+                in.join = [bytes](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
+                    QList<Entry> entries = decodeEntries(current.value_or(QByteArray()));
+                    QSet<qint64> ids;
+                    for (const Entry& e : std::as_const(entries))
+                        ids.insert(e.id);
+                    const QList<Entry> older = decodeEntries(bytes);
+                    for (const Entry& e : older) {
+                        if (entries.size() < kMaxEntries && !ids.contains(e.id)) {
+                            ids.insert(e.id);
+                            entries.append(e);
+                        }
+                    }
+                    return encodeEntries(entries);
+                };
+            } else {
+                in.join = [bytes](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
+                    QJsonObject queue = QJsonDocument::fromJson(current.value_or(QByteArray())).object();
+                    const QJsonObject older = QJsonDocument::fromJson(bytes).object();
+                    for (auto it = older.begin(); it != older.end(); ++it) {
+                        if (!queue.contains(it.key()))
+                            queue.insert(it.key(), it.value());
+                    }
+                    return QJsonDocument(queue).toJson(QJsonDocument::Compact);
+                };
+            }
         } else {
             // Marks only add up: the old ones first, then the store's.
             // Parsed where the merge runs, off the GUI thread.
@@ -400,6 +428,7 @@ OldValues oldValues(QSettings& settings) {
                     return std::nullopt;
                 return readText(ids);
             };
+            in.join = in.merge;
         }
         out.keys.append(key);
         out.incoming.append(std::move(in));
