@@ -349,7 +349,8 @@ void HistoryStore::takeIn(const QList<Incoming>& incoming, const Placed& placed,
     }
 }
 
-void HistoryStore::moveIn(QList<Incoming> incoming, std::function<void(const QList<qsizetype>&)> durable) {
+void HistoryStore::moveIn(const QList<Incoming>& incoming,
+                          const std::function<void(const QList<qsizetype>&)>& durable) {
     writePending(); // changes made so far land first
     const quint64 since = m_version;
     std::ignore = QtConcurrent::run(&m_writer, [this, incoming, durable, since] {

@@ -77,7 +77,7 @@ public:
     // emitted, and once those changes are written too, `durable` is called
     // on the writer thread with the indexes of the values that are now safe
     // in their files (a value that could not be written is left out).
-    void moveIn(QList<Incoming> incoming, std::function<void(const QList<qsizetype>&)> durable);
+    void moveIn(const QList<Incoming>& incoming, const std::function<void(const QList<qsizetype>&)>& durable);
     // The same on this thread, waiting for it; returns the indexes.
     QList<qsizetype> moveInNow(const QList<Incoming>& incoming);
     // Where a moving batch stands, for tests that stop it there.

@@ -452,11 +452,11 @@ void moveFromSettings(QSettings& settings, HistoryStore& store) {
 
 void startMoveFromSettings(HistoryStore& store) {
     QSettings settings;
-    OldValues old = oldValues(settings);
+    const OldValues old = oldValues(settings);
     if (old.keys.isEmpty())
         return;
     const QStringList keys = old.keys;
-    store.moveIn(std::move(old.incoming), [keys](const QList<qsizetype>& moved) {
+    store.moveIn(old.incoming, [keys](const QList<qsizetype>& moved) {
         // On the store's writer thread, once the values are safe in their files.
         QSettings settings;
         for (const qsizetype i : moved)
