@@ -7,6 +7,7 @@
 #include "demo/DemoCatalog.h"
 #include "demo/DemoCatalogCases.h"
 #include "service/ImageCache.h"
+#include "service/PageLooks.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -364,6 +365,49 @@ TEST_F(PageImagesTest, LooksOnKnownPixels) {
     // No look: nothing to apply.
     for (int look : {0, -1, 10, 12})
         EXPECT_TRUE(PageImages::colourFilter(image, look).isNull()) << look;
+}
+
+// Wide enough for the vector loop and a tail after it: every channel at both
+// ends and in between, under every alpha, so each clamp and the pixel order
+// are seen by the fast path as well as by the plain one.
+TEST_F(PageImagesTest, LooksOnWholeRowsMatchTheirMatrix) {
+    QImage image(61, 7, QImage::Format_ARGB32);
+    quint32 seed = 7;
+    const int levels[] = {0, 1, 127, 128, 254, 255};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int r = x % 3 == 0 ? levels[(x + y) % 6] : int(seed >> 24);
+            const int g = x % 3 == 1 ? levels[(x + 2 * y) % 6] : int((seed >> 16) & 0xff);
+            const int b = x % 3 == 2 ? levels[(x + 3 * y) % 6] : int((seed >> 8) & 0xff);
+            image.setPixel(x, y, qRgba(r, g, b, levels[(x * 7 + y) % 6]));
+        }
+    for (int look = 1; look < PageLooks::kCount; ++look) {
+        SCOPED_TRACE(PageLooks::names()[look].toStdString());
+        const auto m = PageLooks::matrix(look);
+        ASSERT_TRUE(m.has_value());
+        QImage inPlace = image.copy();
+        ASSERT_TRUE(PageLooks::applyInPlace(inPlace, look));
+        const QImage copied = PageLooks::apply(image, look);
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb in = image.pixel(x, y);
+                const QRgb got = inPlace.pixel(x, y);
+                const double c[3] = {double(qRed(in)), double(qGreen(in)), double(qBlue(in))};
+                const int out[3] = {qRed(got), qGreen(got), qBlue(got)};
+                bool ok = qAlpha(got) == qAlpha(in) && copied.pixel(x, y) == got;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const auto& row = m->rows[size_t(ch)];
+                    const double want = std::clamp(
+                        std::round(row[0] * c[0] + row[1] * c[1] + row[2] * c[2] + row[3]), 0.0, 255.0);
+                    ok = ok && std::abs(out[ch] - want) <= 1.0;
+                }
+                if (!ok && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << in << " gave " << got;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(PageImagesTest, LooksKeepAlphaAndWorkOnAnyFormat) {
