@@ -221,7 +221,8 @@ QImage spngScaled(const QByteArray& bytes, QSize shown) {
     return out;
 }
 
-// libwebp's own scaled decode on one thread, straight into the image.
+// libwebp's own decode on one thread straight into the image, scaled in the
+// decoder when the size changes.
 QImage webpScaled(const QByteArray& bytes, QSize shown) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
@@ -230,9 +231,12 @@ QImage webpScaled(const QByteArray& bytes, QSize shown) {
     if (WebPGetFeatures(data, size_t(bytes.size()), &config.input) != VP8_STATUS_OK)
         return {};
     QImage image(shown, config.input.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    config.options.use_scaling = 1;
-    config.options.scaled_width = shown.width();
-    config.options.scaled_height = shown.height();
+    // libwebp's scaler runs even at 1:1: only a real change of size goes through it.
+    if (shown != QSize(config.input.width, config.input.height)) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = shown.width();
+        config.options.scaled_height = shown.height();
+    }
     config.options.use_threads = 0;
     config.output.colorspace = Q_BYTE_ORDER == Q_BIG_ENDIAN ? MODE_ARGB : MODE_BGRA;
     config.output.is_external_memory = 1;

@@ -499,6 +499,41 @@ TEST_F(PageImagesTest, LoadTrimsRecoloursAndCachesPerKey) {
     EXPECT_FALSE(PageImages::cached(file, 120, 0, false).has_value());
 }
 
+// Thin margins keep most of the page: the kept rows move up within the
+// picture's own bytes with the look applied on the way. Every pixel must be
+// what the look makes of the same pixel of the page.
+TEST_F(PageImagesTest, ATrimKeptInPlaceRecoloursEveryPixelOnce) {
+    QImage page(400, 600, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    quint32 seed = 3;
+    for (int y = 12; y < 590; ++y)
+        for (int x = 9; x < 393; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            page.setPixel(x, y, qRgb(int(seed >> 24), int((seed >> 16) & 0xff), int((seed >> 8) & 0xff)));
+        }
+    const QString file = write(u"thin-margins.png"_s, encoded(page, "PNG"));
+    for (const int look : {0, 5, 6, 9}) {
+        SCOPED_TRACE(look);
+        const auto result = PageImages::render(file, 400, look, true);
+        ASSERT_TRUE(result.has_value());
+        const QRect kept =
+            QRectF(400 * result->crop.l, 600 * result->crop.t, 400 * (result->crop.r - result->crop.l),
+                   600 * (result->crop.b - result->crop.t))
+                .toAlignedRect();
+        ASSERT_GE(kept.width() * kept.height(), 400 * 600 * 3 / 4);
+        ASSERT_LT(kept.width(), 400);
+        const QImage part = page.copy(kept);
+        const QImage want = look ? PageLooks::apply(part, look) : part;
+        ASSERT_EQ(result->image.size(), want.size());
+        int wrong = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                if (result->image.pixel(x, y) != want.pixel(x, y) && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y;
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(PageImagesTest, APictureDearerThanTheWholeCacheIsStillHandedBack) {
     const QString file = write(u"page.png"_s, encoded(halves({300, 300}), "PNG"));
     PageImages::cache().setMaxCost(1000);
