@@ -47,6 +47,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -287,7 +288,8 @@ void pipeline(const QString& folder) {
         {"PNG strip 800x6000", {800, 6000}, Png, 800}, {"WebP strip 800x6000", {800, 6000}, Webp, 800},
     };
     const char* formats[] = {"JPEG", "PNG", "webp"};
-    const char* baselines[] = {"TurboJPEG into BGRX", "libspng + smooth scale", "libwebp scaled, 1 thread"};
+    const char* baselines[] = {"TurboJPEG into BGRX", "libspng + smooth scale", "libwebp, 1 thread"};
+    std::array<double, 3> strip{}; // pipeline ms, baseline ms, ratio
     for (const Page& page : pages) {
         const QByteArray bytes = encode(drawPage(page.size, 11), formats[page.kind]);
         const QString file =
@@ -320,7 +322,11 @@ void pipeline(const QString& folder) {
         std::printf("%-20s %7lld %-24s %8.1f %9.1f %11.1f %8.2f %8.2f\n", page.name,
                     qint64(bytes.size() / 1024), baselines[page.kind], r.medianMs(0), r.medianMs(1),
                     r.medianMs(2), r.ratio(1, 0), r.ratio(2, 0));
+        if (page.kind == Jpeg && page.size.height() > 3 * page.size.width())
+            strip = {r.medianMs(2), r.medianMs(0), r.ratio(2, 0)};
     }
+    std::printf("JPEG strip page pipeline: %.1f ms / %.1f ms = %.2f x (goal <= 1.2 x)\n", strip[0], strip[1],
+                strip[2]);
     std::printf("(pipeline = decode at display size, margins, crop, look 6; ratios against the baseline)\n");
 }
 
