@@ -1,9 +1,10 @@
 // What pictures cost, each figure against its baseline, in one run:
 // 1. the page pipeline (decode at display size, margins, crop, look) against
 //    the fastest honest decode of the same file to the same size (TurboJPEG
-//    into BGRX, libspng and one smooth scale, libwebp's scaled decode on one
-//    thread);
-// 2. the looks alone against a memcpy of the same bytes;
+//    into BGRX, libspng and one smooth scale, libwebp's own decode on one
+//    thread, scaled in the decoder only when the size changes);
+// 2. each of the ten looks, in place as the pipeline runs it, against a
+//    memcpy of the same bytes;
 // 3. peak resident memory while a 120-page strip issue goes through
 //    PageImages, against the memory cache's cap;
 // 4. the disk cache: trimming 10,000 files that hold their bytes against a
