@@ -7,7 +7,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow window;
     window.setCentralWidget(new QLabel(QStringLiteral("Hello")));
-    window.resize(1200, 800);
+    window.resize(1320, 860); // the size the program opens at
     window.show();
     return QApplication::exec();
 }
