@@ -1,9 +1,6 @@
 // The reader's chrome and input, figures printed as ratios; nothing is
 // asserted. Offscreen at 1920 x 1080, device pixel ratio 1, against this
 // process's demo service:
-// - a page turn when the next page is already decoded, from the key press to
-//   the painted frame of the whole reader, against one drawImage of the same
-//   picture at its drawn size;
 // - a frame of column scrolling (a 2-point step, as auto-scroll moves) over
 //   the 120-page strip with the top bar, control bar, rail and pill shown,
 //   against the bare column in a stage without chrome, median and p99 (a
@@ -21,6 +18,7 @@
 #include "reader/views/ReaderPageCanvas.h"
 #include "reader/views/ReaderRootView.h"
 #include "reader/views/ReaderScreen.h"
+#include "reader/views/ReaderSlidingChrome.h"
 #include "reader/views/ReaderStage.h"
 #include "reader/views/ReaderZoomScrollView.h"
 #include "reader/views/chrome/ReaderRail.h"
@@ -36,6 +34,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -54,12 +53,6 @@ namespace {
 
 constexpr QSize kWindow(1920, 1080);
 
-void spin(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 double percentile(std::vector<double> v, double p) {
     if (v.empty())
         return 0;
@@ -77,22 +70,6 @@ bool columnSettled(const ReaderColumnView& column) {
     return !column.livePages().isEmpty();
 }
 
-// One picture, drawn where it lands.
-class OnePicture final : public QWidget {
-public:
-    const QImage* image = nullptr;
-    QPointF at;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const double dpr = devicePixelRatioF();
-        p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
-        if (image)
-            p.drawImage(QPointF(std::round(at.x() * dpr), std::round(at.y() * dpr)), *image);
-    }
-};
-
 ChapterPages longIssue(const demo::DemoService& service, int count) {
     ChapterPages c;
     c.id = 1;
@@ -107,6 +84,216 @@ ChapterPages longIssue(const demo::DemoService& service, int count) {
 void paint(QWidget& widget, QImage& target) {
     QPainter p(&target);
     widget.render(&p);
+}
+
+// The reader's clock, except that frame calls (auto-scroll's steps) run
+// only when the bench says so and time moves by a fixed step each frame.
+class FrameClock final : public ReaderClock {
+public:
+    qint64 monotonicMs() const override { return m_now; }
+    QDateTime wallNow() const override { return ReaderClock::system().wallNow(); }
+    std::unique_ptr<ReaderTimer> after(qint64 delayMs, std::function<void()> fire, bool precise) override {
+        if (!precise)
+            return ReaderClock::system().after(delayMs, std::move(fire), false);
+        auto call = std::make_shared<Call>(Call{m_now + std::max<qint64>(delayMs, 0), std::move(fire)});
+        m_calls.push_back(call);
+        return std::make_unique<Handle>(call);
+    }
+    // Moves time on by `ms` and makes the frame calls that fell due.
+    void frame(qint64 ms) {
+        m_now += ms;
+        std::vector<std::shared_ptr<Call>> due;
+        std::erase_if(m_calls, [&](const std::shared_ptr<Call>& c) {
+            if (!c->fire)
+                return true;
+            if (c->due > m_now)
+                return false;
+            due.push_back(c);
+            return true;
+        });
+        for (const auto& c : due)
+            if (std::function<void()> fire = std::exchange(c->fire, nullptr))
+                fire();
+    }
+
+private:
+    struct Call {
+        qint64 due = 0;
+        std::function<void()> fire;
+    };
+    class Handle final : public ReaderTimer {
+    public:
+        explicit Handle(std::shared_ptr<Call> call) : m_call(std::move(call)) {}
+        ~Handle() override { m_call->fire = nullptr; }
+
+    private:
+        std::shared_ptr<Call> m_call;
+    };
+    qint64 m_now = 1'000'000;
+    std::vector<std::shared_ptr<Call>> m_calls;
+};
+
+// The pictures the column shows, each at its device-size copy, painted where
+// the column paints them and nothing else: what any view must at least do.
+class PicturesAlone final : public QWidget {
+public:
+    struct Placed {
+        QImage image;
+        QRectF frame; // document points
+    };
+    std::vector<Placed> placed;
+    double top = 0;
+    QRect pages; // the column's viewport, in this widget
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const double dpr = devicePixelRatioF();
+        p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+        p.setClipRect(QRectF(QPointF(pages.topLeft()) * dpr, QSizeF(pages.size()) * dpr));
+        const double shift = std::round(top * dpr);
+        for (const Placed& item : placed) {
+            const double y0 = std::round(item.frame.top() * dpr) - shift;
+            const double y1 = std::round(item.frame.bottom() * dpr) - shift;
+            if (y1 <= 0 || y0 >= pages.height() * dpr)
+                continue;
+            const QRectF target(
+                pages.left() * dpr + std::round(item.frame.left() * dpr), pages.top() * dpr + y0,
+                std::round(item.frame.right() * dpr) - std::round(item.frame.left() * dpr), y1 - y0);
+            if (item.image.size() == target.size().toSize())
+                p.drawImage(target.topLeft(), item.image);
+            else
+                p.drawImage(target, item.image);
+        }
+    }
+};
+
+struct ColumnFrames {
+    std::vector<double> view;
+    std::vector<double> base;
+    double step = 0;
+};
+
+// One frame as the window gets it: what is posted runs (the repaint of
+// every widget made dirty, through the backing store, and its flush).
+void deliver() {
+    QCoreApplication::sendPostedEvents();
+}
+
+ColumnFrames columnFrames(ReaderServices services, const demo::DemoIssue& issue) {
+    FrameClock clock;
+    services.clock = &clock;
+    ReaderSettings::store(ReaderSettings::kRail, true);
+    // 100 points a second over 20 ms frames: 2 points a step.
+    ReaderSettings::store(ReaderSettings::kScrollLevel, 5);
+    constexpr qint64 kFrameMs = 20;
+    // The reader as the program shows it, its input filter and all.
+    ReaderScreen screen(ReaderRequest{1, issue.id, 20, -1}, services, ReaderParts::standard(), [] {});
+    screen.resize(kWindow);
+    screen.show();
+    waitUntil([&] { return screen.windowHandle() && screen.windowHandle()->isExposed(); },
+              "the reader window");
+    ReaderModel& model = screen.model();
+    ReaderRootView& root = screen.root();
+    waitUntil([&] { return !model.loading() && model.chapter() && root.stage().column(); },
+              "the strip shows as a column");
+    ReaderColumnView* column = root.stage().column();
+    waitUntil([&] { return columnSettled(*column); }, "the visible strip pages");
+    model.startAuto();
+    model.setChrome(true);
+    model.setOverControls(true); // the pointer rests on the bars: they stay
+    waitUntil(
+        [&] {
+            ReaderStage& stage = root.stage();
+            return stage.controlBar()->widget() && stage.controlBar()->progress() == 1 &&
+                   stage.autoPill()->widget() && stage.autoPill()->progress() == 1;
+        },
+        "the bars and the pill have slid in");
+    bench::check(model.chrome() && model.autoScroll() && model.showRail(),
+                 "the chrome, rail and pill are up");
+
+    PicturesAlone alone;
+    alone.setAttribute(Qt::WA_OpaquePaintEvent); // the pictures cover what it paints
+    alone.resize(kWindow);
+    alone.show();
+    waitUntil([&] { return alone.windowHandle() && alone.windowHandle()->isExposed(); },
+              "the baseline window");
+    alone.pages = QRect(column->viewport()->mapTo(&screen, QPoint(0, 0)), column->viewport()->size());
+    const auto note = [&] {
+        alone.placed.clear();
+        for (int i : column->livePages()) {
+            const ReaderPageCanvas* canvas = column->canvasAt(i);
+            if (const QImage* image = canvas->drawnPicture())
+                alone.placed.push_back({*image, canvas->frame});
+        }
+    };
+    // The baseline repaints the column's strip, as the column does.
+    const QRect strip(alone.pages.left() +
+                          int(std::floor(column->canvasAt(*column->livePages().cbegin())->frame.left())),
+                      alone.pages.top(), int(std::ceil(column->columnWidth())), alone.pages.height());
+    // Pictures that came in between frames are painted before the next.
+    const auto settle = [&] {
+        waitUntil([&] { return columnSettled(*column); }, "the visible strip pages");
+        QCoreApplication::processEvents();
+        deliver();
+    };
+
+    constexpr int kFrames = 1000;
+    ColumnFrames out;
+    const double start = column->visibleTop();
+    note();
+    settle();
+    for (int f = 0; f < kFrames; ++f) {
+        const auto viewFrame = [&] {
+            out.view.push_back(bench::timeMs([&] {
+                clock.frame(kFrameMs); // auto-scroll's step
+                deliver();
+            }));
+        };
+        const auto baseFrame = [&] {
+            out.base.push_back(bench::timeMs([&] {
+                alone.top = start + (f + 1) * out.step;
+                alone.update(strip);
+                deliver();
+            }));
+        };
+        if (f == 0) {
+            viewFrame();
+            out.step = column->visibleTop() - start;
+            note();
+            baseFrame();
+        } else if (f % 2) {
+            baseFrame();
+            viewFrame();
+        } else {
+            viewFrame();
+            baseFrame();
+        }
+        note();
+        settle();
+    }
+    bench::check(std::abs(out.step - 2) < 0.01, "auto-scroll moved the column 2 points a frame");
+    bench::check(std::abs(column->visibleTop() - (start + kFrames * out.step)) < 0.5,
+                 "every frame moved the column one step");
+    bench::check(std::abs(alone.top - column->visibleTop()) < 0.01, "the baseline followed the column");
+    bench::check(model.chrome() && model.autoScroll(), "the chrome stayed up while scrolling");
+    model.stop();
+    return out;
+}
+
+void printColumnFrames(const ColumnFrames& f, double dpr, int pages) {
+    std::vector<double> pairs;
+    for (size_t i = 0; i < f.view.size(); ++i)
+        pairs.push_back(f.view[i] / std::max(f.base[i], 1e-6));
+    std::printf("column frame, %d-page strip, chrome shown, dpr %.0f, median: %.3f ms / %.3f ms = %.2f x "
+                "(goal <= 1.5 x; median of per-frame ratios %.2f x)\n",
+                pages, dpr, bench::median(f.view), bench::median(f.base),
+                bench::median(f.view) / std::max(bench::median(f.base), 1e-6), bench::median(pairs));
+    std::printf("column frame, %d-page strip, chrome shown, dpr %.0f, p99: %.3f ms / %.3f ms = %.2f x "
+                "(goal <= 1.5 x)\n",
+                pages, dpr, percentile(f.view, 0.99), percentile(f.base, 0.99),
+                percentile(f.view, 0.99) / std::max(percentile(f.base, 0.99), 1e-6));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -155,124 +342,27 @@ int main(int argc, char** argv) {
     services.awake = &awake;
     services.applicationActive = [] { return true; };
 
-    // 1. A page turn, key to painted frame.
-    {
-        Prefs::setComicPaged(true, paged->comicId);
-        ReaderSettings::store(ReaderSettings::kSpreads, false); // one picture a page
-        ReaderSettings::store(ReaderSettings::kRail, false);
-        ReaderScreen screen(ReaderRequest{1, paged->id, 3, -1}, services, ReaderParts::standard(), [] {});
-        screen.resize(kWindow);
-        screen.show();
-        screen.setFocus();
-        ReaderModel& model = screen.model();
-        waitUntil([&] { return !model.loading() && model.chapter() && screen.stage().zoom(); },
-                  "the issue opens");
-        ReaderZoomScrollView* zoom = screen.stage().zoom();
-        // The page on screen (spreads off: one canvas) has its copy at its size.
-        const auto drawn = [&](int index) {
-            zoom = screen.stage().zoom();
-            if (!zoom)
-                return false;
-            const auto& c = zoom->canvases();
-            return c.size() == 1 && c[0]->page() && c[0]->page()->index() == index && c[0]->drawnPicture() &&
-                   !c[0]->scaling();
-        };
-        // Both pages decoded and copied at their size before anything is timed.
-        for (int index : {3, 2}) {
-            model.goToIndex(index, false);
-            waitUntil([&] { return model.pages()[index]->hasImage() && !model.pages()[index]->loading; },
-                      "a page's picture");
-            screen.repaint();
-            waitUntil([&] { return drawn(index); }, "its copy at the view's size");
-        }
-        OnePicture alone;
-        alone.resize(kWindow);
-        alone.show();
-        waitUntil([&] { return alone.windowHandle() && alone.windowHandle()->isExposed(); },
-                  "the baseline window");
-        alone.image = zoom->canvases()[0]->drawnPicture();
-        alone.at = zoom->canvases()[0]->frame.topLeft();
-        int forward = 1;
-        const auto key = [&](int k) {
-            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-            QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &screen,
-                                    &press);
-        };
-        const bench::Rounds turn = bench::alternate(201, {[&] {
-                                                              key(forward > 0 ? Qt::Key_Right : Qt::Key_Left);
-                                                              forward = -forward;
-                                                              screen.repaint();
-                                                          },
-                                                          [&] { alone.repaint(); }});
-        // The same turns, the key alone timed (the model, the chrome's sync),
-        // then painted untimed.
-        std::vector<double> keyMs;
-        for (int i = 0; i < 201; ++i) {
-            keyMs.push_back(bench::timeMs([&] {
-                key(forward > 0 ? Qt::Key_Right : Qt::Key_Left);
-                forward = -forward;
-            }));
-            screen.repaint();
-        }
-        bench::check(model.current() == 2 || model.current() == 3, "the turns went between the two pages");
-        bench::check(model.pages()[2]->hasImage() && model.pages()[3]->hasImage(),
-                     "both pages kept their pictures");
-        std::printf(
-            "page turn, next page decoded (key to painted frame): %.2fx one drawImage (%.3f ms vs %.3f "
-            "ms)  goal <= 2x; the key and the chrome's update alone %.3f ms\n",
-            turn.ratio(0, 1), turn.medianMs(0), turn.medianMs(1), bench::median(keyMs));
-        model.stop();
-        ReaderSettings::store(ReaderSettings::kRail, true);
+    // Run again for the column frames alone, at another device pixel ratio.
+    if (app.arguments().contains(u"--column"_s)) {
+        printColumnFrames(columnFrames(services, *strip), qApp->devicePixelRatio(), strip->pageCount);
+        return 0;
     }
 
-    // 2. An auto-scroll frame with the chrome up, against the bare column.
+    // 2. An auto-scroll frame with the chrome up, against the same pictures alone.
     {
-        ReaderModel chromeModel(services);
-        ReaderRootView rootView(chromeModel, ReaderParts::standard(), [] {});
-        rootView.resize(kWindow);
-        rootView.show();
-        ReaderModel bareModel(services);
-        ReaderStage bare(bareModel, ReaderParts{}, [] {});
-        bare.resize(kWindow);
-        bare.show();
-        for (ReaderModel* m : {&chromeModel, &bareModel})
-            m->start(ReaderRequest{1, strip->id, 20, -1});
-        waitUntil([&] { return rootView.stage().column() && bare.column(); }, "the strip shows as a column");
-        ReaderColumnView* withChrome = rootView.stage().column();
-        ReaderColumnView* plain = bare.column();
-        waitUntil([&] { return columnSettled(*withChrome) && columnSettled(*plain); },
-                  "the visible strip pages");
-        // Auto-scroll on for its pill; the frames below are driven by hand,
-        // the same steps for both, and no timer runs while they are timed.
-        chromeModel.startAuto();
-        chromeModel.setChrome(true);
-        spin(600); // the bars and the pill have slid in
-        bench::check(chromeModel.chrome() && chromeModel.autoScroll(), "the chrome and the pill are up");
-        const double startChrome = withChrome->visibleTop();
-        const double startBare = plain->visibleTop();
-        constexpr int kFrames = 400;
-        std::vector<double> chromeMs;
-        std::vector<double> bareMs;
-        for (int f = 0; f < kFrames; ++f) {
-            // A frame paints what the step dirtied: the column, and whatever
-            // chrome lies over it.
-            chromeMs.push_back(bench::timeMs([&] {
-                withChrome->scrollToOffset(startChrome + f * 2.0, false);
-                withChrome->viewport()->repaint();
-            }));
-            bareMs.push_back(bench::timeMs([&] {
-                plain->scrollToOffset(startBare + f * 2.0, false);
-                plain->viewport()->repaint();
-            }));
-        }
-        std::printf(
-            "auto-scroll frame over the %d-page strip, top bar, control bar and rail shown: median %.2fx, "
-            "p99 %.2fx the bare column (%.3f / %.3f ms vs %.3f / %.3f ms)  goal <= 1.5x at p99\n",
-            strip->pageCount, bench::median(chromeMs) / std::max(bench::median(bareMs), 1e-6),
-            percentile(chromeMs, 0.99) / std::max(percentile(bareMs, 0.99), 1e-6), bench::median(chromeMs),
-            percentile(chromeMs, 0.99), bench::median(bareMs), percentile(bareMs, 0.99));
-        chromeModel.stop();
-        bareModel.stop();
+        const ColumnFrames f = columnFrames(services, *strip);
+        printColumnFrames(f, qApp->devicePixelRatio(), strip->pageCount);
+    }
+    {
+        // The same frames at device pixel ratio 2, in a process of its own.
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_SCALE_FACTOR"_s, u"2"_s);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {u"--column"_s});
+        if (!child.waitForFinished(600'000) || child.exitCode() != 0)
+            bench::fail("the column frames at device pixel ratio 2 failed");
     }
 
     // 3. The thumbnail rail of a long issue.

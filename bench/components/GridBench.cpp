@@ -4,9 +4,11 @@
 // comic with an address of its own, so nothing is shared):
 // - the first painted frame, each case in a warm process of its own, the
 //   cases alternating process by process;
-// - frames painted once the visible covers are there, grid and list view
-//   alternating position by position (ratios: medians of per-position ratios);
-// - resident memory after a full scroll, net of the decoded-picture cache.
+// - frames painted at every 160 px step down the whole list, each once the
+//   visible covers are there, grid and list view alternating position by
+//   position (ratios: medians of per-position ratios);
+// - whole-process resident memory after a full scroll, each view in a
+//   process of its own.
 // Every frame is checked to show its covers. Nothing is asserted.
 #include "../BenchRounds.h"
 #include "components/ComicCard.h"
@@ -42,7 +44,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QSize kWindow(1280, 860);
-constexpr int kPositions = 40;  // frames measured along the list
+constexpr int kStep = 160;      // px between the frames measured along the list
 constexpr int kFirstRounds = 5; // processes per first-frame case
 constexpr int kWaitLimitMs = 60'000;
 
@@ -269,8 +271,9 @@ int firstFrame(bool grid, int count) {
     return 0;
 }
 
-// --frames N: grid and list view side by side, each position painted once
-// the grid's covers there have arrived and faded in.
+// --frames N: grid and list view side by side at every step down the list,
+// each position painted once the grid's covers there have arrived and
+// faded in.
 int frames(int count) {
     Context ctx;
     const QList<Comic> comics = demoComics(ctx.base, count, u"copy"_s);
@@ -278,10 +281,15 @@ int frames(int count) {
     Grid grid(ctx.dir(u"grid"_s), comics);
     List list(comics, covers);
     std::vector<double> g, l, ratios;
-    for (int p = 0; p < kPositions; ++p) {
-        const double at = double(p) / (kPositions - 1);
-        grid.view.verticalScrollBar()->setValue(int(at * grid.view.verticalScrollBar()->maximum()));
-        list.view.verticalScrollBar()->setValue(int(at * list.view.verticalScrollBar()->maximum()));
+    QScrollBar* gridBar = grid.view.verticalScrollBar();
+    QScrollBar* listBar = list.view.verticalScrollBar();
+    for (int value = 0, p = 0;; value += kStep, ++p) {
+        const int at = std::min(value, gridBar->maximum());
+        gridBar->setValue(at);
+        // The list view lays its content out a little differently: the same share of it.
+        listBar->setValue(gridBar->maximum() > 0
+                              ? int(std::lround(double(at) / gridBar->maximum() * listBar->maximum()))
+                              : 0);
         QCoreApplication::processEvents();
         grid.waitForCovers(true);
         paintFrame(list.view, list.frame);
@@ -297,10 +305,12 @@ int frames(int count) {
         g.push_back(gm);
         l.push_back(lm);
         ratios.push_back(gm / lm);
+        if (at >= gridBar->maximum())
+            break;
     }
-    std::printf("%.4f %.4f %.4f %.4f %.4f %.4f %.4f\n", percentile(g, 0.5), percentile(g, 0.95),
+    std::printf("%.4f %.4f %.4f %.4f %.4f %.4f %.4f %zu\n", percentile(g, 0.5), percentile(g, 0.95),
                 percentile(g, 1), percentile(l, 0.5), percentile(l, 0.95), percentile(l, 1),
-                bench::median(ratios));
+                bench::median(ratios), g.size());
     return 0;
 }
 
@@ -342,7 +352,7 @@ int memory(bool grid, int count) {
         rss = residentMiB();
         decoded = decodedMiB();
     }
-    std::printf("%.4f %.4f %d\n", rss - decoded, decoded, loads);
+    std::printf("%.4f %.4f %d\n", rss, decoded, loads);
     return 0;
 }
 
@@ -352,7 +362,7 @@ std::vector<double> child(const char* self, const QStringList& args) {
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     p.start(QString::fromLocal8Bit(self), args);
-    if (!p.waitForFinished(300'000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (!p.waitForFinished(1'800'000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "%s", p.readAllStandardError().constData());
         bench::fail("%s failed", qPrintable(args.join(u' ')));
     }
@@ -395,22 +405,23 @@ int report(const char* self) {
         std::printf("%-12d %12.2f %12.2f %8.2f\n", counts[c], bench::median(first[0][c]),
                     bench::median(first[1][c]), bench::median(firstRatio[c]));
 
-    std::printf("\nFrames with the visible covers shown, %d positions along the list "
+    std::printf("\nFrames with the visible covers shown, at every %d px step down the list "
                 "(ratio: median of per-position grid/list)\n",
-                kPositions);
-    std::printf("%-12s %10s %10s %10s %10s %10s %10s %8s\n", "comics", "grid med", "grid p95", "grid max",
-                "list med", "list p95", "list max", "ratio");
+                kStep);
+    std::printf("%-12s %10s %10s %10s %10s %10s %10s %8s %10s\n", "comics", "grid med", "grid p95",
+                "grid max", "list med", "list p95", "list max", "ratio", "positions");
+    double frameFigures[7] = {};
     for (int count : counts) {
         const std::vector<double> f = child(self, {u"--frames"_s, QString::number(count)});
-        if (f.size() != 7)
+        if (f.size() != 8)
             bench::fail("--frames printed %zu figures", f.size());
-        std::printf("%-12d %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %8.2f\n", count, f[0], f[1], f[2], f[3],
-                    f[4], f[5], f[6]);
+        std::printf("%-12d %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %8.2f %10.0f\n", count, f[0], f[1], f[2],
+                    f[3], f[4], f[5], f[6], f[7]);
+        std::copy(f.begin(), f.begin() + 7, frameFigures);
     }
 
     // Memory: the four cases run at once, each in its own process.
-    std::printf("\nResident memory after a full scroll, net of the decoded-picture cache (cap %lld MiB)\n",
-                static_cast<long long>(PageImages::kCacheCostLimit >> 20));
+    std::printf("\nWhole-process resident memory after a full scroll, each view in a process of its own\n");
     struct Job {
         bool grid;
         int count;
@@ -446,6 +457,15 @@ int report(const char* self) {
     for (int c = 0; c < 2; ++c)
         std::printf("%-12d %14.1f %14.1f %8.2f %20.1f %12.0f\n", c == 0 ? 5000 : 50000, figures[0][c],
                     figures[1][c], figures[0][c] / figures[1][c], decoded[c], loads[c]);
+
+    std::printf(
+        "\ngrid frame, 5,000 comics, every %d px (median): %.2f ms / %.2f ms = %.2f x (goal <= 1.3 x)\n",
+        kStep, frameFigures[0], frameFigures[3], frameFigures[6]);
+    for (int c = 0; c < 2; ++c)
+        std::printf(
+            "grid memory, %s comics, whole RSS after a full scroll: %.1f MiB / %.1f MiB = %.2f x (goal <= "
+            "1.5 x)\n",
+            c == 0 ? "5,000" : "50,000", figures[0][c], figures[1][c], figures[0][c] / figures[1][c]);
     return 0;
 }
 

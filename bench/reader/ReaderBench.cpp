@@ -1,6 +1,7 @@
 // The reader model against hand-written baselines, figures printed as ratios;
-// nothing is asserted. Memory is measured in child processes that read from
-// this process's demo service, so the service's own pictures do not count.
+// nothing is asserted. The forward walk runs in child processes that read
+// from this process's demo service. Memory along the strip is measured by
+// ludora-strip-memory-bench.
 #include "../BenchFakes.h"
 #include "../BenchRounds.h"
 #include "demo/DemoService.h"
@@ -8,21 +9,33 @@
 #include "platform/SecretStore.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderPageDecoder.h"
+#include "reader/model/ReaderZoomLayout.h"
+#include "reader/views/ReaderPageCanvas.h"
+#include "reader/views/ReaderScreen.h"
+#include "reader/views/ReaderStage.h"
+#include "reader/views/ReaderZoomScrollView.h"
 #include "service/Api.h"
 #include "service/ChapterPages.h"
 #include "service/Downloads.h"
 #include "service/ImageCache.h"
 #include "service/PageImages.h"
+#include "service/Prefs.h"
+#include "service/SharedInstances.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
+#include <QWindow>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 using namespace ludora;
@@ -35,16 +48,6 @@ namespace {
 
 bool settled(const ReaderModel& m) {
     return std::none_of(m.pages().cbegin(), m.pages().cend(), [](const auto& p) { return p->loading; });
-}
-
-qint64 peakRssKb() {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
 }
 
 struct Reader {
@@ -74,7 +77,7 @@ struct Reader {
 };
 
 // Child: reads the first `pages` pages of an issue forward, one after the
-// other, and prints the decodes it made and its peak memory.
+// other, and prints the decodes it made.
 int walk(const QUrl& endpoint, qint64 issue, int pages) {
     Reader reader(endpoint);
     ReaderModel& model = reader.make();
@@ -86,7 +89,7 @@ int walk(const QUrl& endpoint, qint64 issue, int pages) {
         model.setCurrent(i);
         waitUntil([&] { return model.pages()[i]->hasImage() && settled(model); }, "a page of the walk");
     }
-    std::printf("%d %d %lld\n", count, model.decoder().decodesStarted(), peakRssKb());
+    std::printf("%d %d\n", count, model.decoder().decodesStarted());
     model.stop();
     return 0;
 }
@@ -94,7 +97,6 @@ int walk(const QUrl& endpoint, qint64 issue, int pages) {
 struct WalkFigures {
     int pages = 0;
     int decodes = 0;
-    qint64 peakKb = 0;
 };
 
 WalkFigures runWalk(const QUrl& endpoint, qint64 issue, int pages) {
@@ -105,19 +107,83 @@ WalkFigures runWalk(const QUrl& endpoint, qint64 issue, int pages) {
                 {u"--walk"_s, endpoint.toString(), QString::number(issue), QString::number(pages)});
     loop.exec(); // the demo service answers meanwhile
     const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitCode() != 0 || out.size() != 3)
+    if (child.exitCode() != 0 || out.size() != 2)
         bench::fail("the walk of %d pages failed: %s", pages, child.readAllStandardError().constData());
-    return {out[0].toInt(), out[1].toInt(), out[2].toLongLong()};
+    return {out[0].toInt(), out[1].toInt()};
 }
 
-QCoro::Task<bool> byHand(Api& api, ImageCache& images, qint64 issue, int width) {
+// One picture at its place, as the reader would draw it.
+class OnePicture final : public QWidget {
+public:
+    QImage image;
+    QPointF at;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const double dpr = devicePixelRatioF();
+        p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+        p.drawImage(QPointF(std::round(at.x() * dpr), std::round(at.y() * dpr)), image);
+        ++paints;
+    }
+};
+
+// Notes the first paint of the reader's pages that draws the first page's
+// picture, whatever widget the reader made for it.
+class FirstPagePainted final : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || painted)
+            return false;
+        auto* zoom = qobject_cast<ReaderZoomScrollView*>(watched->parent());
+        if (!zoom || zoom->viewport() != watched)
+            return false;
+        for (const auto& canvas : zoom->canvases())
+            if (canvas->page() && canvas->page()->index() == 0 && canvas->drawnPicture())
+                painted = true;
+        return false;
+    }
+};
+
+void waitForPaint(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 120'000)
+            bench::fail("timed out waiting for a paint");
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+}
+
+// The chapter request, the GET of its first page, its decode, its copy at
+// the size the reader gives it and one paint of that copy.
+QCoro::Task<bool> byHand(Api& api, ImageCache& images, qint64 issue, int width, OnePicture* view) {
     const QString action = u"chapter"_s;
     const Params params{{u"chapter_id"_s, QString::number(issue)}};
     const QJsonObject reply = co_await api.call(action, params);
     const ChapterPages chapter = ChapterPages::fromJson(reply);
     const QString file = co_await images.file(chapter.pages.value(0));
     const auto result = co_await PageImages::load(file, width, 0, false);
-    co_return result.has_value();
+    if (!result)
+        co_return false;
+    if (view) {
+        const double dpr = view->devicePixelRatioF();
+        const ReaderZoomLayout::Spread spread =
+            ReaderZoomLayout::place(QSizeF(view->size()), {result->aspect}, 0, false);
+        const QRectF frame = spread.frames.value(0);
+        view->image = result->image.scaled(
+            QSize(int(std::lround(frame.width() * dpr)), int(std::lround(frame.height() * dpr))),
+            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        view->at = frame.topLeft();
+        const int before = view->paints;
+        view->update();
+        waitForPaint([&] { return view->paints > before; });
+    }
+    co_return true;
 }
 
 } // namespace
@@ -133,10 +199,13 @@ int main(int argc, char** argv) {
         qputenv("XDG_DATA_HOME", root + "/data");
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // The walks hold no widgets: their memory is the model's alone.
+    const bool walking = argc >= 2 && QByteArray(argv[1]) == "--walk";
+    std::unique_ptr<QGuiApplication> app =
+        walking ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setOrganizationName(u"ludora-bench"_s);
     QCoreApplication::setApplicationName(u"ludora-reader-bench"_s);
-    const QStringList args = app.arguments();
+    const QStringList args = app->arguments();
     if (args.size() == 5 && args[1] == u"--walk"_s)
         return walk(QUrl(args[2]), args[3].toLongLong(), args[4].toInt());
 
@@ -156,43 +225,122 @@ int main(int argc, char** argv) {
     }
     bench::check(strip && paged, "the demo has a long strip and a paged issue");
 
-    // 1. Open to the first decoded page, cold picture caches, against the
-    // same request, fetch and decode done by hand.
-    Reader reader(service.endpoint());
-    const int width = reader.make().imageWidth();
-    int fresh = 0;
-    const auto coldImages = [&] {
-        PageImages::cache().clear();
-        reader.images.clear();
-    };
-    // The service draws each page once: draw it before anything is timed.
-    QCoro::waitFor(byHand(reader.api, reader.images, paged->id, width));
-    const bench::Rounds open = bench::alternate(
-        7,
-        {[&] {
-             ReaderModel& model = reader.make();
-             model.start(ReaderRequest{quint64(++fresh), paged->id, 1, -1});
-             waitUntil([&] { return !model.pages().isEmpty() && model.pages()[0]->hasImage(); },
-                       "first page");
-             model.stop();
-         },
-         [&] {
-             bench::check(QCoro::waitFor(byHand(reader.api, reader.images, paged->id, width)), "by hand");
-         }},
-        [&](size_t) { coldImages(); });
-    std::printf(
-        "open an issue to its first decoded page, cold: %.2fx the chapter request + fetch + decode by "
-        "hand (%.1f ms vs %.1f ms)\n",
-        open.ratio(0, 1), open.medianMs(0), open.medianMs(1));
+    // 1. Open an issue to its first painted page, cold picture caches, the
+    // session started, against the same request, fetch, decode, copy at its
+    // size and paint done by hand.
+    {
+        Reader reader(service.endpoint());
+        SharedInstanceScope<Api> apiScope(reader.api);
+        SharedInstanceScope<ImageCache> imageScope(reader.images);
+        SharedInstanceScope<Downloads> downloadScope(reader.downloads);
+        ReaderServices services;
+        services.api = &reader.api;
+        services.downloads = &reader.downloads;
+        services.images = &reader.images;
+        services.awake = &reader.awake;
+        services.applicationActive = [] { return true; };
+        Prefs::setComicPaged(true, paged->comicId);
+        constexpr QSize kWindow(1920, 1080);
+        OnePicture alone;
+        alone.resize(kWindow);
+        alone.show();
+        waitUntil([&] { return alone.windowHandle() && alone.windowHandle()->isExposed(); },
+                  "the baseline window");
+        const auto coldImages = [&] {
+            PageImages::cache().clear();
+            reader.images.clear();
+        };
+        // One open untimed: the session starts, the service draws the pages
+        // (it draws each once) and the reader tells the width it decodes at,
+        // which the baseline decodes at too.
+        quint64 fresh = 0;
+        int width = 0;
+        {
+            ReaderScreen screen(ReaderRequest{++fresh, paged->id, 1, -1}, services, ReaderParts::standard(),
+                                [] {});
+            screen.resize(kWindow);
+            screen.show();
+            ReaderModel& model = screen.model();
+            waitUntil(
+                [&] {
+                    return !model.pages().isEmpty() &&
+                           std::none_of(model.pages().cbegin(), model.pages().cend(),
+                                        [](const auto& p) { return p->loading; });
+                },
+                "the untimed open");
+            width = model.imageWidth();
+            model.stop();
+        }
+        QCoro::waitFor(byHand(reader.api, reader.images, paged->id, width, nullptr));
+        const auto viaReader = [&] {
+            FirstPagePainted watch;
+            qApp->installEventFilter(&watch);
+            QElapsedTimer t;
+            t.start();
+            auto screen = std::make_unique<ReaderScreen>(ReaderRequest{++fresh, paged->id, 1, -1}, services,
+                                                         ReaderParts::standard(), [] {});
+            screen->resize(kWindow);
+            screen->show();
+            waitForPaint([&] { return watch.painted; });
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            qApp->removeEventFilter(&watch);
+            // Untimed: until the page shows at its size, then closed.
+            ReaderModel& model = screen->model();
+            waitUntil(
+                [&] {
+                    ReaderZoomScrollView* zoom = screen->stage().zoom();
+                    return zoom && !zoom->canvases().empty() && zoom->canvases()[0]->drawnPicture() &&
+                           !zoom->canvases()[0]->scaling();
+                },
+                "the first page at its size");
+            bench::check(model.current() == 0 && model.pages()[0]->hasImage(), "the issue opened at page 1");
+            model.stop();
+            screen.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ms;
+        };
+        const auto viaHand = [&] {
+            QElapsedTimer t;
+            t.start();
+            bench::check(QCoro::waitFor(byHand(reader.api, reader.images, paged->id, width, &alone)),
+                         "by hand");
+            return double(t.nsecsElapsed()) / 1e6;
+        };
+        std::vector<double> readerMs;
+        std::vector<double> handMs;
+        std::vector<double> ratios;
+        for (int round = 0; round < 21; ++round) {
+            // Cold, and nothing left running from the round before.
+            const auto cold = [&] {
+                waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, "quiet");
+                coldImages();
+            };
+            double a = 0;
+            double b = 0;
+            if (round % 2 == 0) {
+                cold();
+                a = viaReader();
+                cold();
+                b = viaHand();
+            } else {
+                cold();
+                b = viaHand();
+                cold();
+                a = viaReader();
+            }
+            readerMs.push_back(a);
+            handMs.push_back(b);
+            ratios.push_back(a / std::max(b, 1e-6));
+        }
+        std::printf(
+            "open an issue, cold, to its first painted page: %.1f ms / %.1f ms = %.2f x (goal <= 1.3 x); "
+            "decoded %d px wide\n",
+            bench::median(readerMs), bench::median(handMs), bench::median(ratios), width);
+    }
 
-    // 2. and 3. A forward walk through the strip, and its peak memory
-    // against reading its first 12 pages.
-    const WalkFigures first = runWalk(service.endpoint(), strip->id, 12);
+    // 2. A forward walk through the strip.
     const WalkFigures whole = runWalk(service.endpoint(), strip->id, strip->pageCount);
     std::printf("page decodes per page, forward walk through %d pages: %.3f (%d decodes)\n", whole.pages,
                 double(whole.decodes) / std::max(whole.pages, 1), whole.decodes);
-    std::printf("peak RSS reading all %d pages: %.2fx reading the first %d (%lld KiB vs %lld KiB)\n",
-                whole.pages, double(whole.peakKb) / double(std::max<qint64>(first.peakKb, 1)), first.pages,
-                whole.peakKb, first.peakKb);
     return 0;
 }

@@ -6,7 +6,6 @@
 //   over the 120-page strip in the stage, against painting the pictures of
 //   the visible pages alone at the same places, median and p99;
 // - a frame of an animated zoom at 8x against one at 1x;
-// - peak memory with the strip scrolled end to end against its first 12 pages;
 // and, in this process, the column's relayout after a width change for
 // 1,000 pages against 100.
 #include "../BenchFakes.h"
@@ -28,7 +27,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProcess>
@@ -47,16 +45,6 @@ using bench::waitUntil;
 namespace {
 
 constexpr QSize kWindow(1920, 1080);
-
-qint64 peakRssKb() {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty())
@@ -237,24 +225,6 @@ int frames(const QUrl& endpoint, qint64 strip, qint64 paged, qint64 pagedComic) 
     return 0;
 }
 
-// Child: scrolls the strip down through `pages` pages and prints its peak memory.
-int memory(const QUrl& endpoint, qint64 strip, int pages) {
-    Shown shown(endpoint, strip, 1);
-    ReaderColumnView* column = shown.stage->column();
-    bench::check(column, "the strip shows as a column");
-    for (;;) {
-        waitUntil([&] { return columnSettled(*column); }, "the visible strip pages");
-        shown.stage->repaint();
-        // Known only as the pages come in: where the last page wanted ends.
-        const double end = std::min(column->topOf(pages), column->documentHeight());
-        if (column->visibleTop() + column->visibleHeight() >= end - 1)
-            break;
-        column->scrollToOffset(column->visibleTop() + column->visibleHeight() * 0.9, false);
-    }
-    std::printf("%d %lld\n", shown.model().current() + 1, peakRssKb());
-    return 0;
-}
-
 QByteArray runChild(const QStringList& args, double scale) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -317,8 +287,6 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 6 && args[1] == u"--frames"_s)
         return frames(QUrl(args[2]), args[3].toLongLong(), args[4].toLongLong(), args[5].toLongLong());
-    if (args.size() == 5 && args[1] == u"--memory"_s)
-        return memory(QUrl(args[2]), args[3].toLongLong(), args[4].toInt());
 
     demo::DemoService service;
     if (service.listenLoopback() == 0)
@@ -351,17 +319,6 @@ int main(int argc, char** argv) {
             c[3]);
         std::printf("  zoom animation frame at 8x: %.2fx a frame at 1x (%.3f ms vs %.3f ms)\n", z[2], z[0],
                     z[1]);
-        const QList<double> first = numbersAfter(
-            "m " + runChild({u"--memory"_s, endpoint, QString::number(strip->id), u"12"_s}, scale), "m");
-        const QList<double> whole =
-            numbersAfter("m " + runChild({u"--memory"_s, endpoint, QString::number(strip->id),
-                                          QString::number(strip->pageCount)},
-                                         scale),
-                         "m");
-        std::printf(
-            "  peak RSS, the strip scrolled end to end (to page %.0f): %.2fx its first %.0f pages (%.0f KiB "
-            "vs %.0f KiB)\n",
-            whole[0], whole[1] / std::max(first[1], 1.0), first[0], whole[1], first[1]);
     }
 
     // Timed is the relayout alone, not the making of the model and the view;

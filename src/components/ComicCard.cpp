@@ -5,12 +5,17 @@
 #include "components/Palette.h"
 #include "components/TextLabel.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QStaticText>
+#include <QThread>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +30,86 @@ QFont detailFont() {
 }
 QFont badgeFont() {
     return Palette::font(11, QFont::Bold);
+}
+
+// A card's texts shaped and cut into lines once: painting them again only
+// draws the glyphs. Colours are the pen's at paint time, so a palette change
+// needs nothing here; a new font or family lays them out again.
+struct LaidLine {
+    QString text;
+    QStaticText shaped;
+};
+struct LaidText {
+    QFont title, detail, badge; // what they were laid out in
+    std::vector<LaidLine> titleLines, detailLines;
+    QStaticText badgeText;
+    QSizeF badgeSize;
+};
+struct TextKey {
+    QString title, detail, rating;
+    int width = 0;
+    bool operator==(const TextKey&) const = default;
+};
+size_t qHash(const TextKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.title, key.detail, key.rating, key.width);
+}
+
+std::vector<LaidLine> layLines(const QString& text, const QFont& font, int width) {
+    std::vector<LaidLine> out;
+    for (const QString& line : elidedLines(text, font, width, 2)) {
+        QStaticText shaped(line);
+        shaped.setTextFormat(Qt::PlainText);
+        shaped.prepare(QTransform(), font);
+        out.push_back({line, shaped});
+    }
+    return out;
+}
+
+LaidText layOut(const TextKey& key) {
+    LaidText laid{titleFont(), detailFont(), badgeFont(), {}, {}, {}, {}};
+    laid.titleLines = layLines(key.title, laid.title, key.width);
+    laid.detailLines = layLines(key.detail, laid.detail, key.width);
+    if (!key.rating.isEmpty()) {
+        const QFontMetricsF metrics(laid.badge);
+        laid.badgeSize = {metrics.horizontalAdvance(key.rating) + 14, metrics.height() + 6};
+        laid.badgeText = QStaticText(key.rating);
+        laid.badgeText.setTextFormat(Qt::PlainText);
+        laid.badgeText.prepare(QTransform(), laid.badge);
+    }
+    return laid;
+}
+
+// The laid-out texts of a card, kept for the cards painted lately (GUI
+// thread); elsewhere laid out afresh. Valid until the next call.
+const LaidText& laidText(const TextKey& key) {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        thread_local LaidText scratch;
+        scratch = layOut(key);
+        return scratch;
+    }
+    static QCache<TextKey, LaidText> recent(3000);
+    if (const LaidText* hit = recent.object(key)) {
+        if (hit->title == titleFont() && hit->detail == detailFont() && hit->badge == badgeFont())
+            return *hit;
+    }
+    auto* laid = new LaidText(layOut(key));
+    recent.insert(key, laid); // a few thousand entries: never dropped at once
+    return *laid;
+}
+
+int textWidthOf(qreal cardWidth) {
+    return qMax(1, qRound(cardWidth) - 4);
+}
+
+// Drawn where drawText would put a single left-aligned line vertically
+// centred in a box `height` high.
+void drawLine(QPainter& painter, QPointF topLeft, qreal width, qreal height, const QFont& font,
+              const QStaticText& line) {
+    const QFontMetricsF metrics(font);
+    qreal x = topLeft.x();
+    if (painter.layoutDirection() == Qt::RightToLeft)
+        x += width - line.size().width();
+    painter.drawStaticText(QPointF(x, topLeft.y() + (height - metrics.height()) / 2), line);
 }
 
 // The cover's hairline over the placeholder: an antialiased stroke is the
@@ -117,6 +202,22 @@ int ComicCard::textHeight() {
     return kSpacing + 4 + 2 * textLineHeight(titleFont()) + kSpacing + 2 * textLineHeight(detailFont());
 }
 
+QStringList ComicCard::titleLines() const {
+    QStringList out;
+    for (const LaidLine& l :
+         laidText({comic.title, detailLine(comic, line), ratingText(comic), textWidthOf(width)}).titleLines)
+        out << l.text;
+    return out;
+}
+
+QStringList ComicCard::detailLines() const {
+    QStringList out;
+    for (const LaidLine& l :
+         laidText({comic.title, detailLine(comic, line), ratingText(comic), textWidthOf(width)}).detailLines)
+        out << l.text;
+    return out;
+}
+
 QRectF ComicCard::coverRect(QPointF origin) const {
     return {origin, QSizeF(width, coverHeight(width))};
 }
@@ -125,8 +226,7 @@ QRectF ComicCard::badgeRect(QPointF origin) const {
     const QString text = ratingText(comic);
     if (text.isEmpty())
         return {};
-    const QFontMetricsF metrics(badgeFont());
-    const QSizeF size(metrics.horizontalAdvance(text) + 14, metrics.height() + 6);
+    const QSizeF size = laidText({comic.title, detailLine(comic, line), text, textWidthOf(width)}).badgeSize;
     const QRectF cover = coverRect(origin);
     return {QPointF(cover.right() - 7 - size.width(), cover.top() + 7), size};
 }
@@ -145,6 +245,10 @@ void ComicCard::paint(QPainter& painter, QPointF origin, const Look& look) const
     if (look.pressed)
         painter.setOpacity(painter.opacity() * 0.8);
     const QRectF cover = coverRect(origin);
+    const QString detail = detailLine(comic, line);
+    const QString rating = ratingText(comic);
+    const int textWidth = textWidthOf(width);
+    const LaidText& laid = laidText({comic.title, detail, rating, textWidth});
 
     // The cover block, lifted from its bottom centre under the pointer.
     HoverLift::paintShadow(painter, cover, kCoverRadius, look.lift, look.devicePixelRatio);
@@ -164,13 +268,19 @@ void ComicCard::paint(QPainter& painter, QPointF origin, const Look& look) const
         painter.setOpacity(opacity);
     }
 
-    if (const QRectF badge = badgeRect(origin); !badge.isEmpty()) {
+    if (!rating.isEmpty()) {
+        const QRectF badge(QPointF(cover.right() - 7 - laid.badgeSize.width(), cover.top() + 7),
+                           laid.badgeSize);
         QPainterPath capsule;
         capsule.addRoundedRect(badge, badge.height() / 2, badge.height() / 2);
         painter.fillPath(capsule, Palette::scrim());
-        painter.setFont(badgeFont());
+        painter.setFont(laid.badge);
         painter.setPen(Palette::darkGold());
-        painter.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, ratingText(comic));
+        const QSizeF text = laid.badgeText.size();
+        painter.drawStaticText(
+            QPointF(badge.center().x() - text.width() / 2,
+                    badge.top() + (badge.height() - QFontMetricsF(laid.badge).height()) / 2),
+            laid.badgeText);
     }
     if (const auto fraction = progress(comic)) {
         const QRectF track = progressTrack(origin);
@@ -192,25 +302,21 @@ void ComicCard::paint(QPainter& painter, QPointF origin, const Look& look) const
     const qreal limit =
         look.maxHeight > 0 ? origin.y() + look.maxHeight : std::numeric_limits<qreal>::infinity();
     qreal y = cover.bottom() + kSpacing + 4;
-    const int textWidth = qMax(1, qRound(width) - 4);
-    auto drawLines = [&](const QString& text, const QFont& font, const QColor& color) {
+    auto drawLines = [&](const std::vector<LaidLine>& lines, const QFont& font, const QColor& color) {
         const int lh = textLineHeight(font);
-        const QStringList lines = elidedLines(text, font, textWidth, 2);
         painter.setFont(font);
         painter.setPen(color);
-        for (const QString& l : lines) {
+        for (const LaidLine& l : lines) {
             if (y + lh > limit + 0.5)
                 break;
-            painter.drawText(QRectF(origin.x() + 2, y, textWidth, lh),
-                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l);
+            drawLine(painter, QPointF(origin.x() + 2, y), textWidth, lh, font, l.shaped);
             y += lh;
         }
     };
-    drawLines(comic.title, titleFont(), Palette::ink());
-    const QString detail = detailLine(comic, line);
+    drawLines(laid.titleLines, laid.title, Palette::ink());
     if (!detail.isEmpty()) {
         y += kSpacing;
-        drawLines(detail, detailFont(), Palette::ink2());
+        drawLines(laid.detailLines, laid.detail, Palette::ink2());
     }
     painter.restore();
 }

@@ -46,6 +46,10 @@ struct ComicCard {
     static int textHeight();
     int height() const { return coverHeight(width) + textHeight(); }
 
+    // The title and the detail line as painted, each cut to two lines.
+    QStringList titleLines() const;
+    QStringList detailLines() const;
+
     QRectF coverRect(QPointF origin) const;
     QRectF badgeRect(QPointF origin) const;
     QRectF progressTrack(QPointF origin) const;

@@ -31,7 +31,7 @@ class CoverLoader final : public QObject {
 public:
     static constexpr qint64 kDefaultCostBytes = 32ll << 20; // a few screens of covers
     static constexpr int kFadeMs = 200;
-    static constexpr int kScreensKept = 3;
+    static constexpr int kScreensKept = 2;
     // Loads in flight at once, for every painted list together.
     static constexpr int kMaxLoadsInFlight = 8;
 

@@ -36,6 +36,8 @@ public:
 
     // True while one of the services has granted the hold.
     bool granted() const { return m_cookie != 0 || !m_portalRequest.isEmpty(); }
+    // True while a request to the services has not been answered yet.
+    bool asking() const { return m_asking; }
 
     static constexpr auto kAppName = "com.pelloran.vantrel";
     static constexpr uint kPortalIdleFlag = 8;

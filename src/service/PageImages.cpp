@@ -11,12 +11,15 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QScreen>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <QTransform>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -24,6 +27,9 @@
 #include <cstring>
 #include <qcoro/qcorofuture.h>
 #include <webp/demux.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -453,9 +459,74 @@ QString cacheKey(const QString& file, int width, int look, bool trim) {
            (trim ? u"true"_s : u"false"_s);
 }
 
+qint64 cacheBudget(const QList<QSize>& screens) {
+    qint64 pixels = 0;
+    for (const QSize& s : screens)
+        pixels += qint64(std::max(0, s.width())) * std::max(0, s.height());
+    return std::clamp(pixels * 4 * kCacheScreens, kMinCacheCost, kCacheCostLimit);
+}
+
+namespace {
+qint64 screensBudget() {
+    QList<QSize> sizes;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        for (const QScreen* screen : QGuiApplication::screens())
+            sizes << (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize();
+    }
+    return cacheBudget(sizes);
+}
+
+// Sizes the cache now and again whenever the screens change.
+void followScreens(QCache<QString, Entry>& entries) {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    const auto fit = [&entries] { entries.setMaxCost(screensBudget()); };
+    const auto watch = [fit](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, screen, fit);
+        QObject::connect(screen, &QScreen::physicalDotsPerInchChanged, screen, fit);
+        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, screen, fit);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    QObject::connect(app, &QGuiApplication::screenAdded, app, [fit, watch](QScreen* screen) {
+        watch(screen);
+        fit();
+    });
+    // Still listed while the signal runs: measured once it has gone.
+    QObject::connect(app, &QGuiApplication::screenRemoved, app,
+                     [fit] { QTimer::singleShot(0, QCoreApplication::instance(), fit); });
+    fit();
+}
+} // namespace
+
 QCache<QString, Entry>& cache() {
     static QCache<QString, Entry> entries(kCacheCostLimit);
+    static const bool sized = (followScreens(entries), true);
+    Q_UNUSED(sized);
     return entries;
+}
+
+void releaseAfterDecodes() {
+#if defined(__GLIBC__)
+    if (!onGuiThread())
+        return;
+    static QTimer* rest = [] {
+        auto* timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(kReleaseDelayMs);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+            if (decodePool().activeThreadCount() > 0) {
+                timer->start(); // still decoding: not a rest yet
+                return;
+            }
+            // The pool threads' arenas keep what their decodes freed.
+            QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+        });
+        return timer;
+    }();
+    rest->start();
+#endif
 }
 
 void clearMemory() {
@@ -497,6 +568,8 @@ QCoro::Task<std::optional<Result>> load(QString file, int width, int look, bool 
             std::max(qint64(result->image.width()) * result->image.height() * 4, result->bytes);
         cache().insert(cacheKey(file, width, look, trim), new Entry{result->image, result->crop}, cost);
     }
+    if (gui)
+        releaseAfterDecodes();
     co_return result;
 }
 

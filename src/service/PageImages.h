@@ -6,6 +6,8 @@
 
 #include <QCache>
 #include <QImage>
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <QThreadPool>
 #include <optional>
@@ -51,7 +53,14 @@ inline constexpr qint64 kFullDecodeBudgetBytes = qint64(256) << 20;
 inline constexpr qint64 kWorkingMemoryBytes = qint64(512) << 20;
 // A progressive JPEG may repeat scans without end, each a full pass.
 inline constexpr int kMaxJpegScans = 500;
-inline constexpr qint64 kCacheCostLimit = 167'772'160; // 160 MiB at four bytes per pixel
+// The decoded pictures are kept within a few screens' worth of pixels, for
+// all screens together, between these bounds (four bytes per pixel).
+inline constexpr int kCacheScreens = 2;
+inline constexpr qint64 kMinCacheCost = qint64(16) << 20;
+inline constexpr qint64 kCacheCostLimit = 167'772'160; // 160 MiB
+// After the last decode of a batch, memory the decoders gave back is
+// returned to the system once they have rested this long.
+inline constexpr int kReleaseDelayMs = 250;
 inline constexpr int kMaxCropTarget = 6000;
 inline constexpr double kMinCropSpan = 0.05;
 
@@ -59,13 +68,21 @@ inline constexpr double kMinCropSpan = 0.05;
 // picture without waiting.
 QString cacheKey(const QString& file, int width, int look, bool trim);
 
-// The decoded pictures, cost-limited. GUI thread only; the storage actions
+// The cost limit for screens of these sizes in device pixels.
+qint64 cacheBudget(const QList<QSize>& screens);
+
+// The decoded pictures, cost-limited by the screens attached (followed as
+// they come, go and change). GUI thread only; the storage actions
 // that clear the picture cache empty it through clearMemory().
 QCache<QString, Entry>& cache();
 
 // Empties the memory cache and forgets which files were refused, so they
 // are tried again. GUI thread.
 void clearMemory();
+
+// Every decode on a pool says so when done (GUI thread): a batch of them
+// leaves the allocator holding what they freed, handed back once they rest.
+void releaseAfterDecodes();
 
 // Decodes run here, not on the global pool: a slow picture must never hold
 // up the picture cache's disk work or a download's copies.

@@ -30,7 +30,7 @@ TEST_F(CommentsBindingTest, OpenComicGoesBackToThePageItCameFrom) {
     elsewhere.openComic();
     ASSERT_EQ(state->currentStack().size(), 4);
     const QList<PageEntry> stack = state->currentStack();
-    const Route::ComicPage* top = stack.last().route.get<Route::ComicPage>();
+    const auto* top = stack.last().route.get<Route::ComicPage>();
     ASSERT_TRUE(top);
     EXPECT_EQ(top->comic.id, 5);
     EXPECT_EQ(top->comic.title, u"Spring"_s);
@@ -55,9 +55,8 @@ TEST_F(CommentsBindingTest, TheDiscussionReloadsOnTheRefreshTick) {
     ASSERT_TRUE(view);
     page.show();
     const auto settled = [&] {
-        for (int i = 0; i < 400 && (view->model().loading() || !view->model().loaded()); ++i)
-            spin(10);
-        return view->model().loaded() && !view->model().loading();
+        return waitUntil([&] { return view->model().loaded() && !view->model().loading(); },
+                         "the discussion loaded");
     };
     ASSERT_TRUE(settled());
     EXPECT_EQ(service->requests(Action::comments).size(), 1);

@@ -44,13 +44,16 @@ TEST_F(HomeShellTest, TheSidebarAndTheBadgeForgetTheAccountThatSignedOut) {
     // A refresh is on its way when the user signs out; the shell's own
     // refresh of the count runs on the change of user, as the root view's does.
     service->fault(u"updates"_s, demo::Fault::delayed(500), 1);
-    model->refreshIfStale();
-    test::spin(50);
+    const qsizetype asked = service->requests(u"updates"_s).size();
+    QCoro::Task<> late = model->refreshIfStale();
+    ASSERT_TRUE(test::waitUntil([&] { return service->requests(u"updates"_s).size() > asked; },
+                                "the refresh at the service"));
     run(api->logout());
     run(state->refreshUpdates());
     model->clearPersonal();
     run(model->load());
-    test::spin(800);
+    run(std::move(late)); // its late reply has come and gone
+    test::drainEvents();
     EXPECT_EQ(state->unreadUpdates(), 0);
     EXPECT_EQ(badges.value(badges.size() - 1), 0);
     EXPECT_TRUE(model->updates().isEmpty());
@@ -95,7 +98,8 @@ TEST_F(HomeShellTest, AFailedReloadOverContentOffersTryAgain) {
     service->clearRequests();
     ASSERT_TRUE(state->toastAction());
     state->toastAction()();
-    test::spin(300);
+    EXPECT_TRUE(test::waitUntil([&] { return !service->requests(u"home"_s).isEmpty() && !model->loading(); },
+                                "the reload"));
     EXPECT_EQ(service->requests(u"home"_s).size(), 1);
 }
 

@@ -82,7 +82,7 @@ TEST_F(KeyHandlerTest, SheetsKeepTheirEsc) {
     bool closed = false;
     auto* sheet = new SheetHost(window.get(), u"Sign in"_s, new QWidget, [&] { closed = true; });
     sheet->open();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(closed); // the sheet closed itself
     EXPECT_EQ(state->currentStack().size(), 2);
@@ -116,7 +116,7 @@ TEST_F(KeyHandlerTest, EscLeavesFullScreenOnlyWhereItWouldPassTheKeyOn) {
     bool closed = false;
     auto* sheet = new SheetHost(window.get(), u"Sign in"_s, new QWidget, [&] { closed = true; });
     sheet->open();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(window->isFullScreen());

@@ -29,20 +29,17 @@ protected:
     void TearDown() override {
         // Covers still on their way would be cut off mid-write at the end.
         view->hide();
-        for (int i = 0; i < 500 && CoverLoader::loadsInFlight() > 0; ++i)
-            spin(10);
-        spin(20);
+        EXPECT_TRUE(waitUntil([] { return CoverLoader::loadsInFlight() == 0; }, "the covers on their way"));
+        drainEvents();
         view.reset();
         images.reset();
         shell.reset();
         setDockBadgeHandler(nullptr);
         ShellFixture::TearDown();
     }
-    void settle() {
-        spin(30);
-        for (int i = 0; i < 600 && view->model()->loading(); ++i)
-            spin(10);
-        spin(30);
+    // Waits until the page has loaded and `done` holds.
+    void settle(const std::function<bool()>& done, const char* what) {
+        EXPECT_TRUE(waitUntil([&] { return !view->model()->loading() && done(); }, what));
     }
 
     QList<qint64> badges;
@@ -55,13 +52,17 @@ protected:
 TEST_F(LibraryShellTest, SectionCountsAndTheUnreadCountGoThroughTheAppState) {
     signIn();
     view->show();
-    settle();
+    settle([&] { return state->libraryCounts().contains(u"planned"_s); }, "the section counts");
     EXPECT_EQ(state->libraryCounts().value(u"reading"_s), 3);
     EXPECT_EQ(state->libraryCounts().value(u"planned"_s), 2);
 
     // The sidebar's section is the page's; a chip is the sidebar's too.
     state->openLibrary(u"updates"_s);
-    settle();
+    settle(
+        [&] {
+            return view->currentSection() == u"updates"_s && state->unreadUpdates() > 0 && !badges.isEmpty();
+        },
+        "the updates and their count");
     EXPECT_EQ(view->currentSection(), u"updates"_s);
     EXPECT_GT(state->unreadUpdates(), 0);
     EXPECT_EQ(badges.value(badges.size() - 1), state->unreadUpdates());
@@ -71,7 +72,7 @@ TEST_F(LibraryShellTest, SectionCountsAndTheUnreadCountGoThroughTheAppState) {
 
     // Signed out: the counts leave the sidebar at once.
     run(api->logout());
-    settle();
+    settle([&] { return state->libraryCounts().isEmpty(); }, "the counts gone");
     EXPECT_TRUE(state->libraryCounts().isEmpty());
 }
 

@@ -153,7 +153,7 @@ TEST_F(LudoraAppTest, OneSettingsWindow) {
 
 TEST_F(LudoraAppTest, TheThemeChangesAtOnceWhereverItIsChosen) {
     state->selectTab(Tab::profile);
-    test::spin(30);
+    test::drainEvents();
     auto* profile = qobject_cast<ProfileView*>(app->mainWindow()->rootView()->rootScreen(Tab::profile));
     ASSERT_TRUE(profile);
     openSettingsWindow();
@@ -257,7 +257,7 @@ TEST_F(LudoraAppTest, StaysForAnotherWindowAndSaysSoOnce) {
     // Back with the window: the settings window closing ends nothing.
     app->mainWindow()->show();
     app->settingsWindow()->close();
-    test::spin(0);
+    test::drainEvents();
     EXPECT_EQ(quits, 0);
     app->mainWindow()->close(); // now nothing is left
     EXPECT_EQ(quits, 1);

@@ -20,7 +20,6 @@
 #include "profile/privacy/PrivacyPage.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonDocument>
@@ -59,25 +58,21 @@ protected:
         view = new ProfileView(ProfileModel::Options{api.get(), nullptr, nullptr, shell, {}}, window.get());
         view->resize(1000, 900);
         window->show();
-        spin(30);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        drainEvents();
     }
     void TearDown() override {
-        for (int i = 0; view && i < 300 && view->model().goalRoundsRunning() > 0; ++i)
-            spin(10);
+        if (view) {
+            EXPECT_TRUE(
+                waitUntil([&] { return view->model().goalRoundsRunning() == 0; }, "the goal rounds to end"));
+        }
         window.reset();
         checksScope.reset();
         checks.reset();
         ShellFixture::TearDown();
     }
-    static bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms)
-                return false;
-            spin(5);
-        }
-        return true;
+    static ::testing::AssertionResult waitFor(const std::function<bool()>& done, int ms = 10000) {
+        return waitUntil(done, "the awaited state", ms);
     }
     static QFileDialog* saveDialog() {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -111,20 +106,19 @@ TEST_F(ProfilePrivacyTest, TheCardsStandWhereTheyBelong) {
     for (int width : {1000, 1400}) {
         window->resize(width, 900);
         view->resize(width, 900);
-        spin(30);
+        drainEvents();
         const int footerTop = privacy().aboutFooter()->mapTo(view, QPoint()).y();
         for (QWidget* card : view->leftColumn() + view->rightColumn())
             EXPECT_GE(footerTop, card->mapTo(view, QPoint()).y() + card->height()) << width;
     }
     signIn();
-    spin(20);
-    EXPECT_TRUE(privacy().dataCard()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return privacy().dataCard()->isVisible(); }, "the data card"));
     EXPECT_EQ(view->leftColumn().last(), privacy().dataCard());
 }
 
 TEST_F(ProfilePrivacyTest, TheExportIsSavedWhereTheDialogSaysAndOwnerOnly) {
     signIn();
-    spin(20);
+    drainEvents();
     QTemporaryDir dir;
     const QString path = dir.filePath(u"chosen.json"_s);
 
@@ -174,7 +168,7 @@ TEST_F(ProfilePrivacyTest, TheExportIsSavedWhereTheDialogSaysAndOwnerOnly) {
 
 TEST_F(ProfilePrivacyTest, TheConsentToastSaysWhatWasAskedTheSwitchWhatTheServiceKept) {
     signIn();
-    spin(20);
+    EXPECT_TRUE(waitUntil([&] { return privacy().consentRow()->isVisible(); }, "the consent row"));
     SwitchButton* button = privacy().consentSwitch();
     ASSERT_TRUE(privacy().consentRow()->isVisible());
     ASSERT_FALSE(button->isChecked());
@@ -209,21 +203,21 @@ TEST_F(ProfilePrivacyTest, ClearingTheHistoryAsksOnceInTheProfilesDialog) {
     ASSERT_TRUE(box);
     EXPECT_EQ(box->titleLabel()->text(), u"Clear reading history on this computer?"_s);
     privacy().clearHistoryButton()->click();
-    spin(20);
+    drainEvents();
     int open = 0;
     for (ConfirmSheet* b : window->findChildren<ConfirmSheet*>())
         open += b->isVisible() ? 1 : 0;
     EXPECT_EQ(open, 1);
     ASSERT_EQ(view->dialog()->actionButton()->text(), u"Clear"_s);
     view->dialog()->actionButton()->click();
-    spin(20);
+    EXPECT_TRUE(waitUntil([&] { return !toastText().isEmpty(); }, "the toast"));
     EXPECT_EQ(toastText(), u"Local reading history cleared"_s);
 }
 
 TEST_F(ProfilePrivacyTest, AfterDeletionTheProfileIsSignedOutAndTheKeyringForgetsTheAccount) {
     signIn();
     run(api->cookieWritesIdle());
-    spin(20);
+    drainEvents();
     QSettings().setValue(u"update_alerts"_s, true);
     checks->reschedule();
     ASSERT_TRUE(checks->activity());

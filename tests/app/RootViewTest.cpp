@@ -46,9 +46,7 @@ protected:
     void showAndStart() {
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        for (int i = 0; i < 250 && !root->startUpFinished(); ++i)
-            test::spin(20);
-        ASSERT_TRUE(root->startUpFinished());
+        ASSERT_TRUE(test::waitUntil([&] { return root->startUpFinished(); }, "the start-up"));
     }
     QWidget* shown() const { return root->visiblePage(); }
 
@@ -108,7 +106,7 @@ TEST_F(RootViewTest, TabGoesDownTheSidebarThenThroughTheToolbar) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     Sidebar* sidebar = root->sidebar();
-    test::spin(0);
+    test::drainEvents();
     const QList<QWidget*> rows = sidebarStops(sidebar);
     ASSERT_GE(rows.size(), 18);
     rows.first()->setFocus(Qt::TabFocusReason);
@@ -153,7 +151,7 @@ TEST_F(RootViewTest, OnlyTheTopPageShowsAndHiddenOnesStay) {
     QPointer<RouteView> secondPage = root->page(second);
     state->goBack();
     EXPECT_FALSE(root->page(second)); // gone with its entry
-    test::spin(10);
+    EXPECT_TRUE(test::waitUntil([&] { return !secondPage; }, "the page deleted"));
     EXPECT_FALSE(secondPage);
     EXPECT_EQ(shown(), firstPage); // the same page as it was left
     EXPECT_TRUE(firstPage->isVisible());
@@ -240,8 +238,7 @@ TEST_F(RootViewTest, ReaderCoversTheWindow) {
     state->openReader(12, 3, -1);
     ASSERT_TRUE(root->readerLayer());
     EXPECT_EQ(root->readerLayer()->geometry(), root->rect());
-    for (int i = 0; i < 50 && root->splitView()->isVisible(); ++i)
-        test::spin(20);
+    EXPECT_TRUE(test::waitUntil([&] { return !root->splitView()->isVisible(); }, "the split view hidden"));
     EXPECT_FALSE(root->splitView()->isVisible());
     EXPECT_FALSE(root->toolbar()->isVisible());
     // The toast stays above the reader.
@@ -253,7 +250,7 @@ TEST_F(RootViewTest, ReaderCoversTheWindow) {
     QPointer<QWidget> guard(first);
     state->openReader(12, 3, -1); // a new request replaces the reader
     EXPECT_NE(root->readerLayer(), first);
-    test::spin(10);
+    EXPECT_TRUE(test::waitUntil([&] { return !guard; }, "the old reader deleted"));
     EXPECT_FALSE(guard);
 
     state->closeReader();
@@ -286,7 +283,7 @@ TEST_F(RootViewTest, SheetsFollowTheirFlags) {
     EXPECT_TRUE(root->categoriesSheet()->isVisible());
     root->categoriesSheet()->reject(); // however it is closed, the flag goes back
     EXPECT_FALSE(state->showCategories());
-    test::spin(10);
+    test::drainEvents();
     state->setShowCategories(true); // and it opens again
     ASSERT_TRUE(root->categoriesSheet());
     state->setShowCategories(false);
@@ -299,7 +296,7 @@ TEST_F(RootViewTest, SheetsFollowTheirFlags) {
     ASSERT_TRUE(sheet);
     sheet->doneButton()->click();
     EXPECT_FALSE(state->showCategories());
-    test::spin(10);
+    test::drainEvents();
     state->setShowCategories(true);
     sheet = qobject_cast<CategoriesSheet*>(root->categoriesSheet()->content());
     sheet->browse(u"Fantasy"_s);
@@ -331,7 +328,7 @@ TEST_F(RootViewTest, TheSidebarKeepsThePlaceOfTheReadingListsUntilStartUpHasAnsw
     service->fault(u"bootstrap"_s, demo::Fault::delayed(1500), 1);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    test::spin(0);
+    test::drainEvents();
     ASSERT_FALSE(api->ready()) << "the bootstrap is still on its way";
     Sidebar* sidebar = root->sidebar();
     // The rows themselves wait for their flag.
@@ -348,10 +345,8 @@ TEST_F(RootViewTest, TheSidebarKeepsThePlaceOfTheReadingListsUntilStartUpHasAnsw
     const int profile = top(sidebar->tabRow(Tab::profile), sidebar);
     const int browse = top(sidebar->row(u"categories"_s), sidebar);
 
-    for (int i = 0; i < 250 && !root->startUpFinished(); ++i)
-        test::spin(20);
-    ASSERT_TRUE(root->startUpFinished());
-    test::spin(0);
+    ASSERT_TRUE(test::waitUntil([&] { return root->startUpFinished(); }, "the start-up"));
+    test::drainEvents();
     ASSERT_TRUE(sidebar->libraryKeys().contains(u"reading"_s));
     EXPECT_EQ(top(sidebar->row(u"reading"_s), sidebar), gapTop + 1); // the rows are built anew
     EXPECT_EQ(top(sidebar->row(u"history"_s), sidebar), history);
@@ -364,14 +359,16 @@ TEST_F(RootViewTest, TheSidebarGivesThePlaceBackWhenStartUpFails) {
     // then rightly brings the reading lists.
     service->fault(u"bootstrap"_s, demo::HttpReply::error(503, u"Down for maintenance."_s));
     showAndStart();
-    test::spin(0);
+    test::drainEvents();
     Sidebar* sidebar = root->sidebar();
     QWidget* bookmarks = sidebar->row(u"bookmarks"_s);
     // A busy machine may take a few passes of the event loop to lay it out.
-    for (int i = 0; i < 50 && top(sidebar->row(u"history"_s), sidebar) !=
-                                  top(bookmarks, sidebar) + bookmarks->height() + 1;
-         ++i)
-        test::spin(20);
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            return top(sidebar->row(u"history"_s), sidebar) ==
+                   top(bookmarks, sidebar) + bookmarks->height() + 1;
+        },
+        "the rows closed up"));
     EXPECT_EQ(top(sidebar->row(u"history"_s), sidebar), top(bookmarks, sidebar) + bookmarks->height() + 1);
 }
 
@@ -423,8 +420,7 @@ TEST_F(RootViewTest, SearchFocusRequest) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     state->setFocusSearch(true);
     EXPECT_FALSE(root->toolbar()->searchField()->hasFocus()); // not at once
-    for (int i = 0; i < 50 && state->focusSearch(); ++i)
-        test::spin(10);
+    EXPECT_TRUE(test::waitUntil([&] { return !state->focusSearch(); }, "the focus request handled"));
     EXPECT_FALSE(state->focusSearch());
     EXPECT_TRUE(root->toolbar()->searchField()->hasFocus());
 }
@@ -547,14 +543,14 @@ TEST_F(RootViewTest, TheSidebarToggleHidesAndShowsIt) {
     QTest::keyClick(window.get(), Qt::Key_F9);
     EXPECT_FALSE(sidebar->isVisible());
     EXPECT_FALSE(toggle->isChecked());
-    test::spin(0);
+    test::drainEvents();
     EXPECT_EQ(root->toolbar()->window()->mapFromGlobal(root->toolbar()->mapToGlobal(QPoint())).x(), 0)
         << "the detail column takes the whole width";
 
     toggle->trigger();
     EXPECT_TRUE(sidebar->isVisible());
     EXPECT_TRUE(toggle->isChecked());
-    test::spin(0);
+    test::drainEvents();
     EXPECT_GE(sidebar->width(), Sidebar::kMinWidth);
     EXPECT_LE(sidebar->width(), Sidebar::kMaxWidth);
 

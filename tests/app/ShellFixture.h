@@ -9,6 +9,7 @@
 #include "service/SharedInstances.h"
 
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,9 @@ protected:
         imageScope.emplace(*images);
     }
     void TearDown() override {
+        // Measurements of the caches may still run on the pool: they must end
+        // before the caches go.
+        QThreadPool::globalInstance()->waitForDone();
         state.reset();
         downloadsScope.reset();
         sharedDownloads.reset();

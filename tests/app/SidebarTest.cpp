@@ -225,8 +225,7 @@ TEST_F(SidebarTest, BrowseShortcutsReplaceTheFilters) {
 
 TEST_F(SidebarTest, SurpriseMeOpensAComic) {
     QTest::mouseClick(sidebar->row(u"random"_s), Qt::LeftButton);
-    for (int i = 0; i < 100 && state->currentStack().isEmpty(); ++i)
-        test::spin(20);
+    EXPECT_TRUE(test::waitUntil([&] { return !state->currentStack().isEmpty(); }, "a comic opened"));
     ASSERT_EQ(state->currentStack().size(), 1);
     EXPECT_EQ(state->currentStack()[0].route.kind(), Route::Kind::comic);
 }

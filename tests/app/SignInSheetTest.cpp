@@ -263,7 +263,8 @@ TEST_F(SignInSheetTest, ASignInThatEndsAfterTheSheetClosedStillSignsIn) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !guard; }, 2000));
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return api->user().has_value(); }, 10000));
-    test::spin(50);
+    EXPECT_TRUE(test::waitUntil([&] { return state->toast().has_value(); }, "the welcome toast"));
+    test::drainEvents();
     ASSERT_TRUE(state->toast());
     EXPECT_EQ(state->toast()->text, u"Signed in as \u2068Demo Reader\u2069"_s);
     EXPECT_FALSE(root->authSheet()); // nothing reopened
@@ -388,7 +389,7 @@ TEST_F(SignInSheetTest, EveryOpeningStartsEmptyInSignInMode) {
     QTest::mouseClick(view->modePicker()->segment(1), Qt::LeftButton);
     type(view->emailField(), u"a@b.co"_s);
     state->setShowAuth(false);
-    test::spin(10);
+    test::drainEvents();
     view = open();
     ASSERT_TRUE(view);
     EXPECT_FALSE(view->model().registerMode());

@@ -63,8 +63,8 @@ TEST_F(ToolbarTest, BackIsEnabledByTheStack) {
 TEST_F(ToolbarTest, BellOnlyWhileSignedIn) {
     EXPECT_FALSE(toolbar->bell()->isVisible());
     signIn();
-    test::spin(10); // the toolbar lays its items out when events run
-    EXPECT_TRUE(toolbar->bell()->isVisible());
+    // The toolbar lays its items out when events run.
+    EXPECT_TRUE(test::waitUntil([&] { return toolbar->bell()->isVisible(); }, "the bell shown"));
     struct Case {
         qint64 unread;
         const char* symbol;
@@ -82,8 +82,7 @@ TEST_F(ToolbarTest, BellOnlyWhileSignedIn) {
     EXPECT_EQ(state->tab(), Tab::library);
     EXPECT_EQ(state->librarySection(), u"updates"_s);
     test::run(api->logout());
-    test::spin(10);
-    EXPECT_FALSE(toolbar->bell()->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return !toolbar->bell()->isVisible(); }, "the bell hidden"));
 }
 
 TEST_F(ToolbarTest, AccountBadgeInitial) {
@@ -120,8 +119,7 @@ TEST_F(ToolbarTest, AccountMenuPerSignInState) {
     EXPECT_EQ(state->tab(), Tab::profile);
 
     toolbar->accountMenu()->actions().at(6)->trigger();
-    for (int i = 0; i < 100 && api->user(); ++i)
-        test::spin(20);
+    EXPECT_TRUE(test::waitUntil([&] { return !api->user(); }, "the sign-out"));
     EXPECT_FALSE(api->user());
     ASSERT_TRUE(state->toast());
     EXPECT_EQ(state->toast()->text, u"Signed out"_s);

@@ -195,11 +195,11 @@ TEST_F(UpdateChecksTest, GoalRemindersAtMostOncePerTwentyHours) {
         return ctx.param(u"comic_id"_s) == u"5" ? twoUnread : allRead;
     });
 
-    QSettings().setValue(u"last_goal_reminder"_s, double(now.toSecsSinceEpoch() - 19 * 3600));
+    QSettings().setValue(u"last_goal_reminder"_s, double(now.toSecsSinceEpoch() - qint64(19) * 3600));
     run(checks->goalReminder());
     EXPECT_TRUE(service->requests(u"progress_map"_s).isEmpty());
 
-    QSettings().setValue(u"last_goal_reminder"_s, double(now.toSecsSinceEpoch() - 21 * 3600));
+    QSettings().setValue(u"last_goal_reminder"_s, double(now.toSecsSinceEpoch() - qint64(21) * 3600));
     PrefsHeard prefs;
     run(checks->goalReminder());
     EXPECT_TRUE(prefs.heard(u"last_goal_reminder"_s));
@@ -250,8 +250,7 @@ TEST_F(UpdateChecksTest, CommutePacksTakeTheNextThreeOnACheapNetwork) {
                                              {u"order"_s, u"asc"_s},
                                              {u"page"_s, u"1"_s},
                                              {u"q"_s, QString()}}));
-    for (int i = 0; i < 200 && !downloads->active().isEmpty(); ++i)
-        spin(20);
+    EXPECT_TRUE(waitUntil([&] { return downloads->active().isEmpty(); }, "the packs downloaded"));
     EXPECT_TRUE(downloads->isDownloaded(102));
     EXPECT_TRUE(downloads->isDownloaded(103)); // by the queue, not twice
     EXPECT_TRUE(downloads->isDownloaded(104));

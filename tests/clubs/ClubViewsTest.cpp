@@ -50,8 +50,8 @@ protected:
         auto view = std::make_unique<ClubView>(id, shell());
         view->resize(size);
         view->show();
-        waitFor([&] { return view->model().area() != ClubModel::Area::loading; });
-        spin(20);
+        EXPECT_TRUE(waitFor([&] { return view->model().area() != ClubModel::Area::loading; }));
+        drainEvents(); // laid out
         return view;
     }
 };
@@ -117,7 +117,10 @@ TEST_F(ClubViewsTest, SideBySideFromJustPastTheSwitch) {
     auto view = open();
     for (int width : {960, 1100, 1101, 1600}) {
         view->resize(width, 760);
-        spin(20);
+        EXPECT_TRUE(
+            waitUntil([&] { return view->width() == width && view->isSideBySide() == (width > 1100); },
+                      "the new width's arrangement"));
+        drainEvents();
         EXPECT_EQ(view->isSideBySide(), width > 1100) << width;
         const bool sideBySide =
             view->membersCard()->geometry().top() == view->threadsCard()->geometry().top();
@@ -176,7 +179,8 @@ TEST_F(ClubViewsTest, OnlyOwnPostsOfferRemoval) {
     thread.postButton()->click();
     ASSERT_TRUE(waitFor([&] { return !thread.model().sending(); }));
     EXPECT_TRUE(thread.composer()->toPlainText().isEmpty());
-    spin(20);
+    EXPECT_TRUE(waitUntil([&] { return thread.rows().size() >= 2; }, "the new post's row"));
+    drainEvents(); // rows added to a shown list are shown by a queued call
     const QList<ClubPostRow*> rows = thread.rows();
     ASSERT_GE(rows.size(), 2);
     ClubPostRow* mine = rows.last();
@@ -236,7 +240,7 @@ TEST_F(ClubViewsTest, OnlyOwnPostsOfferRemoval) {
     EXPECT_EQ(thread.removeSheet()->titleLabel()->text(), u"Remove this post?"_s);
     QTest::keyClick(thread.removeSheet(), Qt::Key_Escape);
     EXPECT_FALSE(thread.model().deleting());
-    spin(50);
+    drainEvents();
     EXPECT_TRUE(postIds().contains(id));
     EXPECT_TRUE(service->requests(u"club_post_delete"_s).isEmpty());
     thread.rows().last()->trashButton()->click();
@@ -278,7 +282,8 @@ TEST_F(ClubViewsTest, APostIsTheSharedCommentRow) {
     thread.resize(1000, 700);
     thread.show();
     ASSERT_TRUE(waitFor([&] { return thread.model().loaded(); }));
-    spin(20);
+    EXPECT_TRUE(waitUntil([&] { return thread.rows().size() == 2; }, "both posts' rows"));
+    drainEvents(); // laid out
     const QList<ClubPostRow*> rows = thread.rows();
     ASSERT_EQ(rows.size(), 2);
     const QWidget* page = thread.findChild<QScrollArea*>()->widget();

@@ -10,6 +10,7 @@
 #include "components/ComicMenu.h"
 #include "components/ComicRow.h"
 #include "components/HoverLift.h"
+#include "components/Palette.h"
 #include "components/RowButton.h"
 #include "components/Shelf.h"
 #include "components/TextLabel.h"
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QEnterEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
@@ -145,6 +147,71 @@ TEST(ComicCardText, BadgeProgressAndCover) {
     EXPECT_DOUBLE_EQ(badge.right(), 153);
     EXPECT_DOUBLE_EQ(badge.top(), 7);
     EXPECT_TRUE(card.badgeRect({0, 0}).isEmpty());
+}
+
+// Cards keep their texts laid out between paints: a card whose title,
+// detail line, rating or width changed must show the new text, never the
+// lines laid out for what it showed before.
+TEST(ComicCardText, PaintedLinesFollowTheirTextAndWidth) {
+    const QString longTitle = u"The Lighthouse Keeper of the Northern Archipelago and Her Seven Cats"_s;
+    const auto reading = [&](qint64 page) {
+        return comic({[=](Comic& c) {
+            c.title = longTitle;
+            c.chapterId = 3;
+            c.issueLabel = u"2"_s;
+            c.pageNo = page;
+            c.pageCount = 20;
+        }});
+    };
+    struct Case {
+        const char* name;
+        ComicCard card;
+    };
+    // One after the other, as one card changes on screen.
+    const Case cases[] = {
+        {"long title", {reading(4), 160, std::nullopt}},
+        {"same texts, narrower", {reading(4), 96, std::nullopt}},
+        {"same texts, wider", {reading(4), 240, std::nullopt}},
+        {"progress moved on", {reading(5), 160, std::nullopt}},
+        {"a line given", {reading(5), 160, u"Updated today"_s}},
+        {"another title", {comic(), 160, u"Updated today"_s}},
+    };
+    const QFont title = Palette::font(13, QFont::DemiBold);
+    const QFont detail = Palette::font(11.5);
+    for (int pass = 0; pass < 2; ++pass) { // the second pass finds them all laid out
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int width = qRound(c.card.width) - 4;
+            EXPECT_EQ(c.card.titleLines(), elidedLines(c.card.comic.title, title, width, 2));
+            EXPECT_EQ(c.card.detailLines(),
+                      elidedLines(ComicCard::detailLine(c.card.comic, c.card.line), detail, width, 2));
+        }
+    }
+
+    // What is painted follows too: the same card paints the same pixels, a
+    // changed one other pixels.
+    const auto paint = [](const ComicCard& card) {
+        QImage image(int(card.width), card.height(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        card.paint(p, {0, 0}, {});
+        return image;
+    };
+    const ComicCard first{reading(4), 160, std::nullopt};
+    const ComicCard moved{reading(5), 160, std::nullopt};
+    const ComicCard rated{comic({[&](Comic& c) {
+                              c.title = longTitle;
+                              c.rating = 4.5;
+                          }}),
+                          160, std::nullopt};
+    const QImage before = paint(first);
+    EXPECT_NE(paint(moved), before);
+    EXPECT_NE(paint(rated), before);
+    EXPECT_EQ(paint(first), before);
+    EXPECT_EQ(
+        rated.badgeRect({0, 0}).width(),
+        QFontMetricsF(Palette::font(11, QFont::Bold)).horizontalAdvance(ComicCard::ratingText(rated.comic)) +
+            14);
 }
 
 // The application takes the user's locale for the C library too; the badge

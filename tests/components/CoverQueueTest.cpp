@@ -186,3 +186,34 @@ TEST_F(CoverQueue, ScreensStartAFewAtATimeAndWhatLeftWaitsNoLonger) {
     EXPECT_EQ(asked.size(), started.size() + last.size());
     EXPECT_TRUE(QTest::qWaitFor([] { return CoverLoader::loadsInFlight() == 0; }, 15000));
 }
+
+// Memory follows the screen, but what was just seen is still at hand:
+// scrolling back up the screens just read loads and decodes nothing again.
+TEST_F(CoverQueue, ScrollingBackShowsWhatWasJustSeenWithoutLoadingIt) {
+    cache->clear();
+    PageImages::cache().clear();
+    const View view = grid();
+    const int page = view.bar->pageStep();
+    ASSERT_GT(view.bar->maximum(), 2 * page) << "too few comics for three screens";
+    std::vector<int> stops;
+    for (int at = 0; at < 3 * page && at <= view.bar->maximum(); at += page / 2)
+        stops.push_back(at);
+    for (int at : stops) {
+        view.scrollTo(at);
+        ASSERT_TRUE(waitForCovers(view, view.shownUrls()));
+    }
+    const int loads = view.loader().startedLoads();
+    const QSize size(view.cardWidth, ComicCard::coverHeight(view.cardWidth));
+    std::reverse(stops.begin(), stops.end()); // back up the way it came
+    for (int at : stops) {
+        SCOPED_TRACE(at);
+        view.scrollTo(at);
+        for (const QString& url : view.shownUrls()) {
+            EXPECT_FALSE(
+                view.loader().cover(url, size, ComicCard::kCoverRadius, 1, ComicCard::frameColor()).isNull())
+                << qPrintable(url);
+            EXPECT_FALSE(view.loader().isLoading(url)) << qPrintable(url);
+        }
+    }
+    EXPECT_EQ(view.loader().startedLoads(), loads);
+}

@@ -30,10 +30,8 @@ public Q_SLOTS:
     void onUpdate(const QString& uri, const QVariantMap& properties) { updates.append({uri, properties}); }
 };
 
-bool waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 200 && !done(); ++i)
-        test::spin(10);
-    return done();
+::testing::AssertionResult waitFor(const std::function<bool()>& done) {
+    return test::waitUntil(done, "the dock to hear it");
 }
 
 } // namespace
@@ -63,8 +61,14 @@ TEST(LauncherBadge, CountsAsTheDockSeesThem) {
         EXPECT_EQ(properties.value(u"count"_s).toLongLong(), c.count) << c.set;
         EXPECT_EQ(properties.value(u"count-visible"_s).toBool(), c.visible) << c.set;
     }
-    test::spin(50);
-    EXPECT_EQ(dock.updates.size(), expected);
+    // Sent after all the above on the same connection, so the dock hears it
+    // last: whatever else was sent has arrived by then.
+    QDBusMessage marker =
+        QDBusMessage::createSignal(u"/marker"_s, QString::fromLatin1(LauncherBadge::kInterface), u"Update"_s);
+    marker << u"marker"_s << QVariantMap();
+    ASSERT_TRUE(QDBusConnection::sessionBus().send(marker));
+    ASSERT_TRUE(waitFor([&] { return !dock.updates.isEmpty() && dock.updates.last().first == u"marker"_s; }));
+    EXPECT_EQ(dock.updates.size(), expected + 1);
 }
 
 TEST(LauncherBadge, AnswersADockThatStartsLater) {

@@ -5,7 +5,6 @@
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace ludora;
@@ -13,12 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < 5000)
-        test::spin(5);
-    return done();
+::testing::AssertionResult waitFor(const std::function<bool()>& done) {
+    return test::waitUntil(done, "the awaited state");
 }
 
 class FakeScreenSaver : public QObject {
@@ -119,14 +114,14 @@ TEST(DesktopScreenAwake, PortalWhereNoScreenSaverAnswers) {
 TEST(DesktopScreenAwake, SilentWithoutABusOrAService) {
     DesktopScreenAwake nobody; // the bus is there, neither service is
     nobody.hold(u"Reading a comic"_s);
-    test::spin(300);
+    EXPECT_TRUE(waitFor([&] { return !nobody.asking(); })); // both services said no
     EXPECT_FALSE(nobody.granted());
     EXPECT_TRUE(nobody.held());
     nobody.release();
 
     DesktopScreenAwake offline(QDBusConnection(u"no-such-connection"_s));
     offline.hold(u"Reading a comic"_s);
-    test::spin(50);
+    test::drainEvents();
     EXPECT_FALSE(offline.granted());
     offline.release();
     EXPECT_FALSE(offline.held());

@@ -18,7 +18,7 @@ quint16 u16(const QByteArray& data, int at) {
     return qFromLittleEndian<quint16>(data.constData() + at);
 }
 qint16 sample(const QByteArray& data, int index) {
-    return qFromLittleEndian<qint16>(data.constData() + 44 + 2 * index);
+    return qFromLittleEndian<qint16>(data.constData() + 44 + 2 * qsizetype(index));
 }
 
 } // namespace
@@ -58,6 +58,6 @@ TEST(ThumpSound, PlaysOrStaysSilentWithoutAFuss) {
     playThump();
     const bool ready = thumpPlayerReady();
     playThump();
-    test::spin(50);
+    test::drainEvents();
     EXPECT_EQ(thumpPlayerReady(), ready);
 }

@@ -14,7 +14,6 @@
 #include "service/DiskWrites.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,15 +60,8 @@ protected:
         co_return answer;
     }
     void signIn() { run(api->login(service->demoEmail(), service->demoPassword())); }
-    static bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms)
-                return false;
-            spin(5);
-        }
-        return true;
+    static ::testing::AssertionResult waitFor(const std::function<bool()>& done, int ms = 10000) {
+        return waitUntil(done, "the awaited state", ms);
     }
 
     QList<ToastSeen> toasts;

@@ -33,10 +33,12 @@ protected:
     void setGoals(const QMap<QString, Prefs::Goal>& goals) { Prefs::saveGoals(goals); }
     // Waits until `rounds` rounds have started and the last has written its counts.
     static void settle(ProfileModel& model, int rounds) {
-        for (int i = 0; i < 500 && (model.goalRounds() < rounds || model.goalRoundsRunning() > 0 ||
-                                    model.goalRounds() != model.lastAppliedRound());
-             ++i)
-            spin(10);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return model.goalRounds() >= rounds && model.goalRoundsRunning() == 0 &&
+                       model.goalRounds() == model.lastAppliedRound();
+            },
+            "the goal rounds to settle"));
         EXPECT_EQ(model.goalRounds(), rounds);
     }
     QStringList goalRequestComics() const {
@@ -53,7 +55,10 @@ protected:
 TEST_F(ProfileModelTest, NoGoalsSendNothing) {
     auto model = makeModel();
     model->shown();
-    spin(200);
+    // Each request of a round is awaited in turn: once the round has written
+    // its counts, whatever it sent has reached the service.
+    EXPECT_TRUE(waitUntil([&] { return model->goalRoundsApplied() > 0 && model->goalRoundsRunning() == 0; },
+                          "the round to end"));
     EXPECT_TRUE(service->requests(u"progress_map"_s).isEmpty());
     EXPECT_TRUE(model->goalsLeft().isEmpty());
 }
@@ -156,12 +161,13 @@ TEST_F(ProfileModelTest, AReplacedRoundNeverWritesItsResult) {
     service->script(u"progress_map"_s, HttpReply::json({{u"issues"_s, fresh}}));
     auto model = makeModel();
     model->shown();
-    spin(100);
+    ASSERT_TRUE(waitUntil([&] { return service->requests(u"progress_map"_s).size() == 1; },
+                          "the first round's request at the service"));
     model->bumpTick(); // the Profile tab chosen again while the first waits
-    for (int i = 0; i < 200 && !model->goalsLeft().contains(key); ++i)
-        spin(10);
+    EXPECT_TRUE(waitUntil([&] { return model->goalsLeft().contains(key); }, "the second round's counts"));
     EXPECT_EQ(model->goalsLeft().value(key, -1), 0);
-    spin(900); // the late reply arrives, and is dropped
+    // The late reply arrives, and is dropped: the first round then ends too.
+    EXPECT_TRUE(waitUntil([&] { return model->goalRoundsRunning() == 0; }, "the late reply"));
     EXPECT_EQ(model->goalsLeft().value(key, -1), 0);
     EXPECT_EQ(model->goalStatus(key, Prefs::goals().value(key)).kind, ReadingGoals::Status::Kind::reached);
 }
@@ -174,7 +180,7 @@ TEST_F(ProfileModelTest, RoundsRestartWhenTheKeyChanges) {
     settle(*model, 1);
     EXPECT_EQ(model->goalRounds(), 1);
     model->shown(); // shown again: nothing by itself
-    spin(50);
+    drainEvents();
     EXPECT_EQ(model->goalRounds(), 1);
 
     // A goal set on a comic's page.
@@ -197,7 +203,7 @@ TEST_F(ProfileModelTest, RoundsRestartWhenTheKeyChanges) {
     // Another tab selected: nothing.
     shell.selected = false;
     Q_EMIT shell.tabChanged();
-    spin(50);
+    drainEvents();
     EXPECT_EQ(model->goalRounds(), 5);
 }
 
@@ -241,7 +247,7 @@ TEST_F(ProfileModelTest, AlertsAskFirstAndStoreTheAnswer) {
     auto model = makeModel();
     // Granted.
     model->setAlerts(true);
-    spin(50);
+    EXPECT_TRUE(waitUntil([&] { return shell.reschedules == 1; }, "the granted answer"));
     EXPECT_TRUE(BoundSettings::value(BoundSettings::kAlerts));
     EXPECT_TRUE(model->alertsIsOn());
     EXPECT_EQ(shell.reschedules, 1);
@@ -257,11 +263,11 @@ TEST_F(ProfileModelTest, AlertsAskFirstAndStoreTheAnswer) {
     shell.pending = true;
     shell.allow = false;
     model->setAlerts(true);
-    spin(50);
+    drainEvents();
     EXPECT_FALSE(BoundSettings::value(BoundSettings::kAlerts));
     EXPECT_EQ(shell.reschedules, 2);
     shell.answer(false);
-    spin(50);
+    EXPECT_TRUE(waitUntil([&] { return shell.reschedules == 3; }, "the refused answer"));
     EXPECT_FALSE(BoundSettings::value(BoundSettings::kAlerts));
     EXPECT_EQ(shell.reschedules, 3);
     const auto& blocked = shell.toasts.last();
@@ -274,8 +280,9 @@ TEST_F(ProfileModelTest, AlertsAskFirstAndStoreTheAnswer) {
 
     // A desktop without a settings page we know: the text alone.
     shell.settingsPage = false;
+    const qsizetype toastsBefore = shell.toasts.size();
     model->setAlerts(true);
-    spin(50);
+    ASSERT_TRUE(waitUntil([&] { return shell.toasts.size() > toastsBefore; }, "the second refusal"));
     EXPECT_TRUE(shell.toasts.last().actionTitle.isEmpty());
     EXPECT_TRUE(shell.toasts.last().isError);
 }
@@ -293,10 +300,10 @@ TEST_F(ProfileModelTest, AnAnswerAfterThePageWentStillStoresIt) {
     shell.pending = true;
     auto model = makeModel();
     model->setAlerts(true);
-    spin(20);
+    EXPECT_TRUE(waitUntil([&] { return shell.permissionsAsked == 1; }, "the question"));
     model.reset();
     shell.answer(true);
-    spin(50);
+    EXPECT_TRUE(waitUntil([&] { return shell.reschedules == 1; }, "the late answer"));
     EXPECT_TRUE(BoundSettings::value(BoundSettings::kAlerts));
     EXPECT_EQ(shell.lastToast(), u"New issue alerts turned on"_s);
 }
@@ -351,8 +358,7 @@ TEST_F(ProfileModelTest, ClearingThePictureCache) {
     EXPECT_EQ(PageImages::cache().count(), 0);
     EXPECT_EQ(shell.lastToast(), u"Picture cache cleared"_s);
     EXPECT_FALSE(shell.toasts.last().isError);
-    for (int i = 0; i < 100 && model->sizes().cacheBytes != 0; ++i)
-        spin(10);
+    EXPECT_TRUE(waitUntil([&] { return model->sizes().cacheBytes == 0; }, "the cache measured again"));
     EXPECT_EQ(model->sizes().cacheBytes, 0); // without opening the page again
 }
 
@@ -367,8 +373,7 @@ TEST_F(ProfileModelTest, APictureThatStaysIsNotReportedAsCleared) {
     EXPECT_TRUE(QFile::exists(picture));
     EXPECT_TRUE(shell.toasts.last().isError);
     EXPECT_NE(shell.lastToast(), u"Picture cache cleared"_s);
-    for (int i = 0; i < 100 && model->sizes().cacheBytes != 5000; ++i)
-        spin(10);
+    EXPECT_TRUE(waitUntil([&] { return model->sizes().cacheBytes == 5000; }, "the cache measured again"));
     EXPECT_EQ(model->sizes().cacheBytes, 5000); // what is left
 }
 
@@ -377,15 +382,13 @@ TEST_F(ProfileModelTest, RemovingAllDownloads) {
     storeIssue(102);
     auto model = makeModel();
     model->shown();
-    for (int i = 0; i < 100 && model->sizes().downloadCount != 2; ++i)
-        spin(10);
+    EXPECT_TRUE(waitUntil([&] { return model->sizes().downloadCount == 2; }, "the downloads counted"));
     ASSERT_EQ(model->sizes().downloadCount, 2);
     model->removeAllDownloads();
     EXPECT_EQ(shell.lastToast(), u"All downloads removed"_s);
     EXPECT_EQ(downloads->count(), 0);
     // The version change measures again.
-    for (int i = 0; i < 100 && model->sizes().downloadCount != 0; ++i)
-        spin(10);
+    EXPECT_TRUE(waitUntil([&] { return model->sizes().downloadCount == 0; }, "the downloads counted again"));
     EXPECT_EQ(model->sizes().downloadCount, 0);
 }
 

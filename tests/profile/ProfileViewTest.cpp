@@ -17,10 +17,12 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <algorithm>
 
 using namespace ludora;
 using namespace ludora::test;
@@ -34,7 +36,8 @@ protected:
         view = std::make_unique<ProfileView>(options());
         view->resize(width, height);
         view->show();
-        spin(30);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        drainEvents(); // the columns are laid out
         return *view;
     }
     // The confirmation's one destructive button, when it has that title.
@@ -44,8 +47,10 @@ protected:
     void TearDown() override {
         // A round of goal requests still waiting would never be resumed once
         // the service and its client are gone.
-        for (int i = 0; view && i < 300 && view->model().goalRoundsRunning() > 0; ++i)
-            spin(10);
+        if (view) {
+            EXPECT_TRUE(
+                waitUntil([&] { return view->model().goalRoundsRunning() == 0; }, "the goal rounds to end"));
+        }
         view.reset();
         ProfileFixture::TearDown();
     }
@@ -63,7 +68,8 @@ TEST_F(ProfileViewTest, OneColumnUpTo1100TwoAbove) {
     EXPECT_LE(page.accountCard()->width(), ProfileView::kNarrowMaxWidth);
 
     page.resize(1101, 900);
-    spin(30);
+    ASSERT_TRUE(waitUntil([&] { return page.isWide(); }, "the two columns"));
+    drainEvents();
     EXPECT_TRUE(page.isWide());
     const int left = page.accountCard()->mapTo(&page, QPoint()).x();
     const int right = page.rightColumn().first()->mapTo(&page, QPoint()).x();
@@ -72,8 +78,7 @@ TEST_F(ProfileViewTest, OneColumnUpTo1100TwoAbove) {
               page.accountCard()->mapTo(&page, QPoint()).y());
 
     page.resize(1100, 900);
-    spin(30);
-    EXPECT_FALSE(page.isWide());
+    EXPECT_TRUE(waitUntil([&] { return !page.isWide(); }, "the one column again"));
 }
 
 TEST_F(ProfileViewTest, SignedOutAndSignedIn) {
@@ -90,7 +95,8 @@ TEST_F(ProfileViewTest, SignedOutAndSignedIn) {
     EXPECT_EQ(shell.signIns, 1);
 
     signIn();
-    spin(20);
+    EXPECT_TRUE(
+        waitUntil([&] { return page.header()->note() == service->demoEmail(); }, "the account's e-mail"));
     EXPECT_EQ(page.header()->note(), service->demoEmail());
     EXPECT_EQ(page.badgeText(), u"D"_s);
     EXPECT_EQ(page.nameLabel()->text(), u"Demo Reader"_s);
@@ -102,7 +108,8 @@ TEST_F(ProfileViewTest, SignedOutAndSignedIn) {
 TEST_F(ProfileViewTest, OutsideTextIsShownAsItStands) {
     ProfileView& page = show();
     api->setUser(QJsonObject{{u"id"_s, 9}, {u"name"_s, u"  "_s}, {u"email"_s, u"<b>x</b><img src=x>"_s}});
-    spin(20);
+    EXPECT_TRUE(waitUntil([&] { return page.accountLine()->text() == u"<b>x</b><img src=x>"_s; },
+                          "the new account's e-mail"));
     EXPECT_EQ(page.nameLabel()->text(), u"Reader"_s); // a name of spaces only
     EXPECT_EQ(page.badgeText(), u"?"_s);
     EXPECT_EQ(page.accountLine()->textFormat(), Qt::PlainText);
@@ -121,7 +128,7 @@ TEST_F(ProfileViewTest, SignOutAsksFirst) {
               u"Your reading progress on this computer is kept. Bookmarks stay in your account."_s);
     // Cancel does nothing.
     box->reject();
-    spin(20);
+    drainEvents();
     EXPECT_TRUE(api->user());
     page.accountButton()->click();
     box = page.dialog();
@@ -130,12 +137,16 @@ TEST_F(ProfileViewTest, SignOutAsksFirst) {
     ASSERT_TRUE(signOut);
     EXPECT_TRUE(box->actionButton()->style().destructive);
     signOut->click();
-    for (int i = 0; i < 200 && api->user(); ++i)
-        spin(10);
+    EXPECT_TRUE(waitUntil([&] { return !api->user(); }, "the sign-out"));
     EXPECT_FALSE(api->user());
-    spin(20);
-    EXPECT_EQ(shell.lastToast(), u"Signed out"_s);
+    EXPECT_TRUE(waitUntil([&] { return shell.lastToast() == u"Signed out"_s; }, "the sign-out toast"));
     EXPECT_EQ(page.accountButton()->text(), u"Sign in or create account"_s);
+    // Cancel started no sign-out of its own: one was sent, one was reported.
+    drainEvents();
+    EXPECT_EQ(service->requests(u"logout"_s).size(), 1);
+    EXPECT_EQ(std::count_if(shell.toasts.cbegin(), shell.toasts.cend(),
+                            [](const RecordingShell::ShownToast& t) { return t.text == u"Signed out"_s; }),
+              1);
 }
 
 TEST_F(ProfileViewTest, StatisticsFromSeededReadingDays) {
@@ -172,8 +183,7 @@ TEST_F(ProfileViewTest, StatisticsFromSeededReadingDays) {
     // Read some more elsewhere: the card follows once the page reloads.
     Prefs::addReadingTime(300, today);
     Q_EMIT shell.refreshRequested();
-    spin(20);
-    EXPECT_EQ(tiles[0]->value(), u"5 min"_s);
+    EXPECT_TRUE(waitUntil([&] { return tiles[0]->value() == u"5 min"_s; }, "today's time to follow"));
 }
 
 TEST_F(ProfileViewTest, GoalRowsAndTheirRemoval) {
@@ -183,9 +193,8 @@ TEST_F(ProfileViewTest, GoalRowsAndTheirRemoval) {
     Prefs::saveGoals({{first, {Prefs::dayKey(now.addDays(4)), u"Later"_s}},
                       {second, {Prefs::dayKey(now.addDays(-2)), QString()}}});
     ProfileView& page = show();
-    for (int i = 0; i < 300 && page.model().goalsLeft().size() < 2; ++i)
-        spin(10);
-    spin(20);
+    ASSERT_TRUE(waitUntil([&] { return page.model().goalsLeft().size() >= 2; }, "both goals counted"));
+    drainEvents();
     const QList<GoalRow*> rows = page.goalsList()->rows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_FALSE(page.goalsList()->emptyLabel()->isVisibleTo(&page));
@@ -202,14 +211,13 @@ TEST_F(ProfileViewTest, GoalRowsAndTheirRemoval) {
     EXPECT_EQ(shell.comics.first().id, comics.at(0).id);
 
     rows[1]->removeButton()->click();
-    spin(30);
+    EXPECT_TRUE(waitUntil([&] { return page.goalsList()->rows().size() == 1; }, "one goal row left"));
     ASSERT_EQ(page.goalsList()->rows().size(), 1);
     EXPECT_EQ(page.goalsList()->rows().first()->key(), second);
     EXPECT_EQ(shell.lastToast(), u"Reading goal removed"_s);
 
     page.goalsList()->rows().first()->removeButton()->click();
-    spin(30);
-    EXPECT_TRUE(page.goalsList()->rows().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return page.goalsList()->rows().isEmpty(); }, "no goal rows left"));
     EXPECT_TRUE(page.goalsList()->emptyLabel()->isVisibleTo(&page));
     EXPECT_EQ(page.goalsList()->emptyLabel()->text(), u"No reading goals yet."_s);
 }
@@ -269,7 +277,7 @@ TEST_F(ProfileViewTest, AlertsSwitchNeedsAnAccount) {
     EXPECT_TRUE(BoundSettings::value(BoundSettings::kCommute));
 
     signIn();
-    spin(20);
+    EXPECT_TRUE(waitUntil([&] { return alerts->switchButton()->isEnabled(); }, "the alerts switch enabled"));
     EXPECT_TRUE(alerts->switchButton()->isChecked());
     EXPECT_TRUE(alerts->switchButton()->isEnabled());
     EXPECT_FALSE(alerts->dimmed());
@@ -282,23 +290,22 @@ TEST_F(ProfileViewTest, TheAlertsSwitchWaitsForTheAnswer) {
     ProfileView& page = show();
     SwitchButton* button = page.alertsRow()->switchButton();
     QTest::mouseClick(button, Qt::LeftButton);
-    spin(20);
+    drainEvents();
     EXPECT_FALSE(button->isChecked()); // the stored value, still off
     shell.answer(false);
-    spin(50);
+    ASSERT_TRUE(waitUntil([&] { return !shell.toasts.isEmpty(); }, "the refusal's toast"));
     EXPECT_FALSE(button->isChecked());
     EXPECT_EQ(shell.toasts.last().actionTitle, u"Open Settings"_s);
     shell.allow = true;
     QTest::mouseClick(button, Qt::LeftButton);
-    spin(50);
-    EXPECT_TRUE(button->isChecked());
+    EXPECT_TRUE(waitUntil([&] { return button->isChecked(); }, "the switch on once allowed"));
 }
 
 TEST_F(ProfileViewTest, StorageControls) {
     ProfileView& page = show();
-    for (int i = 0; i < 100 && page.storageSummaryLabel()->text().isEmpty(); ++i)
-        spin(10);
-    spin(50);
+    // The summary reads zeros before the first measurement too: wait for it to end.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    drainEvents();
     EXPECT_TRUE(page.storageSummaryLabel()->text().startsWith(u"0 downloaded issues · "_s));
     EXPECT_FALSE(page.removeDownloadsButton()->isEnabled());
     EXPECT_TRUE(page.clearCacheButton()->isEnabled());
@@ -307,8 +314,7 @@ TEST_F(ProfileViewTest, StorageControls) {
 
     storeIssue(101);
     downloads->finishDownload(101); // tells observers, as a finished download does
-    for (int i = 0; i < 100 && !page.removeDownloadsButton()->isEnabled(); ++i)
-        spin(10);
+    EXPECT_TRUE(waitUntil([&] { return page.removeDownloadsButton()->isEnabled(); }, "the download counted"));
     EXPECT_TRUE(page.storageSummaryLabel()->text().startsWith(u"1 downloaded issue · "_s));
     EXPECT_TRUE(page.removeDownloadsButton()->isEnabled());
 
@@ -324,10 +330,10 @@ TEST_F(ProfileViewTest, StorageControls) {
     EXPECT_EQ(box->messageLabel()->text(),
               u"Deletes downloaded pages from this computer. Reading progress is kept."_s);
     dialogButton(box, u"Remove"_s)->click();
-    spin(20);
+    EXPECT_TRUE(waitUntil([&] { return !shell.toasts.isEmpty(); }, "the removal's toast"));
     EXPECT_EQ(shell.lastToast(), u"All downloads removed"_s);
-    for (int i = 0; i < 100 && page.removeDownloadsButton()->isEnabled(); ++i)
-        spin(10);
+    EXPECT_TRUE(
+        waitUntil([&] { return !page.removeDownloadsButton()->isEnabled(); }, "the downloads counted again"));
     EXPECT_FALSE(page.removeDownloadsButton()->isEnabled());
     EXPECT_TRUE(page.storageSummaryLabel()->text().startsWith(u"0 downloaded issues · "_s));
 }
@@ -339,7 +345,7 @@ TEST_F(ProfileViewTest, ClearingTheLocalHistoryAsksFirst) {
     ASSERT_TRUE(box);
     EXPECT_EQ(box->titleLabel()->text(), u"Clear reading history on this computer?"_s);
     dialogButton(box, u"Clear"_s)->click();
-    spin(20);
+    EXPECT_TRUE(waitUntil([&] { return !shell.toasts.isEmpty(); }, "the history's toast"));
     EXPECT_EQ(shell.lastToast(), u"Local reading history cleared"_s);
     EXPECT_EQ(shell.refreshTicks, 1);
 }
@@ -351,11 +357,15 @@ TEST_F(ProfileViewTest, BackToTheTopOnlyWhileSelected) {
     bar->setValue(bar->maximum());
     shell.selected = false;
     Q_EMIT shell.scrollTopRequested();
-    spin(400);
+    drainEvents();
+    // No scroll started, not only none seen yet.
+    const auto scrolls = page.findChildren<QPropertyAnimation*>();
+    EXPECT_TRUE(std::none_of(scrolls.cbegin(), scrolls.cend(),
+                             [bar](const QPropertyAnimation* a) { return a->targetObject() == bar; }));
     EXPECT_EQ(bar->value(), bar->maximum());
     shell.selected = true;
     Q_EMIT shell.scrollTopRequested();
-    spin(400);
+    EXPECT_TRUE(waitUntil([&] { return bar->value() == 0; }, "the page scrolled to the top"));
     EXPECT_EQ(bar->value(), 0);
 }
 
@@ -371,7 +381,9 @@ TEST_F(ProfileViewTest, SettingsButton) {
 TEST_F(ProfileViewTest, TabFollowsTheReadingOrder) {
     Prefs::saveGoals({{u"5"_s, {Prefs::dayKey(now.addDays(3)), u"Goal"_s}}});
     ProfileView& page = show(1400);
-    spin(50);
+    // The tab order is set again once the goal rows are remade with their counts.
+    ASSERT_TRUE(waitUntil([&] { return page.model().goalRoundsApplied() > 0; }, "the goal counted"));
+    drainEvents();
     ASSERT_FALSE(page.goalsList()->rows().isEmpty());
     // From the goal's remove button, Tab goes to the theme picker on the right.
     QWidget* remove = page.goalsList()->rows().last()->removeButton();

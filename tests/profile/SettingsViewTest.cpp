@@ -32,7 +32,8 @@ protected:
         view = std::make_unique<SettingsView>(options());
         view->resize(SettingsView::kWidth, 500);
         view->show();
-        spin(30);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        drainEvents();
         return *view;
     }
     void TearDown() override {
@@ -115,7 +116,7 @@ TEST_F(SettingsViewTest, ControlsWriteTheirKeys) {
     SettingsView& settings = show();
     ReaderDefaults* reader = settings.reader();
     settings.tabs()->setCurrentIndex(1);
-    spin(20);
+    drainEvents();
     reader->readingMode()->activated(1);
     reader->fit()->activated(2);
     reader->look()->activated(6);
@@ -150,7 +151,8 @@ TEST_F(SettingsViewTest, AChangeElsewhereShowsHereAtOnce) {
     ProfileView profile(options());
     profile.resize(900, 900);
     profile.show();
-    spin(30);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&profile));
+    drainEvents();
 
     // On the Profile.
     profile.themePicker()->segment(1)->click();
@@ -177,7 +179,7 @@ TEST_F(SettingsViewTest, AlertSwitches) {
     // Changeable while signed out; turning on asks, the answer is not looked at.
     shell.allow = false;
     QTest::mouseClick(general->alertsSwitch(), Qt::LeftButton);
-    spin(30);
+    EXPECT_TRUE(waitUntil([&] { return shell.reschedules == 1; }, "the answer"));
     EXPECT_TRUE(BoundSettings::value(BoundSettings::kAlerts));
     EXPECT_TRUE(general->alertsSwitch()->isChecked());
     EXPECT_EQ(shell.permissionsAsked, 1);
@@ -202,22 +204,22 @@ TEST_F(SettingsViewTest, TheAccountRow) {
     EXPECT_EQ(shell.raises, 1);
 
     signIn();
-    spin(20);
-    EXPECT_EQ(general->accountButton()->text(), u"Sign out"_s);
+    EXPECT_TRUE(
+        waitUntil([&] { return general->accountButton()->text() == u"Sign out"_s; }, "the account row"));
     EXPECT_EQ(general->accountEmail()->text(), service->demoEmail());
     // Signing out while the service cannot be reached still says so.
     service->fault(u"logout"_s, demo::Fault::serverError());
     general->accountButton()->click();
-    for (int i = 0; i < 200 && api->user(); ++i)
-        spin(10);
-    spin(20);
+    EXPECT_TRUE(waitUntil([&] { return !api->user(); }, "the sign-out"));
+    ASSERT_TRUE(waitUntil([&] { return !shell.toasts.isEmpty(); }, "the sign-out toast"));
     EXPECT_EQ(shell.lastToast(), u"Signed out"_s);
     EXPECT_FALSE(shell.toasts.last().isError);
     EXPECT_EQ(general->accountButton()->text(), u"Sign in…"_s);
 
     // A user without an e-mail: an empty text before the button.
     api->setUser(QJsonObject{{u"id"_s, 3}, {u"name"_s, u"No Mail"_s}});
-    spin(20);
+    EXPECT_TRUE(
+        waitUntil([&] { return general->accountButton()->text() == u"Sign out"_s; }, "the account row"));
     EXPECT_EQ(general->accountEmail()->text(), QString());
     EXPECT_EQ(general->accountButton()->text(), u"Sign out"_s);
 }
@@ -227,24 +229,23 @@ TEST_F(SettingsViewTest, TheStorageTab) {
     SettingsView& settings = show();
     StorageSettings* storage = settings.storage();
     settings.tabs()->setCurrentIndex(2);
-    for (int i = 0; i < 100 && storage->cacheValue()->text() != formatBytes(7000); ++i)
-        spin(10);
+    EXPECT_TRUE(
+        waitUntil([&] { return storage->cacheValue()->text() == formatBytes(7000); }, "the cache measured"));
     EXPECT_EQ(storage->cacheValue()->text(), formatBytes(7000));
     EXPECT_EQ(storage->downloadsValue()->text(), u"0 · "_s + formatBytes(0));
     EXPECT_FALSE(storage->removeAllButton()->isEnabled());
     EXPECT_TRUE(storage->showFolderButton()->isEnabled());
 
     storage->clearButton()->click();
-    for (int i = 0; i < 100 && storage->cacheValue()->text() != formatBytes(0); ++i)
-        spin(10);
+    EXPECT_TRUE(
+        waitUntil([&] { return storage->cacheValue()->text() == formatBytes(0); }, "the cache cleared"));
     EXPECT_EQ(storage->cacheValue()->text(), formatBytes(0));
     EXPECT_TRUE(shell.toasts.isEmpty()); // this window says nothing, its figures do
 
     storeIssue(201);
     storeIssue(202);
     downloads->finishDownload(202);
-    for (int i = 0; i < 100 && !storage->removeAllButton()->isEnabled(); ++i)
-        spin(10);
+    EXPECT_TRUE(waitUntil([&] { return storage->removeAllButton()->isEnabled(); }, "the downloads counted"));
     EXPECT_TRUE(storage->downloadsValue()->text().startsWith(u"2 · "_s));
     storage->removeAllButton()->click();
     ConfirmSheet* box = storage->dialog();
@@ -254,8 +255,7 @@ TEST_F(SettingsViewTest, TheStorageTab) {
               u"They can be downloaded again at any time. Reading positions are kept."_s);
     EXPECT_EQ(box->actionButton()->text(), u"Remove all"_s);
     box->actionButton()->click();
-    for (int i = 0; i < 100 && storage->removeAllButton()->isEnabled(); ++i)
-        spin(10);
+    EXPECT_TRUE(waitUntil([&] { return !storage->removeAllButton()->isEnabled(); }, "the downloads removed"));
     EXPECT_EQ(downloads->count(), 0);
     EXPECT_TRUE(storage->downloadsValue()->text().startsWith(u"0 · "_s));
 

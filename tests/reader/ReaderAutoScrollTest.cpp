@@ -103,6 +103,28 @@ TEST_F(AutoScroll, TheColumnMovesAtTheSpeedOfTheStoredLevel) {
     }
 }
 
+TEST_F(AutoScroll, ALevelWrittenWhileItRunsSetsTheSpeedFromThenOn) {
+    const demo::DemoIssue& issue = issueOf(1);
+    storeLevel(3);
+    ReaderModel& model = openColumn(issue, 1, 10'000);
+    advance(100);
+    model.startAuto();
+    advance(1'000);
+    // The settings window, another window's reader, then this reader's own key.
+    const std::vector<std::pair<std::function<void()>, double>> writes{
+        {[] { ReaderSettings::store(ReaderSettings::kScrollLevel, 9); }, 250},
+        {[] { ReaderSettings::store(ReaderSettings::kScrollLevel, 0); }, 20},
+        {[&] { model.setSpeed(5); }, 100},
+    };
+    for (const auto& [write, speed] : writes) {
+        write();
+        const double start = column.top;
+        advance(2'000);
+        EXPECT_NEAR((column.top - start) / 2.0, speed, speed * 0.03) << speed;
+    }
+    model.stop();
+}
+
 TEST_F(AutoScroll, InputHoldsItAndAHandScrollMovesItOn) {
     const demo::DemoIssue& issue = issueOf(1);
     storeLevel(3);

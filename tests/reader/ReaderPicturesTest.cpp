@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QSettings>
+#include <optional>
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
@@ -196,6 +197,28 @@ TEST_F(ReaderPicturesTest, PrefetchWaitsWhileAShownPageWaitsForItsFile) {
     EXPECT_EQ(fetchesOf(ahead->url()), 0) << "held while the shown page waits";
     ASSERT_TRUE(waitFor([&] { return model.pages()[0]->hasImage(); }));
     ASSERT_TRUE(waitFor([&] { return fetchesOf(ahead->url()) == 1; }));
+}
+
+TEST_F(ReaderPicturesTest, ThePagesAroundWaitUntilTheShownPageHasItsPicture) {
+    const demo::DemoIssue& source = issueOf(1);
+    ReaderModel& model = makeModel();
+    model.applyChapter(issueFrom(source, 8), 1);
+    const auto shown = model.pages()[0];
+    // What the service had been asked for when the shown page's picture came.
+    std::optional<qsizetype> aroundAsked;
+    QObject::connect(shown.get(), &ReaderPage::changed, shown.get(), [&] {
+        if (shown->hasImage() && !aroundAsked) {
+            aroundAsked = 0;
+            for (int i = 1; i < 8; ++i)
+                *aroundAsked += fetchesOf(model.pages()[i]->url());
+        }
+    });
+    ASSERT_TRUE(waitFor([&] { return aroundAsked.has_value(); }));
+    EXPECT_EQ(*aroundAsked, 0) << "neither the pages around nor the fetch-ahead before the shown picture";
+    ASSERT_TRUE(settled(model));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(model.pages()[i]->hasImage()) << i;
+    ASSERT_TRUE(waitFor([&] { return fetchesOf(model.pages()[4]->url()) == 1; })) << "then fetched ahead";
 }
 
 TEST_F(ReaderPicturesTest, ALookChangeKeepsNearPicturesUntilReplaced) {

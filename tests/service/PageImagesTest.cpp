@@ -11,9 +11,11 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
@@ -534,11 +536,44 @@ TEST_F(PageImagesTest, ATrimKeptInPlaceRecoloursEveryPixelOnce) {
     }
 }
 
+// The decoded pictures take a few screens' worth of pixels: more for more
+// or denser screens, never less than a small floor nor more than the cap.
+TEST_F(PageImagesTest, TheCacheIsSizedToTheScreens) {
+    constexpr qint64 MiB = 1 << 20;
+    struct Case {
+        const char* name;
+        QList<QSize> screens;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {"no screen", {}, PageImages::kMinCacheCost},
+        {"a small screen", {QSize(1280, 800)}, PageImages::kMinCacheCost},
+        // Two screens' worth, four bytes a pixel.
+        {"a 1440p screen", {QSize(2560, 1440)}, qint64(2560) * 1440 * 4 * 2},
+        {"a 4K screen", {QSize(3840, 2160)}, qint64(3840) * 2160 * 4 * 2},
+        {"a 1440p and a 1080p screen",
+         {QSize(2560, 1440), QSize(1920, 1080)},
+         (qint64(2560) * 1440 + qint64(1920) * 1080) * 4 * 2},
+        {"three 4K screens", {QSize(3840, 2160), QSize(3840, 2160), QSize(3840, 2160)}, 160 * MiB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PageImages::cacheBudget(c.screens), c.expected);
+    }
+
+    // The cache itself follows the screens attached.
+    QList<QSize> attached;
+    for (const QScreen* screen : QGuiApplication::screens())
+        attached << (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize();
+    EXPECT_EQ(PageImages::cache().maxCost(), PageImages::cacheBudget(attached));
+}
+
 TEST_F(PageImagesTest, APictureDearerThanTheWholeCacheIsStillHandedBack) {
     const QString file = write(u"page.png"_s, encoded(halves({300, 300}), "PNG"));
+    const qint64 limit = PageImages::cache().maxCost();
     PageImages::cache().setMaxCost(1000);
     const auto result = run(PageImages::load(file, 300, 3, false));
-    PageImages::cache().setMaxCost(PageImages::kCacheCostLimit);
+    PageImages::cache().setMaxCost(limit);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->image.size(), QSize(300, 300));
     EXPECT_EQ(PageImages::cache().count(), 0);

@@ -2,6 +2,7 @@
 
 #include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderSettings.h"
+#include "service/PrefsWatch.h"
 
 #include <cmath>
 
@@ -9,7 +10,15 @@ using namespace Qt::StringLiterals;
 
 namespace ludora {
 
-ReaderAutoScroll::ReaderAutoScroll(ReaderModel& model) : QObject(&model), m_model(model) {}
+ReaderAutoScroll::ReaderAutoScroll(ReaderModel& model)
+    : QObject(&model), m_model(model), m_level(storedLevel()) {
+    // Read from the settings file on every frame it would cost the frame a
+    // good part of its time; every write in this process is told here.
+    connect(&PrefsWatch::shared(), &PrefsWatch::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(ReaderSettings::kScrollLevel))
+            m_level = storedLevel();
+    });
+}
 
 double ReaderAutoScroll::columnSpeed(qint64 level) {
     return kColumnSpeed[std::size_t(std::clamp<qint64>(level, 0, ReaderSettings::kSpeedMax))];
@@ -135,6 +144,7 @@ void ReaderAutoScroll::startAuto() {
     ReaderModel& m = m_model;
     if (!m.m_chapter || m.panelMode() || m.m_pages.isEmpty())
         return;
+    m_level = storedLevel();
     m.publish(m.m_auto, true);
     m.cancelCountdown();
     m.publish(m.m_chrome, false);
@@ -181,7 +191,7 @@ void ReaderAutoScroll::autoStep() {
     dt = std::min(dt, kMaxFrameSeconds);
     if (std::abs(minY - m_autoY) > 40)
         m_autoY = minY; // moved by hand: go on from there
-    m_autoY += dt * columnSpeed(storedLevel()) * m.smartSpeedFactor();
+    m_autoY += dt * columnSpeed(m_level) * m.smartSpeedFactor();
     const double bottom = port->documentHeight() - port->visibleHeight();
     if (m_autoY >= bottom - 0.5) {
         port->scrollToOffset(bottom, false);

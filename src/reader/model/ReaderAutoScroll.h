@@ -33,8 +33,9 @@ public:
     // stored level (clamped to 0...9).
     static double columnSpeed(qint64 level);
     static int pagedInterval(qint64 level);
-    // The stored level as auto-scroll and the speed keys read it at each
-    // step: out of 0...9 it is the default, the level the chrome shows.
+    // The stored level as the speed keys read it: out of 0...9 it is the
+    // default, the level the chrome shows. Auto-scroll notes it when it
+    // starts and whenever it is written, and steps at the noted level.
     static int storedLevel();
 
     void columnScrolled(bool adjusting);
@@ -68,6 +69,7 @@ private:
     ReaderModel& m_model;
     bool m_jumping = false;
     double m_autoY = 0;
+    int m_level = 3;
     qint64 m_lastFrameMs = 0;
     std::optional<qint64> m_sleepAtMs;
     quint64 m_turnRound = 0; // bumped by every restart and stop of auto-turn

@@ -168,6 +168,7 @@ void ReaderPageDecoder::finish(const std::shared_ptr<Job>& job) {
         const qint64 cost = qint64(result->image.width()) * result->image.height() * 4;
         PageImages::cache().insert(job->key, new PageImages::Entry{result->image, result->crop}, cost);
     }
+    PageImages::releaseAfterDecodes();
     job->done = true;
     const auto waiters = std::exchange(job->waiters, {});
     for (auto handle : waiters)

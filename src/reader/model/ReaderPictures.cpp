@@ -59,9 +59,10 @@ void ReaderPictures::requestImages(int c) {
                 wantedIndexes += m_model.spreads()[k];
     }
     wantedIndexes += {c, c + 1, c + 2, c + 3, c - 1};
+    const Look look = Look::now();
     for (int i : std::as_const(wantedIndexes))
         if (i >= 0 && i < pages.size())
-            requestImage(pages[i]);
+            requestImage(pages[i], look);
 
     // The keep window: far pictures go, their shape stays so nothing moves.
     const QSet<int> live = m_model.livePages();
@@ -86,7 +87,7 @@ void ReaderPictures::requestImages(int c) {
         m_model.peekNext();
 }
 
-void ReaderPictures::shownFileIn(int index) {
+void ReaderPictures::shownPictureIn(int index) {
     m_shownWaiting.remove(index);
     if (m_shownWaiting.isEmpty())
         openGate();
@@ -116,20 +117,32 @@ QCoro::Task<> ReaderPictures::prefetchFile(QPointer<ImageCache> images, QString 
     }
 }
 
+ReaderPictures::Look ReaderPictures::Look::now() {
+    Look l;
+    l.look = ReaderSettings::look();
+    l.trim = ReaderSettings::trim();
+    l.key = ReaderModel::lookKey(l.look, l.trim);
+    return l;
+}
+
 void ReaderPictures::requestImage(const std::shared_ptr<ReaderPage>& page) {
+    if (!page->loading)
+        requestImage(page, Look::now());
+}
+
+void ReaderPictures::requestImage(const std::shared_ptr<ReaderPage>& page, const Look& look) {
     const int target = m_model.imageWidth();
     if (page->loading)
         return;
-    const QString key = m_model.lookKey();
-    if (page->hasImage() && page->made == key && page->madeWidth >= 0.8 * target)
+    if (page->hasImage() && page->made == look.key && page->madeWidth >= 0.8 * target)
         return;
     page->loading = true;
     page->setFailed(false);
     if (!page->hasImage())
         page->setStatus(kLoading);
     const bool localAllowed = m_model.chapter() && m_model.chapter()->downloaded;
-    loadPage(QPointer<ReaderPictures>(this), page, m_model.token(), target, ReaderSettings::look(),
-             ReaderSettings::trim(), localAllowed);
+    loadPage(QPointer<ReaderPictures>(this), page, m_model.token(), target, look.look, look.trim,
+             localAllowed);
 }
 
 QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::shared_ptr<ReaderPage> page,
@@ -144,8 +157,18 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         if (!self->m_gate)
             self->m_gate = std::make_shared<SharedOutcome>();
     }
-    // The page on screen gets the picture cache's transfers first; the pages
-    // around it ask for their files once it has its own.
+    // The page on screen gets the picture cache's transfers and the decoder
+    // first; the pages around it ask for their files once it has its picture
+    // (or has given up on it), whichever way this ends.
+    struct ShownDone {
+        QPointer<ReaderPictures> pictures;
+        int index;
+        bool shown;
+        ~ShownDone() {
+            if (shown && pictures)
+                pictures->shownPictureIn(index);
+        }
+    } const shownDone{self, index, shown};
     while (!shown && self && self->m_model.token() == token && self->m_gate) {
         const std::shared_ptr<SharedOutcome> gate = self->m_gate;
         co_await gate->wait();
@@ -179,8 +202,6 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         if (!self || self->m_model.token() != token)
             break; // stopped or moved on meanwhile: dropped below
     }
-    if (self && shown)
-        self->shownFileIn(index);
     if (!self || self->m_model.token() != token) {
         page->loading = false;
         co_return;

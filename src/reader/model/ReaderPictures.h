@@ -19,8 +19,8 @@ class ReaderPage;
 // The pictures of the open issue: which pages get one and at what width,
 // the retries of a failed file, the release of far pages and the files
 // fetched ahead. The pages around and the fetch-ahead wait while a page on
-// screen still waits for its own file, so the picture cache serves that one
-// first.
+// screen still waits for its own picture, so its file and its decode have
+// the network, the picture cache and the processor to themselves.
 class ReaderPictures final : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +42,7 @@ public:
     void requestImages(int c);
     void requestImage(const std::shared_ptr<ReaderPage>& page);
     void rerender();
-    // Prefetches still waiting for a shown page's file.
+    // Prefetches still waiting for a shown page's picture.
     const QStringList& heldPrefetches() const { return m_prefetch; }
     // Drops what the reader moved away from.
     void reconsider() { m_decoder->reconsider(); }
@@ -51,19 +51,27 @@ public:
     void openGate();
 
 private:
+    // The look a batch of requests is made in, read from the settings once.
+    struct Look {
+        int look = 0;
+        bool trim = false;
+        QString key;
+        static Look now();
+    };
+    void requestImage(const std::shared_ptr<ReaderPage>& page, const Look& look);
     ReaderPageDecoder::Priority priorityOf(int index) const;
     bool wanted(int index, quint64 token) const;
     void applyImage(ReaderPage& page, const PageImages::Result& result, const QString& key, int width);
     void updateEstimate();
     void pumpPrefetch();
-    void shownFileIn(int index);
+    void shownPictureIn(int index);
     static QCoro::Task<> loadPage(QPointer<ReaderPictures> self, std::shared_ptr<ReaderPage> page,
                                   quint64 token, int width, int look, bool trim, bool localAllowed);
     static QCoro::Task<> prefetchFile(QPointer<ImageCache> images, QString address);
 
     ReaderModel& m_model;
     ReaderPageDecoder* m_decoder;          // child
-    QSet<int> m_shownWaiting;              // shown pages whose file is on its way
+    QSet<int> m_shownWaiting;              // shown pages whose picture is on its way
     std::shared_ptr<SharedOutcome> m_gate; // open once they all have it
     QStringList m_prefetch;                // addresses to fetch ahead once those are in
 };

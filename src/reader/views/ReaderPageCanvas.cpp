@@ -33,11 +33,7 @@ void ReaderPageCanvas::setPage(std::shared_ptr<ReaderPage> page, std::function<v
     m_page = std::move(page);
     m_changed = std::move(changed);
     m_sharp = QImage();
-    m_scaled = QImage();
-    m_scaledFrom = 0;
-    m_scaledSize = QSize();
-    m_scaling = false;
-    ++m_generation; // a scale still running for the old page is dropped
+    dropScaled();
     if (m_page) {
         m_sub = QObject::connect(m_page.get(), &ReaderPage::changed, m_guard.get(), [this] {
             refresh();
@@ -48,7 +44,18 @@ void ReaderPageCanvas::setPage(std::shared_ptr<ReaderPage> page, std::function<v
     refresh();
 }
 
+void ReaderPageCanvas::dropScaled() {
+    m_scaled = QImage();
+    m_scaledFrom = 0;
+    m_scaledSize = QSize();
+    m_scaling = false;
+    ++m_generation; // a scale still running is dropped
+}
+
 void ReaderPageCanvas::refresh() {
+    // A page that let its picture go lets the copy go with it.
+    if ((!m_page || !m_page->hasImage()) && (!m_scaled.isNull() || m_scaling))
+        dropScaled();
     m_overlay.setCrop(m_page ? m_page->crop : Box::wholePage());
     m_overlay.setItems(m_page ? m_page->overlays() : ReaderOverlayItems());
     m_labelShown = m_page && m_sharp.isNull() && !m_page->hasImage();
@@ -94,6 +101,15 @@ const QImage& ReaderPageCanvas::picture(QSize deviceSize) {
     return image;
 }
 
+QSize ReaderPageCanvas::deviceSize(const QRectF& frame, double dpr) {
+    return {int(std::lround(frame.width() * dpr)), int(std::lround(frame.height() * dpr))};
+}
+
+void ReaderPageCanvas::prepare(double dpr) {
+    if (m_page && m_page->hasImage() && m_sharp.isNull() && !frame.isEmpty())
+        picture(deviceSize(frame, dpr));
+}
+
 const QImage* ReaderPageCanvas::drawnPicture() const {
     if (!m_sharp.isNull())
         return &m_sharp;
@@ -133,9 +149,7 @@ void ReaderPageCanvas::paint(QPainter& painter, const QRectF& target, double dpr
     // Device pixels per point of the canvas, zoom included.
     const double scale = target.width() / std::max(frame.width(), 1.0);
     if (m_page && (!m_sharp.isNull() || m_page->hasImage())) {
-        const QImage& image = !m_sharp.isNull() ? m_sharp
-                                                : picture(QSize(int(std::lround(frame.width() * dpr)),
-                                                                int(std::lround(frame.height() * dpr))));
+        const QImage& image = !m_sharp.isNull() ? m_sharp : picture(deviceSize(frame, dpr));
         const QSize device(int(std::lround(target.width())), int(std::lround(target.height())));
         if (nearlySized(image.size(), device)) {
             // One to one on device pixels: a plain copy.

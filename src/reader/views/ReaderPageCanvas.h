@@ -29,6 +29,8 @@ public:
     // the canvas has taken the change in. Binding the page already bound
     // changes nothing: it keeps its sharp picture and its subscription.
     void setPage(std::shared_ptr<ReaderPage> page, std::function<void()> changed);
+    // Replaces what runs after a change, keeping the page and its pictures.
+    void setChanged(std::function<void()> changed) { m_changed = std::move(changed); }
     ReaderPage* page() const { return m_page.get(); }
     const std::shared_ptr<ReaderPage>& pageRef() const { return m_page; }
 
@@ -64,13 +66,20 @@ public:
     // has the canvas's device size, else a copy scaled to it on the thread
     // pool (the page's own meanwhile). Scaled once per picture and size.
     const QImage& picture(QSize deviceSize);
+    // Starts the copy at the frame's device size ahead of a paint, so the
+    // first paint of the page is a plain copy.
+    void prepare(double dpr);
+    static QSize deviceSize(const QRectF& frame, double dpr);
     bool scaling() const { return m_scaling; }
+    // Whether a copy at a device size is held (memory the canvas keeps).
+    bool holdsCopy() const { return !m_scaled.isNull() || m_scaling; }
     // What a paint at magnification 1 draws now: the sharp picture, the
     // scaled copy or the page's own; null without a picture.
     const QImage* drawnPicture() const;
 
 private:
     void startScale(const QImage& image, QSize size);
+    void dropScaled();
 
     std::shared_ptr<ReaderPage> m_page;
     QMetaObject::Connection m_sub;

@@ -349,11 +349,18 @@ void ReaderStage::syncPresentation() {
         ReaderZoomRep rep;
         rep.role = ReaderZoomRole::paged;
         const int spread = model.spreadContaining(model.current());
-        if (spread < model.spreads().size()) {
-            for (int index : model.spreads()[spread])
-                if (index < model.pages().size())
-                    rep.pages.append(model.pages()[index]);
-        }
+        const auto pagesOf = [&](int s) {
+            QList<std::shared_ptr<ReaderPage>> pages;
+            if (s >= 0 && s < model.spreads().size())
+                for (int index : model.spreads()[s])
+                    if (index < model.pages().size())
+                        pages.append(model.pages()[index]);
+            return pages;
+        };
+        rep.pages = pagesOf(spread);
+        for (int s : {spread + 1, spread - 1})
+            if (QList<std::shared_ptr<ReaderPage>> pages = pagesOf(s); !pages.isEmpty())
+                rep.ahead.append(pages);
         rep.key = pagedKey(model.chapter()->id, model.pageSet(), spread, model.spreads().size());
         rep.fit = model.fit();
         rep.rtl = model.rtl();

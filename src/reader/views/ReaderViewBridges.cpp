@@ -69,6 +69,7 @@ void ReaderZoomRep::update(ReaderModel& model, ReaderZoomScrollView& view) const
             view.needsStart = true;
         view.layoutPages(); // applies a focus at once
     }
+    view.setAhead(ahead);
     if (focusKey != view.focusKey) {
         const bool hadKey = !view.focusKey.isEmpty();
         view.focusKey = focusKey;

@@ -33,6 +33,8 @@ enum class ReaderZoomRole { paged, panel };
 struct ReaderZoomRep {
     ReaderZoomRole role = ReaderZoomRole::paged;
     QList<std::shared_ptr<ReaderPage>> pages;
+    // The page sets a turn shows next (the spreads either side), made ahead.
+    QList<QList<std::shared_ptr<ReaderPage>>> ahead;
     // Names the page set: a new key means new pages.
     QString key;
     int fit = 0;

@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace ludora {
@@ -144,20 +145,106 @@ void ReaderZoomScrollView::retryPage(int index) {
         bundle->retry(*page);
 }
 
+std::unique_ptr<ReaderPageCanvas> ReaderZoomScrollView::takeCanvas(const std::shared_ptr<ReaderPage>& page) {
+    for (auto* list : {&m_ahead, &m_canvases}) {
+        const auto found = std::find_if(list->begin(), list->end(),
+                                        [&](const auto& c) { return c && c->pageRef() == page; });
+        if (found != list->end()) {
+            std::unique_ptr<ReaderPageCanvas> canvas = std::move(*found);
+            list->erase(found);
+            return canvas;
+        }
+    }
+    return std::make_unique<ReaderPageCanvas>();
+}
+
 void ReaderZoomScrollView::setPages(const QList<std::shared_ptr<ReaderPage>>& pages) {
     ++m_sharpToken; // renders still running for the old pages are dropped
-    m_canvases.clear();
+    std::vector<std::unique_ptr<ReaderPageCanvas>> shown;
     for (const auto& page : pages) {
-        auto canvas = std::make_unique<ReaderPageCanvas>();
+        std::unique_ptr<ReaderPageCanvas> canvas = takeCanvas(page);
+        // A new set opens at 1x: a sharp picture kept from before is not wanted.
+        if (!canvas->sharp().isNull())
+            canvas->setSharp(QImage());
         QPointer<ReaderZoomScrollView> self(this);
-        canvas->setPage(page, [self] {
+        const auto changed = [self] {
             if (self)
                 self->pagesChanged();
-        });
-        m_canvases.push_back(std::move(canvas));
+        };
+        canvas->setChanged(changed);
+        canvas->setPage(page, changed);
+        shown.push_back(std::move(canvas));
     }
+    // The pages left behind wait for the next sets ahead, which may be them;
+    // the sets made ahead for another turn go.
+    m_ahead.clear();
+    for (auto& canvas : m_canvases) {
+        canvas->setSharp(QImage());
+        canvas->setChanged({});
+        m_ahead.push_back(std::move(canvas));
+    }
+    m_aheadSets.clear();
+    m_canvases = std::move(shown);
     viewport()->update();
     announcePagesChanged(this);
+}
+
+void ReaderZoomScrollView::setAhead(const QList<QList<std::shared_ptr<ReaderPage>>>& sets) {
+    QList<int> counts;
+    std::vector<const ReaderPage*> wanted;
+    for (const auto& set : sets) {
+        counts.append(int(set.size()));
+        for (const auto& page : set)
+            wanted.push_back(page.get());
+    }
+    const bool same = counts == m_aheadSets && wanted.size() == m_ahead.size() &&
+                      std::equal(wanted.begin(), wanted.end(), m_ahead.begin(),
+                                 [](const ReaderPage* p, const auto& c) { return c->page() == p; });
+    if (same)
+        return;
+    std::vector<std::unique_ptr<ReaderPageCanvas>> ahead;
+    for (const auto& set : sets) {
+        for (const auto& page : set) {
+            // Only canvases made ahead are taken: the pages on screen keep theirs.
+            std::unique_ptr<ReaderPageCanvas> canvas;
+            const auto found = std::find_if(m_ahead.begin(), m_ahead.end(),
+                                            [&](const auto& c) { return c && page && c->pageRef() == page; });
+            if (found != m_ahead.end())
+                canvas = std::move(*found);
+            else
+                canvas = std::make_unique<ReaderPageCanvas>();
+            QPointer<ReaderZoomScrollView> self(this);
+            const auto changed = [self] {
+                if (self)
+                    self->prepareAhead();
+            };
+            canvas->setChanged(changed);
+            canvas->setPage(page, changed);
+            ahead.push_back(std::move(canvas));
+        }
+    }
+    m_ahead = std::move(ahead);
+    m_aheadSets = counts;
+    prepareAhead();
+}
+
+void ReaderZoomScrollView::prepareAhead() {
+    const QSizeF content = contentSize();
+    if (content.width() <= 1 || content.height() <= 1)
+        return;
+    const double dpr = viewport()->devicePixelRatioF();
+    size_t first = 0;
+    for (int count : std::as_const(m_aheadSets)) {
+        QList<double> set;
+        for (size_t i = first; i < first + size_t(count) && i < m_ahead.size(); ++i)
+            set.append(m_ahead[i]->page() ? m_ahead[i]->page()->aspect() : Z::kUnknownAspect);
+        const Z::Spread spread = Z::place(content, set, fit, rtl);
+        for (size_t i = first; i < first + size_t(count) && i < m_ahead.size(); ++i) {
+            m_ahead[i]->frame = spread.frames.value(qsizetype(i - first));
+            m_ahead[i]->prepare(dpr);
+        }
+        first += size_t(count);
+    }
 }
 
 QList<double> ReaderZoomScrollView::aspects() const {
@@ -193,6 +280,7 @@ void ReaderZoomScrollView::layoutPages() {
         m_origin = Z::startOrigin(m_docSize, visibleSize(), rtl);
     }
     setOrigin(m_origin);
+    prepareAhead();
 }
 
 // Position and zoom -------------------------------------------------------

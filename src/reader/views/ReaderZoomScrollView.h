@@ -53,8 +53,14 @@ public:
     void setMaxMagnification(double max);
     double maxMagnification() const { return m_maxMagnification; }
 
-    // Replaces every canvas: one per page, in page order.
+    // Replaces every canvas: one per page, in page order. A page already
+    // made ahead keeps its canvas and the copy at its size.
     void setPages(const QList<std::shared_ptr<ReaderPage>>& pages);
+    // The page sets a turn may show next: each is placed as it would be
+    // shown and its pictures copied at that size off the GUI thread, so the
+    // turn only copies pixels.
+    void setAhead(const QList<QList<std::shared_ptr<ReaderPage>>>& sets);
+    const std::vector<std::unique_ptr<ReaderPageCanvas>>& aheadCanvases() const { return m_ahead; }
     // Places the pages for the current size, fit and direction.
     void layoutPages();
     void zoomToFocus(bool animated, const ludora::Box& box);
@@ -111,6 +117,8 @@ protected:
 
 private:
     void pagesChanged();
+    void prepareAhead();
+    std::unique_ptr<ReaderPageCanvas> takeCanvas(const std::shared_ptr<ReaderPage>& page);
     QList<double> aspects() const;
     void setOrigin(QPointF origin);
     void syncScrollers();
@@ -127,6 +135,10 @@ private:
     QPointer<ReaderModel> m_model;
     ReaderEvents* m_events = nullptr;
     std::vector<std::unique_ptr<ReaderPageCanvas>> m_canvases;
+    // Canvases of the sets made ahead, set after set; m_aheadSets counts the
+    // canvases of each.
+    std::vector<std::unique_ptr<ReaderPageCanvas>> m_ahead;
+    QList<int> m_aheadSets;
     QSizeF m_lastSize;
     QList<double> m_lastAspects;
     QSizeF m_docSize;

@@ -28,7 +28,7 @@ protected:
         view->show();
         return view;
     }
-    static ReaderZoomRep rep(ReaderModel& model, QList<int> pages, QString key, int fit = 0,
+    static ReaderZoomRep rep(ReaderModel& model, const QList<int>& pages, QString key, int fit = 0,
                              bool rtl = false) {
         ReaderZoomRep r;
         for (int i : pages)
@@ -220,6 +220,73 @@ TEST_F(ReaderPageViews, ASpreadIsLaidOutAgainOnlyWhenAPageChangesShape) {
     picture(*model.pages()[2], 1.25);
     EXPECT_EQ(view->layouts(), layouts + 1);
     EXPECT_EQ(view->canvases()[1]->frame.width(), std::floor(view->canvases()[1]->frame.height() / 1.25));
+}
+
+// The copy a canvas draws is at its device size: a plain copy of pixels.
+bool drawnOneToOne(const ReaderPageCanvas& canvas, double dpr) {
+    const QImage* drawn = canvas.drawnPicture();
+    const QSize device = ReaderPageCanvas::deviceSize(canvas.frame, dpr);
+    return drawn && !canvas.scaling() && std::abs(drawn->width() - device.width()) <= 1 &&
+           std::abs(drawn->height() - device.height()) <= 2;
+}
+
+TEST_F(ReaderPageViews, TheSpreadsEitherSideAreCopiedAtTheirSizeBeforeATurnShowsThem) {
+    ReaderModel& model = modelWithPages(5, true);
+    for (const auto& page : model.pages())
+        picture(*page, 1.5, 900); // bigger than the view shows it
+    ReaderZoomScrollView* view = zoom(model, {1000, 700});
+    const double dpr = view->devicePixelRatioF();
+    ReaderZoomRep at2 = rep(model, {2}, QStringLiteral("2"));
+    at2.ahead = {{model.pages()[3]}, {model.pages()[1]}};
+    at2.update(model, *view);
+    ASSERT_EQ(view->aheadCanvases().size(), 2u);
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(view->aheadCanvases().begin(), view->aheadCanvases().end(),
+                           [&](const auto& c) { return drawnOneToOne(*c, dpr); });
+    })) << "made before any turn";
+    const QImage* made = view->aheadCanvases()[0]->drawnPicture();
+
+    // The turn: page 3 is drawn from that copy at once, page 2 waits behind.
+    ReaderZoomRep at3 = rep(model, {3}, QStringLiteral("3"));
+    at3.ahead = {{model.pages()[4]}, {model.pages()[2]}};
+    at3.update(model, *view);
+    ASSERT_EQ(view->canvases().size(), 1u);
+    const ReaderPageCanvas& shown = *view->canvases()[0];
+    EXPECT_EQ(shown.page(), model.pages()[3].get());
+    EXPECT_TRUE(drawnOneToOne(shown, dpr));
+    EXPECT_EQ(shown.drawnPicture(), made) << "the copy made ahead, not a new one";
+    ASSERT_EQ(view->aheadCanvases().size(), 2u);
+    EXPECT_EQ(view->aheadCanvases()[1]->page(), model.pages()[2].get());
+    EXPECT_TRUE(drawnOneToOne(*view->aheadCanvases()[1], dpr)) << "back again is a copy too";
+    for (const auto& c : view->aheadCanvases())
+        EXPECT_NE(c->page(), model.pages()[1].get()) << "two turns away: let go";
+}
+
+TEST_F(ReaderPageViews, ACopyMadeAheadGoesWithItsPagesPictureAndFollowsANewShape) {
+    ReaderModel& model = modelWithPages(4, true);
+    for (const auto& page : model.pages())
+        picture(*page, 1.5, 900);
+    ReaderZoomScrollView* view = zoom(model, {1000, 700});
+    const double dpr = view->devicePixelRatioF();
+    ReaderZoomRep at1 = rep(model, {1}, QStringLiteral("1"));
+    at1.ahead = {{model.pages()[2]}};
+    at1.update(model, *view);
+    const ReaderPageCanvas& ahead = *view->aheadCanvases()[0];
+    ASSERT_TRUE(waitFor([&] { return drawnOneToOne(ahead, dpr); }));
+    // A new shape: placed again and copied at the new size.
+    picture(*model.pages()[2], 1.0, 900);
+    ASSERT_TRUE(waitFor([&] { return drawnOneToOne(ahead, dpr); }));
+    EXPECT_EQ(ahead.frame.width(), ahead.frame.height());
+    // The keep window lets the picture go: the copy goes with it.
+    model.pages()[2]->setImage({});
+    EXPECT_FALSE(ahead.holdsCopy());
+    EXPECT_EQ(ahead.drawnPicture(), nullptr);
+    // A copy on its way when the picture goes is not kept either.
+    picture(*model.pages()[2], 1.5, 900);
+    ASSERT_TRUE(ahead.scaling());
+    model.pages()[2]->setImage({});
+    spin(200);
+    EXPECT_FALSE(ahead.holdsCopy());
 }
 
 TEST_F(ReaderPageViews, ANewPageSetOpensAtTheReadingStart) {

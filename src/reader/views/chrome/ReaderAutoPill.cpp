@@ -166,9 +166,14 @@ void ReaderAutoPill::resizeEvent(QResizeEvent* event) {
 }
 
 void ReaderAutoPill::paintEvent(QPaintEvent*) {
-    const QRectF level(levelX(), 0, kLevelWidth, height());
-
     QPainter p(this);
+    // Drawn again only when it fades or its texts change, not as pages move.
+    m_look.paint(p, *this, {{m_opacity}, m_title + u'|' + m_level, {}},
+                 [this](QPainter& look) { drawLook(look); });
+}
+
+void ReaderAutoPill::drawLook(QPainter& p) const {
+    const QRectF level(levelX(), 0, kLevelWidth, height());
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(m_opacity);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

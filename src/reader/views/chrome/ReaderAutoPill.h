@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reader/views/chrome/ReaderPaintCache.h"
+
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -41,6 +43,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void drawLook(QPainter& painter) const;
     int levelX() const;
     void placeButtons();
     void setOpacity(double opacity);
@@ -52,6 +55,7 @@ private:
     QString m_level;
     bool m_hover = false;
     double m_opacity = kFaded;
+    ReaderPaintCache m_look;
     QVariantAnimation m_fade;
     ReaderChromeButton* m_slower;
     ReaderChromeButton* m_faster;

@@ -160,17 +160,28 @@ void ReaderChromeButton::changeEvent(QEvent* event) {
 
 void ReaderChromeButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    const double opacity = m_fade * (isEnabled() ? 1 : ReaderChromeButtonStyle::kDisabledOpacity);
+    const QColor fill = currentFill();
+    const bool ring = showsFocusRing(this);
+    // Everything the look depends on; the size and ratio the cache checks.
+    ReaderPaintCache::Key key{{opacity, double(fill.rgba()), double(ring), double(m_style.on), m_style.size,
+                               m_labelPadding, m_minimumLabelWidth},
+                              m_symbol + u'|' + m_label,
+                              m_labelFont};
+    m_look.paint(p, *this, std::move(key), [&](QPainter& look) { drawLook(look, opacity, fill, ring); });
+}
+
+void ReaderChromeButton::drawLook(QPainter& p, double opacity, const QColor& fill, bool ring) const {
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_fade * (isEnabled() ? 1 : ReaderChromeButtonStyle::kDisabledOpacity));
+    p.setOpacity(opacity);
     const QRectF r = capsule();
     const double radius = r.height() / 2;
-    const QColor fill = currentFill();
     if (fill.alpha() > 0) {
         QPainterPath shape;
         shape.addRoundedRect(r, radius, radius);
         p.fillPath(shape, fill);
     }
-    if (showsFocusRing(this)) {
+    if (ring) {
         p.setPen(QPen(ReaderChromeColors::accent(), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), radius - 0.75, radius - 0.75);

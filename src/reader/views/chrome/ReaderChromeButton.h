@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reader/views/chrome/ReaderPaintCache.h"
+
 #include <QAbstractButton>
 #include <QFont>
 #include <QString>
@@ -60,6 +62,8 @@ public:
     QColor currentFill() const;
     // The capsule's rectangle inside the widget.
     QRectF capsule() const;
+    // Times the look was drawn into its cache (repaints alone blit it).
+    int lookDraws() const { return m_look.draws(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -74,6 +78,7 @@ protected:
 
 private:
     double contentWidth() const;
+    void drawLook(QPainter& painter, double opacity, const QColor& fill, bool ring) const;
 
     ReaderChromeButtonStyle m_style;
     QString m_symbol;
@@ -84,6 +89,7 @@ private:
     QString m_help;
     double m_fade = 1;
     bool m_hover = false;
+    ReaderPaintCache m_look;
 };
 
 // The symbol button of the chrome.

@@ -61,10 +61,9 @@ ReaderControlBar::ReaderControlBar(ReaderModel& model, QWidget* parent) : QWidge
     auto* sliderLine = new QHBoxLayout(m_sliderRow);
     sliderLine->setContentsMargins(4, 0, 4, 0);
     sliderLine->setSpacing(10);
-    m_number = new TextLabel(m_sliderRow);
+    m_number = new ReaderCachedText(Qt::AlignRight | Qt::AlignVCenter, m_sliderRow);
     m_number->setTextFont(ReaderChromeColors::font(11, QFont::DemiBold));
     m_number->setColor(ReaderChromeColors::foreground());
-    m_number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_number->setMinimumWidth(26);
     m_slider = new QSlider(Qt::Horizontal, m_sliderRow);
     m_slider->setPalette(sliderPalette());
@@ -75,7 +74,7 @@ ReaderControlBar::ReaderControlBar(ReaderModel& model, QWidget* parent) : QWidge
     m_slider->setAccessibleName(u"Page"_s);
     m_slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_slider->setMinimumWidth(120);
-    m_count = new TextLabel(m_sliderRow);
+    m_count = new ReaderCachedText(Qt::AlignLeft | Qt::AlignTop, m_sliderRow);
     m_count->setTextFont(ReaderChromeColors::font(11));
     m_count->setColor(ReaderChromeColors::muted());
     m_count->setMinimumWidth(26);
@@ -133,10 +132,9 @@ ReaderControlBar::ReaderControlBar(ReaderModel& model, QWidget* parent) : QWidge
     });
     m_slower = button(u"minus"_s, u"Slower (−)"_s, 28, m_buttonRow);
     act(m_slower, [](ReaderModel& m) { m.setSpeed(m.speed() - 1); });
-    m_speed = new TextLabel(m_buttonRow);
+    m_speed = new ReaderCachedText(Qt::AlignCenter, m_buttonRow);
     m_speed->setTextFont(ReaderChromeColors::font(12, QFont::DemiBold));
     m_speed->setColor(ReaderChromeColors::muted());
-    m_speed->setAlignment(Qt::AlignCenter);
     m_speed->setFixedWidth(18);
     m_speed->setAccessibleName(u"Auto-scroll speed"_s);
     m_speed->setToolTip(u"Auto-scroll speed"_s);
@@ -305,6 +303,11 @@ QSize ReaderControlBar::sizeHint() const {
 
 void ReaderControlBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // The card is the same on every frame the pages move under it.
+    m_card.paint(p, *this, {}, [this](QPainter& card) { drawCard(card); });
+}
+
+void ReaderControlBar::drawCard(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(kShadowSide, kShadowTop, -kShadowSide, -kShadowBottom);
     drawDropShadow(p, card, kRadius, QColor(0, 0, 0, 89), 18, QPointF(0, 8), devicePixelRatioF());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reader/views/chrome/ReaderPaintCache.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -70,6 +72,7 @@ private:
     void chooseRow();
     void applyRow();
     void syncSlider();
+    void drawCard(QPainter& painter) const;
 
     QPointer<ReaderModel> m_model;
     bool m_compact = false;
@@ -96,6 +99,7 @@ private:
     ReaderChromeButton* m_panels;
     ReaderChromeButton* m_save;
     ReaderChromeButton* m_more;
+    ReaderPaintCache m_card;
 };
 
 } // namespace ludora

@@ -89,10 +89,10 @@ ReaderTopBar::ReaderTopBar(ReaderModel& model, bool floating, QWidget* parent)
     auto* lines = new QVBoxLayout(m_titles);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(1);
-    m_title = new TextLabel(m_titles);
+    m_title = new ReaderCachedText(Qt::AlignLeft | Qt::AlignTop, m_titles);
     m_title->setTextFont(ReaderChromeColors::font(14, QFont::DemiBold));
     m_title->setColor(ReaderChromeColors::foreground());
-    m_subtitle = new TextLabel(m_titles);
+    m_subtitle = new ReaderCachedText(Qt::AlignLeft | Qt::AlignTop, m_titles);
     m_subtitle->setTextFont(ReaderChromeColors::font(12));
     m_subtitle->setColor(ReaderChromeColors::muted());
     lines->addWidget(m_title);

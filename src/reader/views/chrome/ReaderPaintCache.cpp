@@ -1,0 +1,57 @@
+#include "reader/views/chrome/ReaderPaintCache.h"
+
+#include <QPainter>
+#include <QWidget>
+#include <cmath>
+
+namespace ludora {
+
+void ReaderPaintCache::paint(QPainter& painter, const QWidget& widget, Key key,
+                             const std::function<void(QPainter&)>& draw) {
+    const qreal dpr = widget.devicePixelRatioF();
+    const QSize device(int(std::ceil(widget.width() * dpr)), int(std::ceil(widget.height() * dpr)));
+    if (device.isEmpty())
+        return;
+    if (m_picture.isNull() || m_picture.size() != device || m_picture.devicePixelRatio() != dpr ||
+        m_key != key) {
+        m_picture = QPixmap(device);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        m_key = std::move(key);
+        ++m_draws;
+        QPainter p(&m_picture);
+        draw(p);
+    }
+    painter.drawPixmap(QPointF(0, 0), m_picture);
+}
+
+ReaderCachedText::ReaderCachedText(Qt::Alignment alignment, QWidget* parent)
+    : TextLabel(parent), m_alignment(alignment) {
+    setAlignment(alignment);
+}
+
+void ReaderCachedText::paintEvent(QPaintEvent*) {
+    if (text().isEmpty())
+        return;
+    QPainter p(this);
+    const QColor color = currentColor();
+    ReaderPaintCache::Key key{{double(color.rgba()), double(maxLines())}, text(), textFont()};
+    m_look.paint(p, *this, std::move(key), [&](QPainter& look) {
+        look.setRenderHint(QPainter::TextAntialiasing);
+        look.setFont(textFont());
+        look.setPen(color);
+        const QStringList lines = linesForWidth(width());
+        const int lh = textLineHeight(textFont());
+        int y = 0;
+        if (m_alignment & Qt::AlignVCenter)
+            y = (height() - static_cast<int>(lines.size()) * lh) / 2;
+        const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
+        for (const QString& line : lines) {
+            look.drawText(QRect(0, y, width(), lh),
+                          static_cast<int>(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), line);
+            y += lh;
+        }
+    });
+}
+
+} // namespace ludora
