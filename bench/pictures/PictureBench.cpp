@@ -1,9 +1,10 @@
 // What pictures cost, each figure against its baseline, in one run:
 // 1. the page pipeline (decode at display size, margins, crop, look) against
 //    the fastest honest decode of the same file to the same size (TurboJPEG
-//    into BGRX, libspng and one smooth scale, libwebp's scaled decode on one
-//    thread);
-// 2. the looks alone against a memcpy of the same bytes;
+//    into BGRX, libspng and one smooth scale, libwebp's own decode on one
+//    thread, scaled in the decoder only when the size changes);
+// 2. each of the ten looks, in place as the pipeline runs it, against a
+//    memcpy of the same bytes;
 // 3. peak resident memory while a 120-page strip issue goes through
 //    PageImages, against the memory cache's cap;
 // 4. the disk cache: trimming 10,000 files that hold their bytes against a
@@ -47,10 +48,12 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <spng.h>
 #include <sys/stat.h>
@@ -220,7 +223,8 @@ QImage spngScaled(const QByteArray& bytes, QSize shown) {
     return out;
 }
 
-// libwebp's own scaled decode on one thread, straight into the image.
+// libwebp's own decode on one thread straight into the image, scaled in the
+// decoder when the size changes.
 QImage webpScaled(const QByteArray& bytes, QSize shown) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
@@ -229,9 +233,12 @@ QImage webpScaled(const QByteArray& bytes, QSize shown) {
     if (WebPGetFeatures(data, size_t(bytes.size()), &config.input) != VP8_STATUS_OK)
         return {};
     QImage image(shown, config.input.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    config.options.use_scaling = 1;
-    config.options.scaled_width = shown.width();
-    config.options.scaled_height = shown.height();
+    // libwebp's scaler runs even at 1:1: only a real change of size goes through it.
+    if (shown != QSize(config.input.width, config.input.height)) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = shown.width();
+        config.options.scaled_height = shown.height();
+    }
     config.options.use_threads = 0;
     config.output.colorspace = Q_BYTE_ORDER == Q_BIG_ENDIAN ? MODE_ARGB : MODE_BGRA;
     config.output.is_external_memory = 1;
@@ -282,7 +289,8 @@ void pipeline(const QString& folder) {
         {"PNG strip 800x6000", {800, 6000}, Png, 800}, {"WebP strip 800x6000", {800, 6000}, Webp, 800},
     };
     const char* formats[] = {"JPEG", "PNG", "webp"};
-    const char* baselines[] = {"TurboJPEG into BGRX", "libspng + smooth scale", "libwebp scaled, 1 thread"};
+    const char* baselines[] = {"TurboJPEG into BGRX", "libspng + smooth scale", "libwebp, 1 thread"};
+    std::array<double, 3> strip{}; // pipeline ms, baseline ms, ratio
     for (const Page& page : pages) {
         const QByteArray bytes = encode(drawPage(page.size, 11), formats[page.kind]);
         const QString file =
@@ -315,51 +323,69 @@ void pipeline(const QString& folder) {
         std::printf("%-20s %7lld %-24s %8.1f %9.1f %11.1f %8.2f %8.2f\n", page.name,
                     qint64(bytes.size() / 1024), baselines[page.kind], r.medianMs(0), r.medianMs(1),
                     r.medianMs(2), r.ratio(1, 0), r.ratio(2, 0));
+        if (page.kind == Jpeg && page.size.height() > 3 * page.size.width())
+            strip = {r.medianMs(2), r.medianMs(0), r.ratio(2, 0)};
     }
+    std::printf("JPEG strip page pipeline: %.1f ms / %.1f ms = %.2f x (goal <= 1.2 x)\n", strip[0], strip[1],
+                strip[2]);
     std::printf("(pipeline = decode at display size, margins, crop, look 6; ratios against the baseline)\n");
 }
 
+// Each look as the pipeline runs it (over the picture's own bytes, the
+// picture fresh from a copy made untimed, as a decode leaves it) against a
+// memcpy of the same bytes out of the same fresh copy into a buffer already
+// in use. All methods take turns within each round; "overall" is the median
+// over rounds of the nine looks' mean against that round's memcpy.
 void looks() {
-    std::printf("\n2. Looks alone on a 1600x2400 picture (3.84 MP), against a memcpy of the same bytes\n");
+    std::printf(
+        "\n2. Looks on a 1600x2400 picture (3.84 MP, 14.6 MiB), each against a memcpy of the same bytes\n");
     const QImage image = drawPage({1600, 2400}, 5);
-    const double mp = image.width() * double(image.height()) / 1e6;
     const qsizetype bytes = image.sizeInBytes();
-    std::vector<quint32> out(size_t(image.width()) * image.height());
-    const auto* src = reinterpret_cast<const quint32*>(image.constBits());
-    std::printf("%-28s %9s %9s %9s %10s %12s\n", "look", "memcpy ms", "row ms", "MP/s", "row/memcpy",
-                "image/memcpy");
-    for (int look = 1; look < PageLooks::kCount; ++look) {
-        const auto matrix = PageLooks::matrix(look);
-        if (!matrix)
-            bench::fail("look %d has no matrix", look);
-        // The picture is recoloured in place, as the pipeline does: each
-        // round on a fresh copy made untimed.
-        QImage whole;
-        const bench::Rounds r =
-            bench::alternate(15,
-                             {[&] { std::memcpy(out.data(), src, size_t(bytes)); },
-                              [&] { PageLooks::applyRow(src, out.data(), qsizetype(out.size()), *matrix); },
-                              [&] {
-                                  if (!PageLooks::applyInPlace(whole, look))
-                                      bench::fail("look %d was not applied", look);
-                              }},
-                             [&](size_t method) {
-                                 if (method == 2)
-                                     whole = image.copy();
-                             });
-        // The row loop and the whole-picture path must give the same pixels.
-        PageLooks::applyRow(src, out.data(), qsizetype(out.size()), *matrix);
-        if (whole.size() != image.size())
-            bench::fail("look %d: a picture of another size", look);
+    std::vector<quint32> out(size_t(image.width()) * image.height(), 1u); // touched: no first-use faults
+    constexpr int kLooks = PageLooks::kCount;
+    constexpr int kRoundsHere = 21;
+    std::vector<QImage> fresh(kLooks + 1);
+    std::vector<std::function<void()>> methods;
+    methods.push_back([&] { std::memcpy(out.data(), fresh[0].constBits(), size_t(bytes)); });
+    for (int look = 0; look < kLooks; ++look)
+        methods.push_back([&, look] {
+            // What the pipeline does for the look, "Original" included.
+            if (look > 0 && !PageLooks::applyInPlace(fresh[size_t(look) + 1], look))
+                bench::fail("look %d was not applied", look);
+        });
+    const bench::Rounds r =
+        bench::alternate(kRoundsHere, methods, [&](size_t m) { fresh[m] = image.copy(); });
+    // The in-place picture and the row loop give the same pixels.
+    for (int look = 1; look < kLooks; ++look) {
+        QImage whole = image.copy();
+        PageLooks::applyInPlace(whole, look);
+        PageLooks::applyRow(reinterpret_cast<const quint32*>(image.constBits()), out.data(),
+                            qsizetype(out.size()), *PageLooks::matrix(look));
         for (int y = 0; y < image.height(); y += 97) {
             const auto* line = reinterpret_cast<const quint32*>(whole.constScanLine(y));
             for (int x = 0; x < image.width(); x += 89)
                 if ((line[x] | 0xff000000u) != (out[size_t(y) * image.width() + x] | 0xff000000u))
                     bench::fail("look %d: the row loop and the picture differ at %d,%d", look, x, y);
         }
-        std::printf("%-28s %9.2f %9.2f %9.0f %10.2f %12.2f\n", PageLooks::names()[look].toUtf8().constData(),
-                    r.medianMs(0), r.medianMs(1), mp / r.medianMs(1) * 1000, r.ratio(1, 0), r.ratio(2, 0));
     }
+    std::printf("%-28s %9s %9s %9s\n", "look", "look ms", "memcpy ms", "ratio");
+    for (int look = 0; look < kLooks; ++look)
+        std::printf("%-28s %9.2f %9.2f %9.2f%s\n", PageLooks::names()[look].toUtf8().constData(),
+                    r.medianMs(size_t(look) + 1), r.medianMs(0), r.ratio(size_t(look) + 1, 0),
+                    look == 0 ? "  (the pipeline leaves the pixels alone)" : "");
+    std::vector<double> overall, mean;
+    for (size_t round = 0; round < r.ms[0].size(); ++round) {
+        double sum = 0;
+        for (int look = 1; look < kLooks; ++look)
+            sum += r.ms[size_t(look) + 1][round];
+        mean.push_back(sum / (kLooks - 1));
+        overall.push_back(mean.back() / r.ms[0][round]);
+    }
+    double worst = 0;
+    for (int look = 1; look < kLooks; ++look)
+        worst = std::max(worst, r.ratio(size_t(look) + 1, 0));
+    std::printf("looks overall: %.2f ms / %.2f ms = %.2f x (goal <= 1.3 x; the slowest look %.2f x)\n",
+                bench::median(mean), r.medianMs(0), bench::median(overall), worst);
 }
 
 // How many pages came out with a picture.
@@ -868,12 +894,26 @@ int main(int argc, char** argv) {
                 "debug: figures are not representative"
 #endif
     );
-    memory(folder.path()); // first, so the peak belongs to it alone
-    memoryWithFixedThreshold(argv[0]);
-    pipeline(folder.path());
-    looks();
-    diskCache(folder.path());
-    coverBlit();
-    history(folder.path());
+    // "--only pipeline,looks" runs those parts alone.
+    const QStringList only = argc > 2 && qstrcmp(argv[1], "--only") == 0
+                                 ? QString::fromLocal8Bit(argv[2]).split(u',')
+                                 : QStringList();
+    const auto wanted = [&](const char* part) {
+        return only.isEmpty() || only.contains(QLatin1String(part));
+    };
+    if (wanted("memory")) {
+        memory(folder.path()); // first, so the peak belongs to it alone
+        memoryWithFixedThreshold(argv[0]);
+    }
+    if (wanted("pipeline"))
+        pipeline(folder.path());
+    if (wanted("looks"))
+        looks();
+    if (wanted("disk"))
+        diskCache(folder.path());
+    if (wanted("covers"))
+        coverBlit();
+    if (wanted("history"))
+        history(folder.path());
     return 0;
 }

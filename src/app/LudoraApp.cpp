@@ -20,6 +20,7 @@
 #include "platform/SingleInstance.h"
 #include "profile/privacy/model/PrivacyModel.h"
 #include "service/Downloads.h"
+#include "service/HistoryStore.h"
 #include "service/PrefsWatch.h"
 
 #include <QApplication>
@@ -63,6 +64,9 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
     actions.showToast = [&state](const QString& text, bool isError) { state.showToast(text, isError); };
     CommentsShell::shared() = commentsShell(state);
     connect(&state, &AppState::scrollTopTickChanged, this, [] { ScrollTopTick::shared().bump(); });
+    // The history an older version kept in the settings arrives after the
+    // window is up: the screens that show it read it again.
+    connect(&HistoryStore::shared(), &HistoryStore::movedIn, &state, &AppState::bumpRefreshTick);
     m_main = new MainWindow(state);
     m_main->setAttribute(Qt::WA_DeleteOnClose, false);
     registerMainWindow(m_main);

@@ -94,6 +94,39 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return file.commit();
 }
 
+// A file written without a sync of its own: a batch syncs once for all.
+bool writeUnsynced(const QString& path, const QByteArray& bytes) {
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    const bool ok = ::close(fd) == 0 && done == bytes.size();
+    if (!ok)
+        ::unlink(native.constData());
+    return ok;
+}
+
+// Everything written on the file system that holds `folder`, in one call.
+bool syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 bool removeFile(const QString& path) {
     return QFile::remove(path) || !QFile::exists(path);
 }
@@ -183,12 +216,14 @@ void HistoryStore::removeUser(const QString& user) {
         if (isValueName(name))
             remove(user, name);
     }
+    m_usersRemovedAt.insert(user, ++m_version);
 }
 
 void HistoryStore::removeAll() {
     waitForWrites();
     m_timer->stop();
     m_slots.clear();
+    m_usersRemovedAt.insert(QString(), ++m_version);
     {
         QMutexLocker lock(&m_failedLock);
         m_failed.clear();
@@ -225,6 +260,132 @@ bool HistoryStore::writeNow(const QString& user, const QString& name, const QByt
     return true;
 }
 
+void HistoryStore::setMoveHook(MoveHook hook) {
+    m_moveHook = std::move(hook);
+}
+
+HistoryStore::Placed HistoryStore::place(const QList<Incoming>& incoming) {
+    Placed out;
+    struct Staged {
+        qsizetype index;
+        QString path;
+        QString temporary;
+    };
+    QList<Staged> staged;
+    for (qsizetype i = 0; i < incoming.size(); ++i) {
+        const Incoming& in = incoming[i];
+        const QString path = filePath(in.user, in.name);
+        out.keys.append(keyOf(in.user, in.name));
+        QByteArray bytes;
+        std::optional<QByteArray> current;
+        switch (readValueFile(path, &bytes)) {
+        case FileRead::Read:
+            current = std::move(bytes);
+            break;
+        case FileRead::Refused:
+            // Set aside as a read does; should that fail, so does the write.
+            if (::rename(QFile::encodeName(path).constData(),
+                         QFile::encodeName(path + kAsideSuffix).constData()) == 0)
+                out.keys.append(keyOf(in.user, in.name + kAsideSuffix));
+            break;
+        case FileRead::Absent:
+            break;
+        }
+        const std::optional<QByteArray> merged = in.merge(current);
+        if (!merged || merged == current) {
+            out.moved.append(i);
+            continue;
+        }
+        const QString temporary = path + u".moving"_s;
+        if (writeUnsynced(temporary, *merged))
+            staged.append(Staged{i, path, temporary});
+    }
+    if (m_moveHook && !m_moveHook(MoveStep::Written)) {
+        out.stopped = true;
+        return out;
+    }
+    // Each file whole on disk before any takes its place.
+    const bool written = staged.isEmpty() || syncFolder(m_folder);
+    QList<qsizetype> placed;
+    for (const Staged& s : std::as_const(staged)) {
+        const QByteArray temporary = QFile::encodeName(s.temporary);
+        if (written && ::rename(temporary.constData(), QFile::encodeName(s.path).constData()) == 0)
+            placed.append(s.index);
+        else
+            ::unlink(temporary.constData());
+    }
+    if (!placed.isEmpty() && syncFolder(m_folder))
+        out.moved.append(placed);
+    std::sort(out.moved.begin(), out.moved.end());
+    if (m_moveHook && !m_moveHook(MoveStep::Placed))
+        out.stopped = true;
+    return out;
+}
+
+void HistoryStore::takeIn(const QList<Incoming>& incoming, const Placed& placed, quint64 since) {
+    // What was read before the batch came from the files it replaced.
+    for (const QString& key : placed.keys) {
+        auto it = m_slots.find(key);
+        if (it != m_slots.end() && it->version <= since)
+            m_slots.erase(it);
+    }
+    const quint64 allRemoved = m_usersRemovedAt.value(QString());
+    for (const qsizetype i : placed.moved) {
+        const Incoming& in = incoming[i];
+        if (std::max(allRemoved, m_usersRemovedAt.value(in.user)) > since) {
+            remove(in.user, in.name); // the history was cleared meanwhile
+            continue;
+        }
+        // Changed meanwhile: that change is joined with the batch; a removal
+        // stands as it is.
+        auto it = m_slots.constFind(keyOf(in.user, in.name));
+        if (it == m_slots.cend() || !it->bytes || !in.join)
+            continue;
+        const std::optional<QByteArray> current = it->bytes;
+        const std::optional<QByteArray> merged = in.join(current);
+        if (merged && merged != current)
+            setValue(in.user, in.name, *merged);
+    }
+}
+
+void HistoryStore::moveIn(const QList<Incoming>& incoming,
+                          const std::function<void(const QList<qsizetype>&)>& durable) {
+    writePending(); // changes made so far land first
+    const quint64 since = m_version;
+    std::ignore = QtConcurrent::run(&m_writer, [this, incoming, durable, since] {
+        const Placed placed = place(incoming);
+        if (placed.stopped)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, incoming, durable, since, placed] {
+                takeIn(incoming, placed, since);
+                writePending();
+                const quint64 failures = m_failures.load();
+                // After the writes just queued, on the same thread.
+                std::ignore = QtConcurrent::run(&m_writer, [this, durable, failures, moved = placed.moved] {
+                    if (durable && m_failures.load() == failures)
+                        durable(moved);
+                });
+                Q_EMIT movedIn();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QList<qsizetype> HistoryStore::moveInNow(const QList<Incoming>& incoming) {
+    waitForWrites();
+    const quint64 since = m_version;
+    const Placed placed = place(incoming);
+    if (placed.stopped)
+        return {};
+    takeIn(incoming, placed, since);
+    const quint64 failures = m_failures.load();
+    waitForWrites();
+    Q_EMIT movedIn();
+    return m_failures.load() == failures ? placed.moved : QList<qsizetype>{};
+}
+
 void HistoryStore::writePending() {
     m_timer->stop();
     takeBackFailures();
@@ -252,6 +413,7 @@ void HistoryStore::runWrites(const QList<Write>& writes) {
     }
     if (failed.isEmpty())
         return;
+    ++m_failures;
     {
         QMutexLocker lock(&m_failedLock);
         m_failed.append(failed);

@@ -26,12 +26,12 @@ QString readName(qint64 comicId) {
     return u"read_"_s + QString::number(comicId);
 }
 
-// The shared store, with whatever an older version left in the settings
-// file moved over before the first read.
+// The shared store; whatever an older version left in the settings file is
+// moved over in the background from the first use on (HistoryStore::movedIn
+// tells when it is there).
 HistoryStore& store() {
     static HistoryStore& shared = []() -> HistoryStore& {
-        QSettings settings;
-        moveFromSettings(settings, HistoryStore::shared());
+        startMoveFromSettings(HistoryStore::shared());
         return HistoryStore::shared();
     }();
     return shared;
@@ -357,40 +357,113 @@ void clearLocal(const Api& api) {
     }
 }
 
-void moveFromSettings(QSettings& settings, HistoryStore& store) {
+namespace {
+
+struct OldValues {
+    QStringList keys;
+    QList<HistoryStore::Incoming> incoming;
+};
+
+// The history keys of the settings, each with how it joins what the store
+// already has.
+OldValues oldValues(QSettings& settings) {
     static const QRegularExpression pattern(
         u"^(reading_(?:guest|-?[0-9]+))_(recent|pending|read_(-?[0-9]+))$"_s);
+    OldValues out;
     const QStringList keys = settings.allKeys();
-    bool removed = false;
     for (const QString& key : keys) {
         const QRegularExpressionMatch m = pattern.match(key);
         if (!m.hasMatch())
             continue;
-        const QString user = m.captured(1);
         const QString name = m.captured(2);
         const QVariant old = settings.value(key);
-        const std::optional<QByteArray> current = store.value(user, name);
-        std::optional<QByteArray> bytes;
+        HistoryStore::Incoming in{m.captured(1), name, {}};
         if (name == kRecent || name == kPending) {
+            const QByteArray bytes =
+                name == kRecent
+                    ? old.toByteArray()
+                    : QJsonDocument(QJsonObject::fromVariantMap(old.toMap())).toJson(QJsonDocument::Compact);
             // A copy already in the store was written after the old one.
-            if (!current)
-                bytes = name == kRecent ? old.toByteArray()
-                                        : QJsonDocument(QJsonObject::fromVariantMap(old.toMap()))
-                                              .toJson(QJsonDocument::Compact);
+            in.merge = [bytes](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
+                if (current)
+                    return std::nullopt;
+                return bytes;
+            };
+            // Made while the move ran, so without the old one in sight: the
+            // new entries first, then the old ones they do not hold.
+            if (name == kRecent) {
+                in.join = [bytes](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
+                    QList<Entry> entries = decodeEntries(current.value_or(QByteArray()));
+                    QSet<qint64> ids;
+                    for (const Entry& e : std::as_const(entries))
+                        ids.insert(e.id);
+                    const QList<Entry> older = decodeEntries(bytes);
+                    for (const Entry& e : older) {
+                        if (entries.size() < kMaxEntries && !ids.contains(e.id)) {
+                            ids.insert(e.id);
+                            entries.append(e);
+                        }
+                    }
+                    return encodeEntries(entries);
+                };
+            } else {
+                in.join = [bytes](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
+                    QJsonObject queue = QJsonDocument::fromJson(current.value_or(QByteArray())).object();
+                    const QJsonObject older = QJsonDocument::fromJson(bytes).object();
+                    for (auto it = older.begin(); it != older.end(); ++it) {
+                        if (!queue.contains(it.key()))
+                            queue.insert(it.key(), it.value());
+                    }
+                    return QJsonDocument(queue).toJson(QJsonDocument::Compact);
+                };
+            }
         } else {
             // Marks only add up: the old ones first, then the store's.
-            const QList<qint64> ids =
-                readList(QString::fromUtf8(current.value_or(QByteArray())), readList(old.toString()));
-            if (!ids.isEmpty())
-                bytes = readText(ids);
+            // Parsed where the merge runs, off the GUI thread.
+            in.merge = [text = old.toString()](
+                           const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
+                const QList<qint64> ids =
+                    readList(QString::fromUtf8(current.value_or(QByteArray())), readList(text));
+                if (ids.isEmpty())
+                    return std::nullopt;
+                return readText(ids);
+            };
+            in.join = in.merge;
         }
-        if (bytes && *bytes != current && !store.writeNow(user, name, *bytes))
-            continue; // kept in the settings until a later start manages it
-        settings.remove(key);
-        removed = true;
+        out.keys.append(key);
+        out.incoming.append(std::move(in));
     }
-    if (removed)
+    return out;
+}
+
+} // namespace
+
+void moveFromSettings(QSettings& settings, HistoryStore& store) {
+    const OldValues old = oldValues(settings);
+    if (old.keys.isEmpty())
+        return;
+    // A value that could not be written keeps its key until a later start manages it.
+    const QList<qsizetype> moved = store.moveInNow(old.incoming);
+    for (const qsizetype i : moved)
+        settings.remove(old.keys[i]);
+    if (!moved.isEmpty())
         settings.sync();
+}
+
+void startMoveFromSettings(HistoryStore& store) {
+    QSettings settings;
+    const OldValues old = oldValues(settings);
+    if (old.keys.isEmpty())
+        return;
+    const QStringList keys = old.keys;
+    store.moveIn(old.incoming, [keys](const QList<qsizetype>& moved) {
+        // On the store's writer thread, once the values are safe in their files.
+        QSettings settings;
+        for (const qsizetype i : moved)
+            settings.remove(keys[i]);
+        if (!moved.isEmpty())
+            settings.sync();
+    });
 }
 
 } // namespace ludora::LocalHistory

@@ -74,10 +74,13 @@ QList<Comic> comics(const Api& api = Api::shared());
 void clearLocal(const Api& api = Api::shared());
 
 // Moves the history that older versions kept in the settings file into the
-// store: each value is copied and read back before its key is removed, and a
-// read set the store already has is joined with the old one, so no mark is
-// lost even when an earlier move stopped halfway. The first use of the
-// history does this for the shared store.
+// store, as one batch: a key is removed only once its value is synced in its
+// file, and a read set the store already has is joined with the old one, so
+// no mark is lost even when an earlier move stopped halfway. Waits for it.
 void moveFromSettings(QSettings& settings, HistoryStore& store);
+// The same off this thread, without waiting (the first use of the history
+// does this for the shared store); the store emits movedIn when the history
+// is there. Nothing to move: nothing happens.
+void startMoveFromSettings(HistoryStore& store);
 
 } // namespace ludora::LocalHistory

@@ -432,12 +432,15 @@ QImage trimmedInPlace(QImage decoded, const QRect& rect, int look) {
     const qsizetype rowBytes = qsizetype(rect.width()) * 4;
     for (int y = 0; y < rect.height(); ++y) {
         uchar* to = base + y * rowBytes;
-        // Never past the source row: each row moves to the same place or earlier.
-        std::memmove(to, base + (rect.y() + y) * stride + qsizetype(rect.x()) * 4, size_t(rowBytes));
-        if (filter) {
-            auto* pixels = reinterpret_cast<quint32*>(to);
-            filter->apply(pixels, pixels, rect.width());
-        }
+        // Never past the source row: each row moves to the same place or
+        // earlier, so the look may read ahead of where it writes and move the
+        // row on the way, in the one pass.
+        const uchar* from = base + (rect.y() + y) * stride + qsizetype(rect.x()) * 4;
+        if (filter)
+            filter->apply(reinterpret_cast<const quint32*>(from), reinterpret_cast<quint32*>(to),
+                          rect.width());
+        else
+            std::memmove(to, from, size_t(rowBytes));
     }
     const QImage::Format format = owner->format();
     return {base,     rect.width(), rect.height(),

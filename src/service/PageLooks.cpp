@@ -71,9 +71,10 @@ void plainRow(const quint32* src, quint32* dst, qsizetype count, const Fixed& f)
 
 // Eight pixels at a time in 16-bit lanes: each pixel split into the pairs
 // (blue, red) and (green, kBiasUnit), so two multiply-adds per channel give
-// the whole sum with its bias. Reads each pixel before it writes it, so src
-// and dst may be the same buffer. Returns how many pixels it did.
-template <Clamp C>
+// the whole sum with its bias. The sums are packed down to bytes with
+// saturation, which is the clamp to 0...255 for free, and put back in pixel
+// order with one shuffle. Reads each pixel before it writes it, so src and
+// dst may be the same buffer. Returns how many pixels it did.
 __attribute__((target("avx2"))) qsizetype avx2Row(const quint32* src, quint32* dst, qsizetype count,
                                                   const Fixed& f) {
     __m256i blueRed[3], greenBias[3];
@@ -85,27 +86,23 @@ __attribute__((target("avx2"))) qsizetype avx2Row(const quint32* src, quint32* d
     const __m256i pairs = _mm256_set1_epi32(0x00ff00ff);
     const __m256i low = _mm256_set1_epi32(0xff);
     const __m256i unit = _mm256_set1_epi32(kBiasUnit << 16);
-    const __m256i alpha = _mm256_set1_epi32(int(0xff000000u));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i top = _mm256_set1_epi32(255);
+    // Within each 128-bit lane the packs leave B0..B3 G0..G3 R0..R3 A0..A3.
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, //
+                                           0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     qsizetype i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i br = _mm256_and_si256(p, pairs);
         const __m256i gu = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(p, 8), low), unit);
         __m256i out[3];
-        for (int c = 0; c < 3; ++c) {
-            const __m256i sum =
-                _mm256_add_epi32(_mm256_madd_epi16(br, blueRed[c]), _mm256_madd_epi16(gu, greenBias[c]));
-            out[c] = _mm256_srai_epi32(sum, kShift);
-            if constexpr (C == Clamp::Both)
-                out[c] = _mm256_max_epi32(out[c], zero);
-            if constexpr (C != Clamp::None)
-                out[c] = _mm256_min_epi32(out[c], top);
-        }
-        const __m256i q =
-            _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(p, alpha), _mm256_slli_epi32(out[0], 16)),
-                            _mm256_or_si256(_mm256_slli_epi32(out[1], 8), out[2]));
+        for (int c = 0; c < 3; ++c)
+            out[c] = _mm256_srai_epi32(
+                _mm256_add_epi32(_mm256_madd_epi16(br, blueRed[c]), _mm256_madd_epi16(gu, greenBias[c])),
+                kShift);
+        const __m256i alpha = _mm256_srli_epi32(p, 24);
+        const __m256i blueGreen = _mm256_packs_epi32(out[2], out[1]);
+        const __m256i redAlpha = _mm256_packs_epi32(out[0], alpha);
+        const __m256i q = _mm256_shuffle_epi8(_mm256_packus_epi16(blueGreen, redAlpha), order);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), q);
     }
     return i;
@@ -120,19 +117,8 @@ bool hasAvx2() {
 void row(const quint32* src, quint32* dst, qsizetype count, const Fixed& f) {
     qsizetype done = 0;
 #ifdef LUDORA_LOOKS_AVX2
-    if (f.fits16 && hasAvx2()) {
-        switch (f.clamp) {
-        case Clamp::None:
-            done = avx2Row<Clamp::None>(src, dst, count, f);
-            break;
-        case Clamp::High:
-            done = avx2Row<Clamp::High>(src, dst, count, f);
-            break;
-        case Clamp::Both:
-            done = avx2Row<Clamp::Both>(src, dst, count, f);
-            break;
-        }
-    }
+    if (f.fits16 && hasAvx2())
+        done = avx2Row(src, dst, count, f);
 #endif
     plainRow(src + done, dst + done, count - done, f);
 }

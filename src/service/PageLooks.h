@@ -38,7 +38,9 @@ bool applyInPlace(QImage& image, int look);
 class RowFilter {
 public:
     explicit RowFilter(const Matrix& matrix);
-    // Over 0xAARRGGBB pixels; `src` and `dst` may be the same buffer.
+    // Over 0xAARRGGBB pixels; `src` and `dst` may be the same buffer, or
+    // overlap with `dst` before `src` (each pixel is read before anything
+    // is written over it).
     void apply(const quint32* src, quint32* dst, qsizetype count) const;
 
     enum class Clamp { None, High, Both };

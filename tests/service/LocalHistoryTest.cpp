@@ -690,3 +690,157 @@ TEST_F(LocalHistoryTest, WhatIsPendingIsWrittenWhenTheApplicationQuits) {
             .size(),
         1);
 }
+
+namespace {
+
+// The history keys the settings file holds on disk, as the next start would
+// read them.
+QStringList historyKeysOnDisk() {
+    QFile file(QSettings().fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression key(u"^(reading_\\w+_(?:recent|pending|read_\\d+))="_s,
+                                        QRegularExpression::MultilineOption);
+    QStringList keys;
+    auto it = key.globalMatch(QString::fromUtf8(file.readAll()));
+    while (it.hasNext())
+        keys.append(it.next().captured(1));
+    return keys;
+}
+
+QByteArray oldRecent(const QList<qint64>& comics) {
+    QJsonArray list;
+    for (const qint64 id : comics)
+        list.append(
+            LocalHistory::Entry{.id = id, .title = u"T"_s, .chapterId = id * 10, .pageNo = 2, .pageCount = 9}
+                .toJson());
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+QList<qint64> comicIds(const QList<LocalHistory::Entry>& entries) {
+    QList<qint64> ids;
+    for (const LocalHistory::Entry& e : entries)
+        ids.append(e.id);
+    return ids;
+}
+
+QSet<qint64> idSet(int from, int to) {
+    QSet<qint64> ids;
+    for (int i = from; i <= to; ++i)
+        ids.insert(i);
+    return ids;
+}
+
+} // namespace
+
+TEST_F(LocalHistoryTest, TheBackgroundMoveDropsOldKeysOnlyOnceTheirFilesAreSynced) {
+    (void)LocalHistory::load(*api); // the program's own first use is behind us
+    {
+        QSettings s;
+        s.setValue(u"reading_guest_recent"_s, oldRecent({3, 5}));
+        s.setValue(u"reading_guest_read_3"_s, idText(1, 1500));
+        s.setValue(u"reading_guest_pending"_s, QVariantMap{{u"12"_s, 5}});
+    }
+    reloadSettingsFromDisk();
+    const QString read3 = store().filePath(u"reading_guest"_s, u"read_3"_s);
+    struct Seen {
+        HistoryStore::MoveStep step;
+        qsizetype keysOnDisk;
+        QString read3;
+    };
+    std::mutex lock;
+    QList<Seen> seen;
+    store().setMoveHook([&](HistoryStore::MoveStep step) {
+        const std::lock_guard guard(lock);
+        seen.append(Seen{step, historyKeysOnDisk().size(), fileText(read3)});
+        return true;
+    });
+    int arrived = 0;
+    QObject context;
+    QObject::connect(&store(), &HistoryStore::movedIn, &context, [&] { ++arrived; });
+
+    LocalHistory::startMoveFromSettings(store());
+    // Reading goes on while the move runs: another comic, and comic 3 to
+    // the end of a new issue, neither with the old history in sight.
+    LocalHistory::recordProgress(issue(9, 90, 10), 4, *api);
+    LocalHistory::recordProgress(issue(3, 3001, 10), 10, *api);
+
+    ASSERT_TRUE(waitUntil([&] { return arrived == 1; }, "the history to move in"));
+    ASSERT_TRUE(
+        waitUntil([] { return historyKeysOnDisk().isEmpty(); }, "the old keys to leave the settings"));
+    store().setMoveHook({});
+    {
+        const std::lock_guard guard(lock);
+        ASSERT_EQ(seen.size(), 2);
+        EXPECT_EQ(seen[0].step, HistoryStore::MoveStep::Written);
+        EXPECT_EQ(seen[1].step, HistoryStore::MoveStep::Placed);
+        // Every old key stays in the settings until the files are in place.
+        EXPECT_EQ(seen[0].keysOnDisk, 3);
+        EXPECT_EQ(seen[1].keysOnDisk, 3);
+        EXPECT_EQ(seen[0].read3, u"(none)"_s);
+        EXPECT_EQ(seen[1].read3, idText(1, 1500));
+    }
+
+    // What the screens read now, and what the next start reads from the files.
+    for (const bool fromFiles : {false, true}) {
+        SCOPED_TRACE(fromFiles ? "from the files" : "in memory");
+        if (fromFiles)
+            store().reloadFromDisk();
+        const QList<LocalHistory::Entry> recent = LocalHistory::load(*api);
+        EXPECT_EQ(comicIds(recent), (QList<qint64>{3, 9, 5}));
+        ASSERT_FALSE(recent.isEmpty());
+        EXPECT_EQ(recent.first().chapterId, 3001);
+        EXPECT_EQ(LocalHistory::readIssues(3, *api), idSet(1, 1500) + QSet<qint64>{3001});
+        EXPECT_EQ(pending(u"reading_guest"_s), (QVariantMap{{u"12"_s, 5}}));
+    }
+}
+
+TEST_F(LocalHistoryTest, AMoveThatStopsHalfwayLosesNothing) {
+    (void)LocalHistory::load(*api);
+    for (const HistoryStore::MoveStep stopAt :
+         {HistoryStore::MoveStep::Written, HistoryStore::MoveStep::Placed}) {
+        SCOPED_TRACE(stopAt == HistoryStore::MoveStep::Written ? "stopped once written"
+                                                               : "stopped once placed");
+        {
+            QSettings s;
+            s.setValue(u"reading_guest_recent"_s, oldRecent({3}));
+            s.setValue(u"reading_guest_read_3"_s, idText(1, 1500));
+            s.setValue(u"reading_guest_read_4"_s, u"40"_s);
+            s.setValue(u"reading_guest_pending"_s, QVariantMap{{u"12"_s, 5}});
+        }
+        reloadSettingsFromDisk();
+        // A mark made since an earlier move that did not get to its end.
+        ASSERT_TRUE(store().writeNow(u"reading_guest"_s, u"read_4"_s, "41"));
+        std::atomic<bool> stopped = false;
+        store().setMoveHook([&](HistoryStore::MoveStep step) {
+            if (step != stopAt)
+                return true;
+            stopped = true;
+            return false; // the program ends here
+        });
+        int arrived = 0;
+        QObject context;
+        QObject::connect(&store(), &HistoryStore::movedIn, &context, [&] { ++arrived; });
+        LocalHistory::startMoveFromSettings(store());
+        ASSERT_TRUE(waitUntil([&] { return stopped.load(); }, "the move to reach its stop"));
+        store().waitForWrites();
+        drainEvents();
+        EXPECT_EQ(arrived, 0);
+        EXPECT_EQ(historyKeysOnDisk().size(), 4);
+
+        // The next start moves it all.
+        store().setMoveHook({});
+        store().reloadFromDisk();
+        reloadSettingsFromDisk();
+        QSettings settings;
+        LocalHistory::moveFromSettings(settings, store());
+        EXPECT_TRUE(historyKeysOnDisk().isEmpty());
+        store().reloadFromDisk();
+        EXPECT_EQ(comicIds(LocalHistory::load(*api)), QList<qint64>{3});
+        EXPECT_EQ(LocalHistory::readIssues(3, *api), idSet(1, 1500));
+        EXPECT_EQ(LocalHistory::readIssues(4, *api), (QSet<qint64>{40, 41}));
+        EXPECT_EQ(pending(u"reading_guest"_s), (QVariantMap{{u"12"_s, 5}}));
+        QSettings().clear();
+        store().removeAll();
+    }
+}

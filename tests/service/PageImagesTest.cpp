@@ -7,6 +7,7 @@
 #include "demo/DemoCatalog.h"
 #include "demo/DemoCatalogCases.h"
 #include "service/ImageCache.h"
+#include "service/PageLooks.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -368,6 +369,49 @@ TEST_F(PageImagesTest, LooksOnKnownPixels) {
         EXPECT_TRUE(PageImages::colourFilter(image, look).isNull()) << look;
 }
 
+// Wide enough for the vector loop and a tail after it: every channel at both
+// ends and in between, under every alpha, so each clamp and the pixel order
+// are seen by the fast path as well as by the plain one.
+TEST_F(PageImagesTest, LooksOnWholeRowsMatchTheirMatrix) {
+    QImage image(61, 7, QImage::Format_ARGB32);
+    quint32 seed = 7;
+    const int levels[] = {0, 1, 127, 128, 254, 255};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int r = x % 3 == 0 ? levels[(x + y) % 6] : int(seed >> 24);
+            const int g = x % 3 == 1 ? levels[(x + 2 * y) % 6] : int((seed >> 16) & 0xff);
+            const int b = x % 3 == 2 ? levels[(x + 3 * y) % 6] : int((seed >> 8) & 0xff);
+            image.setPixel(x, y, qRgba(r, g, b, levels[(x * 7 + y) % 6]));
+        }
+    for (int look = 1; look < PageLooks::kCount; ++look) {
+        SCOPED_TRACE(PageLooks::names()[look].toStdString());
+        const auto m = PageLooks::matrix(look);
+        ASSERT_TRUE(m.has_value());
+        QImage inPlace = image.copy();
+        ASSERT_TRUE(PageLooks::applyInPlace(inPlace, look));
+        const QImage copied = PageLooks::apply(image, look);
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb in = image.pixel(x, y);
+                const QRgb got = inPlace.pixel(x, y);
+                const double c[3] = {double(qRed(in)), double(qGreen(in)), double(qBlue(in))};
+                const int out[3] = {qRed(got), qGreen(got), qBlue(got)};
+                bool ok = qAlpha(got) == qAlpha(in) && copied.pixel(x, y) == got;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const auto& row = m->rows[size_t(ch)];
+                    const double want = std::clamp(
+                        std::round(row[0] * c[0] + row[1] * c[1] + row[2] * c[2] + row[3]), 0.0, 255.0);
+                    ok = ok && std::abs(out[ch] - want) <= 1.0;
+                }
+                if (!ok && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << in << " gave " << got;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(PageImagesTest, LooksKeepAlphaAndWorkOnAnyFormat) {
     QImage translucent(2, 1, QImage::Format_ARGB32);
     translucent.setPixel(0, 0, qRgba(255, 255, 255, 128));
@@ -455,6 +499,41 @@ TEST_F(PageImagesTest, LoadTrimsRecoloursAndCachesPerKey) {
     EXPECT_EQ(PageImages::cache().count(), 2);
     PageImages::cache().clear();
     EXPECT_FALSE(PageImages::cached(file, 120, 0, false).has_value());
+}
+
+// Thin margins keep most of the page: the kept rows move up within the
+// picture's own bytes with the look applied on the way. Every pixel must be
+// what the look makes of the same pixel of the page.
+TEST_F(PageImagesTest, ATrimKeptInPlaceRecoloursEveryPixelOnce) {
+    QImage page(400, 600, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    quint32 seed = 3;
+    for (int y = 12; y < 590; ++y)
+        for (int x = 9; x < 393; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            page.setPixel(x, y, qRgb(int(seed >> 24), int((seed >> 16) & 0xff), int((seed >> 8) & 0xff)));
+        }
+    const QString file = write(u"thin-margins.png"_s, encoded(page, "PNG"));
+    for (const int look : {0, 5, 6, 9}) {
+        SCOPED_TRACE(look);
+        const auto result = PageImages::render(file, 400, look, true);
+        ASSERT_TRUE(result.has_value());
+        const QRect kept =
+            QRectF(400 * result->crop.l, 600 * result->crop.t, 400 * (result->crop.r - result->crop.l),
+                   600 * (result->crop.b - result->crop.t))
+                .toAlignedRect();
+        ASSERT_GE(kept.width() * kept.height(), 400 * 600 * 3 / 4);
+        ASSERT_LT(kept.width(), 400);
+        const QImage part = page.copy(kept);
+        const QImage want = look ? PageLooks::apply(part, look) : part;
+        ASSERT_EQ(result->image.size(), want.size());
+        int wrong = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                if (result->image.pixel(x, y) != want.pixel(x, y) && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y;
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // The decoded pictures take a few screens' worth of pixels: more for more

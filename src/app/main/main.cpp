@@ -5,11 +5,19 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QSettings>
+#include <future>
 #include <qcoro/qcorotask.h>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ludora::setApplicationIdentity();
+    // The settings file is parsed once per process and shared: parsed here
+    // on a thread of its own while the session bus answers below, the
+    // window's first read finds it ready (a file an older version filled
+    // with reading history runs to megabytes).
+    auto settingsRead =
+        std::async(std::launch::async, [] { (void)QSettings().contains(QStringLiteral("theme")); });
     // Closing the main window ends the program only when it has no work left
     // (LudoraApp decides); Quit always ends it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -28,6 +36,7 @@ int main(int argc, char** argv) {
     if (role == ludora::SingleInstance::Role::HandedOver)
         return 0;
 
+    settingsRead.wait();
     ludora::LudoraApp ludora(ludora::AppState::shared(),
                              role == ludora::SingleInstance::Role::Primary ? &instance : nullptr);
     ludora.start(links);
