@@ -125,7 +125,9 @@ inline void printRatio(const char* figure, const Rounds& rounds, size_t method, 
 
 // The reply's way alone, from the service to the client (made, sent, read and
 // parsed), then a blank window of the same size painted: the floor under both
-// sides of a first-paint figure.
+// sides of a first-paint figure. Here and in the plain views the reply is read
+// with the bare request, as plain code would: the offline copy the program
+// writes of it is the program's cost, not the baseline's.
 inline double replyAlone(FirstFrame& first, Api& api, const QString& action, const Params& params,
                          const QHash<QString, QJsonObject>& replies, QSize size) {
     QWidget blank;
@@ -137,7 +139,7 @@ inline double replyAlone(FirstFrame& first, Api& api, const QString& action, con
     first.arm(
         &blank, {action}, [&] { return got; }, replies);
     auto load = [](Api& a, QString name, Params ps, QWidget& w, bool& flag, bool& end) -> QCoro::Task<> {
-        co_await a.call(std::move(name), std::move(ps));
+        co_await a.request(std::move(name), std::move(ps));
         flag = true;
         w.update();
         end = true;

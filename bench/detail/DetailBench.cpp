@@ -305,8 +305,8 @@ int main(int argc, char** argv) {
         plain.show();
         auto load = [](Api& api, PlainPage& page, qint64 id) -> QCoro::Task<> {
             const Params params{{u"id"_s, QString::number(id)}};
-            auto detail = api.call(u"detail"_s, params);
-            auto issues = api.call(u"chapters"_s, {{u"id"_s, QString::number(id)}, {u"page"_s, u"1"_s}});
+            auto detail = api.request(u"detail"_s, params);
+            auto issues = api.request(u"chapters"_s, {{u"id"_s, QString::number(id)}, {u"page"_s, u"1"_s}});
             const QJsonObject d = co_await std::move(detail);
             const QJsonObject i = co_await std::move(issues);
             page.build(d, i);

@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
         first.arm(
             &plain, {u"catalog"_s}, [&] { return plain.built; }, replies);
         auto load = [](Api& a, PlainGrid& p, QSize size) -> QCoro::Task<> {
-            const QJsonObject reply = co_await a.call(u"catalog"_s);
+            const QJsonObject reply = co_await a.request(u"catalog"_s, {});
             p.build(reply.value(u"items"_s).toArray(), size, {});
         }(api, plain, cell);
         const double ms = first.wait("the plain grid");

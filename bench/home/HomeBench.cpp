@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
         spin(50);
         first.arm(&plain, {u"collections"_s}, [&] { return plain.built; }, {{u"collections"_s, many}});
         auto load = [](Api& a, PlainShelves& p) -> QCoro::Task<> {
-            p.build(co_await a.call(u"collections"_s));
+            p.build(co_await a.request(u"collections"_s, {}));
         }(api, plain);
         const double ms = first.wait("plain shelves");
         wait(std::move(load));

@@ -319,7 +319,7 @@ int main(int argc, char** argv) {
         params.insert(u"type"_s, u"history"_s);
         params.insert(u"page"_s, u"1"_s);
         auto load = [](Api& a, PlainHistory& p, Params ps) -> QCoro::Task<> {
-            const QJsonObject reply = co_await a.call(u"library"_s, std::move(ps));
+            const QJsonObject reply = co_await a.request(u"library"_s, std::move(ps));
             p.build(reply.value(u"items"_s).toArray(), {});
         }(api, plain, params);
         const double ms = first.wait("the plain history");
