@@ -5,9 +5,13 @@
 // - one change of the download store (an issue removed: the page checks its
 //   issues on disk and rebuilds its rows) with 2,000 issues loaded against
 //   100;
-// - one scroll frame of the page over the issue list, 2,000 rows against 50.
+// - one scroll frame of the page over the issue list, 2,000 rows against 50;
+// - opening the page on a 500-issue series, from the service's first reply
+//   to the first frame painted with the comic and its issues, against a
+//   plain Qt page of the same replies (labels over a QListView).
 #include "../BenchFakes.h"
 #include "../BenchRounds.h"
+#include "../FirstFrame.h"
 #include "demo/DemoCatalogCases.h"
 #include "demo/DemoService.h"
 #include "detail/DetailIssueList.h"
@@ -26,9 +30,14 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QListView>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -84,6 +93,43 @@ demo::HttpReply issuesReply(int count) {
                                  {u"read"_s, i % 4 == 0}});
     return demo::HttpReply::json({{u"items"_s, items}, {u"total"_s, count}, {u"has_more"_s, false}});
 }
+
+QJsonObject issuesObject(int count) {
+    return QJsonDocument::fromJson(issuesReply(count).body).object();
+}
+
+// What a Qt programmer would write plainly for the page: the comic's title,
+// line and description as labels over a QListView of its issues.
+class PlainPage final : public QWidget {
+public:
+    bool built = false;
+
+    void build(const QJsonObject& detail, const QJsonObject& issues) {
+        const QJsonObject comic = detail.value(u"comic"_s).toObject();
+        auto* layout = new QVBoxLayout(this);
+        auto* cover = new QLabel;
+        cover->setPixmap(bench::placeholderCover(QSize(200, 300)).pixmap(QSize(200, 300)));
+        auto* title = new QLabel(comic.value(u"title"_s).toString());
+        title->setTextFormat(Qt::PlainText);
+        auto* description = new QLabel(comic.value(u"description"_s).toString());
+        description->setTextFormat(Qt::PlainText);
+        description->setWordWrap(true);
+        auto* list = new QListView;
+        list->setUniformItemSizes(true);
+        auto* model = new QStandardItemModel(list);
+        for (const QJsonValue& v : issues.value(u"items"_s).toArray()) {
+            const QJsonObject issue = v.toObject();
+            model->appendRow(new QStandardItem(u"#"_s + issue.value(u"number_label"_s).toString() + u"  "_s +
+                                               issue.value(u"title"_s).toString()));
+        }
+        list->setModel(model);
+        layout->addWidget(cover);
+        layout->addWidget(title);
+        layout->addWidget(description);
+        layout->addWidget(list, 1);
+        built = true;
+    }
+};
 
 struct Client {
     QTemporaryDir dir;
@@ -234,5 +280,51 @@ int main(int argc, char** argv) {
     std::printf("issue list scroll frame, 2,000 rows: %.2f ms, 50 rows: %.2f ms, ratio %.2fx (goal <= 1.5x); "
                 "at most %d rows painted per frame\n",
                 bench::median(longMs), bench::median(shortMs), bench::median(ratios), painted);
+
+    // 4. Opening the page on a 500-issue series.
+    bench::FirstFrame first(service);
+    const QHash<QString, QJsonObject> replies{{u"chapters"_s, issuesObject(500)}};
+    const auto pageFirst = [&]() -> double {
+        service.clearScripts();
+        DetailView view(series, &client.shell,
+                        DetailView::Services{&client.api, &client.downloads, &client.images});
+        view.resize(1100, 860);
+        first.arm(
+            &view, {u"detail"_s, u"chapters"_s},
+            [&] { return view.model().detail() && view.issuePanel()->list()->rowCount() == 500; }, replies);
+        view.show();
+        const double ms = first.wait("the comic page");
+        waitUntil([&] { return !view.model().loading(); }, "the page's loads");
+        return ms;
+    };
+    const auto plainFirst = [&]() -> double {
+        PlainPage plain;
+        plain.resize(1100, 860);
+        first.arm(
+            &plain, {u"detail"_s, u"chapters"_s}, [&] { return plain.built; }, replies);
+        plain.show();
+        auto load = [](Api& api, PlainPage& page, qint64 id) -> QCoro::Task<> {
+            const Params params{{u"id"_s, QString::number(id)}};
+            auto detail = api.request(u"detail"_s, params);
+            auto issues = api.request(u"chapters"_s, {{u"id"_s, QString::number(id)}, {u"page"_s, u"1"_s}});
+            const QJsonObject d = co_await std::move(detail);
+            const QJsonObject i = co_await std::move(issues);
+            page.build(d, i);
+        }(client.api, plain, series.id);
+        const double ms = first.wait("the plain page");
+        QCoro::waitFor(std::move(load));
+        return ms;
+    };
+    const auto replyOnly = [&] {
+        Params params;
+        params.insert(u"id"_s, QString::number(series.id));
+        params.insert(u"page"_s, u"1"_s);
+        return bench::replyAlone(first, client.api, u"chapters"_s, params, replies, QSize(1100, 860));
+    };
+    const bench::Rounds opening = bench::alternateMs(kRounds * 3, {pageFirst, plainFirst, replyOnly});
+    bench::printFirstPaint(
+        "comic page first paint, 500 issues, first reply to first frame / plain labels and "
+        "QListView",
+        opening, 0, 1, 2, 2);
     return 0;
 }

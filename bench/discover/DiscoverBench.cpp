@@ -4,14 +4,21 @@
 //   50 (after 49 others) against page 1;
 // - one frame of the grid scrolled to its middle, 2,000 comics against 40;
 // - one keystroke in the categories sheet's filter, 1,000 categories against
-//   100 (linear growth is 10x).
+//   100 (linear growth is 10x);
+// - the first frame after a reply of 2,000 comics, from the moment the
+//   service makes it, and a scroll frame of those 2,000 with their covers,
+//   each against a plain QListView in icon mode of the same comics, cells
+//   and covers.
 // Methods alternate round by round; the figures are medians of per-round
 // ratios. Nothing is asserted.
+#include "../BenchFakes.h"
 #include "../BenchRounds.h"
+#include "../FirstFrame.h"
 #include "catalog/CategoriesSheet.h"
 #include "catalog/DiscoverModel.h"
 #include "catalog/DiscoverScreen.h"
 #include "catalog/SearchFieldBox.h"
+#include "components/ComicCard.h"
 #include "components/ComicGrid.h"
 #include "components/Palette.h"
 #include "demo/DemoReplies.h"
@@ -25,8 +32,10 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -92,6 +101,31 @@ demo::HttpReply categoriesReply(int count) {
                                {u"count"_s, i * 3}});
     return demo::HttpReply::json(QJsonObject{{u"categories"_s, out}});
 }
+
+// What a Qt programmer would write plainly for the results: a QListView in
+// icon mode, the program's cell size, covers as icons, every cell alike.
+class PlainGrid final : public QListView {
+public:
+    bool built = false;
+
+    void build(const QJsonArray& items, QSize cell, const QHash<QString, QIcon>& covers) {
+        const QSize icon(cell.width(), ComicCard::coverHeight(cell.width()));
+        const QIcon none = bench::placeholderCover(icon);
+        setViewMode(QListView::IconMode);
+        setResizeMode(QListView::Adjust);
+        setMovement(QListView::Static);
+        setUniformItemSizes(true);
+        setIconSize(icon);
+        setGridSize(cell + QSize(ComicGrid::kColumnGap, ComicGrid::kRowGap));
+        auto* list = new QStandardItemModel(this);
+        for (const QJsonValue& v : items) {
+            const Comic comic = Comic::fromJson(v.toObject());
+            list->appendRow(new QStandardItem(covers.value(ComicCard::coverUrl(comic), none), comic.title));
+        }
+        setModel(list);
+        built = true;
+    }
+};
 
 } // namespace
 
@@ -177,6 +211,90 @@ int main(int argc, char** argv) {
     const bench::Rounds filter =
         bench::alternate(kRounds * 2, {[&] { keystroke(*sheets[0]); }, [&] { keystroke(*sheets[1]); }});
 
+    // The first frame after a reply of 2,000 comics, covers not yet fetched.
+    QJsonArray thousands;
+    for (int n = 1; thousands.size() < 2000; ++n)
+        for (const QJsonValue& v : resultPage(service, n).value(u"items"_s).toArray())
+            thousands.append(v);
+    const QJsonObject bigReply{{u"items"_s, thousands}, {u"has_more"_s, false}, {u"total"_s, 2000}};
+    const QHash<QString, QJsonObject> replies{{u"catalog"_s, bigReply}};
+    QSize cell;
+    bench::FirstFrame first(service);
+    const auto screenFirst = [&]() -> double {
+        QTemporaryDir folder;
+        ImageCache cold(ImageCache::Options{.directory = folder.path()});
+        DiscoverScreen screen(api, nullptr, nullptr, &cold);
+        screen.resize(kPage);
+        screen.show();
+        spin(50);
+        first.arm(
+            &screen, {u"catalog"_s}, [&] { return screen.grid()->items().size() == 2000; }, replies);
+        auto load = screen.model()->load(DiscoverFilters{}, true);
+        const double ms = first.wait("Discover");
+        wait(std::move(load));
+        cell = screen.grid()->itemRect(0).size();
+        return ms;
+    };
+    const auto plainFirst = [&]() -> double {
+        PlainGrid plain;
+        plain.resize(kPage);
+        plain.show();
+        spin(50);
+        first.arm(
+            &plain, {u"catalog"_s}, [&] { return plain.built; }, replies);
+        auto load = [](Api& a, PlainGrid& p, QSize size) -> QCoro::Task<> {
+            const QJsonObject reply = co_await a.request(u"catalog"_s, {});
+            p.build(reply.value(u"items"_s).toArray(), size, {});
+        }(api, plain, cell);
+        const double ms = first.wait("the plain grid");
+        wait(std::move(load));
+        return ms;
+    };
+    screenFirst(); // the cell size for the plain grid
+    const auto replyOnly = [&] { return bench::replyAlone(first, api, u"catalog"_s, {}, replies, kPage); };
+    const bench::Rounds firstFrames = bench::alternateMs(kRounds, {screenFirst, plainFirst, replyOnly});
+
+    // A scroll frame of the 2,000 with their covers on screen, against the
+    // plain grid with the same covers.
+    DiscoverScreen shown(api, nullptr, nullptr, &images);
+    shown.resize(kPage);
+    shown.grid()->setItems(parseComics(thousands));
+    shown.show();
+    QHash<QString, QIcon> covers;
+    const QSize coverSize(cell.width(), ComicCard::coverHeight(cell.width()));
+    for (const Comic& comic : shown.grid()->items()) {
+        const QString url = ComicCard::coverUrl(comic);
+        if (covers.contains(url))
+            continue;
+        QString path;
+        wait([](ImageCache& cache, QString address, QString* out) -> QCoro::Task<> {
+            *out = co_await cache.file(address);
+        }(images, url, &path));
+        covers.insert(url, QIcon(QPixmap::fromImage(QImage(path).scaled(coverSize, Qt::IgnoreAspectRatio,
+                                                                        Qt::SmoothTransformation))));
+    }
+    PlainGrid plainShown;
+    plainShown.resize(kPage);
+    plainShown.build(thousands, cell, covers);
+    plainShown.show();
+    spin(1500); // covers on screen arrive
+    QImage frameImage(kPage, QImage::Format_ARGB32_Premultiplied);
+    const auto scrollFrame = [&](QAbstractScrollArea* area) {
+        QScrollBar* bar = area->verticalScrollBar();
+        const int middle = bar->maximum() / 2;
+        bar->setValue(bar->value() == middle ? middle + 40 : middle);
+        frameImage.fill(Qt::transparent);
+        QPainter painter(&frameImage);
+        area->viewport()->render(&painter);
+    };
+    for (int i = 0; i < 4; ++i) {
+        scrollFrame(shown.grid());
+        scrollFrame(&plainShown);
+        spin(200);
+    }
+    const bench::Rounds plainScroll = bench::alternate(
+        kRounds * 2, {[&] { scrollFrame(shown.grid()); }, [&] { scrollFrame(&plainShown); }});
+
     std::printf("Discover: page 1 of 40 comics applied and shown      %8.3f ms\n", append.medianMs(0));
     std::printf("Discover: page 50 of 40 comics applied and shown     %8.3f ms   ratio %.2fx (goal <= 2x)\n",
                 append.medianMs(1), append.ratio(1, 0));
@@ -187,5 +305,10 @@ int main(int argc, char** argv) {
     std::printf("Categories: a filter keystroke over 100 categories   %8.3f ms\n", filter.medianMs(0));
     std::printf("Categories: a filter keystroke over 1,000 categories %8.3f ms   ratio %.2fx (linear: 10x)\n",
                 filter.medianMs(1), filter.ratio(1, 0));
+    bench::printFirstPaint(
+        "Discover first paint, 2,000 comics, reply to first frame / plain QListView icon mode", firstFrames,
+        0, 1, 2, 2);
+    bench::printRatio("Discover scroll frame, 2,000 comics with covers / plain QListView icon mode",
+                      plainScroll, 0, 1, 1.2);
     return 0;
 }

@@ -5,10 +5,15 @@
 // - a hero slide change with its backdrop made, against the first slide
 //   (its backdrop made, then painted);
 // - the longest stall of the GUI thread while the panel of the day's picture
-//   is fetched and cropped, against one frame at 60 Hz.
+//   is fetched and cropped, against one frame at 60 Hz;
+// - the first frame after the 40-shelf collections reply, from the moment
+//   the service makes it, against a plain Qt page of the same reply (a
+//   scroll area of titled QListViews in icon mode, covers not yet fetched).
 // Methods alternate round by round; the figures are medians of per-round
 // ratios. Nothing is asserted.
+#include "../BenchFakes.h"
 #include "../BenchRounds.h"
+#include "../FirstFrame.h"
 #include "catalog/HomeHero.h"
 #include "catalog/HomeModel.h"
 #include "catalog/HomeScreen.h"
@@ -25,10 +30,13 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLayout>
+#include <QListView>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -89,6 +97,43 @@ template <typename T> void wait(QCoro::Task<T> task) {
     }
     bench::check(done, "a load did not finish");
 }
+
+// What a Qt programmer would write plainly for the same shelves: titled
+// rows of QListViews in icon mode inside one scroll area.
+class PlainShelves final : public QScrollArea {
+public:
+    bool built = false;
+
+    void build(const QJsonObject& reply) {
+        static const QIcon cover = bench::placeholderCover(QSize(150, 225));
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        for (const QJsonValue& c : reply.value(u"collections"_s).toArray()) {
+            const QJsonObject shelf = c.toObject();
+            auto* title = new QLabel(shelf.value(u"title"_s).toString());
+            title->setTextFormat(Qt::PlainText);
+            auto* note = new QLabel(shelf.value(u"description"_s).toString());
+            note->setTextFormat(Qt::PlainText);
+            auto* list = new QListView;
+            list->setViewMode(QListView::IconMode);
+            list->setFlow(QListView::LeftToRight);
+            list->setWrapping(false);
+            list->setUniformItemSizes(true);
+            list->setIconSize(QSize(150, 225));
+            list->setFixedHeight(290);
+            auto* model = new QStandardItemModel(list);
+            for (const QJsonValue& item : shelf.value(u"items"_s).toArray())
+                model->appendRow(new QStandardItem(cover, item.toObject().value(u"title"_s).toString()));
+            list->setModel(model);
+            layout->addWidget(title);
+            layout->addWidget(note);
+            layout->addWidget(list);
+        }
+        setWidget(page);
+        setWidgetResizable(true);
+        built = true;
+    }
+};
 
 struct Page {
     std::unique_ptr<HomeScreen> screen;
@@ -250,6 +295,46 @@ int main(int argc, char** argv) {
         stalls.push_back(double(longest) / 1e6);
     }
 
+    // The first frame after the collections reply: the page shown, its front
+    // page and other shelves in place, covers not yet fetched.
+    bench::FirstFrame first(service);
+    const QJsonObject none{{u"collections"_s, QJsonArray()}};
+    const auto screenFirst = [&]() -> double {
+        QTemporaryDir folder;
+        ImageCache cold(ImageCache::Options{.directory = folder.path()});
+        service.clearScripts();
+        service.script(u"collections"_s, demo::HttpReply::json(none));
+        HomeScreen screen(api, nullptr, nullptr, &cold);
+        screen.resize(kPage);
+        screen.show();
+        bench::waitUntil([&] { return !screen.model()->loading(); }, "the front page");
+        spin(50);
+        first.arm(&screen, {u"collections"_s}, [&] { return screen.collectionShelves().size() == 40; },
+                  {{u"collections"_s, many}});
+        auto load = screen.model()->loadCollections();
+        const double ms = first.wait("Home");
+        wait(std::move(load));
+        return ms;
+    };
+    const auto plainFirst = [&]() -> double {
+        service.clearScripts();
+        PlainShelves plain;
+        plain.resize(kPage);
+        plain.show();
+        spin(50);
+        first.arm(&plain, {u"collections"_s}, [&] { return plain.built; }, {{u"collections"_s, many}});
+        auto load = [](Api& a, PlainShelves& p) -> QCoro::Task<> {
+            p.build(co_await a.request(u"collections"_s, {}));
+        }(api, plain);
+        const double ms = first.wait("plain shelves");
+        wait(std::move(load));
+        return ms;
+    };
+    const auto transportOnly = [&] {
+        return bench::replyAlone(first, api, u"collections"_s, {}, {{u"collections"_s, many}}, kPage);
+    };
+    const bench::Rounds firstFrames = bench::alternateMs(kRounds, {screenFirst, plainFirst, transportOnly});
+
     std::printf("Home: applying 4 shelves x 30 and laying out   %8.2f ms (%.2f ms of it the request)\n",
                 apply.medianMs(0), apply.medianMs(2));
     std::printf("Home: applying 40 shelves x 30 and laying out  %8.2f ms (%.2f ms of it the request)\n",
@@ -266,5 +351,8 @@ int main(int argc, char** argv) {
     std::printf("Home: longest GUI stall, panel picture loads %8.2f ms   ratio %.2fx of a 16.7 ms frame "
                 "(goal < 1x)\n",
                 stall, stall / (1000.0 / 60));
+    bench::printFirstPaint(
+        "Home first paint, 40 shelves x 30, reply to first frame / plain QListView shelves", firstFrames, 0,
+        1, 2, 2);
     return 0;
 }

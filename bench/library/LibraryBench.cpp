@@ -4,11 +4,18 @@
 //   against 6 (the page scrolled, then painted);
 // - a scroll frame of the history, as a list, with 2,000 comics against 50;
 // - scanning a downloads folder of 60 issues: the whole scan on the thread
-//   pool, and what of it the GUI thread waits for.
+//   pool, and what of it the GUI thread waits for;
+// - the first frame after a history reply of 5,000 rows, from the moment the
+//   service makes it, and a scroll frame of those rows with their covers,
+//   each against a plain QListView of the same rows, texts and covers.
 // Methods alternate round by round; the figures are medians of per-round
 // ratios. Nothing is asserted.
+#include "../BenchFakes.h"
 #include "../BenchRounds.h"
+#include "../FirstFrame.h"
+#include "components/ComicCard.h"
 #include "components/ComicGrid.h"
+#include "components/ComicRow.h"
 #include "components/Palette.h"
 #include "demo/DemoReplies.h"
 #include "demo/DemoService.h"
@@ -28,9 +35,11 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QListView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -168,6 +177,32 @@ void warm(Page& page) {
     }
 }
 
+// What a Qt programmer would write plainly for the history: a QListView of
+// rows with the cover as icon and the title over the reading position.
+class PlainHistory final : public QListView {
+public:
+    bool built = false;
+
+    void build(const QJsonArray& items, const QHash<QString, QIcon>& covers) {
+        const QIcon none = bench::placeholderCover(ComicRow::kCoverSize);
+        setIconSize(ComicRow::kCoverSize);
+        setUniformItemSizes(true);
+        setSpacing(ComicGrid::kListSpacing);
+        auto* list = new QStandardItemModel(this);
+        for (const QJsonValue& v : items) {
+            const QJsonObject o = v.toObject();
+            const Comic comic = Comic::fromJson(o);
+            const QString line = u"Issue "_s + o.value(u"issue_label"_s).toString() + u", page "_s +
+                                 QString::number(o.value(u"page_no"_s).toInt()) + u" of "_s +
+                                 QString::number(o.value(u"page_count"_s).toInt());
+            list->appendRow(new QStandardItem(covers.value(ComicCard::coverUrl(comic), none),
+                                              comic.title + u'\n' + line));
+        }
+        setModel(list);
+        built = true;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -255,6 +290,90 @@ int main(int argc, char** argv) {
     const bench::Rounds history =
         bench::alternate(kRounds, {[&] { scrollFrame(shortHistory); }, [&] { scrollFrame(longHistory); }});
 
+    // The first frame after a history reply of 5,000 rows, covers not yet
+    // fetched, then a scroll frame of them with their covers.
+    const QJsonObject bigHistory = historyReply(service, 5000);
+    const QHash<QString, QJsonObject> replies{{u"library"_s, bigHistory}};
+    bench::FirstFrame first(service);
+    const auto viewFirst = [&]() -> double {
+        QTemporaryDir folder;
+        ImageCache cold(ImageCache::Options{.directory = folder.path()});
+        BenchShell shell(u"history"_s);
+        LibraryView view(api, &shell, nullptr, &fewStore, &cold);
+        view.resize(kPage);
+        first.arm(
+            &view, {u"library"_s}, [&] { return view.grid()->items().size() == 5000; }, replies);
+        view.show();
+        const double ms = first.wait("the history");
+        bench::waitUntil([&] { return !view.model()->loading(); }, "the history's load");
+        return ms;
+    };
+    const auto plainFirst = [&]() -> double {
+        PlainHistory plain;
+        plain.resize(kPage);
+        plain.show();
+        spin(50);
+        first.arm(
+            &plain, {u"library"_s}, [&] { return plain.built; }, replies);
+        Params params;
+        params.insert(u"type"_s, u"history"_s);
+        params.insert(u"page"_s, u"1"_s);
+        auto load = [](Api& a, PlainHistory& p, Params ps) -> QCoro::Task<> {
+            const QJsonObject reply = co_await a.request(u"library"_s, std::move(ps));
+            p.build(reply.value(u"items"_s).toArray(), {});
+        }(api, plain, params);
+        const double ms = first.wait("the plain history");
+        wait(std::move(load));
+        return ms;
+    };
+    const auto replyOnly = [&] {
+        Params params;
+        params.insert(u"type"_s, u"history"_s);
+        params.insert(u"page"_s, u"1"_s);
+        return bench::replyAlone(first, api, u"library"_s, params, replies, kPage);
+    };
+    const bench::Rounds firstFrames = bench::alternateMs(kRounds, {viewFirst, plainFirst, replyOnly});
+
+    service.script(u"library"_s, demo::HttpReply::json(bigHistory));
+    BenchShell bigShell(u"history"_s);
+    LibraryView bigView(api, &bigShell, nullptr, &fewStore, &images);
+    bigView.resize(kPage);
+    bigView.show();
+    bench::waitUntil([&] { return bigView.grid()->items().size() == 5000; }, "the 5,000 rows");
+    QHash<QString, QIcon> covers;
+    for (const Comic& comic : bigView.grid()->items()) {
+        const QString url = ComicCard::coverUrl(comic);
+        if (covers.contains(url))
+            continue;
+        QString path;
+        wait([](ImageCache& cache, QString address, QString* out) -> QCoro::Task<> {
+            *out = co_await cache.file(address);
+        }(images, url, &path));
+        covers.insert(url, QIcon(QPixmap::fromImage(QImage(path).scaled(
+                               ComicRow::kCoverSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
+    }
+    PlainHistory plainShown;
+    plainShown.resize(bigView.grid()->size());
+    plainShown.build(bigHistory.value(u"items"_s).toArray(), covers);
+    plainShown.show();
+    QImage frameImage(kPage, QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    const auto listFrame = [&](QAbstractScrollArea* area) {
+        QScrollBar* bar = area->verticalScrollBar();
+        const int middle = bar->maximum() / 2;
+        bar->setValue(middle + (step++ % 2 ? 120 : -120));
+        frameImage.fill(Qt::transparent);
+        QPainter painter(&frameImage);
+        area->viewport()->render(&painter);
+    };
+    for (int i = 0; i < 6; ++i) {
+        listFrame(bigView.grid());
+        listFrame(&plainShown);
+        spin(300); // covers of the rows scrolled past arrive
+    }
+    const bench::Rounds plainScroll =
+        bench::alternate(kRounds, {[&] { listFrame(bigView.grid()); }, [&] { listFrame(&plainShown); }});
+
     std::printf("Library downloads: a scroll frame with 6 downloads      %8.2f ms\n", downloads.medianMs(0));
     std::printf(
         "Library downloads: a scroll frame with 60 downloads     %8.2f ms   ratio %.2fx (goal <= 1.5x)\n",
@@ -268,5 +387,9 @@ int main(int argc, char** argv) {
     std::printf(
         "Library downloads: of that, the GUI thread's share      %8.3f ms   ratio %.3fx of the scan\n",
         bench::median(guiShare), bench::median(guiShare) / std::max(0.001, scan.medianMs(0)));
+    bench::printFirstPaint("Library first paint, 5,000 history rows, reply to first frame / plain QListView",
+                           firstFrames, 0, 1, 2, 2);
+    bench::printRatio("Library scroll frame, 5,000 history rows with covers / plain QListView", plainScroll,
+                      0, 1, 1.2);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -59,11 +60,24 @@ public:
         setAccessibleName(m_text);
     }
     bool hasHeightForWidth() const override { return true; }
+    // Layouts ask again and again for the same widths: the text is wrapped
+    // once per width and font.
     int heightForWidth(int width) const override {
-        const QFontMetrics metrics(font12());
+        const QFont font = font12();
+        if (font != m_measuredFont) {
+            m_measuredFont = font;
+            m_heights.clear();
+        }
+        if (const auto known = m_heights.constFind(width); known != m_heights.cend())
+            return *known;
+        const QFontMetrics metrics(font);
         const int textWidth = qMax(1, width - 2 * kPad - kIcon - 6);
         const QRect r = metrics.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, m_text);
-        return qMax(r.height(), kIcon) + 2 * kPad;
+        const int height = qMax(r.height(), kIcon) + 2 * kPad;
+        if (m_heights.size() > 16)
+            m_heights.clear();
+        m_heights.insert(width, height);
+        return height;
     }
     QSize sizeHint() const override { return {300, heightForWidth(300)}; }
     QSize minimumSizeHint() const override { return {80, heightForWidth(80)}; }
@@ -91,6 +105,8 @@ private:
     static constexpr int kIcon = 13;
     static QFont font12() { return Palette::font(12.5, QFont::Normal, true); }
     QString m_text;
+    mutable QFont m_measuredFont;
+    mutable QHash<int, int> m_heights; // by width
 };
 
 } // namespace

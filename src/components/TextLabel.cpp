@@ -139,6 +139,7 @@ void TextLabel::setText(const QString& text) {
     if (text == m_text)
         return;
     m_text = text;
+    m_widest.reset();
     updateGeometry();
     update();
     QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -147,6 +148,7 @@ void TextLabel::setText(const QString& text) {
 
 void TextLabel::setTextFont(const QFont& font) {
     m_font = font;
+    m_widest.reset();
     updateGeometry();
     update();
 }
@@ -195,12 +197,15 @@ bool TextLabel::isElided(int width) const {
 }
 
 QSize TextLabel::sizeHint() const {
-    const QFontMetricsF metrics(m_font);
-    qreal widest = 0;
-    const QStringList paragraphs = m_text.split(u'\n');
-    for (const QString& p : paragraphs)
-        widest = qMax(widest, metrics.horizontalAdvance(p));
-    int w = qCeil(widest) + 1;
+    if (!m_widest) {
+        const QFontMetricsF metrics(m_font);
+        qreal widest = 0;
+        const QStringList paragraphs = m_text.split(u'\n');
+        for (const QString& p : paragraphs)
+            widest = qMax(widest, metrics.horizontalAdvance(p));
+        m_widest = widest;
+    }
+    int w = qCeil(*m_widest) + 1;
     if (m_maxLines != 1)
         w = qMin(w, 420);
     if (m_text.isEmpty())

@@ -57,6 +57,9 @@ private:
     std::optional<QColor> m_color;
     int m_maxLines = 1;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
+    // The widest paragraph's advance, measured once per text and font:
+    // layouts ask for the size hint many times over.
+    mutable std::optional<qreal> m_widest;
 };
 
 } // namespace ludora

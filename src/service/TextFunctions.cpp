@@ -151,6 +151,65 @@ QString plainText(const QString& text) {
     return out.trimmed();
 }
 
+namespace {
+
+// A word character as \\w with Unicode properties sees it, by code point.
+bool isWordPoint(char32_t c) {
+    return c == U'_' || QChar::isLetterOrNumber(c);
+}
+
+bool wordBefore(const QString& t, qsizetype at) {
+    if (at <= 0)
+        return false;
+    const QChar c = t.at(at - 1);
+    if (c.isLowSurrogate() && at >= 2 && t.at(at - 2).isHighSurrogate())
+        return isWordPoint(QChar::surrogateToUcs4(t.at(at - 2), c));
+    return isWordPoint(c.unicode());
+}
+
+bool wordAfter(const QString& t, qsizetype at) {
+    if (at >= t.size())
+        return false;
+    const QChar c = t.at(at);
+    if (c.isHighSurrogate() && at + 1 < t.size() && t.at(at + 1).isLowSurrogate())
+        return isWordPoint(QChar::surrogateToUcs4(c, t.at(at + 1)));
+    return isWordPoint(c.unicode());
+}
+
+bool boundaryAt(const QString& t, qsizetype at) {
+    return wordBefore(t, at) != wordAfter(t, at);
+}
+
+// Each "\\b0*<number>\\b" in `t` becomes one space, left to right, as a
+// replace with that pattern would do; `number` never starts with a zero.
+// Built by hand: a pattern per issue label costs a compile per row.
+QString withoutNumber(const QString& t, const QString& number) {
+    QString out;
+    qsizetype copied = 0;
+    qsizetype at = 0;
+    while (at < t.size()) {
+        if (boundaryAt(t, at)) {
+            qsizetype digits = at;
+            while (digits < t.size() && t.at(digits) == u'0')
+                ++digits;
+            const qsizetype end = digits + number.size();
+            if (QStringView(t).sliced(digits).startsWith(number) && boundaryAt(t, end)) {
+                out += QStringView(t).sliced(copied, at - copied);
+                out += u' ';
+                copied = at = end;
+                continue;
+            }
+        }
+        ++at;
+    }
+    if (copied == 0)
+        return t;
+    out += QStringView(t).sliced(copied);
+    return out;
+}
+
+} // namespace
+
 bool issueTitleIsInformative(const QString& title, const QString& label, const QString& comicTitle) {
     QString t = title.toLower();
     if (isBlank(t))
@@ -164,11 +223,8 @@ bool issueTitleIsInformative(const QString& title, const QString& label, const Q
     while (zeros < label.size() && label[zeros] == u'0')
         ++zeros;
     const QString number = label.mid(zeros).toLower();
-    if (!number.isEmpty()) {
-        const QRegularExpression labelPattern(u"\\b0*"_s + QRegularExpression::escape(number) + u"\\b"_s,
-                                              QRegularExpression::UseUnicodePropertiesOption);
-        t.replace(labelPattern, u" "_s);
-    }
+    if (!number.isEmpty())
+        t = withoutNumber(t, number);
     static const QRegularExpression rest(u"[\\p{P}\\p{S}\\s#]+"_s,
                                          QRegularExpression::UseUnicodePropertiesOption);
     t.remove(rest);

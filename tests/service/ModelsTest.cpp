@@ -435,7 +435,17 @@ TEST(TextFunctions, IssueTitleIsInformative) {
         {u"Issue 123"_s, u"12"_s, u""_s, true},
         {u"Глава 3: Буря"_s, u"3"_s, u""_s, true},
         {u"Volume 4"_s, u"4"_s, u"x"_s, false},
-        {u"Novel 4"_s, u"4"_s, u"x"_s, true}, // "no" only as a word
+        {u"Novel 4"_s, u"4"_s, u"x"_s, true},             // "no" only as a word
+        {u"Issue 12 and 12"_s, u"12"_s, u""_s, true},     // "and" is left
+        {u"Issue 12, 012"_s, u"12"_s, u""_s, false},      // every place, with its zeros
+        {u"Issue A12"_s, u"12"_s, u""_s, true},           // not inside a word
+        {u"Issue 12a"_s, u"12"_s, u""_s, true},           // nor at its start
+        {u"Issue 1_2"_s, u"2"_s, u""_s, true},            // "_" joins a word
+        {u"Issue \U0001D400 12"_s, u"12"_s, u""_s, true}, // a letter beyond the BMP stays
+        {u"Issue \U0001D40012"_s, u"12"_s, u""_s, true},  // and joins the number to it
+        {u"Issue \U0001F60012"_s, u"12"_s, u""_s, false}, // a symbol does not
+        {u"Part 3-3"_s, u"3"_s, u""_s, true},             // "part" is left
+        {u"#3-3"_s, u"3"_s, u""_s, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(issueTitleIsInformative(c.title, c.label, c.comic), c.expected) << c.title.toStdString();
