@@ -240,8 +240,10 @@ TEST_F(ReaderPageViews, TheSpreadsEitherSideAreCopiedAtTheirSizeBeforeATurnShows
     at2.ahead = {{model.pages()[3]}, {model.pages()[1]}};
     at2.update(model, *view);
     ASSERT_EQ(view->aheadCanvases().size(), 2u);
+    // The shown page's own copy too: it becomes the spread behind.
     ASSERT_TRUE(waitFor([&] {
-        return std::all_of(view->aheadCanvases().begin(), view->aheadCanvases().end(),
+        return drawnOneToOne(*view->canvases()[0], dpr) &&
+               std::all_of(view->aheadCanvases().begin(), view->aheadCanvases().end(),
                            [&](const auto& c) { return drawnOneToOne(*c, dpr); });
     })) << "made before any turn";
     const QImage* made = view->aheadCanvases()[0]->drawnPicture();
