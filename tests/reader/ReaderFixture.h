@@ -11,7 +11,6 @@
 #include "service/PageImages.h"
 #include "service/SharedInstances.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -111,6 +110,22 @@ protected:
     // check that nothing more was asked or a late reply changed nothing.
     ::testing::AssertionResult settleNetwork() {
         return settleTransfers({api.get(), images.get(), downloads.get()});
+    }
+
+    // As settleNetwork, and the picture decodes set going have ended and been
+    // handled too (a decode's end may ask for a file, and a file for a decode).
+    ::testing::AssertionResult settlePictures() {
+        for (int round = 0; round < 2; ++round) {
+            if (::testing::AssertionResult ended = settleNetwork(); !ended)
+                return ended;
+            if (::testing::AssertionResult ended =
+                    waitUntil([] { return PageImages::decodePool().activeThreadCount() == 0; },
+                              "the decodes under way to end");
+                !ended)
+                return ended;
+            drainEvents();
+        }
+        return ::testing::AssertionSuccess();
     }
 
     bool open(ReaderModel& model, qint64 issue, qint64 page = 1) {

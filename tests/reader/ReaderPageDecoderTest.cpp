@@ -3,7 +3,6 @@
 #include "reader/model/ReaderPageDecoder.h"
 #include "../support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
