@@ -112,20 +112,9 @@ protected:
         return settleTransfers({api.get(), images.get(), downloads.get()});
     }
 
-    // As settleNetwork, and the picture decodes set going have ended and been
-    // handled too (a decode's end may ask for a file, and a file for a decode).
+    // As settleNetwork, and the picture decodes set going too.
     ::testing::AssertionResult settlePictures() {
-        for (int round = 0; round < 2; ++round) {
-            if (::testing::AssertionResult ended = settleNetwork(); !ended)
-                return ended;
-            if (::testing::AssertionResult ended =
-                    waitUntil([] { return PageImages::decodePool().activeThreadCount() == 0; },
-                              "the decodes under way to end");
-                !ended)
-                return ended;
-            drainEvents();
-        }
-        return ::testing::AssertionSuccess();
+        return test::settlePictures({api.get(), images.get(), downloads.get()});
     }
 
     bool open(ReaderModel& model, qint64 issue, qint64 page = 1) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "service/PageImages.h"
 
 #include <QNetworkReply>
 #include <QObject>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <initializer_list>
 
@@ -31,6 +33,26 @@ inline ::testing::AssertionResult settleTransfers(std::initializer_list<const QO
         waitUntil([&] { return !transfersRunning(owners); }, "the transfers under way to end", timeoutMs);
     drainEvents();
     return ended;
+}
+
+// As settleTransfers, and the picture decodes and disk work under way have
+// ended and been handled too (a decode's end may ask for a file, and a file for a decode).
+inline ::testing::AssertionResult settlePictures(std::initializer_list<const QObject*> owners) {
+    for (int round = 0; round < 2; ++round) {
+        if (::testing::AssertionResult ended = settleTransfers(owners); !ended)
+            return ended;
+        if (::testing::AssertionResult ended =
+                waitUntil(
+                    [] {
+                        return PageImages::decodePool().activeThreadCount() == 0 &&
+                               QThreadPool::globalInstance()->activeThreadCount() == 0;
+                    },
+                          "the decodes under way to end");
+            !ended)
+            return ended;
+        drainEvents();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace ludora::test
