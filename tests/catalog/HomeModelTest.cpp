@@ -243,7 +243,8 @@ TEST_F(HomeFixture, ALateReplyOfAPreviousAccountBringsNothingBack) {
         model->clearPersonal();
         const qsizetype asked = sent(u"home"_s);
         model->load();
-        ASSERT_TRUE(test::waitUntil([&] { return sent(u"home"_s) > asked; }, "the held-back requests to go out"));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return sent(u"home"_s) > asked; }, "the held-back requests to go out"));
         test::drainEvents();
         run(api->logout());
         if (s.signInAnother) {

@@ -137,8 +137,9 @@ TEST_F(HomeScreenTest, TheCommunityBlockFollowsItsFlags) {
         showAndLoad();
         // The panel's picture comes after the front page.
         if (c.community) {
-            EXPECT_TRUE(test::waitUntil(
-                [&] { return screen->panelCard() && !screen->moodShelves().isEmpty(); }, "the panel's picture"))
+            EXPECT_TRUE(
+                test::waitUntil([&] { return screen->panelCard() && !screen->moodShelves().isEmpty(); },
+                                "the panel's picture"))
                 << c.name;
         }
         EXPECT_EQ(screen->quotesButton() != nullptr, c.community && c.textSearch) << c.name;

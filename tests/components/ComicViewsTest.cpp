@@ -18,8 +18,8 @@
 #include <QClipboard>
 #include <QEnterEvent>
 #include <QMimeData>
-#include <QScrollBar>
 #include <QPropertyAnimation>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
 #include <clocale>

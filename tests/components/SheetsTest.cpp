@@ -357,7 +357,8 @@ TEST_F(ToastFixture, CloseAndActionButtons) {
     EXPECT_EQ(cleared, QList<quint64>{5});
     EXPECT_FALSE(overlay->shownId());
     // Its timer, if still armed, finds nothing to do.
-    ASSERT_TRUE(test::waitUntil([&] { return overlay->timerIntervalMs() == 0; }, "the toast's timer to be done"));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return overlay->timerIntervalMs() == 0; }, "the toast's timer to be done"));
     EXPECT_EQ(cleared, QList<quint64>{5});
 
     overlay->showToast(6, u"Sign in to bookmark comics."_s, u"Sign In"_s, false);

@@ -371,7 +371,8 @@ TEST_F(DetailViewTest, FindFieldSearchesOnceAfterTheTypingStops) {
     EXPECT_TRUE(service->requests(u"chapters"_s).isEmpty());
     EXPECT_TRUE(view->issuePanel()->searchTimer().isActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->requests(u"chapters"_s).size() == 1; }, 3000));
-    ASSERT_TRUE(waitUntil([&] { return !view->issuePanel()->searchTimer().isActive(); }, "the search's pause to end"));
+    ASSERT_TRUE(waitUntil([&] { return !view->issuePanel()->searchTimer().isActive(); },
+                          "the search's pause to end"));
     ASSERT_TRUE(settleNetwork());
     const auto sent = service->requests(u"chapters"_s);
     ASSERT_EQ(sent.size(), 1);
@@ -516,7 +517,7 @@ TEST_F(DetailViewTest, ACharacterArrivingAfterThePageWentTouchesNothing) {
     ASSERT_TRUE(loaded());
     service->fault(u"character"_s, demo::Fault::delayed(200), 1);
     view->showCharacter(301);
-    view.reset(); // the page goes while the request runs
+    view.reset();                 // the page goes while the request runs
     ASSERT_TRUE(settleNetwork()); // AddressSanitizer catches a write to the freed page
     EXPECT_FALSE(sheetOf<DetailCharacterSheet>());
 }

@@ -31,7 +31,7 @@ namespace ludora::journey {
         if (elapsed.elapsed() > timeoutMs)
             return ::testing::AssertionFailure() << "waited " << timeoutMs << " ms for " << what.toStdString()
                                                  << "; the focus is on " << focusDescription().toStdString();
-        QTest::qWait(20);
+        QTest::qWait(20); // the poll step of a wait on a condition
     }
     return ::testing::AssertionSuccess();
 }

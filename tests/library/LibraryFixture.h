@@ -126,7 +126,9 @@ protected:
         EXPECT_TRUE(waitUntil([] { return CoverLoader::loadsInFlight() == 0; }, "the covers on their way"));
         EXPECT_TRUE(settlePictures());
     }
-    void waitWhileLoading() { EXPECT_TRUE(waitUntil([&] { return !model->loading(); }, "the library to load")); }
+    void waitWhileLoading() {
+        EXPECT_TRUE(waitUntil([&] { return !model->loading(); }, "the library to load"));
+    }
     // Lets every transfer under way end and its answer be handled: before a
     // check that nothing more was asked or a late reply changed nothing.
     ::testing::AssertionResult settleNetwork() {

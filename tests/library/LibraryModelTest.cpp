@@ -282,8 +282,9 @@ TEST_F(LibraryModelTest, UnreadCountAndListCountsComeOnlyFromTheAccountThatAsked
     auto lateUpdates = model->load(u"updates"_s, u"recent"_s, true);
     auto lateList = model->load(u"reading"_s, u"recent"_s, true);
     auto lateCounts = model->loadCounts();
-    ASSERT_TRUE(waitUntil([&] { return sent(u"updates"_s) == updatesAsked + 1 && sent(u"lists"_s) == listsAsked + 2; },
-                          "the three requests to go out"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return sent(u"updates"_s) == updatesAsked + 1 && sent(u"lists"_s) == listsAsked + 2; },
+        "the three requests to go out"));
     run(api->logout());
     signInOther();
     run(std::move(lateUpdates));

@@ -359,7 +359,8 @@ TEST_F(ServerFeatures, LateTextsAndExtrasOfAnotherIssueChangeNothing) {
     service->fault(u"reader_extras"_s, demo::Fault::delayed(500), 1);
     ReaderModel& model = openModel(first.id);
     auto extras = model.loadExtras();
-    ASSERT_TRUE(waitFor([&] { return requestsOf(u"page_text"_s) >= 1 && requestsOf(u"reader_extras"_s) >= 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return requestsOf(u"page_text"_s) >= 1 && requestsOf(u"reader_extras"_s) >= 1; }));
     ASSERT_EQ(requestsOf(u"page_text"_s), 1);
     ASSERT_EQ(requestsOf(u"reader_extras"_s), 1);
     model.applyChapter(other, 1);

@@ -307,8 +307,9 @@ TEST_F(ImageCacheTest, AtMostThreeTransfersAndWaitersStartInOrder) {
     for (const QString& name : {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}) {
         fetchInto(&cache(), url(name), out);
         ++started;
-        ASSERT_TRUE(waitUntil([&] { return cache().runningTransfers() + cache().waitingTransfers() >= started; },
-                              "the transfer to be taken in"));
+        ASSERT_TRUE(
+            waitUntil([&] { return cache().runningTransfers() + cache().waitingTransfers() >= started; },
+                      "the transfer to be taken in"));
     }
     EXPECT_EQ(cache().runningTransfers(), 3);
     EXPECT_EQ(cache().waitingTransfers(), 2);

@@ -41,13 +41,12 @@ inline ::testing::AssertionResult settlePictures(std::initializer_list<const QOb
     for (int round = 0; round < 2; ++round) {
         if (::testing::AssertionResult ended = settleTransfers(owners); !ended)
             return ended;
-        if (::testing::AssertionResult ended =
-                waitUntil(
-                    [] {
-                        return PageImages::decodePool().activeThreadCount() == 0 &&
-                               QThreadPool::globalInstance()->activeThreadCount() == 0;
-                    },
-                          "the decodes under way to end");
+        if (::testing::AssertionResult ended = waitUntil(
+                [] {
+                    return PageImages::decodePool().activeThreadCount() == 0 &&
+                           QThreadPool::globalInstance()->activeThreadCount() == 0;
+                },
+                "the decodes under way to end");
             !ended)
             return ended;
         drainEvents();
