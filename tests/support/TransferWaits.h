@@ -36,7 +36,8 @@ inline ::testing::AssertionResult settleTransfers(std::initializer_list<const QO
 }
 
 // As settleTransfers, and the picture decodes and disk work under way have
-// ended and been handled too (a decode's end may ask for a file, and a file for a decode).
+// ended and been handled too: a decode's end may ask for a file, and a file's
+// arrival for a decode.
 inline ::testing::AssertionResult settlePictures(std::initializer_list<const QObject*> owners) {
     for (int round = 0; round < 2; ++round) {
         if (::testing::AssertionResult ended = settleTransfers(owners); !ended)
