@@ -112,6 +112,9 @@ protected:
         return settleTransfers({api.get(), images.get(), downloads.get()});
     }
 
+    // As settleNetwork for the service's actions alone (pictures may still come).
+    ::testing::AssertionResult settleRequests() { return settleTransfers({api.get()}); }
+
     // As settleNetwork, and the picture decodes set going too.
     ::testing::AssertionResult settlePictures() {
         return test::settlePictures({api.get(), images.get(), downloads.get()});

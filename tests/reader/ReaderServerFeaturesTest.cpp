@@ -238,7 +238,7 @@ TEST_F(ServerFeatures, OpeningAComicAfterAWhileShowsTheRecapByItself) {
         if (c.recap) {
             EXPECT_TRUE(waitFor([&] { return model.recap().has_value(); })) << c.name;
         } else {
-            ASSERT_TRUE(settleNetwork());
+            ASSERT_TRUE(settleRequests());
             EXPECT_EQ(requestsOf(u"recap"_s), 0) << c.name;
         }
         model.stop();
@@ -277,7 +277,7 @@ TEST_F(ServerFeatures, TextOnOpeningAndTheAvailabilityChecks) {
     };
     for (const Case& c : table) {
         ReaderModel& m = openModel(c.issue);
-        ASSERT_TRUE(settleNetwork());
+        ASSERT_TRUE(settleRequests());
         service->clearRequests();
         toasts.clear();
         m.features().setText(std::nullopt);
@@ -364,7 +364,7 @@ TEST_F(ServerFeatures, LateTextsAndExtrasOfAnotherIssueChangeNothing) {
     ASSERT_EQ(requestsOf(u"page_text"_s), 1);
     ASSERT_EQ(requestsOf(u"reader_extras"_s), 1);
     model.applyChapter(other, 1);
-    ASSERT_TRUE(settleNetwork());
+    ASSERT_TRUE(settleRequests());
     EXPECT_FALSE(model.text());
     EXPECT_FALSE(model.extras());
     EXPECT_TRUE(model.find(u"the"_s).isEmpty());
