@@ -59,8 +59,9 @@ TEST_F(BrowsingModelsTest, ACollectionDropsRepliesOfAnOlderGeneration) {
     // the new first page replaces the list, and loading lasts until it came.
     service->script(u"collection"_s, collectionPage(41, 20, true, 150));
     service->script(u"collection"_s, collectionPage(101, 5, false, 500));
+    const qsizetype asked = sent(u"collection"_s);
     QCoro::Task<> third = m.load(false);
-    spin(50);
+    ASSERT_TRUE(waitUntil([&] { return sent(u"collection"_s) == asked + 1; }, "page 3's request"));
     QCoro::Task<> fresh = m.load(true);
     EXPECT_EQ(m.items().size(), 40); // shown until the new first page arrives
     run(std::move(third));
@@ -75,8 +76,9 @@ TEST_F(BrowsingModelsTest, ACollectionDropsRepliesOfAnOlderGeneration) {
     demo::HttpReply late = demo::HttpReply::error(500, u"Late failure"_s);
     late.delayMs = 300;
     service->script(u"collection"_s, late);
+    const qsizetype before = sent(u"collection"_s);
     QCoro::Task<> failing = m.load(true);
-    spin(50);
+    ASSERT_TRUE(waitUntil([&] { return sent(u"collection"_s) == before + 1; }, "the failing load's request"));
     service->script(u"collection"_s, collectionPage(201, 3, false));
     run(m.load(true));
     run(std::move(failing));
@@ -213,7 +215,7 @@ TEST_F(BrowsingModelsTest, ANewDialogueSearchDropsTheEarlierOnesReplies) {
     service->script(u"text_search"_s, quotesPage(1, 5, true, 150));
     service->script(u"text_search"_s, quotesPage(100, 2, false, 500));
     QCoro::Task<> first = m.search(u"old words"_s, true);
-    spin(50);
+    ASSERT_TRUE(waitUntil([&] { return sent(u"text_search"_s) == 1; }, "the first search's request"));
     QCoro::Task<> second = m.search(u"new words"_s, true);
     run(std::move(first));
     EXPECT_TRUE(m.items().isEmpty());

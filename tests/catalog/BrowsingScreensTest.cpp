@@ -264,7 +264,7 @@ TEST_F(CategoryScreenTest, EmptyFailedAndReloadedPages) {
     service->clearRequests();
     screen->hide();
     screen->show();
-    spin(50);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(sent(u"category"_s), 0);
 }
 
@@ -406,14 +406,14 @@ TEST_F(BrowsingScreensTest, TheLastLinesAskForMoreEachTimeTheyComeIntoView) {
     const auto paintAt = [&](int value) {
         area.verticalScrollBar()->setValue(value);
         list->repaint();
-        spin(10);
+        drainEvents();
     };
     paintAt(0);
     EXPECT_EQ(asks.count(), 0);
     paintAt(area.verticalScrollBar()->maximum());
     EXPECT_EQ(asks.count(), 1);
     list->repaint(); // still in view, nothing new
-    spin(10);
+    drainEvents();
     EXPECT_EQ(asks.count(), 1);
     paintAt(0);
     paintAt(area.verticalScrollBar()->maximum()); // back in view: the same page again

@@ -2,6 +2,7 @@
 
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
+#include "../support/TransferWaits.h"
 #include "catalog/CatalogShell.h"
 #include "service/ImageCache.h"
 
@@ -83,13 +84,12 @@ protected:
     void bootstrap() { run(api->bootstrap(false)); }
     // Lets the event loop run until `done` holds, at most `ms`.
     static bool settle(const std::function<bool()>& done, int ms = 5000) {
-        for (int waited = 0; waited < ms; waited += 10) {
-            if (done())
-                return true;
-            spin(10);
-        }
-        return done();
+        return bool(waitUntil(done, "the catalog", ms));
     }
+    // Lets every transfer under way end and its answer be handled: before a
+    // check that nothing more was asked or a late reply changed nothing.
+    ::testing::AssertionResult settleNetwork() { return settleTransfers({api.get(), images.get()}); }
+    ::testing::AssertionResult settlePictures() { return test::settlePictures({api.get(), images.get()}); }
     qsizetype sent(const QString& action) const { return service->requests(action).size(); }
     QList<demo::Params> sentParams(const QString& action) const {
         QList<demo::Params> out;

@@ -104,7 +104,7 @@ TEST_F(DiscoverModelTest, TheRetryOfAFailedPageDoesNothingOnceANewerSearchBegan)
         const QList<qint64> before = ids(model->items());
         service->clearRequests();
         shell.retry();
-        spin(300);
+        ASSERT_TRUE(settleNetwork());
         const QList<demo::Params> asked = sentParams(u"catalog"_s);
         EXPECT_EQ(asked.size(), t.pagesAskedByRetry);
         if (t.newerSearch) {

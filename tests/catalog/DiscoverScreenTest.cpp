@@ -473,7 +473,7 @@ TEST_F(DiscoverScreenTest, RecentSearchChipsShowWhole) {
     showScreen();
     QWidget* row = screen->recentRow();
     ASSERT_TRUE(row->isVisibleTo(screen.get()));
-    spin(50);
+    drainEvents();
     const QList<Chip*> chips = row->findChildren<Chip*>();
     ASSERT_FALSE(chips.isEmpty());
     for (Chip* c : chips) {

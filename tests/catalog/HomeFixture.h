@@ -2,6 +2,7 @@
 
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
+#include "../support/TransferWaits.h"
 #include "catalog/HomeModel.h"
 #include "catalog/HomeShell.h"
 #include "service/ImageCache.h"
@@ -69,6 +70,10 @@ protected:
     void signIn() { run(api->login(service->demoEmail(), service->demoPassword())); }
     void bootstrap() { run(api->bootstrap(false)); }
     qsizetype sent(const QString& action) const { return service->requests(action).size(); }
+    // Lets every transfer under way end and its answer be handled: before a
+    // check that nothing more was asked or a late reply changed nothing.
+    ::testing::AssertionResult settleNetwork() { return settleTransfers({api.get(), images.get()}); }
+    ::testing::AssertionResult settlePictures() { return test::settlePictures({api.get(), images.get()}); }
 
     QDateTime clock = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
     FakeHomeShell shell;

@@ -241,8 +241,11 @@ TEST_F(HomeFixture, ALateReplyOfAPreviousAccountBringsNothingBack) {
         for (const QString& action : {u"updates"_s, u"library"_s, u"home"_s, u"similar"_s})
             service->fault(action, demo::Fault::delayed(600), 1);
         model->clearPersonal();
+        const qsizetype asked = sent(u"home"_s);
         model->load();
-        test::spin(100);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return sent(u"home"_s) > asked; }, "the held-back requests to go out"));
+        test::drainEvents();
         run(api->logout());
         if (s.signInAnother) {
             const QString email = u"other"_s + QString::number(++n) + u"@example.org"_s;
@@ -252,7 +255,7 @@ TEST_F(HomeFixture, ALateReplyOfAPreviousAccountBringsNothingBack) {
         // What the screen does when the account changes.
         model->clearPersonal();
         run(model->load());
-        test::spin(900); // the held-back replies arrive now
+        ASSERT_TRUE(settleNetwork()); // the held-back replies arrive now
         EXPECT_TRUE(model->updates().isEmpty()) << s.name;
         EXPECT_EQ(model->unread(), 0) << s.name;
         for (const Comic& c : model->continueItems())
@@ -290,7 +293,7 @@ TEST_F(HomeFixture, AFailedFrontPageIsAnErrorWhenEmptyAndAToastOverContent) {
     ASSERT_TRUE(shell.retry);
     service->clearRequests();
     shell.retry();
-    test::spin(300);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(sent(u"home"_s), 1);
 }
 
@@ -328,7 +331,8 @@ TEST_F(HomeFixture, SurpriseSendsOneRequestAtATime) {
     model->surprise();
     model->surprise();
     EXPECT_TRUE(model->surprising());
-    test::spin(300);
+    ASSERT_TRUE(test::waitUntil([&] { return !model->surprising(); }, "the surprise to end"));
+    test::drainEvents();
     EXPECT_EQ(shell.randomCalls, 1);
     EXPECT_FALSE(model->surprising());
 }

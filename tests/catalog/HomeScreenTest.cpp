@@ -31,9 +31,9 @@ protected:
     }
     void showAndLoad() {
         screen->show();
-        for (int i = 0; i < 400 && (!screen->model()->loadedOnce() || screen->model()->loading()); ++i)
-            test::spin(10);
-        test::spin(100);
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return screen->model()->loadedOnce() && !screen->model()->loading(); }, "the home page"));
+        EXPECT_TRUE(settlePictures());
     }
     QJsonObject homeReply(bool offline, bool withComics) {
         QJsonArray comics;
@@ -136,9 +136,12 @@ TEST_F(HomeScreenTest, TheCommunityBlockFollowsItsFlags) {
         makeScreen();
         showAndLoad();
         // The panel's picture comes after the front page.
-        for (int i = 0; i < 300 && c.community && !(screen->panelCard() && !screen->moodShelves().isEmpty());
-             ++i)
-            test::spin(10);
+        if (c.community) {
+            EXPECT_TRUE(
+                test::waitUntil([&] { return screen->panelCard() && !screen->moodShelves().isEmpty(); },
+                                "the panel's picture"))
+                << c.name;
+        }
         EXPECT_EQ(screen->quotesButton() != nullptr, c.community && c.textSearch) << c.name;
         EXPECT_EQ(screen->panelCard() != nullptr, c.community) << c.name;
         EXPECT_EQ(screen->moodShelves().isEmpty(), !c.community) << c.name;
@@ -345,11 +348,9 @@ TEST_F(HomeScreenTest, ThePageNarrowsWithTheWindow) {
     makeScreen(1400);
     showAndLoad();
     auto* panel = screen->findChild<QWidget*>(u"homePanel"_s);
-    for (int i = 0; i < 200 && !panel->isVisible(); ++i)
-        test::spin(10);
-    ASSERT_TRUE(panel->isVisible());
+    ASSERT_TRUE(test::waitUntil([&] { return panel->isVisible(); }, "the panel"));
     screen->resize(724, 900);
-    test::spin(100);
+    test::drainEvents();
     auto* scroll = screen->findChild<QScrollArea*>();
     ASSERT_TRUE(scroll);
     EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());

@@ -97,7 +97,7 @@ TEST_F(CommentReportSend, NothingToSay) {
     report->send();
     EXPECT_EQ(report->error(), u"Choose a reason or describe the problem."_s);
     EXPECT_FALSE(report->busy());
-    spin(30);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requestsOf(Action::report), 0);
 }
 
@@ -190,7 +190,7 @@ TEST_F(CommentReportSend, ASheetClosedWhileSendingIsNotTouchedButTheReportStands
     service->script(Action::report, refused);
     failing->send();
     failing.reset();
-    spin(400);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(done, 1);
     EXPECT_EQ(toasts.size(), 1);
 }

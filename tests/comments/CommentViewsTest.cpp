@@ -346,7 +346,7 @@ TEST_F(DiscussionTest, LoadsOnceWhenFirstShownAndOffersWhatTheStateAllows) {
     ASSERT_TRUE(settled());
     v.hide();
     v.show();
-    spin(30);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requestsOf(Action::comments), 1);
     EXPECT_TRUE(shown(v.listBox()));
     EXPECT_FALSE(shown(v.stateView()));

@@ -2,13 +2,13 @@
 
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
+#include "../support/TransferWaits.h"
 #include "comments/model/CommentsShell.h"
 #include "demo/DemoCatalog.h"
 #include "service/ChapterPages.h"
 #include "service/CommentItem.h"
 #include "service/ServiceActions.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <functional>
 #include <optional>
@@ -41,15 +41,11 @@ protected:
     void signIn() { run(api->login(service->demoEmail(), service->demoPassword())); }
 
     static bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done()) {
-            if (elapsed.elapsed() > ms)
-                return false;
-            spin(5);
-        }
-        return true;
+        return bool(waitUntil(done, "the discussion", ms));
     }
+    // Lets every request under way end and its answer be handled: before a
+    // check that nothing more was asked or a late reply changed nothing.
+    ::testing::AssertionResult settleNetwork() { return settleTransfers({api.get()}); }
 
     const demo::DemoCatalog& catalog() const { return service->catalog(); }
 

@@ -89,7 +89,7 @@ TEST_F(ReaderCommentsTest, LateWholeIssueReplyAfterTheScopeChangedIsDropped) {
     comments->show(2, 1);
     ASSERT_TRUE(waitFor([&] { return comments->loaded(); }));
     EXPECT_EQ(idsOf(comments->items()), (QList<qint64>{70, 71}));
-    spin(600); // the whole issue's reply lands now
+    ASSERT_TRUE(settleNetwork()); // the whole issue's reply lands now
     EXPECT_EQ(idsOf(comments->items()), (QList<qint64>{70, 71}));
     EXPECT_FALSE(comments->hasMore());
     EXPECT_FALSE(comments->loading());
@@ -100,7 +100,7 @@ TEST_F(ReaderCommentsTest, LateWholeIssueReplyAfterTheScopeChangedIsDropped) {
     comments->reset();
     comments->setChapter(chapterOf(chapter.next), true);
     ASSERT_TRUE(settled());
-    spin(450);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(idsOf(comments->items()), (QList<qint64>{9}));
 }
 
@@ -176,7 +176,7 @@ TEST_F(ReaderCommentsTest, ADownloadedCopyAsksNothing) {
     EXPECT_EQ(comments->note(), ReaderComments::kDownloadedNote);
     comments->reset();
     EXPECT_EQ(comments->note(), ReaderComments::kDownloadedNote);
-    spin(50);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requestsOf(Action::comments) + requestsOf(Action::panelComments), 0);
 }
 
@@ -243,7 +243,7 @@ TEST_F(ReaderCommentsTest, RepliesToAPost) {
     const qsizetype loads = requestsOf(Action::comments);
     ASSERT_TRUE(posted(comments->post(u"More at https://example.org"_s, false, 1)));
     EXPECT_TRUE(comments->note().contains(u"moderation"_s, Qt::CaseInsensitive));
-    spin(50);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requestsOf(Action::comments), loads);
     service->script(Action::comment, demo::HttpReply::json({{u"message"_s, u"Awaiting MODERATION"_s}}));
     ASSERT_TRUE(posted(comments->post(u"Another one"_s, false, 1)));
@@ -270,7 +270,7 @@ TEST_F(ReaderCommentsTest, APostEndingAfterTheIssueChangedLeavesTheNewIssueAlone
     ASSERT_TRUE(settled());
     const qsizetype loads = requestsOf(Action::comments);
     EXPECT_TRUE(run(std::move(task))) << "the service did take it";
-    spin(50);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(comments->note().isEmpty());
     EXPECT_EQ(requestsOf(Action::comments), loads) << "no reload of the new issue";
     EXPECT_FALSE(comments->posting());
@@ -286,7 +286,7 @@ TEST_F(ReaderCommentsTest, AModelGoneWhileWaitingIsLeftAlone) {
     auto task = comments->post(u"Still here?"_s, false, 1);
     comments.reset();
     run(std::move(task));
-    spin(300);
+    ASSERT_TRUE(settleNetwork());
 }
 
 TEST_F(ReaderCommentsTest, ReportedMarksOutliveScopesAndIssues) {

@@ -20,6 +20,7 @@
 #include <QEnterEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
@@ -458,11 +459,11 @@ struct Paging {
         grid.setItems(test::sampleComics(count));
         grid.resize(size);
         grid.show();
-        test::spin(5);
+        test::drainEvents();
     }
     void scrollTo(int value) {
         grid.verticalScrollBar()->setValue(value);
-        test::spin(5);
+        test::drainEvents();
     }
 };
 
@@ -490,7 +491,7 @@ TEST(ComicGridPaging, FiresOncePerPageNearTheEnd) {
     // The next page arrives below the fold: nothing new has come on screen.
     auto more = test::sampleComics(150);
     p.grid.setItems(more);
-    test::spin(5);
+    test::drainEvents();
     EXPECT_EQ(p.calls, 1);
     EXPECT_EQ(p.grid.model()->count(), 150);
     p.scrollTo(p.grid.verticalScrollBar()->maximum());
@@ -596,7 +597,7 @@ TEST(ShelfPaging, ArrowsPageByTheStep) {
     shelf.setItems(test::sampleComics(5));
     shelf.resize(700, 400);
     shelf.show();
-    test::spin(5);
+    test::drainEvents();
     ShelfStrip* strip = shelf.strip();
     ASSERT_EQ(strip->width(), 700);
     EXPECT_EQ(strip->step(), 3);
@@ -611,7 +612,12 @@ TEST(ShelfPaging, ArrowsPageByTheStep) {
     EXPECT_FALSE(strip->showsRightArrow()); // 6 < 4 is false
     EXPECT_TRUE(strip->showsLeftArrow());
     ASSERT_TRUE(settle(strip, 3));
-    test::spin(50);               // the animation's last frame
+    // The animation's last frame.
+    auto* scroll = strip->findChild<QPropertyAnimation*>();
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(test::waitUntil([&] { return scroll->state() == QAbstractAnimation::Stopped; },
+                                "the scroll animation to end"));
+    test::drainEvents();
     EXPECT_EQ(strip->first(), 3); // cards coming in from the right leave it alone
 
     strip->leftArrow()->click();
@@ -684,7 +690,7 @@ TEST(SharePicker, OffersWebAddressesOnlyToTheBrowser) {
     menuAction(*menu, u"Copy Link"_s)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"Night Market\nhttps://example.com/comic.php?id=7"_s);
     menu->close();
-    test::spin(5);
+    test::drainEvents();
 
     // Another scheme is never handed to the desktop to open.
     showSharePicker({QVariant(QUrl(u"file:///etc/passwd"_s))}, &window);
@@ -692,7 +698,7 @@ TEST(SharePicker, OffersWebAddressesOnlyToTheBrowser) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menuAction(*menu, u"Open in Browser"_s), nullptr);
     menu->close();
-    test::spin(5);
+    test::drainEvents();
 
     QImage page(20, 30, QImage::Format_RGB32);
     page.fill(Qt::red);
@@ -701,7 +707,7 @@ TEST(SharePicker, OffersWebAddressesOnlyToTheBrowser) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menuTexts(*menu), (QStringList{u"Copy Picture"_s, u"Save Picture\u2026"_s}));
     menu->close();
-    test::spin(5);
+    test::drainEvents();
 }
 
 TEST(SharePicker, NothingWithoutAWindow) {

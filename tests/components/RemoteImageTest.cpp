@@ -2,6 +2,7 @@
 
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
+#include "../support/TransferWaits.h"
 #include "components/CardButton.h"
 #include "components/ComicRow.h"
 #include "components/CoverImage.h"
@@ -65,11 +66,11 @@ TEST_F(Pictures, LateResultOfAnEarlierAddressIsDropped) {
     service->fault(demo::DemoCatalog::coverPath(2), demo::Fault::delayed(600));
     RemoteImage image(nullptr, cache.get());
     image.load(cover(2), 240);
-    test::spin(100); // A's transfer is under way
+    ASSERT_TRUE(test::waitUntil([&] { return transfers(2) == 1; }, "A's transfer to be under way"));
     image.load(cover(3), 240);
     ASSERT_TRUE(waitForImage(image));
     const QImage shown = image.image();
-    test::spin(900); // A's reply arrives meanwhile
+    ASSERT_TRUE(test::settlePictures({cache.get()})); // A's reply arrives meanwhile
     EXPECT_EQ(image.url(), cover(3));
     EXPECT_EQ(image.image().cacheKey(), shown.cacheKey());
 }
@@ -82,7 +83,7 @@ TEST_F(Pictures, EmptyAndMissingAddressesKeepThePlaceholder) {
     EXPECT_FALSE(image.hasImage());
     image.load(u"/no/such/file.jpg"_s, 200);
     image.load(u"file:///etc/hostname"_s, 200); // outside the downloads: refused
-    test::spin(300);
+    ASSERT_TRUE(test::settlePictures({cache.get()}));
     EXPECT_FALSE(image.hasImage());
     EXPECT_EQ(changes, 0);
 }
@@ -104,7 +105,7 @@ TEST_F(Pictures, GoneViewAsksForNothing) {
         RemoteImage image(nullptr, cache.get());
         image.load(cover(5), 240);
     }
-    test::spin(300);
+    ASSERT_TRUE(test::settlePictures({cache.get()}));
     EXPECT_EQ(transfers(5), 0);
 }
 
@@ -114,7 +115,7 @@ TEST_F(Pictures, CoverImagePlaceholderThenPictureFillingTheFrame) {
     EXPECT_TRUE(view.showsPlaceholder());
     view.show();
     ASSERT_TRUE(waitForImage(*view.loader()));
-    test::spin(300);
+    test::spin(300); // the picture's 200 ms fade-in runs its course
     const QImage shot = view.grab().toImage();
     // The corners show the picture, not the placeholder's surface3.
     const QColor placeholder = Palette::surface3();
@@ -195,7 +196,7 @@ TEST_F(Pictures, CoversAreRedoneForADenserScreen) {
     // A paint at the same ratio asks for nothing more.
     const int loads = view.loader()->startedLoads();
     view.grab();
-    test::spin(50);
+    test::drainEvents();
     EXPECT_EQ(view.loader()->startedLoads(), loads);
     CoverImage::setPixelRatioForTests(0);
 }

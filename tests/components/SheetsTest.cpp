@@ -332,7 +332,7 @@ TEST_F(ToastFixture, TimerClearsTheToastItWasStartedFor) {
 TEST_F(ToastFixture, ReplacementKeepsItsOwnFullTime) {
     overlay->setDurations(3500, 7000);
     overlay->showToast(1, u"First"_s, std::nullopt, false);
-    test::spin(60);
+    test::spin(60); // time on the first toast's clock, so a restart shows
     overlay->showToast(2, u"Second"_s, std::nullopt, false);
     EXPECT_EQ(overlay->textLabel()->text(), u"Second"_s);
     EXPECT_GT(overlay->timerRemainingMs(), 3450); // started anew
@@ -345,7 +345,7 @@ TEST_F(ToastFixture, ReplacementKeepsItsOwnFullTime) {
 
     // The same id again only updates the text; its timer runs on.
     overlay->showToast(3, u"Third"_s, std::nullopt, false);
-    test::spin(150);
+    test::spin(150); // time on its clock, which must not start again
     overlay->showToast(3, u"Third, edited"_s, std::nullopt, false);
     EXPECT_LT(overlay->timerRemainingMs(), 3400);
     EXPECT_EQ(overlay->textLabel()->text(), u"Third, edited"_s);
@@ -356,7 +356,9 @@ TEST_F(ToastFixture, CloseAndActionButtons) {
     overlay->closeButton()->click();
     EXPECT_EQ(cleared, QList<quint64>{5});
     EXPECT_FALSE(overlay->shownId());
-    test::spin(200); // its timer finds nothing to do
+    // Its timer, if still armed, finds nothing to do.
+    ASSERT_TRUE(
+        test::waitUntil([&] { return overlay->timerIntervalMs() == 0; }, "the toast's timer to be done"));
     EXPECT_EQ(cleared, QList<quint64>{5});
 
     overlay->showToast(6, u"Sign in to bookmark comics."_s, u"Sign In"_s, false);
@@ -381,8 +383,8 @@ TEST_F(ToastFixture, ErrorLookAndPlacement) {
     EXPECT_EQ(overlay->iconColor(), Palette::accent());
     EXPECT_EQ(overlay->borderColor(), Palette::line());
     // Let it come in; a busy machine may take longer than its animation.
-    for (int i = 0; i < 150 && overlay->cardRect().bottom() + 1 != host.height() - 22; ++i)
-        test::spin(20);
+    EXPECT_TRUE(test::waitUntil([&] { return overlay->cardRect().bottom() + 1 == host.height() - 22; },
+                                "the toast to come in", 3000));
     const QRect card = overlay->cardRect();
     EXPECT_EQ(card.width(), 560);
     EXPECT_EQ(card.x() + card.width() / 2, host.width() / 2);

@@ -2,6 +2,7 @@
 
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
+#include "../support/TransferWaits.h"
 #include "detail/DetailModel.h"
 #include "service/Downloads.h"
 #include "service/ImageCache.h"
@@ -54,6 +55,12 @@ protected:
         return std::make_unique<DetailModel>(comic, shell(), api.get(), downloads.get());
     }
     std::unique_ptr<DetailModel> makeModel(qint64 comicId) { return makeModel(Comic(comicId, {}, {})); }
+
+    // Lets every transfer under way end and its answer be handled: before a
+    // check that nothing more was asked or a late reply changed nothing.
+    ::testing::AssertionResult settleNetwork() {
+        return settleTransfers({api.get(), images.get(), downloads.get()});
+    }
 
     void signIn() {
         run(api->login(service->demoEmail(), service->demoPassword()));

@@ -192,7 +192,7 @@ TEST_F(DetailModelTest, StaleIssueRepliesAreDropped) {
     model->toggleOrder();
     EXPECT_EQ(model->order(), u"asc"_s);
     ASSERT_TRUE(issuesSettled(*model));
-    spin(600); // the late reply arrives and is dropped
+    ASSERT_TRUE(settleNetwork()); // the late reply arrives and is dropped
     EXPECT_EQ(idsOf(model->issues()), QList<qint64>{801});
     EXPECT_FALSE(model->issuesMore());
     EXPECT_FALSE(model->issuesLoading());
@@ -211,7 +211,7 @@ TEST_F(DetailModelTest, StaleIssueRepliesAreDropped) {
     model->toggleOrder();
     model->toggleOrder();
     ASSERT_TRUE(issuesSettled(*model));
-    spin(500);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(idsOf(model->issues()), (QList<qint64>{701, 702}));
     EXPECT_FALSE(model->issuesError().has_value());
 }
@@ -381,7 +381,7 @@ TEST_F(DetailModelTest, SignedOutChangesAskToSignInAndSendNothing) {
               (QStringList{u"Sign in to save bookmarks."_s, u"Sign in to use reading lists."_s}));
     EXPECT_FALSE(model->saved());
     EXPECT_FALSE(model->status().has_value());
-    spin(50);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(service->requests(u"bookmark"_s).isEmpty());
     EXPECT_TRUE(service->requests(u"set_status"_s).isEmpty());
 }
@@ -393,7 +393,7 @@ TEST_F(DetailModelTest, APageGoneBeforeItsRepliesIsNotTouched) {
     QCoro::Task<> loading = model->load();
     model.reset();
     run(std::move(loading)); // AddressSanitizer catches a write to the freed model
-    spin(300);
+    ASSERT_TRUE(settleNetwork());
 }
 
 TEST_F(DetailModelTest, MarkReadAndTheReadingMap) {

@@ -371,7 +371,9 @@ TEST_F(DetailViewTest, FindFieldSearchesOnceAfterTheTypingStops) {
     EXPECT_TRUE(service->requests(u"chapters"_s).isEmpty());
     EXPECT_TRUE(view->issuePanel()->searchTimer().isActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->requests(u"chapters"_s).size() == 1; }, 3000));
-    spin(DetailIssuePanel::kSearchDelayMs + 100);
+    ASSERT_TRUE(waitUntil([&] { return !view->issuePanel()->searchTimer().isActive(); },
+                          "the search's pause to end"));
+    ASSERT_TRUE(settleNetwork());
     const auto sent = service->requests(u"chapters"_s);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].params.value(u"q"_s), u"12"_s);
@@ -477,7 +479,7 @@ TEST_F(DetailViewTest, ClubsStartAndJoinThroughTheirPrompts) {
     prompt->submit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell->toasts.size() == 2; }, 10000));
     EXPECT_TRUE(shell->toasts.last().isError);
-    spin(50);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(shell->clubs.size(), 1);
 }
 
@@ -515,8 +517,8 @@ TEST_F(DetailViewTest, ACharacterArrivingAfterThePageWentTouchesNothing) {
     ASSERT_TRUE(loaded());
     service->fault(u"character"_s, demo::Fault::delayed(200), 1);
     view->showCharacter(301);
-    view.reset(); // the page goes while the request runs
-    spin(400);    // AddressSanitizer catches a write to the freed page
+    view.reset();                 // the page goes while the request runs
+    ASSERT_TRUE(settleNetwork()); // AddressSanitizer catches a write to the freed page
     EXPECT_FALSE(sheetOf<DetailCharacterSheet>());
 }
 
@@ -629,7 +631,7 @@ TEST_F(DetailViewTest, SimilarArtShowsSixBesideThePanelAndTwelveBelowIt) {
     EXPECT_EQ(cards(), 6);
     setPageWidth(900);
     QApplication::processEvents();
-    spin(10); // removed cards go on the next turn of the loop
+    drainEvents(); // removed cards go on the next turn of the loop
     EXPECT_EQ(cards(), 12);
 }
 

@@ -25,7 +25,7 @@ TEST_F(Journey4CommentDraft, EscInTheCommentFieldKeepsTheReaderAndTheDraft) {
 
     ASSERT_TRUE(press(Qt::Key_Escape));
     // Whatever Esc does here, it has done it once the events are through.
-    QTest::qWait(0);
+    test::drainEvents();
     ASSERT_TRUE(reader() && isShown(reader())) << "Esc in the comment field closed the reader";
     auto* after = qobject_cast<QPlainTextEdit*>(findShown(u"Say something about this issue…"_s, reader()));
     ASSERT_TRUE(after) << "Esc in the comment field closed the comments pane";

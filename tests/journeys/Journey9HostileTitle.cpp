@@ -42,7 +42,7 @@ public:
                         m_read = true;
                         ::close(fd);
                     }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2)); // the probe's own pace
                 }
             });
     }
@@ -138,6 +138,7 @@ protected:
         hover(widget, at);
         // The help event a resting pointer brings; Qt's own timer for it may
         // be taken by another widget that a layout moved under the pointer.
+        // Time passing is the point: the tool-tip delay.
         QTest::qWait(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) + 100);
         if (!QToolTip::isVisible()) {
             QHelpEvent rest(QEvent::ToolTip, at, widget->mapToGlobal(at));
@@ -159,7 +160,7 @@ protected:
         EXPECT_TRUE(renderedText(tip).contains(title))
             << where << ": the tool tip shows \"" << renderedText(tip).toStdString() << "\"";
         // The tool tip is painted once it shows: that is when it would load a picture.
-        QTest::qWait(0);
+        test::drainEvents();
         EXPECT_FALSE(probe->wasRead()) << where << ": the tool tip read the file the title names";
         QToolTip::hideText();
     }
@@ -199,7 +200,7 @@ TEST_F(Journey9HostileTitle, TheTitleIsShownAsTextAndReadsNoFile) {
     ASSERT_TRUE(click(dot));
     ASSERT_TRUE(waitUntil([&] { return findShown(u"Featured 2 of 6: "_s + title, root()->visiblePage()); },
                           u"the featured row to show the comic"_s));
-    QTest::qWait(0);
+    test::drainEvents();
     expectShownLiterally(findShown(u"Featured 2 of 6: "_s + title, root()->visiblePage()),
                          "the featured row");
 

@@ -1,4 +1,5 @@
 #include "JourneyHelpers.h"
+#include "../support/TestSupport.h"
 
 #include "components/TextLabel.h"
 #include "service/TextFunctions.h"
@@ -30,7 +31,7 @@ namespace ludora::journey {
         if (elapsed.elapsed() > timeoutMs)
             return ::testing::AssertionFailure() << "waited " << timeoutMs << " ms for " << what.toStdString()
                                                  << "; the focus is on " << focusDescription().toStdString();
-        QTest::qWait(20);
+        QTest::qWait(20); // the poll step of a wait on a condition
     }
     return ::testing::AssertionSuccess();
 }
@@ -194,7 +195,7 @@ QString placeOf(const QWidget* widget) {
     QElapsedTimer settling;
     settling.start();
     while (reached && still < 3 && settling.elapsed() < 5000) {
-        QTest::qWait(30);
+        QTest::qWait(30); // rest shows only over time: three looks 30 ms apart
         const QPoint now = widget->mapTo(top, local);
         still = now == point ? still + 1 : 0;
         point = now;
@@ -236,7 +237,7 @@ QWidget* widgetUnder(QWidget* top, QPoint point);
         if (viewport->rect().contains(inView))
             return ::testing::AssertionSuccess();
         wheel(viewport, inView.top() < 0 ? 1 : -1);
-        QTest::qWait(10);
+        test::drainEvents();
     }
     const QRect inView(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
     QWidget* top = viewport->window();

@@ -2,6 +2,7 @@
 
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
+#include "../support/TransferWaits.h"
 #include "components/CoverLoader.h"
 #include "library/LibraryModel.h"
 #include "library/LibraryShell.h"
@@ -121,14 +122,20 @@ protected:
         downloads->finishDownload(id);
     }
     // Covers still on their way would be cut off mid-write at the end.
-    static void waitForCovers() {
-        for (int i = 0; i < 500 && CoverLoader::loadsInFlight() > 0; ++i)
-            spin(10);
-        spin(20);
+    void waitForCovers() {
+        EXPECT_TRUE(waitUntil([] { return CoverLoader::loadsInFlight() == 0; }, "the covers on their way"));
+        EXPECT_TRUE(settlePictures());
     }
     void waitWhileLoading() {
-        for (int i = 0; i < 600 && model->loading(); ++i)
-            spin(10);
+        EXPECT_TRUE(waitUntil([&] { return !model->loading(); }, "the library to load"));
+    }
+    // Lets every transfer under way end and its answer be handled: before a
+    // check that nothing more was asked or a late reply changed nothing.
+    ::testing::AssertionResult settleNetwork() {
+        return settleTransfers({api.get(), images.get(), downloads.get()});
+    }
+    ::testing::AssertionResult settlePictures() {
+        return test::settlePictures({api.get(), images.get(), downloads.get()});
     }
 
     // Issues whose folders the store cannot delete (as on a read-only disk).

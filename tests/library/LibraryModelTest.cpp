@@ -235,8 +235,9 @@ TEST_F(LibraryModelTest, PagesAppendAndAResetDropsTheOlderReply) {
     run(model->load(u"history"_s, u"recent"_s, true));
     service->script(u"library"_s, pageReply({comicJson(9, u"Late"_s)}, false, 400));
     service->script(u"library"_s, pageReply({comicJson(5, u"Fresh"_s)}, false, 800));
+    const qsizetype asked = sent(u"library"_s);
     auto next = model->load(u"history"_s, u"recent"_s, false);
-    spin(50);
+    ASSERT_TRUE(waitUntil([&] { return sent(u"library"_s) == asked + 1; }, "the next page's request"));
     // While the next page runs, another one is not asked for.
     service->clearRequests();
     run(model->load(u"history"_s, u"recent"_s, false));
@@ -276,10 +277,14 @@ TEST_F(LibraryModelTest, UnreadCountAndListCountsComeOnlyFromTheAccountThatAsked
     service->script(u"lists"_s, pageReply({comicJson(77, u"Theirs"_s)}, false, 400,
                                           {{u"counts"_s, QJsonObject{{u"reading"_s, 40}}}}));
     service->script(u"lists"_s, pageReply({}, false, 400, {{u"counts"_s, QJsonObject{{u"planned"_s, 30}}}}));
+    const qsizetype updatesAsked = sent(u"updates"_s);
+    const qsizetype listsAsked = sent(u"lists"_s);
     auto lateUpdates = model->load(u"updates"_s, u"recent"_s, true);
     auto lateList = model->load(u"reading"_s, u"recent"_s, true);
     auto lateCounts = model->loadCounts();
-    spin(50);
+    ASSERT_TRUE(waitUntil(
+        [&] { return sent(u"updates"_s) == updatesAsked + 1 && sent(u"lists"_s) == listsAsked + 2; },
+        "the three requests to go out"));
     run(api->logout());
     signInOther();
     run(std::move(lateUpdates));
@@ -445,7 +450,7 @@ TEST_F(LibraryModelTest, DownloadsSectionScansTheStoreOffTheGuiThread) {
     EXPECT_EQ(model->downloadBytes(), 0);
 
     downloadNow(first);
-    spin(30); // the saved times are the manifests' modification times
+    spin(30); // time passes: the saved times are the manifests' modification times
     downloadNow(second);
     service->script(u"library"_s, pageReply({comicJson(1, u"One"_s)}, true));
     signIn();

@@ -77,10 +77,9 @@ protected:
         settle();
     }
     void settle() {
-        spin(30);
-        for (int i = 0; i < 600 && view->model()->loading(); ++i)
-            spin(10);
-        spin(30);
+        drainEvents();
+        EXPECT_TRUE(waitUntil([&] { return !view->model()->loading(); }, "the library to load"));
+        EXPECT_TRUE(settlePictures());
     }
     void choose(const QString& key) {
         shell.setLibrarySection(key);
@@ -372,8 +371,10 @@ TEST_F(LibraryViewTest, FooterShowsSignInLoadingErrorOrEmpty) {
     view->stateBlock()->button()->click();
     EXPECT_EQ(shell.discoverOpened, 1);
     service->script(u"library"_s, listReply({}, false, 400));
+    const qsizetype asked = sent(u"library"_s);
     shell.bumpTick();
-    spin(100);
+    ASSERT_TRUE(waitUntil([&] { return sent(u"library"_s) > asked; }, "the library's request"));
+    drainEvents();
     EXPECT_TRUE(shown(view->stateBlock()));
     EXPECT_EQ(view->stateBlock()->content().title, u"Loading your library"_s);
     EXPECT_EQ(view->stateBlock()->content().text, u"Fetching your saved comics…"_s);
@@ -422,7 +423,7 @@ TEST_F(LibraryViewTest, ReloadsOnItsKeysOnly) {
     signIn();
     makeView();
     // Nothing is asked before the page is first shown.
-    spin(50);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(sent(u"library"_s), 0);
     showAndWait();
     EXPECT_EQ(sent(u"library"_s), 1);
@@ -494,7 +495,7 @@ TEST_F(LibraryViewTest, DownloadsListShowsTheStoreAndWhatIsBeingFetched) {
     const qint64 second = smallIssue(1);
     service->fault(u"chapter"_s, demo::Fault::delayed(600), 1);
     downloads->enqueue({first, second});
-    spin(50);
+    drainEvents();
     EXPECT_TRUE(shown(list->progress()));
     EXPECT_EQ(list->progress()->issues(), 2);
     EXPECT_EQ(LibraryDownloadsProgress::titleText(2), u"Downloading 2 issues"_s);
@@ -507,8 +508,7 @@ TEST_F(LibraryViewTest, DownloadsListShowsTheStoreAndWhatIsBeingFetched) {
     EXPECT_EQ(list->progress()->total(), 30);
     EXPECT_EQ(LibraryDownloadsProgress::progressText(8, 30), u"8 of 30 pages"_s);
 
-    for (int i = 0; i < 800 && !downloads->active().isEmpty(); ++i)
-        spin(10);
+    ASSERT_TRUE(waitUntil([&] { return downloads->active().isEmpty(); }, "the downloads to end", 8000));
     settle();
     EXPECT_FALSE(shown(list->progress()));
     LibraryDownloadsGrid* rows = list->grid();
@@ -620,8 +620,9 @@ TEST_F(LibraryViewTest, RemovingDownloadsSaysWhatHappened) {
 
     const qint64 busy = smallIssue(3);
     service->fault(u"chapter"_s, demo::Fault::delayed(800), 1);
+    const qsizetype asked = sent(u"chapter"_s);
     downloads->enqueue({busy});
-    spin(50);
+    ASSERT_TRUE(waitUntil([&] { return sent(u"chapter"_s) > asked; }, "the download to start"));
     view->removeAllButton()->click();
     ASSERT_TRUE(view->removeAllDialog());
     QAbstractButton* confirm = view->removeAllDialog()->actionButton();
@@ -629,8 +630,7 @@ TEST_F(LibraryViewTest, RemovingDownloadsSaysWhatHappened) {
     confirm->click();
     EXPECT_EQ(shell.toasts.last().text, u"All downloads removed"_s);
     EXPECT_FALSE(downloads->isDownloaded(third));
-    for (int i = 0; i < 800 && !downloads->active().isEmpty(); ++i)
-        spin(10);
+    ASSERT_TRUE(waitUntil([&] { return downloads->active().isEmpty(); }, "the download to end", 8000));
     settle();
     EXPECT_TRUE(downloads->isDownloaded(busy));
     ASSERT_EQ(rows->items().size(), 1);
@@ -702,9 +702,7 @@ TEST_F(LibraryViewTest, SavedPagesListAndRemoveTheirRows) {
     const int before = saved->count();
     QTest::mouseMove(saved, saved->removeRect(saved->rowRect(0)).center());
     QTest::mouseClick(saved, Qt::LeftButton, {}, saved->removeRect(saved->rowRect(0)).center());
-    for (int i = 0; i < 200 && shell.toasts.isEmpty(); ++i)
-        spin(10);
-    ASSERT_FALSE(shell.toasts.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !shell.toasts.isEmpty(); }, "the removal's toast"));
     EXPECT_EQ(shell.toasts.last().text, u"Saved page removed"_s);
     EXPECT_EQ(saved->count(), before - 1);
 
@@ -733,8 +731,7 @@ TEST_F(LibraryViewTest, SavedPagesListAndRemoveTheirRows) {
     service->script(u"page_bookmark"_s, HttpReply::json({{u"saved"_s, false}}));
     service->clearRequests();
     QTest::keyClick(saved, Qt::Key_Delete);
-    for (int i = 0; i < 200 && sent(u"page_bookmark"_s) == 0; ++i)
-        spin(10);
+    EXPECT_TRUE(waitUntil([&] { return sent(u"page_bookmark"_s) > 0; }, "the removal's request"));
     EXPECT_EQ(sent(u"page_bookmark"_s), 1);
     settle();
 }

@@ -129,10 +129,10 @@ protected:
         model.setColumn(&column, &column);
     }
 
-    // Moves the model's clock; requests it starts get a moment to reach the service.
+    // Moves the model's clock and delivers what that set going.
     void advance(qint64 ms) {
         clock.advance(ms);
-        spin(20);
+        drainEvents();
     }
 
     // A model with the shell attached whose toasts are kept in `toasts`.

@@ -2,6 +2,7 @@
 
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
+#include "../support/TransferWaits.h"
 #include "ManualClock.h"
 #include "platform/ScreenAwake.h"
 #include "reader/model/ReaderModel.h"
@@ -10,7 +11,6 @@
 #include "service/PageImages.h"
 #include "service/SharedInstances.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -103,14 +103,21 @@ protected:
 
     // Real time for the network, the manual clock for the model's own timers.
     static bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done()) {
-            if (elapsed.elapsed() > ms)
-                return false;
-            spin(5);
-        }
-        return true;
+        return bool(waitUntil(done, "the reader", ms));
+    }
+
+    // Lets every transfer under way end and its answer be handled: before a
+    // check that nothing more was asked or a late reply changed nothing.
+    ::testing::AssertionResult settleNetwork() {
+        return settleTransfers({api.get(), images.get(), downloads.get()});
+    }
+
+    // As settleNetwork for the service's actions alone (pictures may still come).
+    ::testing::AssertionResult settleRequests() { return settleTransfers({api.get()}); }
+
+    // As settleNetwork, and the picture decodes set going too.
+    ::testing::AssertionResult settlePictures() {
+        return test::settlePictures({api.get(), images.get(), downloads.get()});
     }
 
     bool open(ReaderModel& model, qint64 issue, qint64 page = 1) {

@@ -216,7 +216,7 @@ TEST_F(Navigation, TheEndIsReportedOnce) {
     EXPECT_TRUE(model.endCard());
     EXPECT_TRUE(model.chrome());
     ASSERT_TRUE(waitFor([&] { return requestsOf(u"mark_read"_s) >= 1; }));
-    test::spin(100);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(requestsOf(u"mark_read"_s), 1);
 }
 

@@ -153,7 +153,7 @@ TEST_F(ReaderOpening, AReplyForAnOlderOpenChangesNothing) {
     ASSERT_TRUE(waitFor([&] { return !model.loading(); }));
     ASSERT_TRUE(model.chapter());
     EXPECT_EQ(model.pages().size(), 3);
-    test::spin(900); // the first, slower reply arrives now
+    ASSERT_TRUE(settleRequests()); // the first, slower reply arrives now
     EXPECT_EQ(model.pages().size(), 3);
 
     // A stop drops a reply on its way too.
@@ -161,7 +161,7 @@ TEST_F(ReaderOpening, AReplyForAnOlderOpenChangesNothing) {
     ReaderModel& stopped = makeModel();
     stopped.start(ReaderRequest{2, issue.id, 1, -1});
     stopped.stop();
-    test::spin(600);
+    ASSERT_TRUE(settleRequests());
     EXPECT_FALSE(stopped.chapter());
     EXPECT_TRUE(stopped.loading());
 }
@@ -173,7 +173,7 @@ TEST_F(ReaderOpening, TextsAtOnceAndExtrasAMomentLaterWhenTheServiceOffersThem) 
     ReaderModel& model = makeModel();
     ASSERT_TRUE(open(model, issue.id));
     ASSERT_TRUE(waitFor([&] { return model.text().has_value(); }));
-    test::spin(100);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(requestsOf(u"reader_extras"_s), 0) << "waits 1.5 s on the reader's clock";
     clock.advance(1'500);
     ASSERT_TRUE(waitFor([&] { return model.extras().has_value(); }));
@@ -186,7 +186,7 @@ TEST_F(ReaderOpening, TextsAtOnceAndExtrasAMomentLaterWhenTheServiceOffersThem) 
     ReaderModel& plain = makeModel();
     ASSERT_TRUE(open(plain, issue.id));
     clock.advance(2'000);
-    test::spin(200);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(requestsOf(u"page_text"_s), 0);
     EXPECT_EQ(requestsOf(u"reader_extras"_s), 0);
 }
@@ -209,7 +209,7 @@ TEST_F(ReaderOpening, MarkReadSendsOnceAndOnlyWhenSignedInWithTheFlag) {
         ASSERT_TRUE(open(model, issue.id));
         model.markRead();
         model.markRead();
-        test::spin(200);
+        ASSERT_TRUE(settleRequests());
         const auto sent = service->requests(u"mark_read"_s);
         EXPECT_EQ(sent.size(), c.expected) << c.signedIn << c.flag;
         EXPECT_EQ(service->reading().isRead(service->demoUserId(), issue), c.expected == 1);
@@ -242,16 +242,16 @@ TEST_F(ReaderOpening, NearTheEndTheNextIssueIsPeekedOnce) {
     // Moving about near the end asks no more.
     model.setCurrent(first.pageCount - 2);
     model.setCurrent(first.pageCount - 1);
-    test::spin(100);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(requestsOf(u"chapter_peek"_s), 1);
 
     // An empty reply leaves the cover empty, and is not asked again.
     service->script(u"chapter_peek"_s, demo::HttpReply::json({{u"pages"_s, QJsonArray()}}));
     ReaderModel& other = makeModel();
     ASSERT_TRUE(open(other, first.id, first.pageCount));
-    test::spin(200);
+    ASSERT_TRUE(settleRequests());
     other.setCurrent(first.pageCount - 2);
-    test::spin(100);
+    ASSERT_TRUE(settleRequests());
     EXPECT_TRUE(other.peekCover().isEmpty());
     EXPECT_EQ(requestsOf(u"chapter_peek"_s), 2);
 }
@@ -262,7 +262,7 @@ TEST_F(ReaderOpening, ADownloadedIssueIsNeitherPrefetchedNorPeeked) {
     service->clearRequests();
     ReaderModel& model = makeModel();
     ASSERT_TRUE(open(model, first.id, first.pageCount));
-    test::spin(300);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requestsOf(u"chapter_peek"_s), 0);
     for (const auto& r : service->requests())
         EXPECT_NE(r.method, "GET") << r.path.toStdString();

@@ -223,7 +223,7 @@ TEST_F(PageActions, SharingSavingAndCopyingAPicture) {
     // Pages outside the issue do nothing.
     model.sharePicture(0, Box::wholePage());
     model.savePageImage(99);
-    test::spin(50);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(port.shares.size(), 1);
     EXPECT_EQ(port.pageImages.size(), 1);
 }

@@ -3,7 +3,6 @@
 #include "reader/model/ReaderPageDecoder.h"
 #include "../support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,11 +45,7 @@ protected:
     }
 
     static bool waitFor(const std::function<bool()>& done) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done() && elapsed.elapsed() < 20000)
-            test::spin(5);
-        return done();
+        return bool(test::waitUntil(done, "the decoder", 20000));
     }
 
     QTemporaryDir dir;

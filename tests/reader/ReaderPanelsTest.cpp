@@ -149,7 +149,7 @@ TEST_F(PanelMode, EnteringNeedsPanelsOnline) {
     ASSERT_TRUE(open(off, ready.id));
     toasts.clear();
     off.startPanels();
-    test::spin(200);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_FALSE(off.panel());
     EXPECT_TRUE(toasts.isEmpty());
 }
@@ -253,14 +253,14 @@ TEST_F(PanelMode, ALatePictureIsDropped) {
     model.panelStep(1); // on to page 3 before page 2 arrives
     ASSERT_TRUE(pictureIn(model));
     EXPECT_EQ(model.panelPage()->index(), 2);
-    test::spin(800);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(model.panelPage()->index(), 2);
 
     forget(model, 8);
     service->fault(pagePath(is, 8), demo::Fault::delayed(400), 1);
     model.showPanelState(ReaderPanelState::Mode::panels(), 8, 0);
     model.leavePanels(false, false);
-    test::spin(600);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_FALSE(model.panelPage());
     EXPECT_FALSE(model.panel());
 }

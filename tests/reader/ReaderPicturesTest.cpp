@@ -83,7 +83,8 @@ TEST_F(ReaderPicturesTest, APictureGoodEnoughIsKept) {
     page->madeWidth = 1000; // as if made for a narrower window
     const int decodes = model.decoder().decodesStarted();
     model.requestImage(page);
-    test::spin(200);
+    test::drainEvents();
+    ASSERT_TRUE(settled(model));
     EXPECT_EQ(page->madeWidth, 1000) << "1000 >= 0.8 x 1200";
     EXPECT_EQ(model.decoder().decodesStarted(), decodes);
 
@@ -151,14 +152,14 @@ TEST_F(ReaderPicturesTest, AFailedFileIsRetriedTwiceThenShowsTheFailure) {
     const qsizetype firstRound = fetchesOf(broken->url()); // the picture cache's own attempts
     ASSERT_GE(firstRound, 1);
     clock.advance(1'499);
-    test::spin(200);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(fetchesOf(broken->url()), firstRound) << "waits 1.5 s";
     clock.advance(1);
     ASSERT_TRUE(waitFor([&] { return fetchesOf(broken->url()) == 2 * firstRound; }));
-    test::spin(100);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(broken->status(), ReaderPictures::kRetrying);
     clock.advance(3'999);
-    test::spin(200);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(fetchesOf(broken->url()), 2 * firstRound) << "then 4 s";
     EXPECT_FALSE(broken->failed());
     clock.advance(1);
@@ -180,7 +181,7 @@ TEST_F(ReaderPicturesTest, StopEndsARetryWait) {
     model.stop();
     EXPECT_EQ(clock.pending(), 0);
     ASSERT_TRUE(waitFor([&] { return !broken->loading; }));
-    test::spin(100);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(fetchesOf(broken->url()), fetched) << "no attempt after the stop";
 }
 
@@ -190,7 +191,9 @@ TEST_F(ReaderPicturesTest, PrefetchWaitsWhileAShownPageWaitsForItsFile) {
     service->fault(slowPath, demo::Fault::delayed(600));
     ReaderModel& model = makeModel();
     model.applyChapter(issueFrom(source, 8), 1);
-    test::spin(300);
+    // Whatever went out with the shown page's request has reached the service.
+    ASSERT_TRUE(waitFor([&] { return fetchesOf(model.pages()[0]->url()) == 1; }));
+    test::drainEvents();
     // Pages 2 to 4 are loaded themselves, 5 is only fetched ahead: all wait.
     const auto ahead = model.pages()[4];
     EXPECT_EQ(fetchesOf(model.pages()[1]->url()), 0) << "held while the shown page waits";

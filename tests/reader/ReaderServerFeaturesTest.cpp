@@ -238,7 +238,7 @@ TEST_F(ServerFeatures, OpeningAComicAfterAWhileShowsTheRecapByItself) {
         if (c.recap) {
             EXPECT_TRUE(waitFor([&] { return model.recap().has_value(); })) << c.name;
         } else {
-            test::spin(200);
+            ASSERT_TRUE(settleRequests());
             EXPECT_EQ(requestsOf(u"recap"_s), 0) << c.name;
         }
         model.stop();
@@ -277,7 +277,7 @@ TEST_F(ServerFeatures, TextOnOpeningAndTheAvailabilityChecks) {
     };
     for (const Case& c : table) {
         ReaderModel& m = openModel(c.issue);
-        test::spin(100);
+        ASSERT_TRUE(settleRequests());
         service->clearRequests();
         toasts.clear();
         m.features().setText(std::nullopt);
@@ -359,11 +359,12 @@ TEST_F(ServerFeatures, LateTextsAndExtrasOfAnotherIssueChangeNothing) {
     service->fault(u"reader_extras"_s, demo::Fault::delayed(500), 1);
     ReaderModel& model = openModel(first.id);
     auto extras = model.loadExtras();
-    test::spin(100);
+    ASSERT_TRUE(
+        waitFor([&] { return requestsOf(u"page_text"_s) >= 1 && requestsOf(u"reader_extras"_s) >= 1; }));
     ASSERT_EQ(requestsOf(u"page_text"_s), 1);
     ASSERT_EQ(requestsOf(u"reader_extras"_s), 1);
     model.applyChapter(other, 1);
-    test::spin(800);
+    ASSERT_TRUE(settleRequests());
     EXPECT_FALSE(model.text());
     EXPECT_FALSE(model.extras());
     EXPECT_TRUE(model.find(u"the"_s).isEmpty());

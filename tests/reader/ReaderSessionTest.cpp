@@ -18,7 +18,7 @@ protected:
     // Moves the clock and lets the requests it started reach the service.
     void advance(qint64 ms) {
         clock.advance(ms);
-        test::spin(60);
+        EXPECT_TRUE(settleRequests());
     }
 };
 
@@ -94,7 +94,7 @@ TEST_F(ReaderSession, PositionSavedOnceAfterARunOfTurns) {
     // The same page again only asks for its pictures.
     model.setCurrent(6);
     advance(2'000);
-    test::spin(100);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(requestsOf(u"progress"_s), 1);
     // Past the end: the last page.
     model.setCurrent(500);
@@ -161,7 +161,7 @@ TEST_F(ReaderSession, StopLeavesNothingBehindAndIsIdempotent) {
 
     model.stop();
     advance(120'000);
-    test::spin(100);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(requestsOf(u"progress"_s), 1) << "a second stop records nothing";
     EXPECT_EQ(requestsOf(u"heartbeat"_s), 0);
 

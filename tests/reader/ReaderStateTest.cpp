@@ -80,7 +80,7 @@ TEST_F(ReaderState, AModelStartsNothingBeforeStart) {
     EXPECT_EQ(model.pageLabel(), u"– / –"_s);
     EXPECT_EQ(clock.pending(), 0);
     EXPECT_FALSE(awake.held());
-    test::spin(50);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(requestsOf(u"chapter"_s), 0);
 }
 

@@ -329,12 +329,8 @@ TEST_F(DemoPicturesTest, ServiceGoesAwayWhileDrawing) {
     const demo::DemoIssue* strip = catalog().issueOf(cases::kStripComic, cases::kLongStripIssue);
     std::unique_ptr<QNetworkReply> reply(
         nam.get(QNetworkRequest(QUrl(service->mediaUrl(catalog().pagePath(*strip, 50))))));
-    for (int i = 0; i < 500 && service->requests().isEmpty(); ++i)
-        spin(10);
-    ASSERT_FALSE(service->requests().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !service->requests().isEmpty(); }, "the page's request"));
     service.reset();
-    for (int i = 0; i < 500 && !reply->isFinished(); ++i)
-        spin(10);
-    EXPECT_TRUE(reply->isFinished());
+    EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }, "the reply to end"));
     EXPECT_NE(reply->error(), QNetworkReply::NoError);
 }

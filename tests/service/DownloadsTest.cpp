@@ -91,9 +91,7 @@ protected:
     }
 
     void waitIdle() {
-        for (int i = 0; i < 400 && !downloads->active().isEmpty(); ++i)
-            spin(25);
-        ASSERT_TRUE(downloads->active().isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return downloads->active().isEmpty(); }, "the downloads to end", 10000));
     }
 
     QStringList storeEntries() const {
@@ -639,8 +637,7 @@ TEST_F(DownloadsTest, QueueSeesADownloadRunningOutsideIt) {
     run(std::move(job));
     EXPECT_EQ(downloads->active().value(4), (Downloads::Progress{4, 4})) << "the job's progress is kept";
     downloads->finishDownload(4);
-    for (int i = 0; i < 400 && messages.size() < 2; ++i)
-        spin(25);
+    ASSERT_TRUE(waitUntil([&] { return messages.size() >= 2; }, "both issues' messages", 10000));
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], (Downloads::Message{2, u"Issue downloaded — readable offline"_s, true}));
     EXPECT_EQ(messages[1], (Downloads::Message{4, u"Issue downloaded — readable offline"_s, true}));
@@ -682,9 +679,8 @@ TEST_F(DownloadsTest, KilledMidwayLosesNothing) {
                 {u"--gtest_filter=DownloadsTest.ChildDownloadUntilKilled"_s});
     ASSERT_TRUE(child.waitForStarted());
     const QString staged = store.path() + u"/10.part/0004.img"_s;
-    for (int i = 0; i < 600 && !QFile::exists(staged); ++i)
-        spin(50);
-    ASSERT_TRUE(QFile::exists(staged)) << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(staged); }, "the child's fourth page", 30000))
+        << child.readAllStandardError().toStdString();
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished();
 
@@ -730,8 +726,7 @@ TEST_F(DemoFixture, DemoCatalogIssueDownloadsAndOpensOffline) {
     const qint64 id = items.first().toObject().value("id"_L1).toInteger();
 
     EXPECT_EQ(downloads.enqueue({id}), 1);
-    for (int i = 0; i < 600 && !downloads.active().isEmpty(); ++i)
-        spin(50);
+    EXPECT_TRUE(waitUntil([&] { return downloads.active().isEmpty(); }, "the download to end", 30000));
     ASSERT_TRUE(downloads.lastMessage());
     EXPECT_TRUE(downloads.lastMessage()->ok) << downloads.lastMessage()->text.toStdString();
     ASSERT_EQ(downloads.items().size(), 1);

@@ -4,6 +4,7 @@
 #include "service/ImageCache.h"
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
+#include "../support/TransferWaits.h"
 #include "service/DownloadsFolder.h"
 #include "service/HexString.h"
 
@@ -136,11 +137,7 @@ QCoro::Task<> fetchInto(ImageCache* cache, QString address, std::shared_ptr<Outc
 }
 
 void waitAll(const std::shared_ptr<Outcomes>& out, int timeoutMs = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (out->pending > 0 && t.elapsed() < timeoutMs)
-        spin(5);
-    ASSERT_EQ(out->pending, 0) << "transfers did not finish";
+    ASSERT_TRUE(waitUntil([&] { return out->pending == 0; }, "the transfers to finish", timeoutMs));
 }
 
 } // namespace
@@ -249,8 +246,11 @@ TEST_F(ImageCacheTest, AHitIsAnsweredWithoutThePool) {
         fetchInto(&cache(), cached, hit);
         answeredAtOnce = hit->pending == 0;
         miss->pending = 1;
+        const int asked = imageRequests();
         fetchInto(&cache(), fresh, miss);
-        spin(100);
+        // Only the write is left once the file has come.
+        ASSERT_TRUE(waitUntil([&] { return imageRequests() > asked; }, "the miss's request"));
+        ASSERT_TRUE(settleTransfers({&cache()}));
         missWaited = miss->pending == 1;
     }
 
@@ -307,10 +307,9 @@ TEST_F(ImageCacheTest, AtMostThreeTransfersAndWaitersStartInOrder) {
     for (const QString& name : {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}) {
         fetchInto(&cache(), url(name), out);
         ++started;
-        QElapsedTimer t;
-        t.start();
-        while (cache().runningTransfers() + cache().waitingTransfers() < started && t.elapsed() < 5000)
-            spin(1);
+        ASSERT_TRUE(
+            waitUntil([&] { return cache().runningTransfers() + cache().waitingTransfers() >= started; },
+                      "the transfer to be taken in"));
     }
     EXPECT_EQ(cache().runningTransfers(), 3);
     EXPECT_EQ(cache().waitingTransfers(), 2);

@@ -4,6 +4,7 @@
 #include "service/LocalHistory.h"
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
+#include "../support/TransferWaits.h"
 #include "StoredSettings.h"
 #include "service/HistoryStore.h"
 #include "service/Prefs.h"
@@ -516,7 +517,8 @@ TEST_F(LocalHistoryTest, QueueSurvivesARestartAndIsResentAfterBootstrap) {
     const QString prefix = signIn();
     serviceDown = true;
     LocalHistory::recordProgress(issue(2, 31, 10), 9, *api);
-    spin(300);
+    ASSERT_TRUE(waitUntil([&] { return !progressSent().isEmpty(); }, "the progress to be sent"));
+    ASSERT_TRUE(settleTransfers({api.get()})); // and dropped
     serviceDown = false;
     EXPECT_EQ(pending(prefix), (QVariantMap{{u"31"_s, 9}}));
     run(api->cookieWritesIdle());
@@ -573,9 +575,8 @@ TEST_F(LocalHistoryTest, ReadsSeeChangesBeforeTheyReachTheirFiles) {
     EXPECT_FALSE(QFile::exists(store().filePath(user, u"read_7"_s)));
     EXPECT_TRUE(QSettings().allKeys().filter(u"reading_"_s).isEmpty());
 
-    QDeadlineTimer deadline(20'000);
-    while (!QFile::exists(store().filePath(user, u"read_7"_s)) && !deadline.hasExpired())
-        spin(20);
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(store().filePath(user, u"read_7"_s)); },
+                          "the reading marks to be written", 20'000));
     store().waitForWrites();
     EXPECT_EQ(fileText(store().filePath(user, u"read_7"_s)), u"70"_s);
 

@@ -170,8 +170,7 @@ TEST_F(PictureBudgetTest, PagesDecodeWhileTheGlobalPoolIsBusy) {
         BusyGlobalPool busy;
         ASSERT_TRUE(busy.started);
         auto running = task();
-        for (int i = 0; i < 500 && !done; ++i)
-            spin(10);
+        EXPECT_TRUE(waitUntil([&] { return done; }, "the decode beside a busy pool"));
     }
     EXPECT_TRUE(done);
     EXPECT_TRUE(result);

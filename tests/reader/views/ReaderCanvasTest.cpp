@@ -7,7 +7,6 @@
 #include "reader/views/ReaderColors.h"
 #include "reader/views/ReaderPageCanvas.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -336,11 +335,7 @@ TEST(PageCanvas, ALargerPictureIsScaledOnceOffTheGuiThread) {
     // The first paint draws the large picture and asks for the copy.
     EXPECT_EQ(painted(canvas, {100, 150}).pixel(50, 75), QColor(Qt::blue).rgb());
     EXPECT_TRUE(canvas.scaling());
-    QElapsedTimer waited;
-    waited.start();
-    while (canvas.scaling() && waited.elapsed() < 5000)
-        test::spin(5);
-    EXPECT_FALSE(canvas.scaling());
+    EXPECT_TRUE(test::waitUntil([&] { return !canvas.scaling(); }, "the scaled copy"));
     EXPECT_EQ(changes, 1); // its view is told to paint again
     EXPECT_EQ(canvas.picture({100, 150}).size(), QSize(100, 150));
     painted(canvas, {100, 150});

@@ -352,7 +352,7 @@ TEST_F(ReaderPageViews, ASharpRenderIsMadeAtTheSizeShownAndDroppedWhenLate) {
     // Made for the view's width: sharp enough up to 1200 pixels.
     view->setZoom(2, QPointF(500, 350));
     view->renderSharp();
-    spin(300);
+    ASSERT_TRUE(settlePictures());
     EXPECT_TRUE(canvas.sharp().isNull());
     view->setZoom(3, QPointF(500, 350));
     view->renderSharp();
@@ -363,7 +363,7 @@ TEST_F(ReaderPageViews, ASharpRenderIsMadeAtTheSizeShownAndDroppedWhenLate) {
     view->setZoom(4, QPointF(500, 350));
     view->renderSharp();
     rep(model, {0}, QStringLiteral("b")).update(model, *view);
-    spin(500);
+    ASSERT_TRUE(settlePictures());
     EXPECT_TRUE(view->canvases()[0]->sharp().isNull());
 }
 

@@ -241,15 +241,17 @@ TEST_F(PanelLayer, ShakesEndAtRest) {
     ReaderPanelLayer& l = layer(model);
     EXPECT_EQ(l.shakesRunning(), 0) << "a counter already up does not shake a new layer";
     model.setSoundEffects(1);
-    test::spin(30);
+    ASSERT_TRUE(test::waitUntil([&] { return l.shakeX() != 0; }, "the first shake to move"));
     model.setSoundEffects(1);
     EXPECT_EQ(l.shakesRunning(), 2) << "a second shake runs alongside the first";
     double widest = 0;
-    for (int i = 0; i < 40 && l.shakesRunning() > 0; ++i) {
-        test::spin(10);
-        widest = std::max(widest, std::abs(l.shakeX()));
-    }
+    // Sampled on every turn of the loop until both have ended.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            widest = std::max(widest, std::abs(l.shakeX()));
+            return l.shakesRunning() == 0;
+        },
+        "the shakes to end", 2000));
     EXPECT_GT(widest, 3);
-    ASSERT_TRUE(waitFor([&] { return l.shakesRunning() == 0; }, 2000));
     EXPECT_EQ(l.shakeX(), 0);
 }

@@ -383,7 +383,7 @@ TEST_F(ReaderSettingsPanelTest, DownloadButtonFollowsTheQueue) {
 
     ASSERT_TRUE(
         waitFor([&] { return downloads->isDownloaded(issue.id) && !downloads->isActive(issue.id); }, 60000));
-    test::spin(50);
+    test::drainEvents();
     EXPECT_EQ(button->text(), u"Downloaded for offline"_s);
     EXPECT_FALSE(button->isEnabled());
     const QString progress = u"Downloading… %1/%2"_s.arg(issue.pageCount).arg(issue.pageCount);
@@ -425,7 +425,7 @@ TEST_F(ReaderSettingsPanelTest, TheWheelScrollsTheRowsPastTheSlidersUnderThePoin
     ReaderModel& model = onlineModel(4, true, 3);
     ReaderSettingsPanel* p = panel(model);
     p->resize(p->width(), 400);
-    test::spin(20);
+    test::drainEvents();
     QScrollBar* bar = p->scrollArea()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     for (QWidget* control : std::initializer_list<QWidget*>{p->speedSlider(), p->lookPicker()}) {

@@ -97,7 +97,7 @@ TEST_F(Sheets, EachFieldOpensOneSheetAndClosingClearsIt) {
         c.set(); // again while it is open
         EXPECT_EQ(c.sheet(), first.data()) << c.name << ": no second sheet";
         key(first, Qt::Key_Escape);
-        test::spin(20);
+        test::drainEvents();
         EXPECT_FALSE(c.isSet()) << c.name << ": closing clears the field";
         EXPECT_FALSE(c.sheet()) << c.name;
         EXPECT_FALSE(first) << c.name << ": the sheet is gone";
@@ -111,7 +111,7 @@ TEST_F(Sheets, EachFieldOpensOneSheetAndClosingClearsIt) {
     model.setRecap(std::nullopt);
     model.setTagging(std::nullopt);
     model.setReportPage(std::nullopt);
-    test::spin(20);
+    test::drainEvents();
     EXPECT_FALSE(sheets.find());
     EXPECT_FALSE(sheets.recap());
     EXPECT_FALSE(sheets.tag());
@@ -172,7 +172,7 @@ TEST_F(Sheets, FindListsHitsAndTakesTheReaderToOne) {
     sheet->field()->setText(u"lantern higher 7"_s);
     ASSERT_GE(sheet->hits().rowCount(), 1);
     sheet->choose(sheet->hits().index(0));
-    test::spin(20);
+    test::drainEvents();
     EXPECT_FALSE(model.findOpen());
     EXPECT_FALSE(sheets.find());
     EXPECT_EQ(model.current(), 1);
@@ -187,7 +187,7 @@ TEST_F(Sheets, FindListsHitsAndTakesTheReaderToOne) {
     again->field()->setText(u"does not have"_s);
     ASSERT_EQ(again->hits().rowCount(), 1);
     again->choose(again->hits().index(0));
-    test::spin(20);
+    test::drainEvents();
     EXPECT_FALSE(model.findOpen());
     EXPECT_EQ(model.current(), 1);
 }
@@ -229,7 +229,7 @@ TEST_F(Sheets, FindResultsAreEnteredAtTheFirstHitFromTheKeyboard) {
         EXPECT_EQ(currentRow(), 1) << "the next Down is the second hit";
     }
     QTest::keyClick(sheet->list(), Qt::Key_Return);
-    test::spin(20);
+    test::drainEvents();
     EXPECT_FALSE(model.findOpen());
     EXPECT_EQ(model.current(), 1);
 }
@@ -397,6 +397,6 @@ TEST_F(Sheets, ReportSheet) {
     escaped->show();
     key(escaped, Qt::Key_Escape);
     EXPECT_FALSE(escaped->isVisible());
-    test::spin(200);
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requestsOf(u"page_report"_s), 2);
 }

@@ -292,7 +292,7 @@ TEST_F(ReaderRoot, AnotherIssueOrTheOtherSideGetsARailOfItsOwn) {
     ASSERT_TRUE(first);
     issueWith(model, 3, false, 902);
     EXPECT_EQ(r->railIdentity(), QStringLiteral("rail-902"));
-    spin(10);
+    drainEvents();
     EXPECT_FALSE(first);
     ASSERT_TRUE(r->rail());
 
