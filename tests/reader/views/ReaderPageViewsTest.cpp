@@ -287,7 +287,7 @@ TEST_F(ReaderPageViews, ACopyMadeAheadGoesWithItsPagesPictureAndFollowsANewShape
     picture(*model.pages()[2], 1.5, 900);
     ASSERT_TRUE(ahead.scaling());
     model.pages()[2]->setImage({});
-    spin(200);
+    ASSERT_TRUE(settlePictures()); // the scale that was running has ended
     EXPECT_FALSE(ahead.holdsCopy());
 }
 
