@@ -2,11 +2,14 @@
 // per-round ratios, and result checks that hold in a release build.
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -35,6 +38,17 @@ inline double median(std::vector<double> v) {
 inline void check(bool ok, const char* what) {
     if (!ok)
         fail("%s", what);
+}
+
+// A field of /proc/self/status ("VmRSS:", "VmHWM:"), KiB; -1 if unread.
+inline qint64 statusKb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
 }
 
 inline double timeMs(const std::function<void()>& work) {

@@ -8,6 +8,7 @@
 // - the thumbnail rail of a 1,000-page issue opened at page 500 against
 //   page 5 (made, centred and painted), and one frame of it there.
 #include "../BenchFakes.h"
+#include "../BenchHome.h"
 #include "../BenchRounds.h"
 #include "demo/DemoService.h"
 #include "platform/ScreenAwake.h"
@@ -299,14 +300,7 @@ void printColumnFrames(const ColumnFrames& f, double dpr, int pages) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    const QByteArray root = home.path().toUtf8();
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::BenchHome home(qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"));
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"ludora-bench"_s);
@@ -316,17 +310,7 @@ int main(int argc, char** argv) {
     if (service.listenLoopback() == 0)
         bench::fail("the demo service could not listen");
     const demo::DemoCatalog& catalog = service.catalog();
-    const demo::DemoIssue* strip = nullptr;
-    const demo::DemoIssue* paged = nullptr;
-    for (const demo::DemoComic& c : catalog.comics()) {
-        for (const demo::DemoIssue* issue : catalog.issuesOf(c.id)) {
-            if (c.strip && issue->pageCount >= 100)
-                strip = issue;
-            if (!c.strip && !paged && issue->pageCount >= 8)
-                paged = issue;
-        }
-    }
-    bench::check(strip && paged, "the demo has a long strip and a paged issue");
+    const demo::DemoIssue* strip = bench::longStrip(catalog);
 
     Api api(Api::Options{service.endpoint(), std::make_shared<NoSecrets>(), home.path() + u"/api"_s});
     ImageCache images(ImageCache::Options{.directory = home.path() + u"/images"_s});

@@ -49,14 +49,7 @@ constexpr int kFirstRounds = 5; // processes per first-frame case
 constexpr int kWaitLimitMs = 60'000;
 
 double residentMiB() {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
+    return double(bench::statusKb("VmRSS:")) / 1024.0;
 }
 
 double decodedMiB() {

@@ -151,16 +151,6 @@ template <typename T> T wait(QCoro::Task<T> task) {
     return std::move(*result);
 }
 
-qint64 statusKb(const char* field) {
-    QFile f(u"/proc/self/status"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 void resetPeak() {
     QFile f(u"/proc/self/clear_refs"_s);
     if (f.open(QIODevice::WriteOnly))
@@ -425,14 +415,14 @@ void memory(const QString& folder, bool title = true) {
             files << writeFile(folder + u"/strip/%1.img"_s.arg(i + 1, 4, 10, QChar(u'0')), pages[i % 3]);
     }
     PageImages::cache().clear();
-    const qint64 baseline = statusKb("VmRSS:");
+    const qint64 baseline = bench::statusKb("VmRSS:");
     resetPeak();
     QElapsedTimer t;
     t.start();
     if (const int loaded = wait(loadIssue(files, 800, 4)); loaded != files.size())
         bench::fail("%d of %lld pages loaded", loaded, qint64(files.size()));
     const double seconds = double(t.elapsed()) / 1000;
-    const qint64 peak = statusKb("VmHWM:");
+    const qint64 peak = bench::statusKb("VmHWM:");
     const double pageMiB = 800.0 * 6000 * 4 / (1 << 20);
     std::printf("decoded: 120 pages x %.1f MiB = %.0f MiB in %.1f s (%.1f pages/s, 4 at a time)\n", pageMiB,
                 pageMiB * 120, seconds, 120 / seconds);

@@ -2,6 +2,7 @@
 // asserted: the captioned picture of a 1080-wide region, drawn and encoded
 // as PNG, against decoding the same page; building the page menu and the
 // More menu against one 60 Hz frame.
+#include "../BenchHome.h"
 #include "../BenchRounds.h"
 #include "demo/DemoCatalog.h"
 #include "demo/DemoPictures.h"
@@ -26,13 +27,7 @@ constexpr double kFrameMs = 1000.0 / 60;
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    const QByteArray root = home.path().toUtf8();
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::BenchHome home;
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"ludora-bench"_s);
     QCoreApplication::setApplicationName(u"ludora-reader-actions-bench"_s);

@@ -3,6 +3,7 @@
 // panel step inside a page against a page turn, and the smart auto-scroll
 // speed against the frame budget.
 #include "../BenchFakes.h"
+#include "../BenchHome.h"
 #include "../BenchRounds.h"
 #include "demo/DemoService.h"
 #include "platform/ScreenAwake.h"
@@ -132,13 +133,7 @@ struct Reader {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    const QByteArray root = home.path().toUtf8();
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::BenchHome home;
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"ludora-bench"_s);
     QCoreApplication::setApplicationName(u"ludora-reader-features-bench"_s);

@@ -9,6 +9,7 @@
 // and, in this process, the column's relayout after a width change for
 // 1,000 pages against 100.
 #include "../BenchFakes.h"
+#include "../BenchHome.h"
 #include "../BenchRounds.h"
 #include "demo/DemoService.h"
 #include "platform/ScreenAwake.h"
@@ -274,13 +275,7 @@ double relayoutMs(Reader& reader, int count) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    const QByteArray root = home.path().toUtf8();
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::BenchHome home;
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"ludora-bench"_s);
     QCoreApplication::setApplicationName(u"ludora-reader-view-bench"_s);
@@ -292,17 +287,8 @@ int main(int argc, char** argv) {
     if (service.listenLoopback() == 0)
         bench::fail("the demo service could not listen");
     const demo::DemoCatalog& catalog = service.catalog();
-    const demo::DemoIssue* strip = nullptr;
-    const demo::DemoIssue* paged = nullptr;
-    for (const demo::DemoComic& c : catalog.comics()) {
-        for (const demo::DemoIssue* issue : catalog.issuesOf(c.id)) {
-            if (c.strip && issue->pageCount >= 100)
-                strip = issue;
-            if (!c.strip && !paged)
-                paged = issue;
-        }
-    }
-    bench::check(strip && paged, "the demo has a long strip and a paged issue");
+    const demo::DemoIssue* strip = bench::longStrip(catalog);
+    const demo::DemoIssue* paged = bench::pagedIssue(catalog);
     const QString endpoint = service.endpoint().toString();
 
     for (double scale : {1.0, 2.0}) {

@@ -7,6 +7,7 @@
 // readings alternate round by round and the ratio is the median of the
 // per-round ratios. Nothing is asserted.
 #include "../BenchFakes.h"
+#include "../BenchHome.h"
 #include "../BenchRounds.h"
 #include "demo/DemoService.h"
 #include "platform/ScreenAwake.h"
@@ -43,21 +44,6 @@ constexpr QSize kWindow(1920, 1080);
 constexpr int kRounds = 3;
 constexpr int kFirstPages = 12;
 constexpr int kSettleMs = 2000; // idle time before memory is read, as a reader pauses
-
-// VmRSS and VmHWM, KiB.
-std::pair<qint64, qint64> residentKb() {
-    QFile status(u"/proc/self/status"_s);
-    qint64 rss = 0, peak = 0;
-    if (!status.open(QIODevice::ReadOnly))
-        return {0, 0};
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            rss = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        else if (line.startsWith("VmHWM:"))
-            peak = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return {rss, peak};
-}
 
 void spin(int ms) {
     QEventLoop loop;
@@ -117,7 +103,8 @@ int read(const QUrl& endpoint, qint64 strip, int pages) {
               "the reads ahead");
     spin(kSettleMs);
     bench::check(columnSettled(*column), "the pages in sight kept their pictures");
-    const auto [rss, peak] = residentKb();
+    const qint64 rss = bench::statusKb("VmRSS:");
+    const qint64 peak = bench::statusKb("VmHWM:");
     std::printf("%d %lld %lld\n", model.current() + 1, rss, peak);
     return 0;
 }
@@ -144,13 +131,7 @@ QList<double> runChild(const QStringList& args, double scale) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    const QByteArray root = home.path().toUtf8();
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::BenchHome home;
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"ludora-bench"_s);
     QCoreApplication::setApplicationName(u"ludora-strip-memory-bench"_s);
@@ -162,12 +143,7 @@ int main(int argc, char** argv) {
     if (service.listenLoopback() == 0)
         bench::fail("the demo service could not listen");
     const demo::DemoCatalog& catalog = service.catalog();
-    const demo::DemoIssue* strip = nullptr;
-    for (const demo::DemoComic& c : catalog.comics())
-        for (const demo::DemoIssue* issue : catalog.issuesOf(c.id))
-            if (c.strip && issue->pageCount >= 100)
-                strip = issue;
-    bench::check(strip, "the demo has a long strip");
+    const demo::DemoIssue* strip = bench::longStrip(catalog);
     const QString endpoint = service.endpoint().toString();
     const QString id = QString::number(strip->id);
 
