@@ -70,31 +70,45 @@ void ReaderChromeButton::setToggle(bool toggle) {
 void ReaderChromeButton::setSymbol(const QString& symbol) {
     if (m_symbol == symbol)
         return;
+    const QSize before = sizeHint();
     m_symbol = symbol;
-    updateGeometry();
+    resized(before);
     update();
 }
 
 void ReaderChromeButton::setLabel(const QString& text, const QFont& font) {
     if (m_label == text && m_labelFont == font)
         return;
+    const QSize before = sizeHint();
     m_label = text;
     m_labelFont = font;
-    updateGeometry();
+    resized(before);
     update();
 }
 
 void ReaderChromeButton::setLabelPadding(double padding) {
+    if (m_labelPadding == padding)
+        return;
     m_labelPadding = padding;
     updateGeometry();
 }
 
 void ReaderChromeButton::setMinimumLabelWidth(double width) {
+    if (m_minimumLabelWidth == width)
+        return;
     m_minimumLabelWidth = width;
     updateGeometry();
 }
 
+void ReaderChromeButton::resized(QSize before) {
+    // A new page number in a label of the same width lays nothing out again.
+    if (sizeHint() != before)
+        updateGeometry();
+}
+
 void ReaderChromeButton::setHelp(const QString& help) {
+    if (m_help == help && toolTip() == help && accessibleName() == help)
+        return;
     m_help = help;
     // The help texts are the program's own, never the service's.
     setToolTip(help);

@@ -78,6 +78,7 @@ protected:
 
 private:
     double contentWidth() const;
+    void resized(QSize before);
     void drawLook(QPainter& painter, double opacity, const QColor& fill, bool ring) const;
 
     ReaderChromeButtonStyle m_style;

@@ -48,6 +48,8 @@ public:
     explicit ReaderCachedText(Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop,
                               QWidget* parent = nullptr);
     const ReaderPaintCache& cache() const { return m_look; }
+    // One line is as tall at any width, so the bars' layouts need not ask.
+    bool hasHeightForWidth() const override { return maxLines() != 1; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
