@@ -149,13 +149,17 @@ protected:
     }
 };
 
+// Looks after each batch of events: given a time, processEvents would go on
+// waiting for more after the frame and add that wait to both sides alike.
 void waitForPaint(const std::function<bool()>& done) {
     QElapsedTimer t;
     t.start();
+    QTimer wake; // never blocks for good
+    wake.start(50);
     while (!done()) {
         if (t.elapsed() > 120'000)
             bench::fail("timed out waiting for a paint");
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 

@@ -138,9 +138,19 @@ TextLabel::TextLabel(const QString& text, const QFont& font, Palette::Role color
 void TextLabel::setText(const QString& text) {
     if (text == m_text)
         return;
+    // One line is as tall for any text: only a new width needs a layout
+    // pass, and only where the layout reads the width.
+    const bool relayout = m_maxLines != 1 || text.isEmpty() != m_text.isEmpty();
+    const bool width = !relayout && sizePolicy().horizontalPolicy() != QSizePolicy::Ignored;
+    // The sizes a layout takes, the widget's own minimum included.
+    const auto sizes = [this] {
+        return std::pair(sizeHint().expandedTo(minimumSize()), minimumSizeHint().expandedTo(minimumSize()));
+    };
+    const auto before = width ? sizes() : std::pair<QSize, QSize>();
     m_text = text;
     m_widest.reset();
-    updateGeometry();
+    if (relayout || (width && sizes() != before))
+        updateGeometry();
     update();
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);

@@ -114,7 +114,9 @@ Api::Api(Options options, QObject* parent)
     restoreSessionCookies();
 }
 
-Api::~Api() = default;
+Api::~Api() {
+    waitForOfflineCopies();
+}
 
 void Api::setUser(std::optional<QJsonObject> user) {
     if (user == m_user)
@@ -341,7 +343,7 @@ QCoro::Task<QJsonObject> Api::call(QString action, Params params) {
     const bool cached = isOfflineCached(action);
     if (!failure) {
         if (cached)
-            saveOfflineCopy(action, params, reply);
+            saveOfflineCopyLater(action, params, reply);
         co_return reply;
     }
     if (failure->status == 0 && cached) {

@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QThreadPool>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -73,6 +74,11 @@ public:
     QString offlineCacheDirectory() const;
     QString offlineCacheFile(const QString& action, const Params& params) const;
     void saveOfflineCopy(const QString& action, const Params& params, const QJsonObject& reply);
+    // The same, written on a thread of its own so a reply is not held up by
+    // the disk; the writes land in order, before any read of a copy and
+    // before the Api goes.
+    void saveOfflineCopyLater(const QString& action, const Params& params, const QJsonObject& reply);
+    void waitForOfflineCopies() const;
     std::optional<QJsonObject> readOfflineCopy(const QString& action, const Params& params) const;
 
     // Session cookies kept in the keyring.
@@ -100,6 +106,7 @@ private:
     QUrl m_endpoint;
     std::shared_ptr<SecretStore> m_secrets;
     QString m_cacheRoot;
+    std::unique_ptr<QThreadPool> m_offlineWrites; // one thread: in order
     int m_requestTimeoutMs = kRequestTimeoutMs;
     int m_requestDeadlineMs = kRequestDeadlineMs;
     QNetworkAccessManager* m_network = nullptr;

@@ -92,7 +92,22 @@ void Api::saveOfflineCopy(const QString& action, const Params& params, const QJs
         QFile::remove(entries[i].absoluteFilePath());
 }
 
+void Api::saveOfflineCopyLater(const QString& action, const Params& params, const QJsonObject& reply) {
+    if (!m_offlineWrites) {
+        m_offlineWrites = std::make_unique<QThreadPool>();
+        m_offlineWrites->setMaxThreadCount(1);
+    }
+    // The Api outlives the write: its destructor waits for it.
+    m_offlineWrites->start([this, action, params, reply] { saveOfflineCopy(action, params, reply); });
+}
+
+void Api::waitForOfflineCopies() const {
+    if (m_offlineWrites)
+        m_offlineWrites->waitForDone();
+}
+
 std::optional<QJsonObject> Api::readOfflineCopy(const QString& action, const Params& params) const {
+    waitForOfflineCopies(); // a copy still being written is read as written
     // A copy was a reply once: one larger than a reply may be, or with a
     // longer list, is not ours to read.
     QFile file(offlineCacheFile(action, params));

@@ -43,6 +43,7 @@ protected:
     }
 
     QStringList cacheFiles() const {
+        api->waitForOfflineCopies(); // written on a thread of their own
         return QDir(api->offlineCacheDirectory()).entryList({u"*.json"_s}, QDir::Files);
     }
 };
@@ -77,6 +78,24 @@ TEST_F(OfflineCacheTest, ServedMarkedOfflineWhenUnreachable) {
             EXPECT_EQ(e, ApiError(u"Connection unavailable. Check your internet and try again."_s, 0));
         }
     }
+}
+
+// The copies are written off the reply's way: each lands all the same, the
+// last reply's copy last, and before the Api goes away.
+TEST_F(OfflineCacheTest, CopiesLandInOrderAndBeforeTheApiGoes) {
+    const Params p{{u"page"_s, u"1"_s}};
+    const QString file = api->offlineCacheFile(u"home"_s, p);
+    int served = 0;
+    service->addAction(u"home"_s, [&](demo::ActionContext&) {
+        return HttpReply::json({{u"items"_s, QJsonArray{++served}}});
+    });
+    for (int i = 0; i < 5; ++i)
+        run(api->call(u"home"_s, p));
+    api.reset();
+    QFile copy(file);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << "written before the Api went";
+    EXPECT_EQ(QJsonDocument::fromJson(copy.readAll()).object().value("items"_L1).toArray().first().toInt(), 5)
+        << "the last reply's copy is the one kept";
 }
 
 TEST_F(OfflineCacheTest, ErrorRepliesAreNeitherStoredNorAnsweredFromTheCopy) {

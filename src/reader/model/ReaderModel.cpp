@@ -97,11 +97,18 @@ QString ReaderModel::title() const {
     if (!m_chapter)
         return m_loading ? u"Opening…"_s : QString();
     const ChapterPages& c = *m_chapter;
-    // The service's label and title keep their own direction in our line.
-    const bool titleFirst = c.label.isEmpty() || u"Issue "_s + c.label == c.title;
-    QString text = c.label.isEmpty() ? bidiIsolated(c.title) : u"Issue "_s + bidiIsolated(c.label);
-    if (issueTitleIsInformative(c.title, c.label, c.comicTitle) && !titleFirst)
-        text += u" · "_s + bidiIsolated(c.title);
+    // The issue's part is the same on every page; worked out once per issue
+    // (its title test compiles patterns), not on every turn.
+    TitleHead& head = m_titleHead;
+    if (!head.made || head.title != c.title || head.label != c.label || head.comicTitle != c.comicTitle) {
+        head = {true, c.title, c.label, c.comicTitle, {}};
+        // The service's label and title keep their own direction in our line.
+        const bool titleFirst = c.label.isEmpty() || u"Issue "_s + c.label == c.title;
+        head.text = c.label.isEmpty() ? bidiIsolated(c.title) : u"Issue "_s + bidiIsolated(c.label);
+        if (issueTitleIsInformative(c.title, c.label, c.comicTitle) && !titleFirst)
+            head.text += u" · "_s + bidiIsolated(c.title);
+    }
+    QString text = head.text;
     if (!m_pages.isEmpty())
         text += u" · "_s + positionText();
     if (c.downloaded)

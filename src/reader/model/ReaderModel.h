@@ -422,6 +422,12 @@ private:
 
     // Published.
     std::optional<ChapterPages> m_chapter;
+    struct TitleHead {
+        bool made = false;
+        QString title, label, comicTitle;
+        QString text;
+    };
+    mutable TitleHead m_titleHead;
     QList<std::shared_ptr<ReaderPage>> m_pages;
     bool m_loading = true;
     std::optional<QString> m_error;

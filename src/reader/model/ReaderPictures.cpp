@@ -1,7 +1,9 @@
 #include "reader/model/ReaderPictures.h"
 
 #include "reader/model/ReaderModel.h"
+#include "reader/model/ReaderSettings.h"
 #include "service/ImageCache.h"
+#include "service/PrefsWatch.h"
 #include "service/SharedOutcome.h"
 
 #include <QUrl>
@@ -25,7 +27,17 @@ bool isWebAddress(const QString& address) {
 } // namespace
 
 ReaderPictures::ReaderPictures(ReaderModel& model)
-    : QObject(&model), m_model(model), m_decoder(new ReaderPageDecoder(this)) {}
+    : QObject(&model), m_model(model), m_decoder(new ReaderPageDecoder(this)), m_look(Look::now()) {
+    // Read from the settings file for every turn it would cost the turn a
+    // good part of its time; every write in this process is told here.
+    connect(&PrefsWatch::shared(), &PrefsWatch::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(ReaderSettings::kFilter) || key == QLatin1String(ReaderSettings::kCrop))
+            m_look = Look::now();
+    });
+    m_aroundTimer.setSingleShot(true);
+    m_aroundTimer.setInterval(kAroundDelayMs);
+    connect(&m_aroundTimer, &QTimer::timeout, this, &ReaderPictures::requestAround);
+}
 
 ReaderPageDecoder::Priority ReaderPictures::priorityOf(int index) const {
     using P = ReaderPageDecoder::Priority;
@@ -51,6 +63,23 @@ void ReaderPictures::requestImages(int c) {
     const auto& pages = m_model.pages();
     if (pages.isEmpty())
         return;
+    // What the next frame shows is asked for now; the pages around, the
+    // release of far ones and the fetch-ahead wait until after that frame.
+    QList<int> shownIndexes{c};
+    if (m_model.paged() && !m_model.spreads().isEmpty())
+        shownIndexes += m_model.spreads().value(m_model.spreadContaining(c));
+    for (int i : std::as_const(shownIndexes))
+        if (i >= 0 && i < pages.size())
+            requestImage(pages[i], m_look);
+    if (!m_aroundTimer.isActive())
+        m_aroundTimer.start();
+}
+
+void ReaderPictures::requestAround() {
+    const int c = m_model.current();
+    const auto& pages = m_model.pages();
+    if (pages.isEmpty() || c < 0 || c >= pages.size())
+        return;
     QList<int> wantedIndexes;
     if (m_model.paged() && !m_model.spreads().isEmpty()) {
         const int s = m_model.spreadContaining(c);
@@ -59,10 +88,9 @@ void ReaderPictures::requestImages(int c) {
                 wantedIndexes += m_model.spreads()[k];
     }
     wantedIndexes += {c, c + 1, c + 2, c + 3, c - 1};
-    const Look look = Look::now();
     for (int i : std::as_const(wantedIndexes))
         if (i >= 0 && i < pages.size())
-            requestImage(pages[i], look);
+            requestImage(pages[i], m_look);
 
     // The keep window: far pictures go, their shape stays so nothing moves.
     const QSet<int> live = m_model.livePages();
@@ -127,7 +155,7 @@ ReaderPictures::Look ReaderPictures::Look::now() {
 
 void ReaderPictures::requestImage(const std::shared_ptr<ReaderPage>& page) {
     if (!page->loading)
-        requestImage(page, Look::now());
+        requestImage(page, m_look);
 }
 
 void ReaderPictures::requestImage(const std::shared_ptr<ReaderPage>& page, const Look& look) {
@@ -285,6 +313,7 @@ void ReaderPictures::updateEstimate() {
 }
 
 void ReaderPictures::rerender() {
+    m_look = Look::now();
     const QSet<int> live = m_model.livePages();
     for (const auto& page : m_model.pages()) {
         page->made.clear();

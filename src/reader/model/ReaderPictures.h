@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -30,6 +31,9 @@ public:
     static constexpr int kFarPage = 16;
     static constexpr int kKeepBehind = 10;
     static constexpr int kKeepAhead = 14;
+    // The pages around a new page are asked for this long after it, once
+    // its frame is painted.
+    static constexpr int kAroundDelayMs = 5;
 
     static const QString kLoading;
     static const QString kRetrying;
@@ -51,7 +55,7 @@ public:
     void openGate();
 
 private:
-    // The look a batch of requests is made in, read from the settings once.
+    // The look pictures are made in.
     struct Look {
         int look = 0;
         bool trim = false;
@@ -59,6 +63,7 @@ private:
         static Look now();
     };
     void requestImage(const std::shared_ptr<ReaderPage>& page, const Look& look);
+    void requestAround();
     ReaderPageDecoder::Priority priorityOf(int index) const;
     bool wanted(int index, quint64 token) const;
     void applyImage(ReaderPage& page, const PageImages::Result& result, const QString& key, int width);
@@ -74,6 +79,8 @@ private:
     QSet<int> m_shownWaiting;              // shown pages whose picture is on its way
     std::shared_ptr<SharedOutcome> m_gate; // open once they all have it
     QStringList m_prefetch;                // addresses to fetch ahead once those are in
+    Look m_look;                           // as the settings say, followed on each write
+    QTimer m_aroundTimer;                  // the pages around, after the frame
 };
 
 } // namespace ludora

@@ -393,6 +393,25 @@ void ReaderStage::place() {
 void ReaderStage::placeChrome() {
     const int W = width();
     const int H = height();
+    // Raising restacks and repaints; the chrome is raised only when
+    // something came above it, not on every page.
+    QList<QWidget*> stack;
+    for (ReaderSlidingChrome* p : {m_controlBar, m_endCard, m_autoPill})
+        if (QWidget* w = p->widget())
+            stack.append(w);
+    stack.append(m_progress);
+    for (ReaderSlidingChrome* p : {m_panelLayer, m_settingsPanel})
+        if (QWidget* w = p->widget())
+            stack.append(w);
+    QList<QWidget*> top;
+    for (QObject* child : children())
+        if (child->isWidgetType())
+            top.append(static_cast<QWidget*>(child));
+    const bool restack = top.size() < stack.size() || top.mid(top.size() - stack.size()) != stack;
+    const auto raise = [restack](QWidget* w) {
+        if (restack)
+            w->raise();
+    };
     // The chrome column stacks from 18 points above the bottom, 12 apart.
     int bottom = H - 18;
     for (ReaderSlidingChrome* p : {m_controlBar, m_endCard}) {
@@ -405,7 +424,7 @@ void ReaderStage::placeChrome() {
         const int top = bottom - size.height() + shadow.bottom();
         const int slid = top + int(std::lround(ReaderSlidingChrome::slide(H - top, p->progress())));
         w->setGeometry((W - size.width()) / 2, slid, size.width(), size.height());
-        w->raise();
+        raise(w);
         if (p->shown())
             bottom = top + shadow.top() - 12;
     }
@@ -415,12 +434,12 @@ void ReaderStage::placeChrome() {
         const int top =
             14 - int(std::lround(ReaderSlidingChrome::slide(14 + size.height(), m_autoPill->progress())));
         w->setGeometry(W - right - size.width(), top, size.width(), size.height());
-        w->raise();
+        raise(w);
     }
-    m_progress->raise();
+    raise(m_progress);
     if (QWidget* w = m_panelLayer->widget()) {
         w->setGeometry(rect());
-        w->raise();
+        raise(w);
     }
     if (QWidget* w = m_settingsPanel->widget()) {
         // A panel that draws its own shadow around it is placed by the panel.
@@ -431,7 +450,7 @@ void ReaderStage::placeChrome() {
         const int slid =
             x + int(std::lround(ReaderSlidingChrome::slide(14 + hint.width(), m_settingsPanel->progress())));
         w->setGeometry(slid, 14 - shadow.top(), hint.width(), height);
-        w->raise();
+        raise(w);
     }
 }
 

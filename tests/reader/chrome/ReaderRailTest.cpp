@@ -54,9 +54,46 @@ TEST_F(Rail, AThumbnailLoadsItsOwnAddressElseThePage) {
     rail.show();
     EXPECT_EQ(rail.addressOf(0), issue.thumbs[0]);
     EXPECT_EQ(rail.addressOf(1), issue.pages[1]) << "no thumbnail: the full page";
-    ASSERT_TRUE(rail.loaderOf(1));
+    // The shown page has no picture to wait for here: the rail waits a while.
+    ASSERT_TRUE(test::waitUntil([&] { return rail.loaderOf(1) != nullptr; }, "the thumbnails load"));
     EXPECT_EQ(rail.loaderOf(1)->url(), issue.pages[1]);
     EXPECT_EQ(rail.loaderOf(1)->width(), 128) << "twice the bottom rail's 64 points";
+}
+
+// The thumbnails' files and decodes would compete with the page the issue
+// opens at: they are asked for once it has its picture, and then drawn.
+TEST_F(Rail, ThumbnailsWaitForTheShownPagesPictureThenShow) {
+    const demo::DemoIssue& source = issueOf(1);
+    ChapterPages issue;
+    issue.id = source.id;
+    issue.comicId = source.comicId;
+    for (int n = 1; n <= 6; ++n)
+        issue.pages.append(service->mediaUrl(service->catalog().pagePath(source, n)));
+    ReaderModel& model = makeReader();
+    model.applyChapter(issue, 1);
+    ReaderRail rail(model, true);
+    rail.resize(600, 132);
+    rail.show();
+    ASSERT_FALSE(model.pages()[0]->hasImage());
+    EXPECT_EQ(rail.loaders(), 0) << "nothing asked before the shown page's picture";
+
+    ASSERT_TRUE(test::waitUntil([&] { return rail.loaders() > 0; }, "the thumbnails asked for"));
+    EXPECT_TRUE(model.pages()[0]->hasImage()) << "asked for once the shown page has its picture";
+
+    // Drawn from a copy made off the paint: the top of the box (above where
+    // a spinner turns) shows more than its placeholder once that copy is in.
+    const QRect item = rail.itemRect(1);
+    const QRect box(item.x() + 8, item.y() + 6, 48, 16);
+    const auto placeholderOnly = [&] {
+        const QImage shot = rail.viewport()->grab(box).toImage();
+        const QRgb first = shot.pixel(0, 0);
+        for (int y = 0; y < shot.height(); y += 3)
+            for (int x = 0; x < shot.width(); x += 3)
+                if (shot.pixel(x, y) != first)
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return !placeholderOnly(); }, "the second thumbnail drawn"));
 }
 
 TEST_F(Rail, AClickGoesToThePageAndTheRailCentresIt) {

@@ -70,31 +70,52 @@ void ReaderChromeButton::setToggle(bool toggle) {
 void ReaderChromeButton::setSymbol(const QString& symbol) {
     if (m_symbol == symbol)
         return;
+    const QSize before = sizeHint();
     m_symbol = symbol;
-    updateGeometry();
+    resized(before);
     update();
 }
 
 void ReaderChromeButton::setLabel(const QString& text, const QFont& font) {
     if (m_label == text && m_labelFont == font)
         return;
+    const QSize before = sizeHint();
     m_label = text;
-    m_labelFont = font;
-    updateGeometry();
+    // The metrics are kept with the font data they found, so a new page
+    // number is measured at once; measured here, not in every size asked
+    // and every look drawn.
+    if (m_labelFont != font || !m_labelMetrics) {
+        m_labelFont = font;
+        m_labelMetrics.emplace(font);
+    }
+    m_labelAdvance = text.isEmpty() ? 0 : m_labelMetrics->horizontalAdvance(text);
+    resized(before);
     update();
 }
 
 void ReaderChromeButton::setLabelPadding(double padding) {
+    if (m_labelPadding == padding)
+        return;
     m_labelPadding = padding;
     updateGeometry();
 }
 
 void ReaderChromeButton::setMinimumLabelWidth(double width) {
+    if (m_minimumLabelWidth == width)
+        return;
     m_minimumLabelWidth = width;
     updateGeometry();
 }
 
+void ReaderChromeButton::resized(QSize before) {
+    // A new page number in a label of the same width lays nothing out again.
+    if (sizeHint() != before)
+        updateGeometry();
+}
+
 void ReaderChromeButton::setHelp(const QString& help) {
+    if (m_help == help && toolTip() == help && accessibleName() == help)
+        return;
     m_help = help;
     // The help texts are the program's own, never the service's.
     setToolTip(help);
@@ -115,7 +136,7 @@ double ReaderChromeButton::contentWidth() const {
     if (!m_label.isEmpty()) {
         if (w > 0)
             w += kSymbolGap;
-        w += std::max(QFontMetricsF(m_labelFont).horizontalAdvance(m_label), m_minimumLabelWidth);
+        w += std::max(m_labelAdvance, m_minimumLabelWidth);
     }
     return w + 2 * m_labelPadding;
 }
@@ -196,7 +217,7 @@ void ReaderChromeButton::drawLook(QPainter& p, double opacity, const QColor& fil
     if (!m_label.isEmpty()) {
         p.setFont(m_labelFont);
         p.setPen(ink);
-        const double w = std::max(QFontMetricsF(m_labelFont).horizontalAdvance(m_label), m_minimumLabelWidth);
+        const double w = std::max(m_labelAdvance, m_minimumLabelWidth);
         p.drawText(QRectF(x, r.top(), w, r.height()), Qt::AlignCenter | Qt::TextSingleLine, m_label);
     }
 }

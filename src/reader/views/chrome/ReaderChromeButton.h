@@ -4,8 +4,10 @@
 
 #include <QAbstractButton>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace ludora {
 
@@ -78,12 +80,15 @@ protected:
 
 private:
     double contentWidth() const;
+    void resized(QSize before);
     void drawLook(QPainter& painter, double opacity, const QColor& fill, bool ring) const;
 
     ReaderChromeButtonStyle m_style;
     QString m_symbol;
     QString m_label;
     QFont m_labelFont = ReaderChromeButtonStyle::labelFont();
+    std::optional<QFontMetricsF> m_labelMetrics;
+    double m_labelAdvance = 0;
     double m_labelPadding = 0;
     double m_minimumLabelWidth = 0;
     QString m_help;

@@ -30,6 +30,12 @@ ReaderCachedText::ReaderCachedText(Qt::Alignment alignment, QWidget* parent)
     setAlignment(alignment);
 }
 
+QSize ReaderCachedText::sizeHint() const {
+    if (m_hint.lines != maxLines() || m_hint.text != text() || m_hint.font != textFont())
+        m_hint = {text(), textFont(), maxLines(), TextLabel::sizeHint()};
+    return m_hint.size;
+}
+
 void ReaderCachedText::paintEvent(QPaintEvent*) {
     if (text().isEmpty())
         return;

@@ -48,6 +48,10 @@ public:
     explicit ReaderCachedText(Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop,
                               QWidget* parent = nullptr);
     const ReaderPaintCache& cache() const { return m_look; }
+    // One line is as tall at any width, so the bars' layouts need not ask.
+    bool hasHeightForWidth() const override { return maxLines() != 1; }
+    // Measured once per text, not on each size a layout or a new text asks.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +59,13 @@ protected:
 private:
     Qt::Alignment m_alignment;
     ReaderPaintCache m_look;
+    struct Hint {
+        QString text;
+        QFont font;
+        int lines = -1;
+        QSize size;
+    };
+    mutable Hint m_hint;
 };
 
 } // namespace ludora

@@ -5,6 +5,7 @@
 #include "components/RemoteImage.h"
 #include "components/TextLabel.h"
 #include "reader/model/ReaderModel.h"
+#include "reader/model/ReaderPage.h"
 #include "reader/views/chrome/ReaderChromeColors.h"
 #include "reader/views/chrome/ReaderHoverRegions.h"
 
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
@@ -72,6 +74,13 @@ ReaderRail::ReaderRail(ReaderModel& model, bool bottom, QWidget* parent)
     m_spinner.setDuration(1000);
     m_spinner.setLoopCount(-1);
     connect(&m_spinner, &QVariantAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
+
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setInterval(kHoldMs);
+    connect(&m_holdTimer, &QTimer::timeout, this, [this] {
+        m_holdOver = true;
+        loadVisible();
+    });
 
     ReaderHoverRegions::of(model).watch(this);
     connect(&model, &ReaderModel::changed, this, &ReaderRail::sync);
@@ -199,7 +208,8 @@ void ReaderRail::sync() {
         m_pageSet = m_model->pageSet();
         qDeleteAll(m_loaders);
         m_loaders.clear();
-        m_scaled.clear();
+        dropScaled();
+        m_holdOver = false; // a new issue's first page comes first again
         m_current = -1;
         m_focus = 0;
         updateRange();
@@ -214,15 +224,45 @@ void ReaderRail::sync() {
     viewport()->update();
 }
 
+bool ReaderRail::holdsForShownPage() {
+    // The thumbnails' files and decodes would compete with the shown page's
+    // own picture: they wait for it (or for its failure), and not forever.
+    if (m_holdOver || !m_model)
+        return false;
+    const auto& pages = m_model->pages();
+    const int c = m_model->current();
+    ReaderPage* page = c >= 0 && c < pages.size() ? pages[c].get() : nullptr;
+    if (!page || page->hasImage() || page->failed()) {
+        disconnect(m_heldWatch);
+        m_heldFor = nullptr;
+        return false;
+    }
+    if (m_heldFor != page) {
+        disconnect(m_heldWatch);
+        m_heldFor = page;
+        m_heldWatch = connect(page, &ReaderPage::changed, this, [this] {
+            if (!holdsForShownPage())
+                loadVisible();
+        });
+    }
+    if (!m_holdTimer.isActive())
+        m_holdTimer.start();
+    return true;
+}
+
 void ReaderRail::loadVisible() {
     const auto [first, last] = visibleRange();
     if (first > last)
         return;
+    if (holdsForShownPage())
+        return;
+    m_holdTimer.stop();
+    m_holdOver = true; // the rail's own pictures come quickly from now on
     const int from = std::max(0, first - kKeepAround);
     const int to = std::min(count() - 1, last + kKeepAround);
     for (auto it = m_loaders.begin(); it != m_loaders.end();) {
         if (it.key() < from - kKeepAround || it.key() > to + kKeepAround) {
-            m_scaled.remove(it.key());
+            dropScaled(it.key());
             delete it.value();
             it = m_loaders.erase(it);
         } else {
@@ -235,7 +275,7 @@ void ReaderRail::loadVisible() {
         if (!loader) {
             loader = new RemoteImage(this);
             connect(loader, &RemoteImage::imageChanged, this, [this, i] {
-                m_scaled.remove(i);
+                dropScaled(i);
                 viewport()->update();
                 loadVisible();
             });
@@ -250,15 +290,49 @@ void ReaderRail::loadVisible() {
         m_spinner.stop();
 }
 
-QPixmap ReaderRail::scaled(int index, const QImage& image, QSize box) {
-    const qreal dpr = devicePixelRatioF();
-    const QSize device = (QSizeF(box) * dpr).toSize();
-    QPixmap& cached = m_scaled[index];
-    if (cached.isNull() || cached.size() != QSize(image.size().scaled(device, Qt::KeepAspectRatio))) {
-        cached = QPixmap::fromImage(image.scaled(device, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        cached.setDevicePixelRatio(dpr);
+void ReaderRail::dropScaled(std::optional<int> index) {
+    if (index) {
+        m_scaled.remove(*index);
+        m_scaling.remove(*index);
+    } else {
+        m_scaled.clear();
+        m_scaling.clear();
     }
-    return cached;
+}
+
+QImage ReaderRail::scaled(int index, const QImage& image, QSize box) {
+    const qreal dpr = devicePixelRatioF();
+    const QSize size = image.size().scaled((QSizeF(box) * dpr).toSize(), Qt::KeepAspectRatio);
+    const auto made = m_scaled.constFind(index);
+    if (made != m_scaled.cend() && made->size() == size)
+        return *made;
+    // Scaled on the pool, never in a paint: the first page of an issue
+    // must not wait for a column of thumbnails.
+    const auto asked = m_scaling.constFind(index);
+    if (asked == m_scaling.cend() || asked->size != size) {
+        const quint64 serial = ++m_scaleSerial;
+        m_scaling.insert(index, {serial, size});
+        QPointer<ReaderRail> self(this);
+        QThreadPool::globalInstance()->start([self, index, serial, image, size, dpr] {
+            QImage copy = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            copy.setDevicePixelRatio(dpr);
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, index, serial, copy = std::move(copy)] {
+                    if (!self)
+                        return;
+                    const auto it = self->m_scaling.constFind(index);
+                    if (it == self->m_scaling.cend() || it->serial != serial)
+                        return; // a new picture or a new size asked since
+                    self->m_scaling.erase(it);
+                    self->m_scaled.insert(index, copy);
+                    self->viewport()->update();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    // Until then the one made before, at whatever size, or none.
+    return made != m_scaled.cend() ? *made : QImage();
 }
 
 void ReaderRail::paintThumb(QPainter& p, int index, const QRect& item, bool on, bool saved) {
@@ -269,12 +343,13 @@ void ReaderRail::paintThumb(QPainter& p, int index, const QRect& item, bool on, 
     p.setClipPath(shape);
     p.fillRect(box, ReaderChromeColors::placeholder());
     const RemoteImage* loader = m_loaders.value(index);
-    if (loader && loader->hasImage()) {
-        const QPixmap picture = scaled(index, loader->image(), box.size().toSize());
+    const QImage picture =
+        loader && loader->hasImage() ? scaled(index, loader->image(), box.size().toSize()) : QImage();
+    if (!picture.isNull()) {
         const QSizeF size = QSizeF(picture.size()) / picture.devicePixelRatio();
-        p.drawPixmap(
-            QPointF(box.x() + (box.width() - size.width()) / 2, box.y() + (box.height() - size.height()) / 2),
-            picture);
+        const QRectF at(box.x() + (box.width() - size.width()) / 2,
+                        box.y() + (box.height() - size.height()) / 2, size.width(), size.height());
+        p.drawImage(at, picture);
     } else {
         // A small spinner while the picture loads.
         const QRectF ring(box.center() - QPointF(7, 7), QSizeF(14, 14));

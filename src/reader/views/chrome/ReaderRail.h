@@ -2,16 +2,20 @@
 
 #include <QAbstractScrollArea>
 #include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace ludora {
 
 class ReaderModel;
+class ReaderPage;
 class RemoteImage;
 
 // The strip of page thumbnails beside the pages: a column at the left or a
@@ -80,8 +84,11 @@ private:
     void updateRange();
     void centreOn(int index, bool animated);
     void loadVisible();
+    bool holdsForShownPage();
     void paintThumb(QPainter& p, int index, const QRect& box, bool on, bool saved);
-    QPixmap scaled(int index, const QImage& image, QSize box);
+    // The thumbnail at the box's device size once made; made on the pool.
+    QImage scaled(int index, const QImage& image, QSize box);
+    void dropScaled(std::optional<int> index = std::nullopt);
 
     QPointer<ReaderModel> m_model;
     bool m_bottom;
@@ -92,7 +99,19 @@ private:
     QVariantAnimation m_scroll;
     QVariantAnimation m_spinner;
     QHash<int, RemoteImage*> m_loaders;
-    QHash<int, QPixmap> m_scaled; // by index, at the box's device size
+    QHash<int, QImage> m_scaled; // by index, at the box's device size
+    struct Scaling {
+        quint64 serial = 0;
+        QSize size;
+    };
+    QHash<int, Scaling> m_scaling; // asked of the pool, by index
+    quint64 m_scaleSerial = 0;
+    // Until the first shown page has its picture the thumbnails wait.
+    static constexpr int kHoldMs = 1500;
+    QPointer<ReaderPage> m_heldFor;
+    QMetaObject::Connection m_heldWatch;
+    bool m_holdOver = false;
+    QTimer m_holdTimer;
 };
 
 // Tells screen readers about the rail's thumbnails; once is enough.

@@ -208,12 +208,13 @@ void ReaderTopBar::sync() {
     m_comments->setVisible(loaded);
     m_comments->setOn(m.showComments());
     const qint64 count = chapter ? chapter->commentCount : 0;
+    const QString commentsName = count >= 1 ? u"Comments (C), "_s + commentsText(count) : m_comments->help();
+    if (m_comments->accessibleName() != commentsName)
+        m_comments->setAccessibleName(commentsName);
     if (count >= 1) {
         m_comments->setLabel(QString::number(count), ReaderChromeColors::font(11, QFont::DemiBold));
         m_comments->setLabelPadding(6);
-        m_comments->setAccessibleName(u"Comments (C), "_s + commentsText(count));
     } else {
-        m_comments->setAccessibleName(m_comments->help());
         m_comments->setLabel({});
         m_comments->setLabelPadding(0);
     }
