@@ -130,7 +130,8 @@ TEST_F(ReaderPicturesTest, AFarPageWhoseFileArrivesLateIsNotDecoded) {
     ReaderModel& model = makeModel();
     ASSERT_TRUE(open(model, strip.id));
     const auto slow = model.pages()[1];
-    ASSERT_TRUE(slow->loading);
+    // The pages around are asked for after the shown page's frame.
+    ASSERT_TRUE(waitFor([&] { return slow->loading; }));
     EXPECT_EQ(slow->status(), ReaderPictures::kLoading);
     model.setCurrent(20);
     ASSERT_TRUE(settled(model));
