@@ -199,8 +199,11 @@ void DetailView::setExpanded(bool expanded) {
 void DetailView::showEvent(QShowEvent* event) {
     QScrollArea::showEvent(event);
     // Tab switches show the page again; it loads on its first show only.
-    if (m_shown)
+    if (m_shown) {
+        m_side->reloadGoal();
+        scheduleRefresh();
         return;
+    }
     m_shown = true;
     startLoad();
 }

@@ -556,6 +556,33 @@ TEST_F(DetailViewTest, GoalSheetSavesAndTheCardFollows) {
     EXPECT_EQ(side->goalButton()->text(), u"Set goal"_s);
 }
 
+// A goal changed elsewhere (the profile's list) shows when the page is
+// shown again, though nothing on the page itself changed.
+TEST_F(DetailViewTest, AGoalSetElsewhereShowsWhenThePageIsShownAgain) {
+    open(3);
+    ASSERT_TRUE(loaded());
+    QApplication::processEvents();
+    DetailSideColumn* side = view->sideColumn();
+    ASSERT_EQ(side->goalButton()->text(), u"Set goal"_s);
+
+    view->hide();
+    QMap<QString, Prefs::Goal> goals = Prefs::goals();
+    goals.insert(u"3"_s, {QDate::currentDate().addDays(10).toString(u"yyyy-MM-dd"_s), u"Comic"_s});
+    Prefs::saveGoals(goals);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return side->goalButton()->text() == u"Change goal"_s; }));
+    EXPECT_TRUE(side->removeGoalButton()->isVisible());
+    EXPECT_TRUE(side->goalLabel()->text().contains(u" · 10 days · about "_s))
+        << side->goalLabel()->text().toStdString();
+
+    // And goes when it is removed there.
+    view->hide();
+    Prefs::saveGoals({});
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return side->goalButton()->text() == u"Set goal"_s; }));
+    EXPECT_FALSE(side->removeGoalButton()->isVisible());
+}
+
 // From the keyboard and a screen reader: Return in the day grid saves, the
 // month arrows have names, and the heading reads without isolation marks.
 TEST_F(DetailViewTest, GoalSheetWorksFromTheKeyboardAndReadsCleanly) {
