@@ -361,6 +361,33 @@ TEST_F(DetailViewTest, ARemovalThatFailsIsNotReportedAsDone) {
     EXPECT_NE(shell->toasts.last().text, u"Download removed"_s);
 }
 
+// Issues that arrive are shown and laid out before anything else runs: a
+// pass left for later came after the frame already due, which showed the
+// page without them and then moved everything.
+TEST_F(DetailViewTest, ArrivingIssuesAreShownAndLaidOutAtOnce) {
+    open(demo::cases::kManyIssuesComic);
+    DetailIssueList* list = view->issuePanel()->list();
+    struct Seen {
+        int rows;
+        int issues;
+        bool laidOut;
+    };
+    QList<Seen> seen;
+    QObject::connect(&view->model(), &DetailModel::issuesChanged, list, [&] {
+        seen.append({list->rowCount(), int(view->model().issues().size()),
+                     list->height() == list->heightForWidth(list->width())});
+    });
+    ASSERT_TRUE(loaded());
+    view->model().toggleOrder();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 5000));
+    for (const Seen& s : seen) {
+        EXPECT_GT(s.issues, 0);
+        EXPECT_EQ(s.rows, s.issues);
+        EXPECT_TRUE(s.laidOut);
+    }
+    EXPECT_EQ(view->model().order(), u"desc"_s);
+}
+
 TEST_F(DetailViewTest, FindFieldSearchesOnceAfterTheTypingStops) {
     open(demo::cases::kManyIssuesComic);
     ASSERT_TRUE(loaded());
