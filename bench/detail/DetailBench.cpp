@@ -291,7 +291,14 @@ int main(int argc, char** argv) {
         view.resize(1100, 860);
         first.arm(
             &view, {u"detail"_s, u"chapters"_s},
-            [&] { return view.model().detail() && view.issuePanel()->list()->rowCount() == 500; }, replies);
+            [&] {
+                // The issues shown and laid out: rows squeezed into the old
+                // height are not the page the user waits for.
+                const DetailIssueList* list = view.issuePanel()->list();
+                return view.model().detail() && list->rowCount() == 500 &&
+                       list->height() == list->heightForWidth(list->width());
+            },
+            replies);
         view.show();
         const double ms = first.wait("the comic page");
         waitUntil([&] { return !view.model().loading(); }, "the page's loads");

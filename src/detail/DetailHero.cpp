@@ -107,13 +107,28 @@ public:
     using QWidget::QWidget;
 
 protected:
+    // Drawn once per size: stroking the curve on every frame costs more
+    // than the rest of the cover.
     void paintEvent(QPaintEvent*) override {
+        const qreal dpr = devicePixelRatioF();
+        if (m_outline.isNull() || m_outline.size() != size() * dpr || m_outline.devicePixelRatio() != dpr) {
+            QPixmap pix(size() * dpr);
+            pix.setDevicePixelRatio(dpr);
+            pix.fill(Qt::transparent);
+            QPainter q(&pix);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setPen(QPen(QColor(255, 255, 255, 20), 1));
+            q.setBrush(Qt::NoBrush);
+            q.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCoverRadius, kCoverRadius);
+            q.end();
+            m_outline = pix;
+        }
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255, 20), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCoverRadius, kCoverRadius);
+        p.drawPixmap(0, 0, m_outline);
     }
+
+private:
+    QPixmap m_outline;
 };
 
 // The cover with its own context menu: copy the link, open the website.
@@ -364,32 +379,27 @@ bool DetailHero::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void DetailHero::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+void DetailHero::paintBand(QPainter& p, const QColor& background) const {
     const QRectF band(rect());
-    const QColor background = Palette::background();
-    p.fillRect(band, background);
     if (!m_blurred.isNull()) {
-        const qreal dpr = devicePixelRatioF();
-        if (m_backdropScaled.isNull() || m_backdropScaled.size() != (size() * dpr)) {
-            // The cover filling the band, 1.3 times larger about its centre.
-            const QSizeF target = band.size() * 1.3;
-            const QSizeF source(m_blurred.size());
-            const qreal scale = std::max(target.width() / source.width(), target.height() / source.height());
-            const QSizeF drawn = source * scale;
-            QPixmap pix(size() * dpr);
-            pix.setDevicePixelRatio(dpr);
-            pix.fill(Qt::transparent);
-            QPainter q(&pix);
-            q.setRenderHint(QPainter::SmoothPixmapTransform);
-            q.drawImage(
-                QRectF(QPointF(band.center().x() - drawn.width() / 2, band.center().y() - drawn.height() / 2),
-                       drawn),
-                m_blurred);
-            m_backdropScaled = pix;
-        }
+        // The cover filling the band, 1.3 times larger about its centre.
+        const qreal dpr = p.device()->devicePixelRatioF();
+        const QSizeF target = band.size() * 1.3;
+        const QSizeF source(m_blurred.size());
+        const qreal scale = std::max(target.width() / source.width(), target.height() / source.height());
+        const QSizeF drawn = source * scale;
+        QPixmap pix(size() * dpr);
+        pix.setDevicePixelRatio(dpr);
+        pix.fill(Qt::transparent);
+        QPainter q(&pix);
+        q.setRenderHint(QPainter::SmoothPixmapTransform);
+        q.drawImage(
+            QRectF(QPointF(band.center().x() - drawn.width() / 2, band.center().y() - drawn.height() / 2),
+                   drawn),
+            m_blurred);
+        q.end();
         p.setOpacity(0.62);
-        p.drawPixmap(0, 0, m_backdropScaled);
+        p.drawPixmap(0, 0, pix);
         p.setOpacity(1);
     }
     QLinearGradient fade(band.topLeft(), band.bottomLeft());
@@ -402,6 +412,26 @@ void DetailHero::paintEvent(QPaintEvent*) {
     fade.setColorAt(0.55, at(0.72));
     fade.setColorAt(1, at(1));
     p.fillRect(band, fade);
+}
+
+void DetailHero::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor background = Palette::background();
+    const qreal dpr = devicePixelRatioF();
+    // The band (background, backdrop and fade) is composed once per size
+    // and look, then copied.
+    if (m_backdropScaled.isNull() || m_backdropScaled.size() != (size() * dpr) ||
+        m_backdropScaled.devicePixelRatio() != dpr || m_bandBackground != background) {
+        QPixmap pix(size() * dpr);
+        pix.setDevicePixelRatio(dpr);
+        pix.fill(background);
+        QPainter q(&pix);
+        paintBand(q, background);
+        q.end();
+        m_backdropScaled = pix;
+        m_bandBackground = background;
+    }
+    p.drawPixmap(0, 0, m_backdropScaled);
 
     // The cover's shadow, under the cover itself.
     const QRect cover(m_coverBox->mapTo(this, QPoint(0, 0)), m_coverBox->size());

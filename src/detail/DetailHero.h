@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QStringList>
 #include <QWidget>
 
 class QBoxLayout;
 class QVBoxLayout;
+
+class QPainter;
 
 namespace ludora {
 
@@ -55,6 +58,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void paintBand(QPainter& p, const QColor& background) const;
     void place();
     void rebuildChips(const QStringList& genres);
     void backdropChanged();
@@ -86,7 +90,8 @@ private:
     RemoteImage* m_backdrop;
     QString m_backdropUrl;
     QImage m_blurred;
-    QPixmap m_backdropScaled;
+    QPixmap m_backdropScaled; // the whole band, see paintBand
+    QColor m_bandBackground;
 };
 
 } // namespace ludora

@@ -73,6 +73,12 @@ void DetailIssueList::refresh() {
     const DetailModel& model = m_view.model();
     const QList<Issue>& issues = model.issues();
     const auto& active = m_view.downloads().active();
+    // Most passes of the page change other sections: the rows stay as built.
+    Inputs inputs{issues,         model.readIds(), model.finished(),   model.downloaded(),
+                  model.resume(), active,          model.comic().title};
+    if (m_inputs == inputs)
+        return;
+    m_inputs = std::move(inputs);
     const qint64 focusedId = m_current >= 0 && m_current < m_rows.size() ? m_rows.at(m_current).id : 0;
     QList<Row> rows;
     rows.reserve(issues.size());
@@ -197,7 +203,7 @@ void DetailIssueList::paintEvent(QPaintEvent* event) {
     }
 }
 
-void DetailIssueList::paintRow(QPainter& p, const Row& row, int index) {
+void DetailIssueList::paintRow(QPainter& p, Row& row, int index) {
     const DetailTexts::IssueInfo& info = row.info;
     const QRectF r(0, row.top, width(), row.height);
     const qreal dpr = devicePixelRatioF();
@@ -259,19 +265,28 @@ void DetailIssueList::paintRow(QPainter& p, const Row& row, int index) {
                       (info.progress ? kTextGap + 2 + kBarHeight : 0);
     qreal y = r.top() + (r.height() - block) / 2;
     p.setOpacity(info.read && !info.current ? 0.65 : 1.0);
-    auto line = [&](const QString& text, const QFont& font, const QColor& color, int height) {
+    if (row.shownWidth != textWidth) {
+        const auto elided = [&](const QString& text, const QFont& font) {
+            return text.isEmpty() ? QString()
+                                  : QFontMetricsF(font).elidedText(text, Qt::ElideRight, textWidth);
+        };
+        row.shownWidth = textWidth;
+        row.shownName = elided(info.name, nameFont());
+        row.shownSubtitle = elided(info.subtitle, smallFont());
+        row.shownLine = elided(info.line, smallFont());
+    }
+    auto line = [&](const QString& shown, const QFont& font, const QColor& color, int height) {
         p.setFont(font);
         p.setPen(color);
-        const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, textWidth);
         p.drawText(QRectF(left, y, textWidth, height), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    shown);
         y += height + kTextGap;
     };
-    line(info.name, nameFont(), Palette::ink(), nameHeight);
+    line(row.shownName, nameFont(), Palette::ink(), nameHeight);
     if (!info.subtitle.isEmpty())
-        line(info.subtitle, smallFont(), Palette::ink2(), smallHeight);
+        line(row.shownSubtitle, smallFont(), Palette::ink2(), smallHeight);
     if (!info.line.isEmpty())
-        line(info.line, smallFont(), info.current ? Palette::accent() : Palette::ink2(), smallHeight);
+        line(row.shownLine, smallFont(), info.current ? Palette::accent() : Palette::ink2(), smallHeight);
     if (info.progress) {
         DetailProgressBar::paint(p, QRectF(left, y + 2, std::min<qreal>(kBarMaxWidth, textWidth), kBarHeight),
                                  *info.progress);

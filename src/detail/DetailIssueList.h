@@ -1,10 +1,15 @@
 #pragma once
 
+#include "detail/DetailModel.h"
 #include "detail/DetailPaintedRows.h"
 #include "detail/DetailTexts.h"
+#include "service/Downloads.h"
 
 #include <QHash>
 #include <QList>
+#include <QMap>
+#include <QSet>
+#include <optional>
 
 namespace ludora {
 
@@ -68,9 +73,25 @@ private:
         DetailTexts::IssueInfo info;
         int top = 0;
         int height = 0;
+        // The texts as drawn, elided for `shownWidth`.
+        qreal shownWidth = -1;
+        QString shownName;
+        QString shownSubtitle;
+        QString shownLine;
+    };
+    // What the rows are built from; equal inputs give the same rows.
+    struct Inputs {
+        QList<Issue> issues;
+        QSet<qint64> readIds;
+        QSet<qint64> finished;
+        QSet<qint64> downloaded;
+        std::optional<DetailModel::Resume> resume;
+        QMap<qint64, Downloads::Progress> active;
+        QString comicTitle;
+        friend bool operator==(const Inputs&, const Inputs&) = default;
     };
     int heightOf(const DetailTexts::IssueInfo& info) const;
-    void paintRow(QPainter& p, const Row& row, int index);
+    void paintRow(QPainter& p, Row& row, int index);
     void setHover(int row);
     void setCurrent(int row);
     void ensureRowVisible(int row);
@@ -89,6 +110,7 @@ private:
     DetailView& m_view;
     QHash<qint64, TitleTest> m_titleTests;
     QList<Row> m_rows;
+    std::optional<Inputs> m_inputs;
     int m_total = 0;
     int m_hover = -1;
     int m_pressed = -1;

@@ -232,6 +232,10 @@ void DetailSideColumn::refresh() {
 
 void DetailSideColumn::refreshProgress() {
     const QList<DetailModel::MapCell>& map = m_view.model().map();
+    // The card is built from the map alone.
+    if (m_mapShown == map)
+        return;
+    m_mapShown = map;
     m_progressCard->setVisible(!map.isEmpty());
     if (map.isEmpty()) {
         m_map->setCells({});
@@ -255,12 +259,17 @@ void DetailSideColumn::refreshProgress() {
 
 void DetailSideColumn::refreshGoal() {
     const DetailModel& m = m_view.model();
-    const QMap<QString, Prefs::Goal> goals = Prefs::goals();
-    const QString key = QString::number(m.comic().id);
-    const bool hasGoal = goals.contains(key);
-    std::optional<Prefs::Goal> goal;
-    if (hasGoal)
-        goal = goals.value(key);
+    // The stored goals are read when this page changed them or was shown
+    // again, not on every pass.
+    if (!m_goalRead || m_goalTickRead != m_view.goalTick()) {
+        const QMap<QString, Prefs::Goal> goals = Prefs::goals();
+        const auto found = goals.constFind(QString::number(m.comic().id));
+        m_goal = found == goals.constEnd() ? std::nullopt : std::optional<Prefs::Goal>(*found);
+        m_goalRead = true;
+        m_goalTickRead = m_view.goalTick();
+    }
+    const std::optional<Prefs::Goal>& goal = m_goal;
+    const bool hasGoal = goal.has_value();
     const qint64 days = goal ? Prefs::dayNumber(goal->date) : -1;
     m_goalLine->setText(DetailTexts::goalLine(goal, m.unreadIssueCount(), days));
     m_goalButton->setContent(hasGoal ? u"Change goal"_s : u"Set goal"_s,

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "detail/DetailModel.h"
 #include "service/Comic.h"
 #include "service/CommentItem.h"
+#include "service/Prefs.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QWidget>
+#include <optional>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -34,6 +37,9 @@ public:
     explicit DetailSideColumn(DetailView& view, QWidget* parent = nullptr);
 
     void refresh();
+    // Reads the reading goal again at the next refresh: another page may
+    // have changed it.
+    void reloadGoal() { m_goalRead = false; }
     // Beside the issue panel (6 similar comics) or below it (12).
     void setWide(bool wide);
     bool isWide() const { return m_wide; }
@@ -74,11 +80,15 @@ private:
     DetailReadingMap* m_map;
     QScrollArea* m_mapScroll;
     QWidget* m_mapHolder;
+    std::optional<QList<DetailModel::MapCell>> m_mapShown;
 
     SectionCard* m_goalCard;
     TextLabel* m_goalLine;
     DetailPillButton* m_goalButton;
     DetailTextButton* m_removeGoal;
+    bool m_goalRead = false;
+    int m_goalTickRead = 0;
+    std::optional<Prefs::Goal> m_goal;
 
     SectionCard* m_castCard;
     QWidget* m_castChips;

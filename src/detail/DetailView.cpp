@@ -20,6 +20,7 @@
 #include "service/ReadingStatuses.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -119,6 +120,9 @@ DetailView::DetailView(const Comic& comic, DetailShell* shell, Services services
     setWidget(m_page);
 
     connect(m_model, &DetailModel::changed, this, &DetailView::scheduleRefresh);
+    // New issues are shown at once: a pass left for later comes after the
+    // frame that is already due, which would show the page without them.
+    connect(m_model, &DetailModel::issuesChanged, this, &DetailView::refreshNow);
     connect(m_api, &Api::flagsChanged, this, &DetailView::scheduleRefresh);
     connect(m_api, &Api::userChanged, this, [this] {
         scheduleRefresh();
@@ -199,8 +203,11 @@ void DetailView::setExpanded(bool expanded) {
 void DetailView::showEvent(QShowEvent* event) {
     QScrollArea::showEvent(event);
     // Tab switches show the page again; it loads on its first show only.
-    if (m_shown)
+    if (m_shown) {
+        m_side->reloadGoal();
+        scheduleRefresh();
         return;
+    }
     m_shown = true;
     startLoad();
 }
@@ -262,9 +269,21 @@ void DetailView::scheduleRefresh() {
         return;
     m_refreshQueued = true;
     QTimer::singleShot(0, this, [this] {
+        if (!m_refreshQueued)
+            return; // done meanwhile
         m_refreshQueued = false;
         refresh();
     });
+}
+
+void DetailView::refreshNow() {
+    m_refreshQueued = false;
+    refresh();
+    // Laid out now too, or the frame that is due shows the rows at the old
+    // height and the next one moves everything. Each level of the nested
+    // layouts asks the one above it in a request of its own.
+    for (int level = 0; level < 16; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void DetailView::refresh() {

@@ -117,6 +117,7 @@ protected:
 private:
     void startLoad();
     void scheduleRefresh();
+    void refreshNow();
     void refresh();
     void applyWidth();
     void showDownloadMessage();

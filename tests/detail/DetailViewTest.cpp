@@ -361,6 +361,33 @@ TEST_F(DetailViewTest, ARemovalThatFailsIsNotReportedAsDone) {
     EXPECT_NE(shell->toasts.last().text, u"Download removed"_s);
 }
 
+// Issues that arrive are shown and laid out before anything else runs: a
+// pass left for later came after the frame already due, which showed the
+// page without them and then moved everything.
+TEST_F(DetailViewTest, ArrivingIssuesAreShownAndLaidOutAtOnce) {
+    open(demo::cases::kManyIssuesComic);
+    DetailIssueList* list = view->issuePanel()->list();
+    struct Seen {
+        int rows;
+        int issues;
+        bool laidOut;
+    };
+    QList<Seen> seen;
+    QObject::connect(&view->model(), &DetailModel::issuesChanged, list, [&] {
+        seen.append({list->rowCount(), int(view->model().issues().size()),
+                     list->height() == list->heightForWidth(list->width())});
+    });
+    ASSERT_TRUE(loaded());
+    view->model().toggleOrder();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 5000));
+    for (const Seen& s : seen) {
+        EXPECT_GT(s.issues, 0);
+        EXPECT_EQ(s.rows, s.issues);
+        EXPECT_TRUE(s.laidOut);
+    }
+    EXPECT_EQ(view->model().order(), u"desc"_s);
+}
+
 TEST_F(DetailViewTest, FindFieldSearchesOnceAfterTheTypingStops) {
     open(demo::cases::kManyIssuesComic);
     ASSERT_TRUE(loaded());
@@ -556,6 +583,33 @@ TEST_F(DetailViewTest, GoalSheetSavesAndTheCardFollows) {
     EXPECT_EQ(shell->reschedules, 2);
     QApplication::processEvents();
     EXPECT_EQ(side->goalButton()->text(), u"Set goal"_s);
+}
+
+// A goal changed elsewhere (the profile's list) shows when the page is
+// shown again, though nothing on the page itself changed.
+TEST_F(DetailViewTest, AGoalSetElsewhereShowsWhenThePageIsShownAgain) {
+    open(3);
+    ASSERT_TRUE(loaded());
+    QApplication::processEvents();
+    DetailSideColumn* side = view->sideColumn();
+    ASSERT_EQ(side->goalButton()->text(), u"Set goal"_s);
+
+    view->hide();
+    QMap<QString, Prefs::Goal> goals = Prefs::goals();
+    goals.insert(u"3"_s, {QDate::currentDate().addDays(10).toString(u"yyyy-MM-dd"_s), u"Comic"_s});
+    Prefs::saveGoals(goals);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return side->goalButton()->text() == u"Change goal"_s; }));
+    EXPECT_TRUE(side->removeGoalButton()->isVisible());
+    EXPECT_TRUE(side->goalLabel()->text().contains(u" · 10 days · about "_s))
+        << side->goalLabel()->text().toStdString();
+
+    // And goes when it is removed there.
+    view->hide();
+    Prefs::saveGoals({});
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return side->goalButton()->text() == u"Set goal"_s; }));
+    EXPECT_FALSE(side->removeGoalButton()->isVisible());
 }
 
 // From the keyboard and a screen reader: Return in the day grid saves, the
