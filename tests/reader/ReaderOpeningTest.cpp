@@ -126,7 +126,9 @@ TEST_F(ReaderOpening, LocalPagesOfAnIssueReadOnlineAreRefused) {
     ASSERT_TRUE(open(model, issue.id));
     ASSERT_EQ(model.pages().size(), 3);
     for (const auto& page : model.pages()) {
-        ASSERT_TRUE(waitFor([&] { return !page->loading; })) << page->index();
+        // The pages around are asked for after the shown one: wait for the answer.
+        ASSERT_TRUE(waitFor([&] { return !page->loading && (page->failed() || page->hasImage()); }))
+            << page->index();
         EXPECT_FALSE(page->hasImage()) << page->url().toStdString();
         EXPECT_TRUE(page->failed()) << page->url().toStdString();
         EXPECT_EQ(page->status(), ReaderPictures::kFailed);
