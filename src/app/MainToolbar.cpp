@@ -5,6 +5,7 @@
 #include "app/MenuText.h"
 #include "app/ToolbarSearch.h"
 #include "app/WindowActions.h"
+#include "components/AccessibleRole.h"
 #include "components/ButtonStyles.h"
 #include "components/Icons.h"
 #include "components/Palette.h"
@@ -81,33 +82,35 @@ void UpdatesBell::leaveEvent(QEvent* event) {
 }
 
 MainToolbar::MainToolbar(AppState& state, QWidget* parent)
-    : QToolBar(parent), m_state(state), m_back(new GhostButton(u"chevron.left"_s, GhostButtonStyle{32})),
-      m_search(new ToolbarSearch(state)), m_bell(new UpdatesBell), m_account(new AccountBadge),
-      m_menu(new QMenu(this)) {
+    : QWidget(parent), m_state(state), m_back(new GhostButton(u"chevron.left"_s, GhostButtonStyle{32}, this)),
+      m_search(new ToolbarSearch(state, this)), m_bell(new UpdatesBell(this)),
+      m_account(new AccountBadge(this)), m_menu(new QMenu(this)) {
     setObjectName(u"mainToolbar"_s);
-    setMovable(false);
-    setFloatable(false);
+    setAccessibleRole(MainToolbar::staticMetaObject, QAccessible::ToolBar);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setContextMenuPolicy(Qt::PreventContextMenu);
-    toggleViewAction()->setVisible(false);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(6);
 
     m_back->setToolTip(u"Back (Ctrl+[ or Esc)"_s);
     m_back->setAccessibleName(u"Back"_s);
     m_back->setSymbolSize(16);
     connect(m_back, &QAbstractButton::clicked, &m_state, &AppState::goBack);
-    addWidget(m_back);
+    row->addWidget(m_back, 0, Qt::AlignVCenter);
 
-    auto* spacer = new QWidget;
+    auto* spacer = new QWidget(this);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    addWidget(spacer);
-    addWidget(m_search);
+    row->addWidget(spacer);
+    row->addWidget(m_search, 0, Qt::AlignVCenter);
 
-    auto* gap = new QWidget;
+    auto* gap = new QWidget(this);
     gap->setFixedWidth(6);
-    addWidget(gap);
-    m_bellAction = addWidget(m_bell);
+    row->addWidget(gap);
+    row->addWidget(m_bell, 0, Qt::AlignVCenter);
     connect(m_bell, &QAbstractButton::clicked, &m_state, [this] { m_state.openLibrary(u"updates"_s); });
 
-    addWidget(m_account);
+    row->addWidget(m_account, 0, Qt::AlignVCenter);
     connect(m_menu, &QMenu::aboutToShow, this, &MainToolbar::rebuildAccountMenu);
     connect(m_account, &QAbstractButton::clicked, this, [this] {
         m_menu->popup(m_account->mapToGlobal(
@@ -116,8 +119,7 @@ MainToolbar::MainToolbar(AppState& state, QWidget* parent)
 
     connect(&m_state, &AppState::changed, this, &MainToolbar::refresh);
     connect(&m_state.api(), &Api::changed, this, &MainToolbar::refresh);
-    connect(&Appearance::instance(), &Appearance::changed, this, &MainToolbar::applyLook);
-    applyLook();
+    connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
     refresh();
     rebuildAccountMenu();
 }
@@ -125,7 +127,7 @@ MainToolbar::MainToolbar(AppState& state, QWidget* parent)
 void MainToolbar::refresh() {
     m_back->setEnabled(!m_state.currentStack().isEmpty());
     const auto& user = m_state.api().user();
-    m_bellAction->setVisible(user.has_value());
+    m_bell->setVisible(user.has_value());
     m_bell->setCount(m_state.unreadUpdates());
     m_account->setName(user ? jsonString(*user, "name") : QString());
 }
@@ -148,10 +150,10 @@ void MainToolbar::rebuildAccountMenu() {
     }
 }
 
-void MainToolbar::applyLook() {
-    setStyleSheet(
-        u"QToolBar#mainToolbar { background: %1; border: none; border-bottom: 1px solid %2;"
-        " padding: 6px 12px; spacing: 6px; }"_s.arg(Palette::background().name(), Palette::line().name()));
+void MainToolbar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Palette::background());
+    p.fillRect(QRect(0, height() - 1, width(), 1), Palette::line());
 }
 
 } // namespace ludora

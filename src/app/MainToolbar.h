@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QToolBar>
+#include <QWidget>
 
 class QMenu;
 
@@ -38,8 +38,10 @@ private:
 };
 
 // The main window's toolbar: back, the search field, the bell and the
-// account menu. It follows AppState and the signed-in user.
-class MainToolbar final : public QToolBar {
+// account menu. It follows AppState and the signed-in user. A plain row
+// rather than a QToolBar: it never moves, floats or overflows, and a
+// QToolBar's overflow button alone costs the start a style icon.
+class MainToolbar final : public QWidget {
     Q_OBJECT
 public:
     explicit MainToolbar(AppState& state, QWidget* parent = nullptr);
@@ -52,15 +54,16 @@ public:
     QMenu* accountMenu() const { return m_menu; }
     void rebuildAccountMenu();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void refresh();
-    void applyLook();
 
     AppState& m_state;
     GhostButton* m_back;
     ToolbarSearch* m_search;
     UpdatesBell* m_bell;
-    QAction* m_bellAction = nullptr;
     AccountBadge* m_account;
     QMenu* m_menu;
 };

@@ -167,33 +167,34 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
 
 RootView::~RootView() = default;
 
-QWidget* RootView::tabRoot(Tab tab, AppState& state) {
+QWidget* RootView::tabRoot(Tab tab, AppState& state, QWidget* parent) {
     if (tab == Tab::home) {
         auto* shell = new AppHomeShell(state);
-        auto* screen = new HomeScreen(state.api(), shell);
+        auto* screen = new HomeScreen(state.api(), shell, parent);
         shell->setParent(screen);
         return screen;
     }
     if (tab == Tab::library) {
         auto* shell = new AppLibraryShell(state);
-        auto* screen = new LibraryView(state.api(), shell);
+        auto* screen = new LibraryView(state.api(), shell, parent);
         shell->setParent(screen);
         return screen;
     }
     if (tab == Tab::profile) {
         auto* shell = new AppProfileShell(state);
-        auto* screen = new ProfileView(ProfileModel::Options{&state.api(), nullptr, nullptr, shell, {}});
+        auto* screen =
+            new ProfileView(ProfileModel::Options{&state.api(), nullptr, nullptr, shell, {}}, parent);
         shell->setParent(screen);
         return screen;
     }
     if (tab == Tab::discover) {
         auto* shell = new AppCatalogShell(state);
-        auto* screen = new DiscoverScreen(state.api(), shell);
+        auto* screen = new DiscoverScreen(state.api(), shell, parent);
         shell->setParent(screen);
         return screen;
     }
     // Each tab's own screen takes this place as it is built.
-    return new PlaceholderScreen(tabTitle(tab), QString());
+    return new PlaceholderScreen(tabTitle(tab), QString(), parent);
 }
 
 QString RootView::windowTitle(const AppState& state) {
@@ -287,8 +288,9 @@ void RootView::syncPages() {
     QWidget* focus = focusInWindow();
     for (Tab tab : kAllTabs) {
         if (m_visited.contains(tab) && !m_roots.contains(tab)) {
-            QWidget* root = tabRoot(tab, m_state);
-            root->setParent(m_detail);
+            // Made inside the host: moving a built screen there would pass the
+            // style down its whole tree again.
+            QWidget* root = tabRoot(tab, m_state, m_detail);
             root->setGeometry(m_detail->rect());
             root->hide();
             m_roots.insert(tab, root);

@@ -35,7 +35,7 @@ public:
     ~RootView() override;
 
     // The screen of a tab's root.
-    static QWidget* tabRoot(Tab tab, AppState& state);
+    static QWidget* tabRoot(Tab tab, AppState& state, QWidget* parent = nullptr);
     // The window title for the selected tab and its stack.
     static QString windowTitle(const AppState& state);
     // A link handed to the program: the reader for a "chapter", a comic page

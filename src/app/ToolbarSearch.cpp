@@ -161,12 +161,24 @@ void ToolbarSearch::applyLook() {
                               Palette::accent().name());
     if (styleSheet() != sheet)
         setStyleSheet(sheet);
+    // Style and palette changes come in bursts; the icons follow the ink alone.
+    const QRgb ink = Palette::ink2().rgba();
+    auto* clear = findChild<QAction*>(u"_q_qlineeditclearaction"_s);
     const auto actions = this->actions();
-    if (!actions.isEmpty())
-        actions.first()->setIcon(Icons::tinted(u"magnifyingglass"_s, Palette::ink2()));
+    QAction* glass = actions.isEmpty() ? nullptr : actions.first();
+    if (ink == m_iconInk && glass && clear && glass->icon().cacheKey() == m_glassKey &&
+        clear->icon().cacheKey() == m_clearKey)
+        return;
+    m_iconInk = ink;
+    if (glass) {
+        glass->setIcon(Icons::tinted(u"magnifyingglass"_s, Palette::ink2()));
+        m_glassKey = glass->icon().cacheKey();
+    }
     // The style's clear icon is dark grey whatever the field: ours takes the ink.
-    if (auto* clear = findChild<QAction*>(u"_q_qlineeditclearaction"_s))
+    if (clear) {
         clear->setIcon(Icons::tinted(u"xmark.circle.fill"_s, Palette::ink2()));
+        m_clearKey = clear->icon().cacheKey();
+    }
 }
 
 } // namespace ludora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -44,6 +45,10 @@ private:
     QCompleter* m_completer;
     QStandardItemModel* m_model;
     QStringList m_offered;
+    // The inner icons as last set, and the ink they were drawn in.
+    QRgb m_iconInk = 0;
+    qint64 m_glassKey = 0;
+    qint64 m_clearKey = 0;
 };
 
 } // namespace ludora

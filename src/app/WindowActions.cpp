@@ -1,10 +1,10 @@
 #include "app/WindowActions.h"
 
+#include "app/MainToolbar.h"
 #include "app/ToolbarSearch.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <QToolBar>
 #include <QWidget>
 
 namespace ludora {
@@ -64,8 +64,8 @@ void focusToolbarSearch() {
     QWidget* window = mainWindow();
     if (!window)
         return;
-    const auto toolbars = window->findChildren<QToolBar*>();
-    for (QToolBar* toolbar : toolbars) {
+    const auto toolbars = window->findChildren<MainToolbar*>();
+    for (MainToolbar* toolbar : toolbars) {
         if (!toolbar->isVisibleTo(window))
             continue;
         if (auto* field = toolbar->findChild<ToolbarSearch*>()) {

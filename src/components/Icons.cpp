@@ -265,12 +265,26 @@ void Icons::installFallbackTheme() {
 
 QString Icons::themeName(const QString& symbol) {
     installFallbackTheme();
-    const QStringList names = themeNames(symbol);
-    for (const QString& name : names) {
-        if (QIcon::hasThemeIcon(name))
-            return name;
+    // Each lookup searches the theme folders; the answer holds until the
+    // theme changes.
+    static QString theme;
+    static QHash<QString, QString> found;
+    if (QIcon::themeName() != theme) {
+        theme = QIcon::themeName();
+        found.clear();
     }
-    return names.value(0);
+    if (const auto it = found.constFind(symbol); it != found.cend())
+        return *it;
+    const QStringList names = themeNames(symbol);
+    QString chosen = names.value(0);
+    for (const QString& name : names) {
+        if (QIcon::hasThemeIcon(name)) {
+            chosen = name;
+            break;
+        }
+    }
+    found.insert(symbol, chosen);
+    return chosen;
 }
 
 QIcon Icons::icon(const QString& symbol) {
@@ -290,7 +304,6 @@ QPixmap Icons::pixmap(const QString& symbol, int pixelSize, const QColor& tint, 
     if (QPixmapCache::find(key, &cached))
         return cached;
 
-    const QIcon source = icon(symbol);
     const int device = qMax(1, qRound(pixelSize * dpr));
     QImage image(device, device, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -300,6 +313,7 @@ QPixmap Icons::pixmap(const QString& symbol, int pixelSize, const QColor& tint, 
         p.scale(dpr, dpr);
         drawn = drawComposite(p, symbol, pixelSize, tint, dpr);
     }
+    const QIcon source = drawn ? QIcon() : icon(symbol);
     if (!drawn && !source.isNull()) {
         QPainter p(&image);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
