@@ -9,6 +9,7 @@
 // first frame is printed too, whatever it drew.
 #include "../BenchFakes.h"
 #include "../BenchRounds.h"
+#include "../ReaderWorld.h"
 #include "demo/DemoService.h"
 #include "platform/ScreenAwake.h"
 #include "platform/SecretStore.h"
@@ -44,29 +45,13 @@ using namespace ludora;
 using namespace Qt::StringLiterals;
 using bench::NoAwake;
 using bench::NoSecrets;
+using bench::OnePicture;
 using bench::waitUntil;
 
 namespace {
 
 constexpr QSize kWindow(1920, 1080);
 constexpr int kTurns = 60;
-
-// One picture at its place, as the reader would draw it.
-class OnePicture final : public QWidget {
-public:
-    QImage image;
-    QPointF at;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const double dpr = devicePixelRatioF();
-        p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
-        p.drawImage(QPointF(std::round(at.x() * dpr), std::round(at.y() * dpr)), image);
-        ++paints;
-    }
-};
 
 // Notes each paint of the reader's pages, and whether it drew the page
 // waited for one to one.
@@ -113,19 +98,8 @@ int child() {
     bench::check(!issues.isEmpty(), "the demo has paged issues");
 
     QTemporaryDir home;
-    Api api(Api::Options{service.endpoint(), std::make_shared<NoSecrets>(), home.path() + u"/api"_s});
-    ImageCache images(ImageCache::Options{.directory = home.path() + u"/images"_s});
-    Downloads downloads(Downloads::Options{&api, &images, home.path() + u"/downloads"_s});
-    SharedInstanceScope<Api> apiScope(api);
-    SharedInstanceScope<ImageCache> imageScope(images);
-    SharedInstanceScope<Downloads> downloadScope(downloads);
-    NoAwake awake;
-    ReaderServices services;
-    services.api = &api;
-    services.downloads = &downloads;
-    services.images = &images;
-    services.awake = &awake;
-    services.applicationActive = [] { return true; };
+    bench::ReaderWorld world(service.endpoint(), home.path());
+    const ReaderServices& services = world.services;
     ReaderSettings::store(ReaderSettings::kSpreads, false); // one picture a page
     ReaderSettings::store(ReaderSettings::kRail, false);
 

@@ -10,6 +10,7 @@
 #include "../BenchFakes.h"
 #include "../BenchHome.h"
 #include "../BenchRounds.h"
+#include "../ReaderWorld.h"
 #include "demo/DemoService.h"
 #include "platform/ScreenAwake.h"
 #include "platform/SecretStore.h"
@@ -312,19 +313,8 @@ int main(int argc, char** argv) {
     const demo::DemoCatalog& catalog = service.catalog();
     const demo::DemoIssue* strip = bench::longStrip(catalog);
 
-    Api api(Api::Options{service.endpoint(), std::make_shared<NoSecrets>(), home.path() + u"/api"_s});
-    ImageCache images(ImageCache::Options{.directory = home.path() + u"/images"_s});
-    Downloads downloads(Downloads::Options{&api, &images, home.path() + u"/downloads"_s});
-    SharedInstanceScope<Api> apiScope(api);
-    SharedInstanceScope<ImageCache> imageScope(images);
-    SharedInstanceScope<Downloads> downloadScope(downloads);
-    NoAwake awake;
-    ReaderServices services;
-    services.api = &api;
-    services.downloads = &downloads;
-    services.images = &images;
-    services.awake = &awake;
-    services.applicationActive = [] { return true; };
+    bench::ReaderWorld world(service.endpoint(), home.path());
+    const ReaderServices& services = world.services;
 
     // Run again for the column frames alone, at another device pixel ratio.
     if (app.arguments().contains(u"--column"_s)) {

@@ -10,6 +10,7 @@
 //   to the first frame painted with the comic and its issues, against a
 //   plain Qt page of the same replies (labels over a QListView).
 #include "../BenchFakes.h"
+#include "../BenchHome.h"
 #include "../BenchRounds.h"
 #include "../FirstFrame.h"
 #include "demo/DemoCatalogCases.h"
@@ -188,13 +189,7 @@ void storeIssue(Downloads& downloads, qint64 id) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    const QByteArray root = home.path().toUtf8();
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::BenchHome home;
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"ludora-bench"_s);
     QCoreApplication::setApplicationName(u"ludora-detail-bench"_s);

@@ -3,7 +3,9 @@
 // from this process's demo service. Memory along the strip is measured by
 // ludora-strip-memory-bench.
 #include "../BenchFakes.h"
+#include "../BenchHome.h"
 #include "../BenchRounds.h"
+#include "../ReaderWorld.h"
 #include "demo/DemoService.h"
 #include "platform/ScreenAwake.h"
 #include "platform/SecretStore.h"
@@ -42,6 +44,7 @@ using namespace ludora;
 using namespace Qt::StringLiterals;
 using bench::NoAwake;
 using bench::NoSecrets;
+using bench::OnePicture;
 using bench::waitUntil;
 
 namespace {
@@ -111,23 +114,6 @@ WalkFigures runWalk(const QUrl& endpoint, qint64 issue, int pages) {
         bench::fail("the walk of %d pages failed: %s", pages, child.readAllStandardError().constData());
     return {out[0].toInt(), out[1].toInt()};
 }
-
-// One picture at its place, as the reader would draw it.
-class OnePicture final : public QWidget {
-public:
-    QImage image;
-    QPointF at;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const double dpr = devicePixelRatioF();
-        p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
-        p.drawImage(QPointF(std::round(at.x() * dpr), std::round(at.y() * dpr)), image);
-        ++paints;
-    }
-};
 
 // Notes the first paint of the reader's pages that draws the first page's
 // picture, whatever widget the reader made for it.
@@ -217,17 +203,8 @@ int main(int argc, char** argv) {
     if (service.listenLoopback() == 0)
         bench::fail("the demo service could not listen");
     const demo::DemoCatalog& catalog = service.catalog();
-    const demo::DemoIssue* strip = nullptr;
-    const demo::DemoIssue* paged = nullptr;
-    for (const demo::DemoComic& c : catalog.comics()) {
-        for (const demo::DemoIssue* issue : catalog.issuesOf(c.id)) {
-            if (c.strip && issue->pageCount >= 100)
-                strip = issue;
-            if (!c.strip && !paged)
-                paged = issue;
-        }
-    }
-    bench::check(strip && paged, "the demo has a long strip and a paged issue");
+    const demo::DemoIssue* strip = bench::longStrip(catalog);
+    const demo::DemoIssue* paged = bench::pagedIssue(catalog);
 
     // 1. Open an issue to its first painted page, cold picture caches, the
     // session started, against the same request, fetch, decode, copy at its
