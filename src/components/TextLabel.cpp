@@ -149,6 +149,7 @@ void TextLabel::setText(const QString& text) {
     const auto before = width ? sizes() : std::pair<QSize, QSize>();
     m_text = text;
     m_widest.reset();
+    forgetLines();
     if (relayout || (width && sizes() != before))
         updateGeometry();
     update();
@@ -159,6 +160,7 @@ void TextLabel::setText(const QString& text) {
 void TextLabel::setTextFont(const QFont& font) {
     m_font = font;
     m_widest.reset();
+    forgetLines();
     updateGeometry();
     update();
 }
@@ -179,6 +181,7 @@ QColor TextLabel::currentColor() const {
 
 void TextLabel::setMaxLines(int lines) {
     m_maxLines = qMax(0, lines);
+    forgetLines();
     updateGeometry();
     update();
 }
@@ -196,14 +199,29 @@ int TextLabel::lineHeight() const {
     return textLineHeight(m_font);
 }
 
+void TextLabel::forgetLines() {
+    for (WidthLines& entry : m_lines)
+        entry = WidthLines();
+}
+
+const TextLabel::WidthLines& TextLabel::laidOut(int width) const {
+    width = qMax(1, width);
+    for (const WidthLines& entry : m_lines)
+        if (entry.width == width)
+            return entry;
+    WidthLines& entry = m_lines.at(m_nextLines);
+    m_nextLines = (m_nextLines + 1) % m_lines.size();
+    entry.width = width;
+    entry.lines = elidedLines(m_text, m_font, width, m_maxLines, &entry.elided);
+    return entry;
+}
+
 QStringList TextLabel::linesForWidth(int width) const {
-    return elidedLines(m_text, m_font, qMax(1, width), m_maxLines, nullptr);
+    return laidOut(width).lines;
 }
 
 bool TextLabel::isElided(int width) const {
-    bool elided = false;
-    elidedLines(m_text, m_font, qMax(1, width), m_maxLines, &elided);
-    return elided;
+    return laidOut(width).elided;
 }
 
 QSize TextLabel::sizeHint() const {
@@ -232,7 +250,7 @@ QSize TextLabel::minimumSizeHint() const {
 int TextLabel::heightForWidth(int width) const {
     if (m_text.isEmpty())
         return m_maxLines == 1 ? lineHeight() : 0;
-    return static_cast<int>(linesForWidth(width).size()) * lineHeight();
+    return static_cast<int>(laidOut(width).lines.size()) * lineHeight();
 }
 
 void TextLabel::paintEvent(QPaintEvent*) {
@@ -242,7 +260,7 @@ void TextLabel::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(m_font);
     p.setPen(currentColor());
-    const QStringList lines = linesForWidth(width());
+    const QStringList& lines = laidOut(width()).lines;
     const int lh = lineHeight();
     int y = 0;
     if (m_alignment & Qt::AlignVCenter)

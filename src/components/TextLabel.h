@@ -3,6 +3,7 @@
 #include "components/Palette.h"
 
 #include <QWidget>
+#include <array>
 #include <optional>
 
 namespace ludora {
@@ -50,6 +51,13 @@ protected:
 
 private:
     int lineHeight() const;
+    struct WidthLines {
+        int width = -1;
+        QStringList lines;
+        bool elided = false;
+    };
+    const WidthLines& laidOut(int width) const;
+    void forgetLines();
 
     QString m_text;
     QFont m_font;
@@ -60,6 +68,10 @@ private:
     // The widest paragraph's advance, measured once per text and font:
     // layouts ask for the size hint many times over.
     mutable std::optional<qreal> m_widest;
+    // The lines at the last few widths: layouts ask for the height at the
+    // same widths over and over, and paint asks again.
+    mutable std::array<WidthLines, 4> m_lines;
+    mutable size_t m_nextLines = 0;
 };
 
 } // namespace ludora

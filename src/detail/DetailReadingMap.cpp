@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QToolTip>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +29,32 @@ const QColor kYellow(245, 199, 106);
 const QColor kFriendBlue(134, 182, 255);
 const QColor kOnCoral(27, 13, 9);
 const QColor kOnBlue(11, 16, 32);
+
+// A square's face (its fill and number) drawn once per size, colours and
+// label: a long series shows hundreds of them and paints them on every frame.
+QPixmap squareFace(QSize size, qreal dpr, const QColor& fill, const QColor& ink, const QString& label) {
+    const QString key = u"map|"_s % QString::number(size.width()) % u'x' % QString::number(size.height()) %
+                        u'@' % QString::number(dpr) % u'|' % QString::number(fill.rgba(), 16) % u'|' %
+                        QString::number(ink.rgba(), 16) % u'|' % label;
+    QPixmap face;
+    if (QPixmapCache::find(key, &face))
+        return face;
+    face = QPixmap(size * dpr);
+    face.setDevicePixelRatio(dpr);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    const QRectF r(QPointF(0, 0), QSizeF(size));
+    p.drawRoundedRect(r, 8, 8);
+    p.setFont(Palette::font(10.5, QFont::DemiBold));
+    p.setPen(ink);
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, DetailTexts::firstCharacters(label, 4));
+    p.end();
+    QPixmapCache::insert(key, face);
+    return face;
+}
 
 } // namespace
 
@@ -124,16 +151,23 @@ void DetailReadingMap::showItemMenu(int index) {
     m_view.showIssueMenu(cell.id, cell.read, mapToGlobal(cellRect(index).bottomLeft()));
 }
 
-void DetailReadingMap::paintSquare(QPainter& p, const QRectF& r, const DetailModel::MapCell& cell, qreal) {
+void DetailReadingMap::paintSquare(QPainter& p, const QRectF& r, const DetailModel::MapCell& cell,
+                                   qreal dpr) {
     p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(cell.read ? kCoral : Palette::surface3());
-    p.drawRoundedRect(r, 8, 8);
-    QFont font = Palette::font(10.5, QFont::DemiBold);
-    p.setFont(font);
-    p.setPen(cell.read ? kOnCoral : Palette::ink2());
-    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, DetailTexts::firstCharacters(cell.label, 4));
+    const QRect whole = r.toAlignedRect();
+    if (QRectF(whole) == r) {
+        p.drawPixmap(whole.topLeft(), squareFace(whole.size(), dpr, cell.read ? kCoral : Palette::surface3(),
+                                                 cell.read ? kOnCoral : Palette::ink2(), cell.label));
+        p.setRenderHint(QPainter::Antialiasing);
+    } else {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(cell.read ? kCoral : Palette::surface3());
+        p.drawRoundedRect(r, 8, 8);
+        p.setFont(Palette::font(10.5, QFont::DemiBold));
+        p.setPen(cell.read ? kOnCoral : Palette::ink2());
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, DetailTexts::firstCharacters(cell.label, 4));
+    }
     if (cell.current) {
         p.setPen(QPen(cell.read ? Palette::ink() : Palette::accent(), 2.5));
         p.setBrush(Qt::NoBrush);

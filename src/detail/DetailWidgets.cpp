@@ -70,6 +70,16 @@ void DetailPillButton::setContent(const QString& text, std::optional<Symbol> lea
     update();
 }
 
+qreal DetailPillButton::textAdvance() const {
+    const QString shown = text();
+    if (!m_advance || m_advanceText != shown || m_advanceFont != m_look.font) {
+        m_advance = shown.isEmpty() ? 0 : QFontMetricsF(m_look.font).horizontalAdvance(shown);
+        m_advanceText = shown;
+        m_advanceFont = m_look.font;
+    }
+    return *m_advance;
+}
+
 QSize DetailPillButton::sizeHint() const {
     const QFontMetricsF metrics(m_look.font);
     qreal content = 0;
@@ -79,7 +89,7 @@ QSize DetailPillButton::sizeHint() const {
         ++parts;
     }
     if (!text().isEmpty()) {
-        content += metrics.horizontalAdvance(text());
+        content += textAdvance();
         ++parts;
     }
     if (m_look.trailing) {
@@ -102,7 +112,7 @@ void DetailPillButton::paintEvent(QPaintEvent*) {
         p.setOpacity(0.5);
     const qreal dpr = devicePixelRatioF();
     const QFontMetricsF metrics(m_look.font);
-    const qreal textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
+    const qreal textWidth = textAdvance();
     qreal total = textWidth;
     int parts = text().isEmpty() ? 0 : 1;
     if (m_look.leading) {
@@ -131,7 +141,10 @@ void DetailPillButton::paintEvent(QPaintEvent*) {
             r.right() - pad - x - (m_look.trailing ? m_look.trailing->size + m_look.spacing : 0);
         p.setFont(m_look.font);
         p.setPen(foreground);
-        const QString shown = metrics.elidedText(text(), Qt::ElideRight, std::max(0.0, room));
+        // Most texts fit: eliding would only measure them again.
+        const QString shown = textWidth <= room - 1.0 / 64
+                                  ? text()
+                                  : metrics.elidedText(text(), Qt::ElideRight, std::max(0.0, room));
         p.drawText(QRectF(x, r.top(), std::max(0.0, room), r.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         x += std::min(textWidth, std::max(0.0, room)) + m_look.spacing;

@@ -49,9 +49,16 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The text's advance, measured once per text and font: layouts ask for
+    // the size hint many times over.
+    qreal textAdvance() const;
+
     Look m_look;
     qreal m_press = 0;
     QVariantAnimation m_animation;
+    mutable std::optional<qreal> m_advance;
+    mutable QString m_advanceText;
+    mutable QFont m_advanceFont;
 };
 
 // A plain text button in the accent colour ("More", "Remove goal").

@@ -12,7 +12,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace ludora;
@@ -262,6 +264,43 @@ TEST(TitlesAndCards, LongTitleIsCutToOneLine) {
     label.setMaxLines(0);
     EXPECT_GT(label.linesForWidth(200).size(), 2);
     EXPECT_FALSE(label.isElided(200));
+}
+
+// A label remembers its lines per width: a new text, font or line limit must
+// show at a width it has already laid out.
+TEST(TitlesAndCards, LinesFollowChangesAtWidthsAlreadyLaidOut) {
+    const QString longText =
+        u"A long description that takes several lines at a narrow width, and still two lines at a wide one, "
+        u"since it goes on and on about the comic"_s;
+    struct Case {
+        const char* what;
+        std::function<void(TextLabel&)> change;
+    };
+    const std::vector<Case> cases{
+        {"text", [](TextLabel& l) { l.setText(u"Short"_s); }},
+        {"font", [](TextLabel& l) { l.setTextFont(Palette::font(26)); }},
+        {"line limit", [](TextLabel& l) { l.setMaxLines(1); }},
+    };
+    const std::vector<int> widths{120, 320, 640};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextLabel label(longText, Palette::font(13), Palette::Role::ink);
+        label.setMaxLines(0);
+        std::vector<QStringList> before;
+        for (int w : widths) {
+            before.push_back(label.linesForWidth(w));
+            EXPECT_EQ(label.heightForWidth(w), int(before.back().size()) * textLineHeight(label.textFont()));
+        }
+        c.change(label);
+        for (size_t i = 0; i < widths.size(); ++i) {
+            const QStringList expected =
+                elidedLines(label.text(), label.textFont(), widths[i], label.maxLines());
+            EXPECT_NE(expected, before[i]) << widths[i];
+            EXPECT_EQ(label.linesForWidth(widths[i]).join(u'|'), expected.join(u'|')) << widths[i];
+            EXPECT_EQ(label.heightForWidth(widths[i]),
+                      int(expected.size()) * textLineHeight(label.textFont()));
+        }
+    }
 }
 
 TEST(ButtonLooks, PillSizesAndGhostMinimum) {
