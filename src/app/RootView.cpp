@@ -46,6 +46,28 @@ namespace ludora {
 
 namespace {
 
+// A one-pixel rule in the palette's line colour between the sidebar and the
+// page, painted directly: a style sheet on the splitter would send every
+// widget below it through style-sheet drawing.
+class RuleHandle final : public QSplitterHandle {
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Palette::line());
+    }
+};
+
+class RuleSplitter final : public QSplitter {
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle* createHandle() override { return new RuleHandle(orientation(), this); }
+};
+
 constexpr int kPageAnimationMs = 160;
 constexpr int kReaderAnimationMs = 180;
 constexpr int kPageSlide = 24;
@@ -94,7 +116,7 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     m_split = new QWidget(this);
     auto* splitLayout = new QVBoxLayout(m_split);
     splitLayout->setContentsMargins(0, 0, 0, 0);
-    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter = new RuleSplitter(Qt::Horizontal);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setHandleWidth(1);
     splitLayout->addWidget(m_splitter);
@@ -154,10 +176,6 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
         if (s == Qt::ApplicationActive && m_started)
             ludora::refreshAfterActivation(&m_state);
     });
-    connect(&Appearance::instance(), &Appearance::changed, this, [this] {
-        m_splitter->setStyleSheet(u"QSplitter::handle { background: %1; }"_s.arg(Palette::line().name()));
-    });
-    m_splitter->setStyleSheet(u"QSplitter::handle { background: %1; }"_s.arg(Palette::line().name()));
 
     syncPages();
     syncReader();

@@ -25,7 +25,6 @@ ToolbarSearch::ToolbarSearch(AppState& state, QWidget* parent)
       m_model(new QStandardItemModel(this)) {
     setObjectName(u"toolbarSearch"_s);
     setPlaceholderText(u"Search comics"_s);
-    setClearButtonEnabled(true);
     setAccessibleName(u"Search comics"_s);
     setFixedWidth(260);
     setMinimumHeight(30);
@@ -33,8 +32,15 @@ ToolbarSearch::ToolbarSearch(AppState& state, QWidget* parent)
         addAction(Icons::tinted(u"magnifyingglass"_s, Palette::ink2()), QLineEdit::LeadingPosition);
     // The field's inner buttons take their names from their actions.
     glass->setText(u"Search"_s);
-    if (auto* clear = findChild<QAction*>(u"_q_qlineeditclearaction"_s))
-        clear->setText(u"Clear search"_s);
+    // The clear button shows only with text; it is made when text first comes.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty() || isClearButtonEnabled())
+            return;
+        setClearButtonEnabled(true);
+        if (auto* clear = findChild<QAction*>(u"_q_qlineeditclearaction"_s))
+            clear->setText(u"Clear search"_s);
+        applyLook();
+    });
 
     // We filter ourselves; the completer only shows the list.
     m_completer->setModel(m_model);
@@ -166,8 +172,8 @@ void ToolbarSearch::applyLook() {
     auto* clear = findChild<QAction*>(u"_q_qlineeditclearaction"_s);
     const auto actions = this->actions();
     QAction* glass = actions.isEmpty() ? nullptr : actions.first();
-    if (ink == m_iconInk && glass && clear && glass->icon().cacheKey() == m_glassKey &&
-        clear->icon().cacheKey() == m_clearKey)
+    if (ink == m_iconInk && glass && glass->icon().cacheKey() == m_glassKey &&
+        (!clear || clear->icon().cacheKey() == m_clearKey))
         return;
     m_iconInk = ink;
     if (glass) {

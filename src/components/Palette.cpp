@@ -7,20 +7,80 @@
 #include <QDBusConnection>
 #include <QFontDatabase>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 #include <QtMath>
 #include <array>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace ludora {
 
 namespace {
+
+// An icon made when it is first drawn or measured.
+class DeferredIconEngine final : public QIconEngine {
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return u"deferred"_s; }
+    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    QIcon& icon() {
+        if (m_make) {
+            m_icon = m_make();
+            m_make = nullptr;
+        }
+        return m_icon;
+    }
+
+    std::function<QIcon()> m_make;
+    QIcon m_icon;
+};
+
+// Fusion, except that the toolbar and menu bar overflow marks, picture files
+// shown only when a bar runs out of room, are read when first drawn: the
+// first read loads every image format plugin.
+class AppStyle final : public QProxyStyle {
+public:
+    AppStyle() : QProxyStyle(QStyleFactory::create(u"Fusion"_s)) {}
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        // Made from whichever style is current once this one is gone.
+        QPointer<QStyle> base = baseStyle();
+        return QIcon(new DeferredIconEngine([base, icon] {
+            return base ? base->standardIcon(icon) : QApplication::style()->standardIcon(icon);
+        }));
+    }
+};
 
 struct Variant {
     int r, g, b;
@@ -227,8 +287,8 @@ void Appearance::apply(const QString& theme) {
 
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // Platform styles and desktop themes may override a custom palette.
-        if (!app->style() || app->style()->name().compare(u"fusion"_s, Qt::CaseInsensitive) != 0)
-            QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+        if (!dynamic_cast<AppStyle*>(app->style()))
+            QApplication::setStyle(new AppStyle);
         Icons::installFallbackTheme();
         QApplication::setPalette(Palette::qtPalette(dark));
         textFamily() = chooseFamily();

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 using namespace ludora;
 using namespace Qt::StringLiterals;
@@ -199,6 +200,8 @@ TEST_F(ToolbarTest, ReturnSearchesTheTypedTextNotASuggestion) {
 
 TEST_F(ToolbarTest, ClearButtonIsDrawnInTheFieldsInk) {
     ToolbarSearch* field = toolbar->searchField();
+    // The clear button comes with the first text.
+    field->setText(u"moon"_s);
     auto* clear = field->findChild<QAction*>(u"_q_qlineeditclearaction"_s);
     ASSERT_NE(clear, nullptr);
     for (const QString& theme : {u"dark"_s, u"light"_s}) {
@@ -218,6 +221,36 @@ TEST_F(ToolbarTest, ClearButtonIsDrawnInTheFieldsInk) {
         EXPECT_GT(opaque, 20);
     }
     applyAppearance(u"dark"_s);
+}
+
+// The clear mark is drawn at the field's end once there is text, however the
+// text came, and goes when the field is emptied.
+TEST_F(ToolbarTest, ClearMarkShowsWithText) {
+    ToolbarSearch* field = toolbar->searchField();
+    const QColor ink = Palette::ink2();
+    auto markPixels = [&] {
+        QCoreApplication::processEvents();
+        const QImage shot = field->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = shot.width() - 30; x < shot.width(); ++x)
+                count += shot.pixelColor(x, y).rgb() == ink.rgb();
+        }
+        return count;
+    };
+    EXPECT_EQ(markPixels(), 0);
+    struct Case {
+        const char* how;
+        std::function<void()> fill;
+    };
+    for (const Case& c : {Case{"set", [&] { field->setText(u"moon"_s); }},
+                          Case{"typed", [&] { QTest::keyClicks(field, u"sun"_s); }}}) {
+        SCOPED_TRACE(c.how);
+        c.fill();
+        QTRY_VERIFY(markPixels() > 20);
+        field->clear();
+        QTRY_COMPARE(markPixels(), 0);
+    }
 }
 
 // The field's two inner buttons (the glass and, once there is text, the

@@ -4,10 +4,16 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using ludora::Appearance;
@@ -111,7 +117,41 @@ TEST_F(AppearanceTest, ThemeSettingPicksTheAppearance) {
         EXPECT_EQ(QApplication::palette().color(QPalette::Window), Palette::color(Role::background, c.dark));
         EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), Palette::color(Role::accent, c.dark));
     }
-    EXPECT_EQ(QApplication::style()->name().toLower(), u"fusion"_s);
+    // Fusion underneath, whatever wraps it.
+    const auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
+    const QStyle* style = proxy ? proxy->baseStyle() : QApplication::style();
+    EXPECT_EQ(style->name().toLower(), u"fusion"_s);
+}
+
+// The bars' overflow marks are made late but look as Fusion draws them.
+TEST_F(AppearanceTest, OverflowMarksLookAsFusionDrawsThem) {
+    ludora::applyAppearance(u"dark"_s);
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+    for (auto mark :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        SCOPED_TRACE(int(mark));
+        const QIcon icon = QApplication::style()->standardIcon(mark);
+        ASSERT_FALSE(icon.isNull());
+        const QImage got = icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage want =
+            fusion->standardIcon(mark).pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(want.isNull());
+        EXPECT_EQ(got, want);
+    }
+    // A menu bar too narrow for its menus shows the mark on its overflow button.
+    QMenuBar bar;
+    for (int i = 0; i < 8; ++i)
+        bar.addMenu(u"Menu %1"_s.arg(i));
+    bar.resize(120, 30);
+    bar.show();
+    auto* more = bar.findChild<QToolButton*>(u"qt_menubar_ext_button"_s);
+    ASSERT_NE(more, nullptr);
+    QTRY_VERIFY(more->isVisible());
+    EXPECT_EQ(more->icon().pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32),
+              fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
+                  .pixmap(16)
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(AppearanceTest, SystemFollowsTheDesktopWithoutRestart) {

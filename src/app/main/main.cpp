@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QImageReader>
 #include <QSettings>
 #include <future>
 #include <qcoro/qcorotask.h>
@@ -19,9 +18,6 @@ int main(int argc, char** argv) {
     // with reading history runs to megabytes).
     auto settingsRead =
         std::async(std::launch::async, [] { (void)QSettings().contains(QStringLiteral("theme")); });
-    // The style's toolbar and menu bar marks are picture files: the first
-    // one read loads every image format plugin. Loaded here meanwhile.
-    auto imagePlugins = std::async(std::launch::async, [] { (void)QImageReader::supportedImageFormats(); });
     // Closing the main window ends the program only when it has no work left
     // (LudoraApp decides); Quit always ends it.
     QApplication::setQuitOnLastWindowClosed(false);
