@@ -4,7 +4,9 @@
 #include "reader/model/ReaderPictures.h"
 #include "service/Prefs.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 
 using namespace ludora;
@@ -193,6 +195,39 @@ TEST_F(ReaderOpening, TextsAtOnceAndExtrasAMomentLaterWhenTheServiceOffersThem) 
     EXPECT_EQ(requestsOf(u"reader_extras"_s), 0);
 }
 
+TEST_F(ReaderOpening, TheTextsAreAskedForOnceTheFirstPagesFileHasCome) {
+    service->setFlags(QJsonObject{{u"page_text"_s, true}});
+    test::run(api->bootstrap(true));
+    const demo::DemoIssue& issue = issueOf(1);
+    const QString first = service->catalog().pagePath(issue, 1);
+    // The first page's file is held until the test lets it go.
+    std::optional<demo::DemoService::Responder> held;
+    service->addAsyncGet(first,
+                         [&](const QString& path, const QUrlQuery&, demo::DemoService::Responder respond) {
+                             if (path == first)
+                                 held = std::move(respond);
+                             else
+                                 respond(demo::HttpReply::error(404, u"not here"_s));
+                         });
+    ReaderModel& model = makeModel();
+    ASSERT_TRUE(open(model, issue.id));
+    ASSERT_TRUE(waitFor([&] { return held.has_value(); }));
+    ASSERT_TRUE(settleRequests());
+    EXPECT_EQ(requestsOf(u"page_text"_s), 0) << "the page's file has the line to itself";
+
+    QImage picture(60, 90, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    demo::HttpReply reply;
+    QBuffer buffer(&reply.body);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    reply.contentType = "image/png";
+    (*held)(reply);
+    ASSERT_TRUE(waitFor([&] { return model.text().has_value(); }));
+    EXPECT_EQ(requestsOf(u"page_text"_s), 1);
+    EXPECT_TRUE(waitFor([&] { return model.pages()[0]->hasImage(); }));
+}
+
 TEST_F(ReaderOpening, MarkReadSendsOnceAndOnlyWhenSignedInWithTheFlag) {
     const demo::DemoIssue& issue = issueOf(1);
     struct Case {
@@ -251,8 +286,10 @@ TEST_F(ReaderOpening, NearTheEndTheNextIssueIsPeekedOnce) {
     service->script(u"chapter_peek"_s, demo::HttpReply::json({{u"pages"_s, QJsonArray()}}));
     ReaderModel& other = makeModel();
     ASSERT_TRUE(open(other, first.id, first.pageCount));
+    ASSERT_TRUE(waitFor([&] { return requestsOf(u"chapter_peek"_s) == 2; }));
     ASSERT_TRUE(settleRequests());
     other.setCurrent(first.pageCount - 2);
+    ASSERT_TRUE(settlePictures());
     ASSERT_TRUE(settleRequests());
     EXPECT_TRUE(other.peekCover().isEmpty());
     EXPECT_EQ(requestsOf(u"chapter_peek"_s), 2);

@@ -67,6 +67,10 @@ QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, 
         if (bubble >= 0)
             self->highlightBubble(int(page), int(bubble));
         if (self->hasPageText()) {
+            // The shown pages' files first: a request beside them slows them.
+            co_await self->m_pictures->shownFiles();
+            if (!self || self->m_token != ticket)
+                co_return;
             co_await self->loadText(false);
             if (!self || self->m_token != ticket)
                 co_return;
