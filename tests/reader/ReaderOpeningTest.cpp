@@ -228,6 +228,21 @@ TEST_F(ReaderOpening, TheTextsAreAskedForOnceTheFirstPagesFileHasCome) {
     EXPECT_TRUE(waitFor([&] { return model.pages()[0]->hasImage(); }));
 }
 
+TEST_F(ReaderOpening, PagedTheShownPageIsAskedForBeforeThePagesAreTold) {
+    const demo::DemoIssue& issue = issueOf(1);
+    Prefs::setComicPaged(true, issue.comicId);
+    ReaderModel& model = makeModel();
+    std::optional<bool> loadingWhenTold;
+    QObject::connect(&model, &ReaderModel::changed, [&] {
+        if (!loadingWhenTold && !model.pages().isEmpty())
+            loadingWhenTold = model.pages()[model.current()]->loading;
+    });
+    ASSERT_TRUE(open(model, issue.id, 2));
+    ASSERT_TRUE(loadingWhenTold.has_value());
+    EXPECT_TRUE(*loadingWhenTold) << "the views made for the pages come after the file is on its way";
+    EXPECT_FALSE(model.loading());
+}
+
 TEST_F(ReaderOpening, MarkReadSendsOnceAndOnlyWhenSignedInWithTheFlag) {
     const demo::DemoIssue& issue = issueOf(1);
     struct Case {

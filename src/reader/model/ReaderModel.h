@@ -186,6 +186,7 @@ public:
     QCoro::Task<Fetched> fetchChapter(qint64 id, bool refresh);
     void applyChapter(const ChapterPages& chapter, qint64 page);
     void buildSpreads();
+    QList<QList<int>> spreadsFor() const;
 
     // Position and bars.
     void setCurrent(int index, bool force = false);

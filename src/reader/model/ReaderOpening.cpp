@@ -55,8 +55,8 @@ QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, 
     const Fetched fetched = co_await self->fetchChapter(id, refresh);
     if (!self || self->m_token != ticket)
         co_return; // a newer open owns the model
-    self->publish(self->m_loading, false);
     if (fetched.chapter && !fetched.chapter->pages.isEmpty()) {
+        self->m_loading = false; // told with the pages, after their files are asked for
         const ChapterPages issue = *fetched.chapter;
         const bool sameComic = self->m_chapter && self->m_chapter->comicId == issue.comicId;
         // Read before this open records anything.
@@ -91,6 +91,7 @@ QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, 
             co_await self->loadRecapTask(true);
         co_return;
     }
+    self->publish(self->m_loading, false);
     const QString message = fetched.chapter ? kNoPages : fetched.message.value_or(kUnreachable);
     if (!self->m_chapter)
         self->publish(self->m_error, std::optional<QString>(message));
@@ -151,20 +152,30 @@ void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
     m_current = target;
     m_pendingJump = m_paged ? std::nullopt : std::optional<int>(target);
     m_lastOffset = 0;
-    buildSpreads();
+    m_spreads = spreadsFor();
     if (m_paged && !m_spreads.isEmpty())
         m_current = m_spreads[spreadContaining(target)].constLast();
+    // The shown pages' files are asked for before the views are made for the
+    // new pages. A column's shown pages are known only once it has them.
+    const bool early = m_paged;
+    if (early)
+        requestImages(m_current);
     Q_EMIT changed();
     // A column already laid out scrolls there now; one still without a
     // size does when its first layout comes.
     columnMetrics();
     m_comments->setChapter(chapter, m_showComments);
-    requestImages(m_current);
+    if (!early)
+        requestImages(m_current);
     scheduleSave();
     showChrome();
 }
 
 void ReaderModel::buildSpreads() {
+    publish(m_spreads, spreadsFor());
+}
+
+QList<QList<int>> ReaderModel::spreadsFor() const {
     const bool two = spreadsShown();
     QList<QList<int>> spreads;
     const int count = int(m_pages.size());
@@ -177,7 +188,7 @@ void ReaderModel::buildSpreads() {
             i += 1;
         }
     }
-    publish(m_spreads, spreads);
+    return spreads;
 }
 
 void ReaderModel::setStageSize(double width, double height) {
