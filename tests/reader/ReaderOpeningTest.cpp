@@ -243,6 +243,31 @@ TEST_F(ReaderOpening, PagedTheShownPageIsAskedForBeforeThePagesAreTold) {
     EXPECT_FALSE(model.loading());
 }
 
+TEST_F(ReaderOpening, AnIssueAskedForAheadIsOpenedFromThatReply) {
+    const demo::DemoIssue& issue = issueOf(2);
+    const demo::DemoIssue& other = lastIssueOf(issue);
+    struct Case {
+        const char* name;
+        qint64 ahead;
+        qint64 opened;
+        qsizetype requests;
+    };
+    for (const Case& c :
+         {Case{"the same issue", issue.id, issue.id, 1}, Case{"another issue", other.id, issue.id, 2}}) {
+        service->clearRequests();
+        ReaderModel& model = makeModel();
+        model.askAhead(c.ahead);
+        ASSERT_TRUE(waitFor([&] { return requestsOf(u"chapter"_s) == 1; })) << c.name;
+        ASSERT_TRUE(open(model, c.opened, 2)) << c.name;
+        ASSERT_TRUE(model.chapter()) << c.name;
+        EXPECT_EQ(model.chapter()->id, c.opened) << c.name;
+        EXPECT_EQ(model.current(), 1) << c.name;
+        ASSERT_TRUE(settleRequests());
+        EXPECT_EQ(requestsOf(u"chapter"_s), c.requests) << c.name;
+        model.stop();
+    }
+}
+
 TEST_F(ReaderOpening, MarkReadSendsOnceAndOnlyWhenSignedInWithTheFlag) {
     const demo::DemoIssue& issue = issueOf(1);
     struct Case {

@@ -10,6 +10,7 @@
 #include "service/LocalHistory.h"
 #include "service/Prefs.h"
 #include "service/ServiceActions.h"
+#include "service/SharedOutcome.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +25,44 @@ void ReaderModel::load() {
     publish(m_chapter, std::optional<ChapterPages>());
     if (m_requested.chapter >= 1)
         open(m_requested.chapter, m_requested.page, m_requested.bubble, false);
+}
+
+struct ReaderModel::Ahead {
+    qint64 id = 0;
+    std::optional<Fetched> fetched;
+    SharedOutcome done;
+};
+
+void ReaderModel::askAhead(qint64 id) {
+    if (id < 1 || m_started || m_ahead)
+        return;
+    m_ahead = std::make_shared<Ahead>();
+    m_ahead->id = id;
+    aheadTask(QPointer<ReaderModel>(this), m_ahead);
+}
+
+QCoro::Task<> ReaderModel::aheadTask(QPointer<ReaderModel> self, std::shared_ptr<Ahead> ahead) {
+    Fetched fetched = co_await self->fetchChapter(ahead->id, false);
+    ahead->fetched = std::move(fetched);
+    ahead->done.finish();
+}
+
+// The reply asked for ahead when it is for this issue, else a request now.
+QCoro::Task<ReaderModel::Fetched> ReaderModel::fetchOpened(qint64 id, bool refresh) {
+    if (std::shared_ptr<Ahead> ahead = std::exchange(m_ahead, nullptr);
+        ahead && ahead->id == id && !refresh) {
+        if (!ahead->done.done()) {
+            try {
+                co_await ahead->done.wait();
+            } catch (const ApiError&) {
+                // Never finished with an error; the reply below says what came.
+            }
+        }
+        if (ahead->fetched)
+            co_return *ahead->fetched;
+        co_return Fetched{std::nullopt, kUnreachable};
+    }
+    co_return co_await fetchChapter(id, refresh);
 }
 
 void ReaderModel::refreshPages() {
@@ -52,7 +91,7 @@ void ReaderModel::open(qint64 id, qint64 page, qint64 bubble, bool refresh) {
 
 QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, qint64 id, qint64 page,
                                     qint64 bubble, bool refresh) {
-    const Fetched fetched = co_await self->fetchChapter(id, refresh);
+    const Fetched fetched = co_await self->fetchOpened(id, refresh);
     if (!self || self->m_token != ticket)
         co_return; // a newer open owns the model
     if (fetched.chapter && !fetched.chapter->pages.isEmpty()) {
