@@ -4,7 +4,9 @@
 #include "reader/model/ReaderPictures.h"
 #include "service/Prefs.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 
 using namespace ludora;
@@ -193,6 +195,79 @@ TEST_F(ReaderOpening, TextsAtOnceAndExtrasAMomentLaterWhenTheServiceOffersThem) 
     EXPECT_EQ(requestsOf(u"reader_extras"_s), 0);
 }
 
+TEST_F(ReaderOpening, TheTextsAreAskedForOnceTheFirstPagesFileHasCome) {
+    service->setFlags(QJsonObject{{u"page_text"_s, true}});
+    test::run(api->bootstrap(true));
+    const demo::DemoIssue& issue = issueOf(1);
+    const QString first = service->catalog().pagePath(issue, 1);
+    // The first page's file is held until the test lets it go.
+    std::optional<demo::DemoService::Responder> held;
+    service->addAsyncGet(first,
+                         [&](const QString& path, const QUrlQuery&, demo::DemoService::Responder respond) {
+                             if (path == first)
+                                 held = std::move(respond);
+                             else
+                                 respond(demo::HttpReply::error(404, u"not here"_s));
+                         });
+    ReaderModel& model = makeModel();
+    ASSERT_TRUE(open(model, issue.id));
+    ASSERT_TRUE(waitFor([&] { return held.has_value(); }));
+    ASSERT_TRUE(settleRequests());
+    EXPECT_EQ(requestsOf(u"page_text"_s), 0) << "the page's file has the line to itself";
+
+    QImage picture(60, 90, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    demo::HttpReply reply;
+    QBuffer buffer(&reply.body);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    reply.contentType = "image/png";
+    (*held)(reply);
+    ASSERT_TRUE(waitFor([&] { return model.text().has_value(); }));
+    EXPECT_EQ(requestsOf(u"page_text"_s), 1);
+    EXPECT_TRUE(waitFor([&] { return model.pages()[0]->hasImage(); }));
+}
+
+TEST_F(ReaderOpening, PagedTheShownPageIsAskedForBeforeThePagesAreTold) {
+    const demo::DemoIssue& issue = issueOf(1);
+    Prefs::setComicPaged(true, issue.comicId);
+    ReaderModel& model = makeModel();
+    std::optional<bool> loadingWhenTold;
+    QObject::connect(&model, &ReaderModel::changed, [&] {
+        if (!loadingWhenTold && !model.pages().isEmpty())
+            loadingWhenTold = model.pages()[model.current()]->loading;
+    });
+    ASSERT_TRUE(open(model, issue.id, 2));
+    ASSERT_TRUE(loadingWhenTold.has_value());
+    EXPECT_TRUE(*loadingWhenTold) << "the views made for the pages come after the file is on its way";
+    EXPECT_FALSE(model.loading());
+}
+
+TEST_F(ReaderOpening, AnIssueAskedForAheadIsOpenedFromThatReply) {
+    const demo::DemoIssue& issue = issueOf(2);
+    const demo::DemoIssue& other = lastIssueOf(issue);
+    struct Case {
+        const char* name;
+        qint64 ahead;
+        qint64 opened;
+        qsizetype requests;
+    };
+    for (const Case& c :
+         {Case{"the same issue", issue.id, issue.id, 1}, Case{"another issue", other.id, issue.id, 2}}) {
+        service->clearRequests();
+        ReaderModel& model = makeModel();
+        model.askAhead(c.ahead);
+        ASSERT_TRUE(waitFor([&] { return requestsOf(u"chapter"_s) == 1; })) << c.name;
+        ASSERT_TRUE(open(model, c.opened, 2)) << c.name;
+        ASSERT_TRUE(model.chapter()) << c.name;
+        EXPECT_EQ(model.chapter()->id, c.opened) << c.name;
+        EXPECT_EQ(model.current(), 1) << c.name;
+        ASSERT_TRUE(settleRequests());
+        EXPECT_EQ(requestsOf(u"chapter"_s), c.requests) << c.name;
+        model.stop();
+    }
+}
+
 TEST_F(ReaderOpening, MarkReadSendsOnceAndOnlyWhenSignedInWithTheFlag) {
     const demo::DemoIssue& issue = issueOf(1);
     struct Case {
@@ -251,8 +326,10 @@ TEST_F(ReaderOpening, NearTheEndTheNextIssueIsPeekedOnce) {
     service->script(u"chapter_peek"_s, demo::HttpReply::json({{u"pages"_s, QJsonArray()}}));
     ReaderModel& other = makeModel();
     ASSERT_TRUE(open(other, first.id, first.pageCount));
+    ASSERT_TRUE(waitFor([&] { return requestsOf(u"chapter_peek"_s) == 2; }));
     ASSERT_TRUE(settleRequests());
     other.setCurrent(first.pageCount - 2);
+    ASSERT_TRUE(settlePictures());
     ASSERT_TRUE(settleRequests());
     EXPECT_TRUE(other.peekCover().isEmpty());
     EXPECT_EQ(requestsOf(u"chapter_peek"_s), 2);

@@ -121,6 +121,9 @@ public:
     QSizeF stageSize() const { return m_stageSize; }
     bool overControls() const { return m_overControls; }
     quint64 token() const { return m_token; }
+    // Sends the request for an issue before the screen around the model is
+    // made; the open of that issue takes its reply.
+    void askAhead(qint64 id);
     quint64 panelToken() const { return m_panelToken; }
     // Bumped by every installed issue: the identity of the page list.
     quint64 pageSet() const { return m_pageSet; }
@@ -184,8 +187,12 @@ public:
         std::optional<QString> message;
     };
     QCoro::Task<Fetched> fetchChapter(qint64 id, bool refresh);
+    struct Ahead;
+    QCoro::Task<Fetched> fetchOpened(qint64 id, bool refresh);
+    static QCoro::Task<> aheadTask(QPointer<ReaderModel> self, std::shared_ptr<Ahead> ahead);
     void applyChapter(const ChapterPages& chapter, qint64 page);
     void buildSpreads();
+    QList<QList<int>> spreadsFor() const;
 
     // Position and bars.
     void setCurrent(int index, bool force = false);
@@ -472,6 +479,7 @@ private:
     QSizeF m_stageSize{0, 0};
     bool m_overControls = false;
     quint64 m_token = 0;
+    std::shared_ptr<Ahead> m_ahead; // an issue's reply asked for before the open
     quint64 m_panelToken = 0;
     quint64 m_pageSet = 0;
     std::optional<int> m_pendingJump;

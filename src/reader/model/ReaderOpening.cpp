@@ -10,6 +10,7 @@
 #include "service/LocalHistory.h"
 #include "service/Prefs.h"
 #include "service/ServiceActions.h"
+#include "service/SharedOutcome.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +25,44 @@ void ReaderModel::load() {
     publish(m_chapter, std::optional<ChapterPages>());
     if (m_requested.chapter >= 1)
         open(m_requested.chapter, m_requested.page, m_requested.bubble, false);
+}
+
+struct ReaderModel::Ahead {
+    qint64 id = 0;
+    std::optional<Fetched> fetched;
+    SharedOutcome done;
+};
+
+void ReaderModel::askAhead(qint64 id) {
+    if (id < 1 || m_started || m_ahead)
+        return;
+    m_ahead = std::make_shared<Ahead>();
+    m_ahead->id = id;
+    aheadTask(QPointer<ReaderModel>(this), m_ahead);
+}
+
+QCoro::Task<> ReaderModel::aheadTask(QPointer<ReaderModel> self, std::shared_ptr<Ahead> ahead) {
+    Fetched fetched = co_await self->fetchChapter(ahead->id, false);
+    ahead->fetched = std::move(fetched);
+    ahead->done.finish();
+}
+
+// The reply asked for ahead when it is for this issue, else a request now.
+QCoro::Task<ReaderModel::Fetched> ReaderModel::fetchOpened(qint64 id, bool refresh) {
+    if (std::shared_ptr<Ahead> ahead = std::exchange(m_ahead, nullptr);
+        ahead && ahead->id == id && !refresh) {
+        if (!ahead->done.done()) {
+            try {
+                co_await ahead->done.wait();
+            } catch (const ApiError&) {
+                // Never finished with an error; the reply below says what came.
+            }
+        }
+        if (ahead->fetched)
+            co_return *ahead->fetched;
+        co_return Fetched{std::nullopt, kUnreachable};
+    }
+    co_return co_await fetchChapter(id, refresh);
 }
 
 void ReaderModel::refreshPages() {
@@ -52,11 +91,11 @@ void ReaderModel::open(qint64 id, qint64 page, qint64 bubble, bool refresh) {
 
 QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, qint64 id, qint64 page,
                                     qint64 bubble, bool refresh) {
-    const Fetched fetched = co_await self->fetchChapter(id, refresh);
+    const Fetched fetched = co_await self->fetchOpened(id, refresh);
     if (!self || self->m_token != ticket)
         co_return; // a newer open owns the model
-    self->publish(self->m_loading, false);
     if (fetched.chapter && !fetched.chapter->pages.isEmpty()) {
+        self->m_loading = false; // told with the pages, after their files are asked for
         const ChapterPages issue = *fetched.chapter;
         const bool sameComic = self->m_chapter && self->m_chapter->comicId == issue.comicId;
         // Read before this open records anything.
@@ -67,6 +106,10 @@ QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, 
         if (bubble >= 0)
             self->highlightBubble(int(page), int(bubble));
         if (self->hasPageText()) {
+            // The shown pages' files first: a request beside them slows them.
+            co_await self->m_pictures->shownFiles();
+            if (!self || self->m_token != ticket)
+                co_return;
             co_await self->loadText(false);
             if (!self || self->m_token != ticket)
                 co_return;
@@ -87,6 +130,7 @@ QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, 
             co_await self->loadRecapTask(true);
         co_return;
     }
+    self->publish(self->m_loading, false);
     const QString message = fetched.chapter ? kNoPages : fetched.message.value_or(kUnreachable);
     if (!self->m_chapter)
         self->publish(self->m_error, std::optional<QString>(message));
@@ -147,20 +191,30 @@ void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
     m_current = target;
     m_pendingJump = m_paged ? std::nullopt : std::optional<int>(target);
     m_lastOffset = 0;
-    buildSpreads();
+    m_spreads = spreadsFor();
     if (m_paged && !m_spreads.isEmpty())
         m_current = m_spreads[spreadContaining(target)].constLast();
+    // The shown pages' files are asked for before the views are made for the
+    // new pages. A column's shown pages are known only once it has them.
+    const bool early = m_paged;
+    if (early)
+        requestImages(m_current);
     Q_EMIT changed();
     // A column already laid out scrolls there now; one still without a
     // size does when its first layout comes.
     columnMetrics();
     m_comments->setChapter(chapter, m_showComments);
-    requestImages(m_current);
+    if (!early)
+        requestImages(m_current);
     scheduleSave();
     showChrome();
 }
 
 void ReaderModel::buildSpreads() {
+    publish(m_spreads, spreadsFor());
+}
+
+QList<QList<int>> ReaderModel::spreadsFor() const {
     const bool two = spreadsShown();
     QList<QList<int>> spreads;
     const int count = int(m_pages.size());
@@ -173,7 +227,7 @@ void ReaderModel::buildSpreads() {
             i += 1;
         }
     }
-    publish(m_spreads, spreads);
+    return spreads;
 }
 
 void ReaderModel::setStageSize(double width, double height) {

@@ -125,6 +125,27 @@ void ReaderPictures::shownPictureIn(int index) {
 void ReaderPictures::openGate() {
     if (std::shared_ptr<SharedOutcome> gate = std::exchange(m_gate, nullptr))
         gate->finish();
+    m_filesWaiting.clear();
+    if (std::shared_ptr<SharedOutcome> gate = std::exchange(m_filesGate, nullptr))
+        gate->finish();
+}
+
+void ReaderPictures::shownFileIn(int index) {
+    m_filesWaiting.remove(index);
+    if (m_filesWaiting.isEmpty())
+        if (std::shared_ptr<SharedOutcome> gate = std::exchange(m_filesGate, nullptr))
+            gate->finish();
+}
+
+QCoro::Task<> ReaderPictures::shownFiles() {
+    const std::shared_ptr<SharedOutcome> gate = m_filesGate;
+    if (!gate)
+        co_return;
+    try {
+        co_await gate->wait();
+    } catch (const ApiError&) {
+        // The pictures went away: the waiter finds out for itself.
+    }
 }
 
 void ReaderPictures::pumpPrefetch() {
@@ -184,6 +205,9 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         self->m_shownWaiting.insert(index);
         if (!self->m_gate)
             self->m_gate = std::make_shared<SharedOutcome>(self, ApiError(kFailed, 0));
+        self->m_filesWaiting.insert(index);
+        if (!self->m_filesGate)
+            self->m_filesGate = std::make_shared<SharedOutcome>(self, ApiError(kFailed, 0));
     }
     // The page on screen gets the picture cache's transfers and the decoder
     // first; the pages around it ask for their files once it has its picture
@@ -197,6 +221,16 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
                 pictures->shownPictureIn(index);
         }
     } const shownDone{self, index, shown};
+    struct FileDone {
+        QPointer<ReaderPictures> pictures;
+        int index;
+        bool shown;
+        void operator()() {
+            if (std::exchange(shown, false) && pictures)
+                pictures->shownFileIn(index);
+        }
+        ~FileDone() { (*this)(); }
+    } fileDone{self, index, shown};
     while (!shown && self && self->m_model.token() == token && self->m_gate) {
         const std::shared_ptr<SharedOutcome> gate = self->m_gate;
         try {
@@ -234,6 +268,7 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         if (!self || self->m_model.token() != token)
             break; // stopped or moved on meanwhile: dropped below
     }
+    fileDone();
     if (!self || self->m_model.token() != token) {
         page->loading = false;
         co_return;

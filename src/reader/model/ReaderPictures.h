@@ -53,6 +53,9 @@ public:
     // Lets every load held for the shown pages go on (to find out whether it
     // is still wanted).
     void openGate();
+    // Returns once every shown page asked for has its file or has given up on
+    // it: the open's other requests wait for that, off the page's line.
+    QCoro::Task<> shownFiles();
 
 private:
     // The look pictures are made in.
@@ -70,17 +73,20 @@ private:
     void updateEstimate();
     void pumpPrefetch();
     void shownPictureIn(int index);
+    void shownFileIn(int index);
     static QCoro::Task<> loadPage(QPointer<ReaderPictures> self, std::shared_ptr<ReaderPage> page,
                                   quint64 token, int width, int look, bool trim, bool localAllowed);
     static QCoro::Task<> prefetchFile(QPointer<ImageCache> images, QString address);
 
     ReaderModel& m_model;
-    ReaderPageDecoder* m_decoder;          // child
-    QSet<int> m_shownWaiting;              // shown pages whose picture is on its way
-    std::shared_ptr<SharedOutcome> m_gate; // open once they all have it
-    QStringList m_prefetch;                // addresses to fetch ahead once those are in
-    Look m_look;                           // as the settings say, followed on each write
-    QTimer m_aroundTimer;                  // the pages around, after the frame
+    ReaderPageDecoder* m_decoder;               // child
+    QSet<int> m_shownWaiting;                   // shown pages whose picture is on its way
+    std::shared_ptr<SharedOutcome> m_gate;      // open once they all have it
+    QSet<int> m_filesWaiting;                   // shown pages whose file is on its way
+    std::shared_ptr<SharedOutcome> m_filesGate; // open once they all have it
+    QStringList m_prefetch;                     // addresses to fetch ahead once those are in
+    Look m_look;                                // as the settings say, followed on each write
+    QTimer m_aroundTimer;                       // the pages around, after the frame
 };
 
 } // namespace ludora

@@ -28,8 +28,10 @@ ReaderScreen::ReaderScreen(const ReaderRequest& request, std::function<void()> c
 ReaderScreen::ReaderScreen(const ReaderRequest& request, const ReaderServices& services, ReaderParts parts,
                            std::function<void()> close, QWidget* parent)
     : QWidget(parent), m_request(request), m_close(std::move(close)),
-      m_model(std::make_unique<ReaderModel>(withSignIn(services))),
-      m_root(new ReaderRootView(*m_model, std::move(parts), m_close, this)) {
+      m_model(std::make_unique<ReaderModel>(withSignIn(services))) {
+    // The request is on its way while the views are made.
+    m_model->askAhead(request.chapter);
+    m_root = new ReaderRootView(*m_model, std::move(parts), m_close, this);
     // The reader's surface takes the keys for the pages: to a screen reader
     // it is the document, its pages inside.
     setAccessibleRole(staticMetaObject, QAccessible::Document);

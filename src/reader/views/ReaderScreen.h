@@ -68,7 +68,7 @@ private:
     ReaderRequest m_request;
     std::function<void()> m_close;
     std::unique_ptr<ReaderModel> m_model;
-    ReaderRootView* m_root;
+    ReaderRootView* m_root = nullptr;
     ReaderInputFilter* m_input;
     ReaderPromptPresenter* m_prompts;
     ReaderActionsPresenter* m_actions;
