@@ -22,6 +22,11 @@ namespace Z = ReaderZoomLayout;
 
 namespace {
 constexpr double kWheelLine = 20; // points per line of a wheel notch
+
+QEvent::Type prepareAheadEvent() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
 } // namespace
 
 ReaderZoomScrollView::ReaderZoomScrollView(ReaderModel& model, QWidget* parent)
@@ -225,7 +230,13 @@ void ReaderZoomScrollView::setAhead(const QList<QList<std::shared_ptr<ReaderPage
     }
     m_ahead = std::move(ahead);
     m_aheadSets = counts;
-    prepareAhead();
+    // After the frame due for this turn: the copies ahead are for the next
+    // one, and starting them costs the key a thread's wake-up. Update
+    // requests are posted at low priority too, so this one comes after.
+    if (!m_prepareDue) {
+        m_prepareDue = true;
+        QCoreApplication::postEvent(this, new QEvent(prepareAheadEvent()), Qt::LowEventPriority);
+    }
 }
 
 void ReaderZoomScrollView::prepareAhead() {
@@ -464,6 +475,11 @@ QCoro::Task<> ReaderZoomScrollView::sharpTask(QPointer<ReaderZoomScrollView> sel
 // Input -------------------------------------------------------------------
 
 bool ReaderZoomScrollView::event(QEvent* event) {
+    if (event->type() == prepareAheadEvent()) {
+        m_prepareDue = false;
+        prepareAhead();
+        return true;
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         switch (gesture->gestureType()) {

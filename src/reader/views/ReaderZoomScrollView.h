@@ -149,6 +149,7 @@ private:
     quint64 m_sharpToken = 0;
     qint64 m_lastWheelMs = std::numeric_limits<qint64>::min() / 2;
     bool m_pinching = false;
+    bool m_prepareDue = false;
     ReaderTween m_tween;
     ReaderWheelTurns m_wheel;
     std::unique_ptr<ReaderTimer> m_settle;
