@@ -22,6 +22,11 @@ namespace Z = ReaderZoomLayout;
 
 namespace {
 constexpr double kWheelLine = 20; // points per line of a wheel notch
+
+QEvent::Type prepareAheadEvent() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
 } // namespace
 
 ReaderZoomScrollView::ReaderZoomScrollView(ReaderModel& model, QWidget* parent)
@@ -185,7 +190,7 @@ void ReaderZoomScrollView::setPages(const QList<std::shared_ptr<ReaderPage>>& pa
     }
     m_aheadSets.clear();
     m_canvases = std::move(shown);
-    viewport()->update();
+    updatePages();
     announcePagesChanged(this);
 }
 
@@ -225,7 +230,13 @@ void ReaderZoomScrollView::setAhead(const QList<QList<std::shared_ptr<ReaderPage
     }
     m_ahead = std::move(ahead);
     m_aheadSets = counts;
-    prepareAhead();
+    // After the frame due for this turn: the copies ahead are for the next
+    // one, and starting them costs the key a thread's wake-up. Update
+    // requests are posted at low priority too, so this one comes after.
+    if (!m_prepareDue) {
+        m_prepareDue = true;
+        QCoreApplication::postEvent(this, new QEvent(prepareAheadEvent()), Qt::LowEventPriority);
+    }
 }
 
 void ReaderZoomScrollView::prepareAhead() {
@@ -259,7 +270,7 @@ void ReaderZoomScrollView::pagesChanged() {
     // Only a new shape lays the spread out again; the rest is a repaint.
     if (aspects() != m_lastAspects)
         layoutPages();
-    viewport()->update();
+    updatePages();
 }
 
 void ReaderZoomScrollView::layoutPages() {
@@ -289,7 +300,36 @@ void ReaderZoomScrollView::setOrigin(QPointF origin) {
     const QPointF constrained = Z::constrain(origin, m_docSize, visibleSize());
     m_origin = constrained;
     syncScrollers();
-    viewport()->update();
+    updatePages();
+}
+
+ReaderZoomScrollView::Painted ReaderZoomScrollView::paintedNow() const {
+    const double dpr = viewport()->devicePixelRatioF();
+    Painted now{true,
+                m_origin,
+                m_magnification,
+                dpr,
+                viewport()->size(),
+                ReaderColors::stageBackground(m_model ? m_model->background() : 0),
+                smooth(),
+                {}};
+    for (const auto& canvas : m_canvases) {
+        const QRectF target = deviceTarget(canvas->frame, dpr);
+        now.pages += QRectF(target.topLeft() / dpr, target.size() / dpr).toAlignedRect();
+    }
+    return now;
+}
+
+void ReaderZoomScrollView::updatePages() {
+    // Where nothing moved but the pages, only where they were and are now
+    // is painted again: the stage around them is as it was, and so are the
+    // bars floating over it, which a whole repaint would paint again too.
+    const Painted now = paintedNow();
+    if (!m_painted.valid || !now.sameStage(m_painted)) {
+        viewport()->update();
+        return;
+    }
+    viewport()->update(m_painted.pages + now.pages);
 }
 
 void ReaderZoomScrollView::syncScrollers() {
@@ -464,6 +504,11 @@ QCoro::Task<> ReaderZoomScrollView::sharpTask(QPointer<ReaderZoomScrollView> sel
 // Input -------------------------------------------------------------------
 
 bool ReaderZoomScrollView::event(QEvent* event) {
+    if (event->type() == prepareAheadEvent()) {
+        m_prepareDue = false;
+        prepareAhead();
+        return true;
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         switch (gesture->gestureType()) {
@@ -586,7 +631,11 @@ void ReaderZoomScrollView::paintEvent(QPaintEvent* event) {
     // Device pixels, so a picture at its canvas's device size is a plain copy.
     painter.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
     const QRectF dirty(QRectF(event->rect()).topLeft() * dpr, QRectF(event->rect()).size() * dpr);
-    QRegion background(dirty.toAlignedRect());
+    // The stage is filled only where asked: a turn asks for its pages and
+    // a thin strip elsewhere, not for the box around both.
+    QRegion background;
+    for (const QRect& r : event->region())
+        background += QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect();
     const bool filtered = smooth();
     painter.setClipRect(dirty);
     for (auto& canvas : m_canvases) {
@@ -599,6 +648,9 @@ void ReaderZoomScrollView::paintEvent(QPaintEvent* event) {
     const QColor fill = ReaderColors::stageBackground(m_model ? m_model->background() : 0);
     for (const QRect& r : background)
         painter.fillRect(r, fill);
+    // What is on screen now, for the next repaint of the pages alone. A
+    // region painted in part still holds the pages left outside it.
+    m_painted = paintedNow();
 }
 
 void ReaderZoomScrollView::resizeEvent(QResizeEvent* event) {

@@ -8,7 +8,9 @@
 #include "reader/views/ReaderPagesAccessible.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QPointer>
+#include <QRegion>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -149,6 +151,25 @@ private:
     quint64 m_sharpToken = 0;
     qint64 m_lastWheelMs = std::numeric_limits<qint64>::min() / 2;
     bool m_pinching = false;
+    // What the last paint left on screen: the stage and where its pages lie.
+    struct Painted {
+        bool valid = false;
+        QPointF origin;
+        double magnification = 1;
+        double dpr = 1;
+        QSize size;
+        QColor fill;
+        bool smooth = false;
+        QRegion pages;
+        bool sameStage(const Painted& o) const {
+            return origin == o.origin && magnification == o.magnification && dpr == o.dpr && size == o.size &&
+                   fill == o.fill && smooth == o.smooth;
+        }
+    };
+    Painted paintedNow() const;
+    void updatePages();
+    Painted m_painted;
+    bool m_prepareDue = false;
     ReaderTween m_tween;
     ReaderWheelTurns m_wheel;
     std::unique_ptr<ReaderTimer> m_settle;

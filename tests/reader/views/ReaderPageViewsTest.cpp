@@ -10,6 +10,8 @@
 #include "reader/views/ReaderZoomScrollView.h"
 
 #include <QAccessible>
+#include <QScreen>
+#include <QTest>
 
 namespace ludora::test {
 namespace {
@@ -289,6 +291,28 @@ TEST_F(ReaderPageViews, ACopyMadeAheadGoesWithItsPagesPictureAndFollowsANewShape
     model.pages()[2]->setImage({});
     ASSERT_TRUE(settlePictures()); // the scale that was running has ended
     EXPECT_FALSE(ahead.holdsCopy());
+}
+
+// A turn paints again only where the pages were and are: what is on screen
+// afterwards is what a whole repaint draws, whatever the pages' shapes.
+TEST_F(ReaderPageViews, ATurnLeavesTheScreenAsAWholeRepaintDrawsIt) {
+    ReaderModel& model = modelWithPages(4, true);
+    picture(*model.pages()[0], 0.8, 400, QColor(200, 60, 60)); // wide
+    picture(*model.pages()[1], 2.0, 200, QColor(60, 200, 60)); // narrow
+    picture(*model.pages()[2], 1.4, 300, QColor(60, 60, 200));
+    picture(*model.pages()[3], 0.5, 400, QColor(220, 220, 40)); // wider still
+    ReaderZoomScrollView* view = zoom(model, {600, 400});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    const auto onScreen = [&] {
+        return view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto repainted = [&] { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    for (int page : {0, 1, 2, 3, 1, 0}) {
+        rep(model, {page}, QString::number(page)).update(model, *view);
+        // Stale pixels of the page before never go by themselves.
+        EXPECT_TRUE(waitFor([&] { return onScreen() == repainted(); }, 3000))
+            << "after turning to page " << page;
+    }
 }
 
 TEST_F(ReaderPageViews, ANewPageSetOpensAtTheReadingStart) {

@@ -88,9 +88,31 @@ void ReaderChromeButton::setLabel(const QString& text, const QFont& font) {
         m_labelFont = font;
         m_labelMetrics.emplace(font);
     }
-    m_labelAdvance = text.isEmpty() ? 0 : m_labelMetrics->horizontalAdvance(text);
+    m_labelAdvance = labelAdvance(text);
     resized(before);
     update();
+}
+
+double ReaderChromeButton::labelAdvance(const QString& text) const {
+    if (text.isEmpty())
+        return 0;
+    // The page counter changes on every turn and is nearly always narrower
+    // than its minimum width, where its advance changes nothing: the
+    // characters' own advances show that without shaping the text. Kerning
+    // moves their sum by far less than the margin kept here.
+    if (m_minimumLabelWidth > 0 && text.size() <= 24) {
+        double sum = 0;
+        bool plain = true;
+        for (const QChar c : text) {
+            plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+            if (!plain)
+                break;
+            sum += m_labelMetrics->horizontalAdvance(c);
+        }
+        if (plain && sum * 1.1 + 2 < m_minimumLabelWidth)
+            return sum;
+    }
+    return m_labelMetrics->horizontalAdvance(text);
 }
 
 void ReaderChromeButton::setLabelPadding(double padding) {
@@ -104,6 +126,8 @@ void ReaderChromeButton::setMinimumLabelWidth(double width) {
     if (m_minimumLabelWidth == width)
         return;
     m_minimumLabelWidth = width;
+    if (m_labelMetrics)
+        m_labelAdvance = labelAdvance(m_label);
     updateGeometry();
 }
 

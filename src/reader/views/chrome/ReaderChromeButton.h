@@ -81,6 +81,7 @@ protected:
 private:
     double contentWidth() const;
     void resized(QSize before);
+    double labelAdvance(const QString& text) const;
     void drawLook(QPainter& painter, double opacity, const QColor& fill, bool ring) const;
 
     ReaderChromeButtonStyle m_style;

@@ -51,8 +51,12 @@ bool ReaderInputFilter::hasAttachedSheet(const QWidget* window) {
     if (!window)
         return false;
     const auto children = window->findChildren<QWidget*>();
+    // Every key asks: the flag is read only from the visible widgets that
+    // were given it, not looked up among each widget's declared properties.
+    static const QByteArray sheet("ludoraSheet");
     for (const QWidget* child : children) {
-        if (child->property("ludoraSheet").toBool() && child->isVisible())
+        if (child->isVisible() && child->dynamicPropertyNames().contains(sheet) &&
+            child->property(sheet.constData()).toBool())
             return true;
     }
     return false;

@@ -1,7 +1,9 @@
 #include "reader/views/chrome/ReaderPaintCache.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QWidget>
+#include <QtMath>
 #include <cmath>
 
 namespace ludora {
@@ -30,10 +32,31 @@ ReaderCachedText::ReaderCachedText(Qt::Alignment alignment, QWidget* parent)
     setAlignment(alignment);
 }
 
+bool ReaderCachedText::oneLine() const {
+    return maxLines() == 1 && !text().isEmpty() && !text().contains(u'\n');
+}
+
 QSize ReaderCachedText::sizeHint() const {
-    if (m_hint.lines != maxLines() || m_hint.text != text() || m_hint.font != textFont())
-        m_hint = {text(), textFont(), maxLines(), TextLabel::sizeHint()};
+    if (m_hint.lines != maxLines() || m_hint.text != text() || m_hint.font != textFont()) {
+        m_hint = {text(), textFont(), maxLines(), {}};
+        if (oneLine()) {
+            // A page number: one line as tall as any, as wide as its
+            // advance, measured once rather than laid out for the height too.
+            m_hint.size = {qCeil(QFontMetricsF(textFont()).horizontalAdvance(text())) + 1,
+                           textLineHeight(textFont())};
+        } else {
+            m_hint.size = TextLabel::sizeHint();
+        }
+    }
     return m_hint.size;
+}
+
+QStringList ReaderCachedText::lines() const {
+    // One line given the room it asked for is the text itself: laying it
+    // out again to find so costs as much as measuring it did.
+    if (oneLine() && sizeHint().width() <= width())
+        return {text().trimmed()};
+    return linesForWidth(width());
 }
 
 void ReaderCachedText::paintEvent(QPaintEvent*) {
@@ -46,7 +69,7 @@ void ReaderCachedText::paintEvent(QPaintEvent*) {
         look.setRenderHint(QPainter::TextAntialiasing);
         look.setFont(textFont());
         look.setPen(color);
-        const QStringList lines = linesForWidth(width());
+        const QStringList lines = this->lines();
         const int lh = textLineHeight(textFont());
         int y = 0;
         if (m_alignment & Qt::AlignVCenter)

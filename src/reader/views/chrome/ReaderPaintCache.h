@@ -57,6 +57,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool oneLine() const;
+    QStringList lines() const;
+
     Qt::Alignment m_alignment;
     ReaderPaintCache m_look;
     struct Hint {
