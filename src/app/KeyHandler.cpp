@@ -1,6 +1,7 @@
 #include "app/KeyHandler.h"
 
 #include "app/AppState.h"
+#include "components/KeyboardNavigation.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -26,18 +27,6 @@ bool isEditingText(const QWidget* focus) {
     return false;
 }
 
-// A sheet laid inside the window counts as attached; it marks itself so.
-bool hasAttachedSheet(const QWidget* window) {
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
-        return true;
-    const auto children = window->findChildren<QWidget*>();
-    for (const QWidget* child : children) {
-        if (child->property("ludoraSheet").toBool() && child->isVisible())
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 KeyHandler::KeyHandler(AppState& state, QWidget* content, QObject* parent)
@@ -57,7 +46,7 @@ bool KeyHandler::handle(const QKeyEvent& event, QWidget* window) {
         return false;
     if (isEditingText(QApplication::focusWidget()))
         return false;
-    if (window && hasAttachedSheet(window))
+    if (window && sheetOpenOver(window))
         return false;
     QWidget* main = m_content ? m_content->window() : nullptr;
     if ((window == nullptr) != (main == nullptr))

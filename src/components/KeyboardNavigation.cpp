@@ -246,4 +246,21 @@ QWidget* firstTabStop(QWidget* page) {
     return tabStopsInReadingOrder(page).value(0);
 }
 
+bool sheetOpenOver(const QWidget* window) {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return true;
+    if (!window)
+        return false;
+    // Every key asks: the flag is read only from the visible widgets that
+    // were given it, not looked up among each widget's declared properties.
+    static const QByteArray sheet("ludoraSheet");
+    const auto children = window->findChildren<QWidget*>();
+    for (const QWidget* child : children) {
+        if (child->isVisible() && child->dynamicPropertyNames().contains(sheet) &&
+            child->property(sheet.constData()).toBool())
+            return true;
+    }
+    return false;
+}
+
 } // namespace ludora

@@ -64,4 +64,8 @@ QList<QWidget*> tabStopsInReadingOrder(QWidget* root);
 // The first stop of `page` in reading order, or none.
 QWidget* firstTabStop(QWidget* page);
 
+// A sheet laid in `window` (marked "ludoraSheet"), a dialog or a menu is open:
+// keys then belong to it, not to the shortcuts of what lies under it.
+bool sheetOpenOver(const QWidget* window);
+
 } // namespace ludora

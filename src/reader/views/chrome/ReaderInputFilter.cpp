@@ -1,5 +1,6 @@
 #include "reader/views/chrome/ReaderInputFilter.h"
 
+#include "components/KeyboardNavigation.h"
 #include "reader/model/ReaderModel.h"
 
 #include <QAbstractButton>
@@ -46,20 +47,7 @@ bool ReaderInputFilter::editingText(const QWidget* focus) {
 }
 
 bool ReaderInputFilter::hasAttachedSheet(const QWidget* window) {
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
-        return true;
-    if (!window)
-        return false;
-    const auto children = window->findChildren<QWidget*>();
-    // Every key asks: the flag is read only from the visible widgets that
-    // were given it, not looked up among each widget's declared properties.
-    static const QByteArray sheet("ludoraSheet");
-    for (const QWidget* child : children) {
-        if (child->isVisible() && child->dynamicPropertyNames().contains(sheet) &&
-            child->property(sheet.constData()).toBool())
-            return true;
-    }
-    return false;
+    return sheetOpenOver(window);
 }
 
 bool ReaderInputFilter::controlKeeps(const QWidget* focus, int key) {
