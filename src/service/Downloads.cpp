@@ -5,6 +5,7 @@
 #include "service/DownloadsFolder.h"
 #include "service/ImageCache.h"
 #include "service/JsonReaders.h"
+#include "service/Logging.h"
 #include "service/OwnedCall.h"
 #include "service/ServiceActions.h"
 #include "service/SharedInstances.h"
@@ -423,6 +424,20 @@ QCoro::Task<QString> Downloads::fetchPage(QString address, int number) {
 }
 
 QCoro::Task<> Downloads::download(qint64 id) {
+    std::optional<ApiError> failure;
+    try {
+        co_await fetchIssue(id);
+    } catch (const ApiError& e) {
+        failure = e;
+    }
+    if (failure) {
+        qCWarning(lcDownloads).noquote() << u"download failed: chapter_id="_s + QString::number(id)
+                                         << failureKind(*failure) << failure->message;
+        throw *failure;
+    }
+}
+
+QCoro::Task<> Downloads::fetchIssue(qint64 id) {
     QPointer<Downloads> self(this);
     // Two runs of one issue would share its staging and final folders.
     if (m_running.contains(id))

@@ -80,7 +80,7 @@ public:
 
     bool isActive(qint64 id) const;
     int enqueue(const QList<qint64>& ids);
-    // Downloads one issue now. Throws ApiError.
+    // Downloads one issue now. Throws ApiError; a failure is logged here.
     QCoro::Task<> download(qint64 id);
     // False when something of the issue is left on disk.
     bool remove(qint64 id);
@@ -107,6 +107,7 @@ Q_SIGNALS:
     void lastMessageChanged();
 
 private:
+    QCoro::Task<> fetchIssue(qint64 id);
     QCoro::Task<> runQueue();
     QCoro::Task<QString> fetchPage(QString address, int number);
     void setProgress(qint64 id, Progress progress);

@@ -2,6 +2,7 @@
 // the test serves itself, with faults where a case needs them.
 #include "service/Downloads.h"
 #include "../support/DemoFixture.h"
+#include "../support/LogCapture.h"
 #include "../support/TestSupport.h"
 #include "service/ImageCache.h"
 
@@ -248,9 +249,18 @@ TEST_F(DownloadsTest, FailuresLeaveNothingBehind) {
     QList<Downloads::Message> messages;
     QObject::connect(downloads.get(), &Downloads::lastMessageChanged,
                      [&] { messages.append(*downloads->lastMessage()); });
+    const LogCapture log;
     downloads->enqueue({4, 6, 7, 1});
     waitIdle();
     ASSERT_EQ(messages.size(), 4);
+    // Each failure leaves its line: the issue, and the page that failed.
+    const QStringList failed = log.texts(u"ludora.downloads"_s, QtWarningMsg);
+    ASSERT_EQ(failed.size(), 3) << log.all().toStdString();
+    for (const auto& [line, id] :
+         {std::pair{0, u"chapter_id=4"_s}, {1, u"chapter_id=6"_s}, {2, u"chapter_id=7"_s}})
+        EXPECT_TRUE(failed[line].contains(id)) << failed[line].toStdString();
+    EXPECT_TRUE(failed[0].contains(u"page 2 didn't download"_s)) << failed[0].toStdString();
+    EXPECT_FALSE(log.texts(u"ludora.pictures"_s, QtWarningMsg).isEmpty()) << log.all().toStdString();
     EXPECT_EQ(
         messages[0],
         (Downloads::Message{
