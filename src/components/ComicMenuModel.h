@@ -5,16 +5,12 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace ludora {
-
 // The service side of a comic's context menu, without widgets. The menu
 // closes before an answer comes: each call works on its own copy of the
 // actions, and its outcome is wanted for as long as the client lives.
-namespace ComicMenuModel {
+namespace ludora::ComicMenuModel {
 
 // Asks for a sign-in first. Never throws: the outcome is told in a toast.
 QCoro::Task<> setBookmark(ComicActions actions, Comic comic, bool saved);
 
-} // namespace ComicMenuModel
-
-} // namespace ludora
+} // namespace ludora::ComicMenuModel
