@@ -2,6 +2,7 @@
 
 #include "service/Api.h"
 #include "service/JsonReaders.h"
+#include "service/OwnedCall.h"
 #include "service/ServiceActions.h"
 #include "service/TextFunctions.h"
 
@@ -212,17 +213,16 @@ QCoro::Task<> AuthModel::runForgot(QPointer<AuthModel> self, QPointer<Api> api, 
     Params params;
     params.insert(u"email"_s, email);
     const QString action = Action::forgot;
-    std::optional<ForgotResult> result;
-    try {
-        const QJsonObject reply = co_await api->call(action, params);
-        result = ForgotResult{
-            u"Check your email"_s,
-            jsonString(reply, "message", u"If an account uses this address, a reset link is on its way."_s)};
-    } catch (const ApiError& e) {
-        result = ForgotResult{u"Reset unavailable"_s, e.localizedDescription()};
-    }
-    if (self)
-        self->setForgotResult(std::move(result));
+    const OwnedReply answer = co_await ownedCall(self.data(), api.data(), action, params);
+    if (answer.dropped())
+        co_return;
+    if (answer.reply)
+        self->setForgotResult(
+            ForgotResult{u"Check your email"_s,
+                         jsonString(*answer.reply, "message",
+                                    u"If an account uses this address, a reset link is on its way."_s)});
+    else
+        self->setForgotResult(ForgotResult{u"Reset unavailable"_s, answer.error->localizedDescription()});
 }
 
 void AuthModel::dismissForgotResult() {
