@@ -166,15 +166,14 @@ void AuthModel::submit() {
 
 QCoro::Task<> AuthModel::runSubmit(QPointer<AuthModel> self, QPointer<Api> api, Toast toast, bool create,
                                    QString name, QString email, QString password) {
-    try {
-        if (create)
-            co_await api->registerAccount(std::move(name), std::move(email), std::move(password));
-        else
-            co_await api->login(std::move(email), std::move(password));
-    } catch (const ApiError& e) {
+    QCoro::Task<> step = create ? api->registerAccount(std::move(name), std::move(email), std::move(password))
+                                : api->login(std::move(email), std::move(password));
+    // Owned by the client: a sign-in that went through is told after the sheet has gone.
+    const OwnedReply answer = co_await ownedStep(api.data(), std::move(step));
+    if (!answer.reply) {
         // Everything typed stays, the password included, so the user can retry.
         if (self) {
-            self->setError(e.localizedDescription());
+            self->setError(answer.error ? answer.error->localizedDescription() : QString());
             self->setBusy(false);
         }
         co_return;

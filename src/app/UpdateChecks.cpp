@@ -273,12 +273,9 @@ QCoro::Task<> UpdateChecks::commutePacks() {
 }
 
 QCoro::Task<bool> UpdateChecks::tryBootstrap() {
-    try {
-        co_await m_api->bootstrap();
-    } catch (const ApiError&) {
-        co_return false;
-    }
-    co_return true;
+    QCoro::Task<> session = m_api->bootstrap();
+    const OwnedReply started = co_await ownedStep(m_api, std::move(session));
+    co_return started.reply.has_value();
 }
 
 QCoro::Task<> UpdateChecks::postNotification(QString identifier, QString title, QString body, QString open) {

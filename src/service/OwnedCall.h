@@ -45,4 +45,8 @@ struct OwnedReply {
 QCoro::Task<OwnedReply> ownedCall(QObject* owner, Api* api, QString action, Params params,
                                   std::optional<RequestCounter::Ticket> ticket = std::nullopt);
 
+// The same for one of the client's session steps (bootstrap, sign-in,
+// sign-out), already started: an empty reply when it went through.
+QCoro::Task<OwnedReply> ownedStep(QObject* owner, QCoro::Task<> step);
+
 } // namespace ludora
