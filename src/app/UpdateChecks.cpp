@@ -261,10 +261,7 @@ QCoro::Task<> UpdateChecks::commutePacks() {
             // A queued or running download of the same issue is left to finish.
             if (id <= 0 || m_downloads->isDownloaded(id) || m_downloads->isActive(id))
                 continue;
-            try {
-                co_await m_downloads->download(id);
-            } catch (const ApiError&) {
-            }
+            co_await m_downloads->download(id); // a failure is logged, not told
             if (!self)
                 co_return;
             m_downloads->finishDownload(id);

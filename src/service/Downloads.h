@@ -80,8 +80,9 @@ public:
 
     bool isActive(qint64 id) const;
     int enqueue(const QList<qint64>& ids);
-    // Downloads one issue now. Throws ApiError; a failure is logged here.
-    QCoro::Task<> download(qint64 id);
+    // Downloads one issue now. Never throws: the failure (logged here), none
+    // once the issue is stored.
+    QCoro::Task<std::optional<ApiError>> download(qint64 id);
     // False when something of the issue is left on disk.
     bool remove(qint64 id);
     // False when an issue it meant to remove is left on disk, whole or in part.
