@@ -9,10 +9,10 @@
 #include "components/Palette.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
-#include "reader/views/chrome/ReaderChromeButton.h"
 #include "service/Api.h"
 #include "service/JsonReaders.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -51,6 +51,13 @@ TextLabel* paneLabel(const QString& text, const QFont& font, const QColor& color
     return label;
 }
 
+// The close button made by the pane's owner, a child of the pane from the
+// start so that it keeps its place among the pane's children.
+QAbstractButton* adopted(QAbstractButton* button, QWidget* parent) {
+    button->setParent(parent);
+    return button;
+}
+
 // A row that centres one widget with some room above and below.
 QWidget* centred(QWidget* child, int above, int below, QWidget* parent) {
     auto* row = new QWidget(parent);
@@ -64,13 +71,14 @@ QWidget* centred(QWidget* child, int above, int below, QWidget* parent) {
 
 } // namespace
 
-ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsShell* shell, QWidget* parent)
+ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, QAbstractButton* close,
+                                       const CommentsShell* shell, QWidget* parent)
     : QWidget(parent), m_comments(&comments), m_shell(shell ? *shell : CommentsShell::shared()),
       m_title(paneLabel(QString(), Palette::font(16, QFont::DemiBold), kTitle, this)),
       m_subtitle(paneLabel(QString(), Palette::font(12), kSecondary, this)),
       m_whole(
           new LinkButton(u"Show the whole discussion"_s, Palette::font(12, QFont::DemiBold), kAccent, this)),
-      m_close(new ReaderChromeButton(this)), m_scroll(new QScrollArea(this)),
+      m_close(adopted(close, this)), m_scroll(new QScrollArea(this)),
       m_list(new CommentList(CommentListStyle::pane())), m_spinner(new Spinner(16)),
       m_empty(paneLabel(QString(), Palette::font(13), kSecondary, nullptr)),
       m_more(new PillButton(u"Show more"_s, PillButtonStyle{false, true, true})),
@@ -103,10 +111,6 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsS
     texts->addWidget(m_whole, 0, Qt::AlignLeft);
     header->addLayout(texts, 1);
     header->addWidget(m_close, 0, Qt::AlignTop);
-    // The reader's own close button, as the end card and the settings panel have.
-    m_close->setStyle({26, false});
-    m_close->setSymbol(u"xmark"_s);
-    m_close->setHelp(u"Hide comments (C)"_s);
     column->addLayout(header);
     column->addWidget(hairline(this));
 
