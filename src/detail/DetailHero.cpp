@@ -9,9 +9,9 @@
 #include "components/Shadow.h"
 #include "components/TextLabel.h"
 #include "detail/DetailActionBar.h"
+#include "detail/DetailPage.h"
 #include "detail/DetailShell.h"
 #include "detail/DetailTexts.h"
-#include "detail/DetailView.h"
 #include "detail/DetailWidgets.h"
 #include "service/JsonReaders.h"
 
@@ -134,7 +134,7 @@ private:
 // The cover with its own context menu: copy the link, open the website.
 class CoverBox final : public QWidget {
 public:
-    CoverBox(DetailView& view, QWidget* parent) : QWidget(parent), m_view(view) {}
+    CoverBox(DetailPage& view, QWidget* parent) : QWidget(parent), m_view(view) {}
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override {
@@ -148,12 +148,12 @@ protected:
     }
 
 private:
-    DetailView& m_view;
+    DetailPage& m_view;
 };
 
 } // namespace
 
-DetailHero::DetailHero(DetailView& view, QWidget* parent)
+DetailHero::DetailHero(DetailPage& view, QWidget* parent)
     : QWidget(parent), m_view(view), m_content(new QWidget(this)) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -347,12 +347,12 @@ void DetailHero::backdropChanged() {
 }
 
 QRect DetailHero::contentRect(int width) const {
-    const int w = std::min(width, DetailView::kMaxContentWidth);
+    const int w = std::min(width, DetailPage::kMaxContentWidth);
     return {(width - w) / 2, 0, w, 0};
 }
 
 QSize DetailHero::sizeHint() const {
-    return {DetailView::kMaxContentWidth, heightForWidth(DetailView::kMaxContentWidth)};
+    return {DetailPage::kMaxContentWidth, heightForWidth(DetailPage::kMaxContentWidth)};
 }
 
 int DetailHero::heightForWidth(int width) const {

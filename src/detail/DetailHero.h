@@ -14,8 +14,8 @@ namespace ludora {
 
 class CoverImage;
 class DetailActionBar;
+class DetailPage;
 class DetailTextButton;
-class DetailView;
 class RemoteImage;
 class TextLabel;
 
@@ -26,7 +26,7 @@ class TextLabel;
 class DetailHero final : public QWidget {
     Q_OBJECT
 public:
-    explicit DetailHero(DetailView& view, QWidget* parent = nullptr);
+    explicit DetailHero(DetailPage& view, QWidget* parent = nullptr);
 
     void refresh();
     // The narrow or wide form (margins, cover and title sizes).
@@ -64,7 +64,7 @@ private:
     void backdropChanged();
     QRect contentRect(int width) const;
 
-    DetailView& m_view;
+    DetailPage& m_view;
     bool m_narrow = false;
     QWidget* m_content;
     QBoxLayout* m_row;

@@ -5,8 +5,8 @@
 #include "components/StateView.h"
 #include "components/TextLabel.h"
 #include "detail/DetailIssueList.h"
+#include "detail/DetailPage.h"
 #include "detail/DetailTexts.h"
-#include "detail/DetailView.h"
 #include "detail/DetailWidgets.h"
 
 #include <QApplication>
@@ -55,7 +55,7 @@ QWidget* centredSpinner(int padding, QWidget* parent) {
 
 } // namespace
 
-DetailIssuePanel::DetailIssuePanel(DetailView& view, QWidget* parent) : QWidget(parent), m_view(view) {
+DetailIssuePanel::DetailIssuePanel(DetailPage& view, QWidget* parent) : QWidget(parent), m_view(view) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

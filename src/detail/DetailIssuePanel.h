@@ -8,7 +8,7 @@ class QLineEdit;
 namespace ludora {
 
 class DetailIssueList;
-class DetailView;
+class DetailPage;
 class GhostButton;
 class PillButton;
 class Spinner;
@@ -22,7 +22,7 @@ class DetailIssuePanel final : public QWidget {
 public:
     static constexpr int kSearchDelayMs = 400;
 
-    explicit DetailIssuePanel(DetailView& view, QWidget* parent = nullptr);
+    explicit DetailIssuePanel(DetailPage& view, QWidget* parent = nullptr);
 
     void refresh();
 
@@ -44,7 +44,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    DetailView& m_view;
+    DetailPage& m_view;
     TextLabel* m_title;
     QWidget* m_findBox;
     QLineEdit* m_find;

@@ -8,10 +8,10 @@
 #include "components/SectionCard.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
+#include "detail/DetailPage.h"
 #include "detail/DetailReadingMap.h"
 #include "detail/DetailShell.h"
 #include "detail/DetailTexts.h"
-#include "detail/DetailView.h"
 #include "detail/DetailWidgets.h"
 #include "service/JsonReaders.h"
 #include "service/Prefs.h"
@@ -93,7 +93,7 @@ private:
 
 } // namespace
 
-DetailSideColumn::DetailSideColumn(DetailView& view, QWidget* parent) : QWidget(parent), m_view(view) {
+DetailSideColumn::DetailSideColumn(DetailPage& view, QWidget* parent) : QWidget(parent), m_view(view) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(16);
@@ -289,10 +289,11 @@ void DetailSideColumn::refreshCast() {
         const qint64 id = jsonInt(item, "id", 0);
         const QString title =
             DetailTexts::castChipTitle(jsonString(item, "name"), jsonInt(item, "issues", 0));
-        QPointer<DetailView> view(&m_view);
-        auto* chip = new Chip(title, u"person"_s, false, [view, id] {
-            if (view)
-                view->showCharacter(id);
+        // The page outlives the column, its child.
+        QPointer<DetailSideColumn> self(this);
+        auto* chip = new Chip(title, u"person"_s, false, [self, id] {
+            if (self)
+                self->m_view.showCharacter(id);
         });
         chip->setAccessibleName(title);
         m_castChips->layout()->addWidget(chip);
@@ -352,10 +353,10 @@ void DetailSideColumn::refreshDiscussion() {
                 m_commentRows->layout()->addWidget(new Divider(m_commentRows));
             std::function<void()> onReport;
             if (report) {
-                QPointer<DetailView> view(&m_view);
-                onReport = [view, item] {
-                    if (view)
-                        view->reportComment(item);
+                QPointer<DetailSideColumn> self(this);
+                onReport = [self, item] {
+                    if (self)
+                        self->m_view.reportComment(item);
                 };
             }
             m_commentRows->layout()->addWidget(
