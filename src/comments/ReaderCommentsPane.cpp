@@ -98,7 +98,26 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, QAbstractButton
     column->setContentsMargins(1, 0, 0, 0); // the leading line
     column->setSpacing(0);
 
-    // Header.
+    column->addLayout(buildHeader());
+    column->addWidget(hairline(this));
+    column->addWidget(buildList(), 1);
+    column->addWidget(hairline(this));
+    column->addWidget(buildComposer());
+
+    setTabOrder(m_whole, m_close);
+    setTabOrder(m_close, m_list);
+    setTabOrder(m_list, m_more);
+    setTabOrder(m_more, m_editor);
+    setTabOrder(m_editor, m_spoiler);
+    setTabOrder(m_spoiler, m_post);
+    setTabOrder(m_post, m_signIn);
+
+    connectControls();
+    refresh();
+}
+
+// The scope's title and subtitle, the way back to the whole discussion, the close button.
+QLayout* ReaderCommentsPane::buildHeader() {
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 14, 16, 10);
     header->setSpacing(8);
@@ -111,10 +130,11 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, QAbstractButton
     texts->addWidget(m_whole, 0, Qt::AlignLeft);
     header->addLayout(texts, 1);
     header->addWidget(m_close, 0, Qt::AlignTop);
-    column->addLayout(header);
-    column->addWidget(hairline(this));
+    return header;
+}
 
-    // The list.
+// The comments, the spinner, the empty text and "Show more", in one scroll.
+QWidget* ReaderCommentsPane::buildList() {
     auto* content = new QWidget;
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(14, 8, 14, 8);
@@ -140,10 +160,11 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, QAbstractButton
     fill.setColor(QPalette::Window, kBackground);
     content->setPalette(fill);
     content->setAutoFillBackground(true);
-    column->addWidget(m_scroll, 1);
-    column->addWidget(hairline(this));
+    return m_scroll;
+}
 
-    // The composer.
+// The editor with the spoiler box and Post, or the way to sign in, and a note.
+QWidget* ReaderCommentsPane::buildComposer() {
     CommentEditor::Look look;
     look.fill = kField;
     look.line = kLine;
@@ -169,16 +190,10 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, QAbstractButton
     composer->addWidget(m_signIn);
     m_note->setParent(m_composer);
     composer->addWidget(m_note);
-    column->addWidget(m_composer);
+    return m_composer;
+}
 
-    setTabOrder(m_whole, m_close);
-    setTabOrder(m_close, m_list);
-    setTabOrder(m_list, m_more);
-    setTabOrder(m_more, m_editor);
-    setTabOrder(m_editor, m_spoiler);
-    setTabOrder(m_spoiler, m_post);
-    setTabOrder(m_post, m_signIn);
-
+void ReaderCommentsPane::connectControls() {
     connect(m_whole, &QAbstractButton::clicked, this, [this] {
         if (m_comments)
             m_comments->reset();
@@ -197,10 +212,9 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, QAbstractButton
     connect(m_editor, &CommentEditor::submitted, this, &ReaderCommentsPane::postComment);
     connect(m_post, &QAbstractButton::clicked, this, &ReaderCommentsPane::postComment);
     connect(m_signIn, &QAbstractButton::clicked, this, [this] { m_shell.signIn(); });
-    connect(&comments, &ReaderComments::changed, this, &ReaderCommentsPane::refresh);
+    connect(m_comments, &ReaderComments::changed, this, &ReaderCommentsPane::refresh);
     connect(&m_shell.client(), &Api::userChanged, this, &ReaderCommentsPane::refresh);
     connect(&m_shell.client(), &Api::flagsChanged, this, &ReaderCommentsPane::refresh);
-    refresh();
 }
 
 bool ReaderCommentsPane::showsEmptyText() const {

@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QLayout;
 class QScrollArea;
 
 namespace ludora {
@@ -78,6 +79,10 @@ protected:
 private:
     static QCoro::Task<> postTask(QPointer<ReaderCommentsPane> self, QPointer<ReaderComments> comments,
                                   QString draft, bool spoiler, int page);
+    QLayout* buildHeader();
+    QWidget* buildList();
+    QWidget* buildComposer();
+    void connectControls();
     void refresh();
     void updatePostButton();
 

@@ -58,6 +58,11 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void buildCover();
+    void buildInfo();
+    QWidget* buildRatingRow(QWidget* info);
+    QWidget* buildOfflineNote(QWidget* info);
+    QWidget* buildDescription(QWidget* info);
     void paintBand(QPainter& p, const QColor& background) const;
     void place();
     void rebuildChips(const QStringList& genres);

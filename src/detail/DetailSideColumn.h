@@ -65,6 +65,12 @@ public:
     bool showsDiscussionSpinner() const;
 
 private:
+    SectionCard* buildProgressCard();
+    SectionCard* buildGoalCard();
+    SectionCard* buildCastCard();
+    SectionCard* buildClubsCard();
+    SectionCard* buildDiscussionCard();
+    SectionCard* buildArtCard();
     void refreshProgress();
     void refreshGoal();
     void refreshCast();
