@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QBoxLayout;
+class QLayout;
 class QLineEdit;
 
 namespace ludora {
@@ -44,6 +46,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QLayout* buildHeader();
+    QWidget* buildFindBox();
+    QLayout* buildBody();
+    void buildFooter(QBoxLayout* stack);
+    void connectControls();
     DetailPage& m_view;
     TextLabel* m_title;
     QWidget* m_findBox;

@@ -115,6 +115,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* buildErrorBox();
+    QWidget* buildBody();
     void startLoad();
     void scheduleRefresh();
     void refreshNow();
