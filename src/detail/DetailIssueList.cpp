@@ -5,7 +5,7 @@
 #include "components/Icons.h"
 #include "components/Palette.h"
 #include "components/TextLabel.h"
-#include "detail/DetailView.h"
+#include "detail/DetailPage.h"
 #include "detail/DetailWidgets.h"
 #include "service/TextFunctions.h"
 
@@ -44,7 +44,7 @@ const QFont& smallFont() {
 
 } // namespace
 
-DetailIssueList::DetailIssueList(DetailView& view, QWidget* parent)
+DetailIssueList::DetailIssueList(DetailPage& view, QWidget* parent)
     : DetailPaintedRows(parent), m_view(view) {
     installDetailAccessibility();
     setMouseTracking(true);

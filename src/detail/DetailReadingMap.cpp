@@ -3,8 +3,8 @@
 #include "components/ButtonStyles.h"
 #include "components/CardButton.h"
 #include "components/Palette.h"
+#include "detail/DetailPage.h"
 #include "detail/DetailTexts.h"
-#include "detail/DetailView.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -58,7 +58,7 @@ QPixmap squareFace(QSize size, qreal dpr, const QColor& fill, const QColor& ink,
 
 } // namespace
 
-DetailReadingMap::DetailReadingMap(DetailView& view, QWidget* parent)
+DetailReadingMap::DetailReadingMap(DetailPage& view, QWidget* parent)
     : DetailPaintedRows(parent), m_view(view) {
     installDetailAccessibility();
     setMouseTracking(true);
