@@ -42,7 +42,7 @@ ReaderColumnView::ReaderColumnView(ReaderModel& model, QWidget* parent)
     hooks.events = [this] { return events(); };
     // The column never pans: a drag over it is a click.
     m_document = std::make_unique<ReaderDocumentView>(model.clock(), *viewport(), std::move(hooks));
-    installReaderPagesAccessibility();
+    installPaintedItemsAccessibility();
     setAccessibleName(QStringLiteral("Pages"));
 }
 
@@ -228,7 +228,7 @@ void ReaderColumnView::tile() {
         placed.append(i);
     }
     if (!placed.isEmpty() || recycled)
-        announcePagesChanged(this);
+        announceItemsChanged(this);
     if (!placed.isEmpty()) {
         viewport()->update();
         m_model->requestPages(placed);

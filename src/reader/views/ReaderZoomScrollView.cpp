@@ -68,7 +68,7 @@ ReaderZoomScrollView::ReaderZoomScrollView(ReaderModel& model, QWidget* parent)
             animateZoom(kDoubleClickZoom, toDocument(pos), kZoomSeconds);
     };
     m_document = std::make_unique<ReaderDocumentView>(model.clock(), *viewport(), std::move(hooks));
-    installReaderPagesAccessibility();
+    installPaintedItemsAccessibility();
     setAccessibleName(QStringLiteral("Pages"));
 }
 
@@ -191,7 +191,7 @@ void ReaderZoomScrollView::setPages(const QList<std::shared_ptr<ReaderPage>>& pa
     m_aheadSets.clear();
     m_canvases = std::move(shown);
     updatePages();
-    announcePagesChanged(this);
+    announceItemsChanged(this);
 }
 
 void ReaderZoomScrollView::setAhead(const QList<QList<std::shared_ptr<ReaderPage>>>& sets) {
