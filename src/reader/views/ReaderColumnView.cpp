@@ -311,28 +311,4 @@ std::optional<ReaderDocumentView::Hit> ReaderColumnView::hitAt(QPointF pos) cons
     return std::nullopt;
 }
 
-void ReaderColumnView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_document->press(event->position(), false);
-}
-
-void ReaderColumnView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_document->press(event->position(), true);
-}
-
-void ReaderColumnView::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton)
-        m_document->move(event->position());
-}
-
-void ReaderColumnView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_document->release(event->position(), viewport()->size());
-}
-
-void ReaderColumnView::contextMenuEvent(QContextMenuEvent* event) {
-    m_document->contextMenu(event->pos());
-}
-
 } // namespace ludora

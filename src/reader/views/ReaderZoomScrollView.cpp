@@ -590,30 +590,6 @@ std::optional<ReaderDocumentView::Hit> ReaderZoomScrollView::hitAt(QPointF pos) 
     return std::nullopt;
 }
 
-void ReaderZoomScrollView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_document->press(event->position(), false);
-}
-
-void ReaderZoomScrollView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_document->press(event->position(), true);
-}
-
-void ReaderZoomScrollView::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton)
-        m_document->move(event->position());
-}
-
-void ReaderZoomScrollView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_document->release(event->position(), viewport()->size());
-}
-
-void ReaderZoomScrollView::contextMenuEvent(QContextMenuEvent* event) {
-    m_document->contextMenu(event->pos());
-}
-
 // Painting ----------------------------------------------------------------
 
 QRectF ReaderZoomScrollView::deviceTarget(const QRectF& frame, double dpr) const {
