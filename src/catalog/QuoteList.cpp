@@ -8,7 +8,6 @@
 #include "service/TextFunctions.h"
 
 #include <QContextMenuEvent>
-#include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>

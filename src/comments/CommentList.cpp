@@ -15,11 +15,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QToolTip>
-#include <QWindow>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;

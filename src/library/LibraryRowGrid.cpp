@@ -7,14 +7,12 @@
 
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
-#include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
-#include <QWindow>
 
 using namespace Qt::StringLiterals;
 

@@ -18,7 +18,6 @@
 #include <QThreadPool>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <QWindow>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
