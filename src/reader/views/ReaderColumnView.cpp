@@ -291,8 +291,6 @@ void ReaderColumnView::resizeEvent(QResizeEvent* event) {
 void ReaderColumnView::wheelEvent(QWheelEvent* event) {
     // An animated scroll ends where it is, then the wheel scrolls.
     m_tween.stop();
-    if (ReaderEvents* bundle = events(); bundle && bundle->activity)
-        bundle->activity();
     double dy = 0;
     if (!event->pixelDelta().isNull())
         dy = event->pixelDelta().y();

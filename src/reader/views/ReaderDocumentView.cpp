@@ -50,6 +50,11 @@ bool ReaderDocumentView::mouseEvent(QEvent* event) {
     case QEvent::ContextMenu:
         contextMenu(static_cast<QContextMenuEvent*>(event)->pos());
         return true;
+    case QEvent::Wheel:
+        // The view scrolls, zooms or turns; the wheel is activity either way.
+        if (ReaderEvents* events = m_hooks.events(); events && events->activity)
+            events->activity();
+        return false;
     default:
         return false;
     }

@@ -16,7 +16,8 @@ namespace ludora {
 class ReaderPageCanvas;
 
 // The mouse over the pages of a page view, taken from the view's viewport:
-// its left button and right clicks. A press reports activity; a drag pans
+// its left button and right clicks; the wheel only reports activity and is
+// left to the view. A press reports activity; a drag pans
 // where the view allows it, once the pointer is 3 points from the press, and
 // never clicks; a release delivers a click 230 ms later unless a double
 // click takes its place. What a click means is the model's: this only tells

@@ -535,8 +535,6 @@ bool ReaderZoomScrollView::event(QEvent* event) {
 void ReaderZoomScrollView::wheelEvent(QWheelEvent* event) {
     event->accept();
     ReaderEvents* bundle = events();
-    if (bundle && bundle->activity)
-        bundle->activity();
     const QPoint angle = event->angleDelta();
     // A touchpad gives pixels, or (on X11) angles that are not whole notches.
     const bool precise = !event->pixelDelta().isNull() || angle.x() % 120 != 0 || angle.y() % 120 != 0;

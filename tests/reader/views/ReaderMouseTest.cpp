@@ -279,6 +279,34 @@ TEST_F(ReaderMouse, OtherButtonsNeitherClickNorPan) {
     EXPECT_EQ(col->visibleTop(), 0);
 }
 
+// Any wheel over the pages is activity, once per event, whatever it does.
+TEST_F(ReaderMouse, EveryWheelIsActivityInBothViews) {
+    ReaderModel& paged = modelWithPages(3, true);
+    ReaderZoomScrollView* zoomed = zoom(paged);
+    ReaderModel& scrolled = modelWithPages(5);
+    ReaderColumnView* col = column(scrolled);
+    struct Case {
+        const char* name;
+        QPoint angle;
+        QPoint pixels;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const QList<Case> cases{{"a notch", {0, -120}, {}, Qt::NoModifier},
+                            {"pixels", {0, -30}, {0, -30}, Qt::NoModifier},
+                            {"nothing to move", {0, 0}, {}, Qt::NoModifier},
+                            {"with Control", {0, 120}, {}, Qt::ControlModifier}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto [viewport, bundle] : {std::pair{zoomed->viewport(), &paged.pagedEvents()},
+                                        std::pair{col->viewport(), &scrolled.columnEvents()}}) {
+            Reported seen;
+            seen.watch(*bundle);
+            wheel(viewport, QPointF(500, 350), c.angle, c.pixels, c.modifiers);
+            EXPECT_EQ(seen.activity, 1) << (viewport == col->viewport() ? "column" : "paged");
+        }
+    }
+}
+
 TEST(ReaderDocumentZone, IsTheMiddleWithoutAVisibleArea) {
     EXPECT_EQ(ReaderDocumentView::zone({10, 10}, {0, 0}), QPointF(0.5, 0.5));
     EXPECT_EQ(ReaderDocumentView::zone({10, 10}, {100, 0}), QPointF(0.5, 0.5));
