@@ -46,7 +46,7 @@ const QFont& smallFont() {
 
 DetailIssueList::DetailIssueList(DetailPage& view, QWidget* parent)
     : DetailPaintedRows(parent), m_view(view) {
-    installDetailAccessibility();
+    installPaintedItemsAccessibility();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     trackKeyboardFocus(this);
@@ -113,7 +113,7 @@ void DetailIssueList::refresh() {
     if (!sameShape)
         updateGeometry();
     if (!sameIds)
-        announceItemsChanged();
+        announceItemsChanged(this);
     update();
 }
 
@@ -316,7 +316,7 @@ void DetailIssueList::setCurrent(int row) {
     update(old);
     update(rowRect(row));
     ensureRowVisible(row);
-    announceFocus(row);
+    announceFocusedItem(this, row);
 }
 
 void DetailIssueList::ensureRowVisible(int row) {
@@ -414,7 +414,7 @@ void DetailIssueList::focusInEvent(QFocusEvent* event) {
         m_current = 0;
     update(rowRect(m_current));
     DetailPaintedRows::focusInEvent(event);
-    announceFocus(m_current);
+    announceFocusedItem(this, m_current);
 }
 
 void DetailIssueList::focusOutEvent(QFocusEvent* event) {
