@@ -135,10 +135,8 @@ QCoro::Task<std::optional<QString>> AppProfileShell::chooseSavePath(QPointer<QWi
     dialog->selectFile(suggestedName);
     dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->open();
-    // Named values: GCC 12 mishandles temporaries inside co_await. A dialog
-    // deleted before it answers (its window closed) ends the wait as well.
-    auto closed = signalOrGone(dialog.data(), &QDialog::finished);
-    const bool answered = co_await closed;
+    // A dialog deleted before it answers (its window closed) ends the wait as well.
+    const bool answered = co_await signalOrGone(dialog.data(), &QDialog::finished);
     if (!answered || !dialog)
         co_return std::nullopt;
     const int result = dialog->result();

@@ -278,9 +278,7 @@ QCoro::Task<> AppState::refreshUpdates() {
     const qint64 user = signedInUserId(*m_api);
     Params params;
     params.insert(u"page"_s, u"1"_s);
-    // A named value: GCC 12 mishandles temporaries inside co_await.
-    const QString action = Action::updates;
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params, ticket);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::updates, params, ticket);
     // A failure keeps the count and the badge as they are.
     if (!answer.reply || !m_api->user() || signedInUserId(*m_api) != user)
         co_return;

@@ -157,12 +157,7 @@ QCoro::Task<> UpdateChecks::checkNewIssues() {
         if (comics[i].unreadCount > 0)
             titles << comics[i].title;
     }
-    // Arguments as named values: GCC 12 mishandles temporaries inside co_await.
-    const QString identifier = u"new_issues"_s;
-    const QString title = newIssuesTitle(unread);
-    const QString body = titles.join(u", "_s);
-    const QString open = u"updates"_s;
-    co_await postNotification(identifier, title, body, open);
+    co_await postNotification(u"new_issues"_s, newIssuesTitle(unread), titles.join(u", "_s), u"updates"_s);
     if (self)
         Prefs::setValue(kLastAlerted, newest);
 }

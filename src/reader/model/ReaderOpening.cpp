@@ -149,11 +149,9 @@ QCoro::Task<ReaderModel::Fetched> ReaderModel::fetchChapter(qint64 id, bool refr
     if (refresh)
         params.insert(u"refresh"_s, u"1"_s);
     std::optional<QString> message;
-    // Named values: GCC 12 mishandles temporaries inside co_await.
-    const QString action = Action::chapter;
     // The client owns the call, as the reader checks for itself that it is
     // still wanted.
-    const OwnedReply answer = co_await ownedCall(m_api, m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(m_api, m_api, Action::chapter, params);
     if (answer.reply)
         co_return Fetched{ChapterPages::fromJson(*answer.reply), std::nullopt};
     message = answer.error && answer.error->status != 0 ? answer.error->message : kUnreachable;

@@ -6,8 +6,14 @@ class QWidget;
 
 namespace ludora {
 
+class ReaderComments;
 class ReaderCommentsPane;
 class ReaderModel;
+
+// The comments pane in the reader's look: its close button is the chrome's,
+// as the end card and the settings panel have.
+ReaderCommentsPane* readerCommentsPane(ReaderComments& comments, const CommentsShell* shell = nullptr,
+                                       QWidget* parent = nullptr);
 
 // The comments pane as the reader shows it, tied to the reader's model: it
 // follows the page shown, its close button switches the pane off as key C

@@ -1,18 +1,30 @@
-#include "comments/ReaderCommentsDock.h"
+#include "reader/views/ReaderCommentsDock.h"
 
 #include "comments/ReaderCommentsPane.h"
 #include "comments/ReportCommentSheet.h"
 #include "reader/model/ReaderModel.h"
+#include "reader/views/chrome/ReaderChromeButton.h"
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace ludora {
+
+ReaderCommentsPane* readerCommentsPane(ReaderComments& comments, const CommentsShell* shell,
+                                       QWidget* parent) {
+    auto* close = new ReaderChromeButton;
+    close->setStyle({26, false});
+    close->setSymbol(u"xmark"_s);
+    close->setHelp(u"Hide comments (C)"_s);
+    return new ReaderCommentsPane(comments, close, shell, parent);
+}
 
 ReaderCommentsPane* dockReaderComments(ReaderModel& model, QWidget* parent, const CommentsShell* shellIn) {
     CommentsShell shell = shellIn ? *shellIn : CommentsShell::shared();
     if (!shell.api)
         shell.api = &model.api();
-    auto* pane = new ReaderCommentsPane(model.comments(), &shell, parent);
+    ReaderCommentsPane* pane = readerCommentsPane(model.comments(), &shell, parent);
     ReaderModel* reader = &model;
     // Each connection ends with the model or the pane, whichever goes first.
     const auto follow = [pane, reader] { pane->setCurrentPage(reader->current() + 1); };
