@@ -1,8 +1,8 @@
 // The comment screens reach the application through the shell it fills:
 // the way back to a comic's page, the sign-in sheet and the refresh tick.
-#include "app/CommentsBinding.h"
+#include "app/shells/CommentsBinding.h"
 #include "ShellFixture.h"
-#include "app/RouteView.h"
+#include "app/window/RouteView.h"
 #include "comments/CommentsView.h"
 #include "service/ServiceActions.h"
 

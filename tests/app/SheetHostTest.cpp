@@ -1,7 +1,7 @@
 // Sheets over the main window, and the app's other sheets: one surface with
 // a visible edge, the page dimmed behind it while it is open.
-#include "app/SheetHost.h"
-#include "app/PlaceholderScreen.h"
+#include "app/window/SheetHost.h"
+#include "app/window/PlaceholderScreen.h"
 #include "comments/ReportCommentSheet.h"
 #include "components/Palette.h"
 #include "components/TextPromptSheet.h"

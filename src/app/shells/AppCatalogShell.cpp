@@ -1,0 +1,102 @@
+#include "app/shells/AppCatalogShell.h"
+
+#include "app/navigation/AppState.h"
+#include "app/navigation/UniqueId.h"
+#include "catalog/CategoriesSheet.h"
+#include "catalog/CategoryScreen.h"
+#include "catalog/CollectionScreen.h"
+#include "catalog/QuotesScreen.h"
+
+namespace ludora {
+
+AppCatalogShell::AppCatalogShell(AppState& state, QObject* parent) : CatalogShell(parent), m_state(state) {
+    connect(&state, &AppState::filtersChanged, this, &CatalogShell::filtersChanged);
+    connect(&state, &AppState::refreshTickChanged, this, &CatalogShell::refreshRequested);
+    connect(&state, &AppState::focusSearchChanged, this, &CatalogShell::focusSearchChanged);
+}
+
+DiscoverFilters AppCatalogShell::filters() const {
+    return m_state.filters();
+}
+
+void AppCatalogShell::setFilters(const DiscoverFilters& filters) {
+    m_state.setFilters(filters);
+}
+
+void AppCatalogShell::setSearchText(const QString& text) {
+    m_state.setSearchText(text);
+}
+
+void AppCatalogShell::search(const QString& text) {
+    m_state.search(text);
+}
+
+void AppCatalogShell::openDiscover(const DiscoverFilters& filters, bool focus) {
+    m_state.openDiscover(filters, focus);
+}
+
+void AppCatalogShell::openComic(const Comic& comic) {
+    m_state.push(Route::comic(comic));
+}
+
+void AppCatalogShell::openCategory(const QString& name) {
+    m_state.push(Route::category(name));
+}
+
+void AppCatalogShell::openReader(qint64 chapter, qint64 page, qint64 bubble) {
+    m_state.openReader(chapter, page, bubble);
+}
+
+void AppCatalogShell::setShowCategories(bool show) {
+    m_state.setShowCategories(show);
+}
+
+void AppCatalogShell::showToast(const QString& text, bool isError) {
+    m_state.showToast(text, isError);
+}
+
+void AppCatalogShell::showRetryToast(const QString& text, std::function<void()> retry) {
+    m_state.setToastAction(std::move(retry));
+    m_state.setToast(Toast{nextUniqueId(), text, QStringLiteral("Try again"), true});
+}
+
+bool AppCatalogShell::discoverUncovered() const {
+    return m_state.tab() == Tab::discover && m_state.stack(Tab::discover).isEmpty();
+}
+
+bool AppCatalogShell::focusSearch() const {
+    return m_state.focusSearch();
+}
+
+void AppCatalogShell::setFocusSearch(bool focus) {
+    m_state.setFocusSearch(focus);
+}
+
+namespace {
+
+// The screen owns its shell.
+template <typename Screen> Screen* owning(Screen* screen, CatalogShell* shell) {
+    shell->setParent(screen);
+    return screen;
+}
+
+} // namespace
+
+QWidget* catalogRouteScreen(const Route& route, AppState& state) {
+    auto* shell = new AppCatalogShell(state);
+    if (const auto* p = route.get<Route::Category>())
+        return owning(new CategoryScreen(state.api(), shell, p->name), shell);
+    if (const auto* p = route.get<Route::Collection>())
+        return owning(new CollectionScreen(state.api(), shell, p->id, p->title), shell);
+    if (const auto* p = route.get<Route::Quotes>())
+        return owning(new QuotesScreen(state.api(), shell, p->text), shell);
+    delete shell;
+    return nullptr;
+}
+
+CategoriesSheet* newCategoriesSheet(AppState& state) {
+    auto* shell = new AppCatalogShell(state);
+    return owning(new CategoriesSheet(state.api(), shell), shell);
+}
+
+} // namespace ludora

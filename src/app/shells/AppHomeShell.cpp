@@ -1,0 +1,75 @@
+#include "app/shells/AppHomeShell.h"
+
+#include "app/desktop/WindowActions.h"
+#include "app/navigation/AppState.h"
+#include "app/navigation/UniqueId.h"
+
+namespace ludora {
+
+AppHomeShell::AppHomeShell(AppState& state, QObject* parent) : HomeShell(parent), m_state(state) {
+    connect(&state, &AppState::refreshTickChanged, this, &HomeShell::refreshRequested);
+    connect(&state, &AppState::tabChanged, this, &HomeShell::tabChanged);
+    connect(&state, &AppState::scrollTopTickChanged, this, &HomeShell::scrollTopRequested);
+}
+
+void AppHomeShell::setUnreadUpdates(qint64 count) {
+    m_state.setUnreadUpdates(count);
+    setDockBadge(count);
+}
+
+void AppHomeShell::showRetryToast(const QString& text, std::function<void()> retry) {
+    m_state.setToastAction(std::move(retry));
+    m_state.setToast(Toast{nextUniqueId(), text, QStringLiteral("Try again"), true});
+}
+
+QCoro::Task<> AppHomeShell::openRandomComic() {
+    return ludora::openRandomComic(&m_state);
+}
+
+void AppHomeShell::openComic(const Comic& comic) {
+    m_state.push(Route::comic(comic));
+}
+
+void AppHomeShell::openReader(qint64 chapter, qint64 page) {
+    m_state.openReader(chapter, page, -1);
+}
+
+void AppHomeShell::openDiscover(const QString& sort, double minimum, const QString& genre,
+                                const QString& status) {
+    DiscoverFilters filters;
+    filters.sort = sort;
+    filters.minimum = minimum;
+    filters.genre = genre;
+    filters.status = status;
+    m_state.openDiscover(filters, false);
+}
+
+void AppHomeShell::openCategory(const QString& name) {
+    m_state.push(Route::category(name));
+}
+
+void AppHomeShell::openCollection(qint64 id, const QString& title) {
+    m_state.push(Route::collection(id, title));
+}
+
+void AppHomeShell::openQuotes() {
+    m_state.push(Route::quotes(QString()));
+}
+
+void AppHomeShell::openLibrary(const QString& section) {
+    m_state.openLibrary(section);
+}
+
+void AppHomeShell::showCategories() {
+    m_state.setShowCategories(true);
+}
+
+bool AppHomeShell::homeSelected() const {
+    return m_state.tab() == Tab::home;
+}
+
+bool AppHomeShell::homeUncovered() const {
+    return m_state.tab() == Tab::home && m_state.stack(Tab::home).isEmpty() && !m_state.reader();
+}
+
+} // namespace ludora
