@@ -6,23 +6,13 @@ namespace ludora {
 
 size_t qHash(const Route& route, size_t seed) {
     seed = qHashMulti(seed, static_cast<int>(route.kind()));
-    return std::visit(
-        [seed](const auto& p) -> size_t {
-            using T = std::decay_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, Route::ComicPage>)
-                return qHashMulti(seed, p.comic.id, p.comic.chapterId);
-            else if constexpr (std::is_same_v<T, Route::Comments>)
-                return qHashMulti(seed, p.comicId, p.title);
-            else if constexpr (std::is_same_v<T, Route::Category>)
-                return qHashMulti(seed, p.name);
-            else if constexpr (std::is_same_v<T, Route::Collection>)
-                return qHashMulti(seed, p.id, p.title);
-            else if constexpr (std::is_same_v<T, Route::Club>)
-                return qHashMulti(seed, p.id);
-            else
-                return qHashMulti(seed, p.text);
-        },
-        route.payload());
+    return route.visit(
+        [seed](const Route::ComicPage& p) { return qHashMulti(seed, p.comic.id, p.comic.chapterId); },
+        [seed](const Route::Comments& p) { return qHashMulti(seed, p.comicId, p.title); },
+        [seed](const Route::Category& p) { return qHashMulti(seed, p.name); },
+        [seed](const Route::Collection& p) { return qHashMulti(seed, p.id, p.title); },
+        [seed](const Route::Club& p) { return qHashMulti(seed, p.id); },
+        [seed](const Route::Quotes& p) { return qHashMulti(seed, p.text); });
 }
 
 size_t qHash(const PageEntry& entry, size_t seed) {

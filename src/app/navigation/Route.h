@@ -53,6 +53,10 @@ public:
     Kind kind() const { return static_cast<Kind>(m_payload.index()); }
     const Payload& payload() const { return m_payload; }
     template <typename T> const T* get() const { return std::get_if<T>(&m_payload); }
+    // Calls the one of `fs` that takes this route's payload. Give one per
+    // kind and no catch-all, so a new kind does not build until each caller
+    // names it.
+    template <typename... Fs> decltype(auto) visit(Fs&&... fs) const;
 
     // A comic compares by the comic's own equality (id, issue, note), so the
     // same comic with another title is the same route.
@@ -62,6 +66,13 @@ private:
     explicit Route(Payload payload) : m_payload(std::move(payload)) {}
     Payload m_payload;
 };
+
+template <typename... Fs> struct RouteVisitor : Fs... { using Fs::operator()...; };
+template <typename... Fs> RouteVisitor(Fs...) -> RouteVisitor<Fs...>;
+
+template <typename... Fs> decltype(auto) Route::visit(Fs&&... fs) const {
+    return std::visit(RouteVisitor{std::forward<Fs>(fs)...}, m_payload);
+}
 
 size_t qHash(const Route& route, size_t seed = 0);
 

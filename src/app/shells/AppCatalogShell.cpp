@@ -82,16 +82,19 @@ template <typename Screen> Screen* owning(Screen* screen, CatalogShell* shell) {
 
 } // namespace
 
-QWidget* catalogRouteScreen(const Route& route, AppState& state) {
+QWidget* catalogRouteScreen(const Route::Category& route, AppState& state) {
     auto* shell = new AppCatalogShell(state);
-    if (const auto* p = route.get<Route::Category>())
-        return owning(new CategoryScreen(state.api(), shell, p->name), shell);
-    if (const auto* p = route.get<Route::Collection>())
-        return owning(new CollectionScreen(state.api(), shell, p->id, p->title), shell);
-    if (const auto* p = route.get<Route::Quotes>())
-        return owning(new QuotesScreen(state.api(), shell, p->text), shell);
-    delete shell;
-    return nullptr;
+    return owning(new CategoryScreen(state.api(), shell, route.name), shell);
+}
+
+QWidget* catalogRouteScreen(const Route::Collection& route, AppState& state) {
+    auto* shell = new AppCatalogShell(state);
+    return owning(new CollectionScreen(state.api(), shell, route.id, route.title), shell);
+}
+
+QWidget* catalogRouteScreen(const Route::Quotes& route, AppState& state) {
+    auto* shell = new AppCatalogShell(state);
+    return owning(new QuotesScreen(state.api(), shell, route.text), shell);
 }
 
 CategoriesSheet* newCategoriesSheet(AppState& state) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/navigation/Route.h"
 #include "catalog/CatalogShell.h"
 
 class QWidget;
@@ -8,7 +9,6 @@ namespace ludora {
 
 class AppState;
 class CategoriesSheet;
-class Route;
 
 // The browsing screens' view of the application: the app state's filters,
 // navigation and toasts, and the signals those screens follow.
@@ -36,9 +36,11 @@ private:
     AppState& m_state;
 };
 
-// The screen of a browsing route (a category, a collection, the dialogue
-// search) with its own shell; null for the other routes.
-QWidget* catalogRouteScreen(const Route& route, AppState& state);
+// The screens of the browsing routes (a category, a collection, the
+// dialogue search), each with its own shell.
+QWidget* catalogRouteScreen(const Route::Category& route, AppState& state);
+QWidget* catalogRouteScreen(const Route::Collection& route, AppState& state);
+QWidget* catalogRouteScreen(const Route::Quotes& route, AppState& state);
 // The categories sheet's content, with its own shell.
 CategoriesSheet* newCategoriesSheet(AppState& state);
 

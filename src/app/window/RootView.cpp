@@ -11,7 +11,6 @@
 #include "app/shells/ReaderShell.h"
 #include "app/window/KeyHandler.h"
 #include "app/window/MainToolbar.h"
-#include "app/window/PlaceholderScreen.h"
 #include "app/window/RouteView.h"
 #include "app/window/SheetHost.h"
 #include "app/window/Sidebar.h"
@@ -186,51 +185,48 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
 RootView::~RootView() = default;
 
 QWidget* RootView::tabRoot(Tab tab, AppState& state, QWidget* parent) {
-    if (tab == Tab::home) {
+    // No default: a new tab does not build until it has its screen.
+    switch (tab) {
+    case Tab::home: {
         auto* shell = new AppHomeShell(state);
         auto* screen = new HomeScreen(state.api(), shell, parent);
         shell->setParent(screen);
         return screen;
     }
-    if (tab == Tab::library) {
+    case Tab::library: {
         auto* shell = new AppLibraryShell(state);
         auto* screen = new LibraryView(state.api(), shell, parent);
         shell->setParent(screen);
         return screen;
     }
-    if (tab == Tab::profile) {
+    case Tab::profile: {
         auto* shell = new AppProfileShell(state);
         auto* screen =
             new ProfileView(ProfileModel::Options{&state.api(), nullptr, nullptr, shell, {}}, parent);
         shell->setParent(screen);
         return screen;
     }
-    if (tab == Tab::discover) {
+    case Tab::discover: {
         auto* shell = new AppCatalogShell(state);
         auto* screen = new DiscoverScreen(state.api(), shell, parent);
         shell->setParent(screen);
         return screen;
     }
-    // Each tab's own screen takes this place as it is built.
-    return new PlaceholderScreen(tabTitle(tab), QString(), parent);
+    }
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 QString RootView::windowTitle(const AppState& state) {
     const QList<PageEntry> stack = state.currentStack();
     if (stack.isEmpty())
         return tabTitle(state.tab());
-    const Route& route = stack.last().route;
-    if (const auto* p = route.get<Route::ComicPage>())
-        return p->comic.title.isEmpty() ? u"Comic"_s : p->comic.title;
-    if (const auto* p = route.get<Route::Comments>())
-        return u"Discussion · "_s + p->title;
-    if (const auto* p = route.get<Route::Category>())
-        return p->name;
-    if (const auto* p = route.get<Route::Collection>())
-        return p->title;
-    if (route.get<Route::Club>())
-        return u"Reading club"_s;
-    return u"Quotes"_s;
+    return stack.last().route.visit(
+        [](const Route::ComicPage& p) { return p.comic.title.isEmpty() ? u"Comic"_s : p.comic.title; },
+        [](const Route::Comments& p) -> QString { return u"Discussion · "_s + p.title; },
+        [](const Route::Category& p) { return p.name; }, [](const Route::Collection& p) { return p.title; },
+        [](const Route::Club&) { return u"Reading club"_s; },
+        [](const Route::Quotes&) { return u"Quotes"_s; });
 }
 
 void RootView::openLink(const QString& link) {

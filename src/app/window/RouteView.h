@@ -18,10 +18,6 @@ public:
     const Route& route() const { return m_route; }
     QWidget* screen() const { return m_screen; }
 
-    // The screen's name, as its stand-in shows it.
-    static QString screenName(const Route& route);
-    static QString screenDetail(const Route& route);
-
 private:
     Route m_route;
     QWidget* m_screen = nullptr;
