@@ -1,7 +1,5 @@
 #include "app/shells/AppCatalogShell.h"
 
-#include "app/navigation/AppState.h"
-#include "app/navigation/UniqueId.h"
 #include "catalog/CategoriesSheet.h"
 #include "catalog/CategoryScreen.h"
 #include "catalog/CollectionScreen.h"
@@ -9,9 +7,8 @@
 
 namespace ludora {
 
-AppCatalogShell::AppCatalogShell(AppState& state, QObject* parent) : CatalogShell(parent), m_state(state) {
+AppCatalogShell::AppCatalogShell(AppState& state, QObject* parent) : AppNavigation(state, parent) {
     connect(&state, &AppState::filtersChanged, this, &CatalogShell::filtersChanged);
-    connect(&state, &AppState::refreshTickChanged, this, &CatalogShell::refreshRequested);
     connect(&state, &AppState::focusSearchChanged, this, &CatalogShell::focusSearchChanged);
 }
 
@@ -35,29 +32,12 @@ void AppCatalogShell::openDiscover(const DiscoverFilters& filters, bool focus) {
     m_state.openDiscover(filters, focus);
 }
 
-void AppCatalogShell::openComic(const Comic& comic) {
-    m_state.push(Route::comic(comic));
-}
-
 void AppCatalogShell::openCategory(const QString& name) {
     m_state.push(Route::category(name));
 }
 
-void AppCatalogShell::openReader(qint64 chapter, qint64 page, qint64 bubble) {
-    m_state.openReader(chapter, page, bubble);
-}
-
 void AppCatalogShell::setShowCategories(bool show) {
     m_state.setShowCategories(show);
-}
-
-void AppCatalogShell::showToast(const QString& text, bool isError) {
-    m_state.showToast(text, isError);
-}
-
-void AppCatalogShell::showRetryToast(const QString& text, std::function<void()> retry) {
-    m_state.setToastAction(std::move(retry));
-    m_state.setToast(Toast{nextUniqueId(), text, QStringLiteral("Try again"), true});
 }
 
 bool AppCatalogShell::discoverUncovered() const {

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "app/navigation/Route.h"
+#include "app/shells/AppNavigation.h"
 #include "catalog/CatalogShell.h"
 
 class QWidget;
 
 namespace ludora {
 
-class AppState;
 class CategoriesSheet;
 
-// The browsing screens' view of the application: the app state's filters,
-// navigation and toasts, and the signals those screens follow.
-class AppCatalogShell final : public CatalogShell {
+// The browsing screens' view of the application: the app state's filters
+// and navigation, and the signals those screens follow.
+class AppCatalogShell final : public AppNavigation<CatalogShell> {
     Q_OBJECT
 public:
     explicit AppCatalogShell(AppState& state, QObject* parent = nullptr);
@@ -22,18 +22,11 @@ public:
     void setSearchText(const QString& text) override;
     void search(const QString& text) override;
     void openDiscover(const DiscoverFilters& filters, bool focus) override;
-    void openComic(const Comic& comic) override;
     void openCategory(const QString& name) override;
-    void openReader(qint64 chapter, qint64 page, qint64 bubble) override;
     void setShowCategories(bool show) override;
-    void showToast(const QString& text, bool isError) override;
-    void showRetryToast(const QString& text, std::function<void()> retry) override;
     bool discoverUncovered() const override;
     bool focusSearch() const override;
     void setFocusSearch(bool focus) override;
-
-private:
-    AppState& m_state;
 };
 
 // The screens of the browsing routes (a category, a collection, the

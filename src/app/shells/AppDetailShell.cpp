@@ -1,8 +1,6 @@
 #include "app/shells/AppDetailShell.h"
 
 #include "app/desktop/UpdateChecks.h"
-#include "app/navigation/AppState.h"
-#include "app/navigation/UniqueId.h"
 #include "app/shells/CommentsBinding.h"
 
 #include "comments/ReportCommentSheet.h"
@@ -11,26 +9,10 @@
 
 namespace ludora {
 
-AppDetailShell::AppDetailShell(AppState& state, QObject* parent) : DetailShell(parent), m_state(state) {
-    connect(&state, &AppState::refreshTickChanged, this, &DetailShell::refreshRequested);
-}
+AppDetailShell::AppDetailShell(AppState& state, QObject* parent) : AppNavigation(state, parent) {}
 
 bool AppDetailShell::needsSignIn(const QString& message) {
     return m_state.needsSignIn(message);
-}
-
-void AppDetailShell::showToast(const QString& text, bool isError) {
-    m_state.showToast(text, isError);
-}
-
-void AppDetailShell::showActionToast(const QString& text, const QString& actionTitle, bool isError,
-                                     std::function<void()> action) {
-    m_state.setToastAction(std::move(action));
-    m_state.setToast(Toast{nextUniqueId(), text, actionTitle, isError});
-}
-
-void AppDetailShell::openReader(qint64 chapter, qint64 page, qint64 bubble) {
-    m_state.openReader(chapter, page, bubble);
 }
 
 void AppDetailShell::openCategory(const QString& name) {

@@ -1,13 +1,10 @@
 #include "app/shells/AppHomeShell.h"
 
 #include "app/desktop/WindowActions.h"
-#include "app/navigation/AppState.h"
-#include "app/navigation/UniqueId.h"
 
 namespace ludora {
 
-AppHomeShell::AppHomeShell(AppState& state, QObject* parent) : HomeShell(parent), m_state(state) {
-    connect(&state, &AppState::refreshTickChanged, this, &HomeShell::refreshRequested);
+AppHomeShell::AppHomeShell(AppState& state, QObject* parent) : AppNavigation(state, parent) {
     connect(&state, &AppState::tabChanged, this, &HomeShell::tabChanged);
     connect(&state, &AppState::scrollTopTickChanged, this, &HomeShell::scrollTopRequested);
 }
@@ -17,21 +14,8 @@ void AppHomeShell::setUnreadUpdates(qint64 count) {
     setDockBadge(count);
 }
 
-void AppHomeShell::showRetryToast(const QString& text, std::function<void()> retry) {
-    m_state.setToastAction(std::move(retry));
-    m_state.setToast(Toast{nextUniqueId(), text, QStringLiteral("Try again"), true});
-}
-
 QCoro::Task<> AppHomeShell::openRandomComic() {
     return ludora::openRandomComic(&m_state);
-}
-
-void AppHomeShell::openComic(const Comic& comic) {
-    m_state.push(Route::comic(comic));
-}
-
-void AppHomeShell::openReader(qint64 chapter, qint64 page) {
-    m_state.openReader(chapter, page, -1);
 }
 
 void AppHomeShell::openDiscover(const QString& sort, double minimum, const QString& genre,

@@ -1,14 +1,12 @@
 #include "app/shells/AppLibraryShell.h"
 
 #include "app/desktop/WindowActions.h"
-#include "app/navigation/AppState.h"
 
 namespace ludora {
 
-AppLibraryShell::AppLibraryShell(AppState& state, QObject* parent) : LibraryShell(parent), m_state(state) {
+AppLibraryShell::AppLibraryShell(AppState& state, QObject* parent) : AppNavigation(state, parent) {
     connect(&state, &AppState::librarySectionChanged, this, &LibraryShell::librarySectionChanged);
     connect(&state, &AppState::unreadUpdatesChanged, this, &LibraryShell::unreadUpdatesChanged);
-    connect(&state, &AppState::refreshTickChanged, this, &LibraryShell::refreshRequested);
 }
 
 QString AppLibraryShell::librarySection() const {
@@ -34,18 +32,6 @@ void AppLibraryShell::setLibraryCounts(const QHash<QString, qint64>& counts) {
 
 qint64 AppLibraryShell::refreshTick() const {
     return m_state.refreshTick();
-}
-
-void AppLibraryShell::showToast(const QString& text, bool isError) {
-    m_state.showToast(text, isError);
-}
-
-void AppLibraryShell::openComic(const Comic& comic) {
-    m_state.push(Route::comic(comic));
-}
-
-void AppLibraryShell::openReader(qint64 chapter, qint64 page) {
-    m_state.openReader(chapter, page, -1);
 }
 
 void AppLibraryShell::continueReading(const Comic& comic) {

@@ -3,8 +3,6 @@
 #include "app/desktop/UpdateChecks.h"
 #include "app/desktop/WindowActions.h"
 #include "app/desktop/WindowActivation.h"
-#include "app/navigation/AppState.h"
-#include "app/navigation/UniqueId.h"
 #include "components/SheetFrame.h"
 #include "platform/FileManager.h"
 #include "platform/NotificationSettings.h"
@@ -40,20 +38,9 @@ QCoro::Task<> revealFile(QString path) {
 
 } // namespace
 
-AppProfileShell::AppProfileShell(AppState& state, QObject* parent) : ProfileShell(parent), m_state(state) {
-    connect(&state, &AppState::refreshTickChanged, this, &ProfileShell::refreshRequested);
+AppProfileShell::AppProfileShell(AppState& state, QObject* parent) : AppNavigation(state, parent) {
     connect(&state, &AppState::tabChanged, this, &ProfileShell::tabChanged);
     connect(&state, &AppState::scrollTopTickChanged, this, &ProfileShell::scrollTopRequested);
-}
-
-void AppProfileShell::showToast(const QString& text, bool isError) {
-    m_state.showToast(text, isError);
-}
-
-void AppProfileShell::showActionToast(const QString& text, const QString& actionTitle,
-                                      std::function<void()> action, bool isError) {
-    m_state.setToastAction(std::move(action));
-    m_state.setToast(Toast{nextUniqueId(), text, actionTitle, isError});
 }
 
 void AppProfileShell::showSignIn() {
@@ -63,10 +50,6 @@ void AppProfileShell::showSignIn() {
 void AppProfileShell::raiseMainWindow() {
     if (QWidget* window = registeredMainWindow())
         presentWindow(window);
-}
-
-void AppProfileShell::openComic(const Comic& comic) {
-    m_state.push(Route::comic(comic));
 }
 
 void AppProfileShell::openLibrary(const QString& section) {

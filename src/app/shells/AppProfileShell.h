@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shells/AppNavigation.h"
 #include "profile/ProfileShell.h"
 
 #include <QPointer>
@@ -8,22 +9,16 @@
 
 namespace ludora {
 
-class AppState;
-
 // The Profile's and the settings window's view of the application: the app
-// state's toasts and navigation, the background checks, the desktop's
-// notification permission and file manager.
-class AppProfileShell final : public ProfileShell {
+// state's navigation, the background checks, the desktop's notification
+// permission and file manager.
+class AppProfileShell final : public AppNavigation<ProfileShell> {
     Q_OBJECT
 public:
     explicit AppProfileShell(AppState& state, QObject* parent = nullptr);
 
-    void showToast(const QString& text, bool isError) override;
-    void showActionToast(const QString& text, const QString& actionTitle, std::function<void()> action,
-                         bool isError) override;
     void showSignIn() override;
     void raiseMainWindow() override;
-    void openComic(const Comic& comic) override;
     void openLibrary(const QString& section) override;
     void openSettings() override;
     void showFolder(const QString& path) override;
@@ -38,9 +33,6 @@ public:
     // The save dialog of the data export, over `window`; it does not block.
     static QCoro::Task<std::optional<QString>> chooseSavePath(QPointer<QWidget> window,
                                                               QString suggestedName);
-
-private:
-    AppState& m_state;
 };
 
 } // namespace ludora
