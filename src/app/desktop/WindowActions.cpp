@@ -1,8 +1,5 @@
 #include "app/desktop/WindowActions.h"
 
-#include "app/window/MainToolbar.h"
-#include "app/window/ToolbarSearch.h"
-
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -58,21 +55,6 @@ QWidget* mainWindow() {
 
 QWidget* registeredMainWindow() {
     return wiring().mainWindow;
-}
-
-void focusToolbarSearch() {
-    QWidget* window = mainWindow();
-    if (!window)
-        return;
-    const auto toolbars = window->findChildren<MainToolbar*>();
-    for (MainToolbar* toolbar : toolbars) {
-        if (!toolbar->isVisibleTo(window))
-            continue;
-        if (auto* field = toolbar->findChild<ToolbarSearch*>()) {
-            field->focusField();
-            return;
-        }
-    }
 }
 
 void setDockBadge(qint64 count) {

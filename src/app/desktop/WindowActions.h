@@ -14,8 +14,6 @@ namespace ludora {
 QWidget* mainWindow();
 // The program's main window as the application registered it (null before).
 QWidget* registeredMainWindow();
-// Puts the keyboard focus into the toolbar search field of mainWindow().
-void focusToolbarSearch();
 // The unread count on the launcher icon; none below 1.
 void setDockBadge(qint64 count);
 // Brings the program to the front with the settings window.
