@@ -51,6 +51,13 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
         if (key == "theme"_L1)
             AppCommands::followStoredTheme();
     });
+    wireScreens();
+    buildMainWindow();
+    wireDesktop(instance);
+}
+
+void LudoraApp::wireScreens() {
+    AppState& state = m_state;
     // What comic cards, rows and menus do outside themselves.
     ComicActions& actions = ComicActions::shared();
     actions.open = [&state](const Comic& comic) {
@@ -67,7 +74,10 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
     // The history an older version kept in the settings arrives after the
     // window is up: the screens that show it read it again.
     connect(&HistoryStore::shared(), &HistoryStore::movedIn, &state, &AppState::bumpRefreshTick);
-    m_main = new MainWindow(state);
+}
+
+void LudoraApp::buildMainWindow() {
+    m_main = new MainWindow(m_state);
     m_main->setAttribute(Qt::WA_DeleteOnClose, false);
     registerMainWindow(m_main);
     connect(m_main, &MainWindow::closed, this, &LudoraApp::mainWindowClosed);
@@ -79,6 +89,9 @@ LudoraApp::LudoraApp(AppState& state, SingleInstance* instance, QObject* parent)
     auto busy = [sidebar, &downloads] { sidebar->setDownloadsBusy(!downloads.active().isEmpty()); };
     connect(&downloads, &Downloads::activeChanged, sidebar, busy);
     busy();
+}
+
+void LudoraApp::wireDesktop(SingleInstance* instance) {
     LauncherBadge* badge = m_badge.get();
     setDockBadgeHandler([badge](qint64 count) { badge->setCount(count); });
     setSettingsWindowOpener([this] { openSettings(); });

@@ -61,6 +61,12 @@ private:
     // work: another window of ours, a queued or running download, or a
     // background job that is wanted.
     bool hasWork() const;
+    // The ways out of comic cards, menus and the comment screens, over the
+    // state.
+    void wireScreens();
+    void buildMainWindow();
+    // The launcher badge, the settings opener and a later launch's requests.
+    void wireDesktop(SingleInstance* instance);
     void mainWindowClosed();
     void quitUnlessBusy();
     void setLingering(bool lingering);

@@ -65,11 +65,22 @@ void AppCommands::followStoredTheme() {
 
 AppCommands::AppCommands(AppState& state, QMenuBar* menuBar, QObject* parent)
     : QObject(parent), m_state(state), m_menuBar(menuBar) {
+    buildFileMenu();
+    buildViewMenu();
+    buildGoMenu();
+    buildHelpMenu();
+
+    connect(&m_state, &AppState::changed, this, &AppCommands::refresh);
+    connect(&m_state.api(), &Api::changed, this, &AppCommands::refresh);
+    connect(&Appearance::instance(), &Appearance::changed, this, &AppCommands::refresh);
+    refresh();
+}
+
+void AppCommands::buildFileMenu() {
     AppState* s = &m_state;
     Api* api = &m_state.api();
-
-    // File: there is no command that opens a new window.
-    QMenu* file = menuBar->addMenu(u"&File"_s);
+    // There is no command that opens a new window.
+    QMenu* file = m_menuBar->addMenu(u"&File"_s);
     connect(add(file, u"settings"_s, u"Settings…"_s, {QKeySequence(Qt::CTRL | Qt::Key_Comma)}),
             &QAction::triggered, this, [] { openSettingsWindow(); });
     m_account = add(file, u"account"_s, u"Sign In…"_s);
@@ -88,9 +99,11 @@ AppCommands::AppCommands(AppState& state, QMenuBar* menuBar, QObject* parent)
             });
     connect(add(file, u"quit"_s, u"Quit"_s, {QKeySequence(Qt::CTRL | Qt::Key_Q)}), &QAction::triggered, qApp,
             &QCoreApplication::quit, Qt::QueuedConnection);
+}
 
-    // View
-    QMenu* view = menuBar->addMenu(u"&View"_s);
+void AppCommands::buildViewMenu() {
+    AppState* s = &m_state;
+    QMenu* view = m_menuBar->addMenu(u"&View"_s);
     connect(add(view, u"refresh"_s, u"Refresh"_s, {QKeySequence(Qt::CTRL | Qt::Key_R)}), &QAction::triggered,
             s, &AppState::bumpRefreshTick);
     view->addSeparator();
@@ -123,9 +136,11 @@ AppCommands::AppCommands(AppState& state, QMenuBar* menuBar, QObject* parent)
     });
     // Full screen also changes from outside (the desktop, Esc).
     m_menuBar->window()->installEventFilter(this);
+}
 
-    // Go
-    QMenu* go = menuBar->addMenu(u"&Go"_s);
+void AppCommands::buildGoMenu() {
+    AppState* s = &m_state;
+    QMenu* go = m_menuBar->addMenu(u"&Go"_s);
     for (Tab tab : kAllTabs) {
         const auto digit = static_cast<Qt::Key>(Qt::Key_1 + tabIndex(tab));
         connect(add(go, u"tab-"_s + tabRawValue(tab), tabTitle(tab), {QKeySequence(Qt::CTRL | digit)}),
@@ -158,18 +173,15 @@ AppCommands::AppCommands(AppState& state, QMenuBar* menuBar, QObject* parent)
             });
     connect(add(go, u"random"_s, u"Surprise Me"_s, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}),
             &QAction::triggered, s, [s] { openRandomComic(s); });
+}
 
-    // Help
-    QMenu* help = menuBar->addMenu(u"&Help"_s);
+void AppCommands::buildHelpMenu() {
+    Api* api = &m_state.api();
+    QMenu* help = m_menuBar->addMenu(u"&Help"_s);
     connect(add(help, u"website"_s, u"Ludora Website"_s), &QAction::triggered, this,
             [api] { openPage(*api, QString()); });
     connect(add(help, u"apps"_s, u"Get the Apps"_s), &QAction::triggered, this,
             [api] { openPage(*api, u"apps.php"_s); });
-
-    connect(&m_state, &AppState::changed, this, &AppCommands::refresh);
-    connect(api, &Api::changed, this, &AppCommands::refresh);
-    connect(&Appearance::instance(), &Appearance::changed, this, &AppCommands::refresh);
-    refresh();
 }
 
 QList<QKeySequence> AppCommands::fullScreenKeys(const QList<QKeySequence>& standard) {

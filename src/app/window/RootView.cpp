@@ -112,6 +112,18 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     setMinimumSize(960, 620);
     installKeyboardNavigation();
 
+    buildSplit();
+    buildToast();
+    m_keys = new KeyHandler(state, this, this);
+    followState();
+
+    syncPages();
+    syncReader();
+    syncSheets();
+    syncToast();
+}
+
+void RootView::buildSplit() {
     m_split = new QWidget(this);
     auto* splitLayout = new QVBoxLayout(m_split);
     splitLayout->setContentsMargins(0, 0, 0, 0);
@@ -120,14 +132,14 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     m_splitter->setHandleWidth(1);
     splitLayout->addWidget(m_splitter);
 
-    m_sidebar = new Sidebar(state);
+    m_sidebar = new Sidebar(m_state);
     m_splitter->addWidget(m_sidebar);
 
     m_column = new QWidget;
     auto* column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_toolbar = new MainToolbar(state);
+    m_toolbar = new MainToolbar(m_state);
     column->addWidget(m_toolbar);
     // The host holds the focus when no control of the page has it: a screen
     // reader hears it as the page, by its title.
@@ -141,7 +153,9 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({Sidebar::kIdealWidth, 1320 - Sidebar::kIdealWidth});
+}
 
+void RootView::buildToast() {
     m_toast = new ToastOverlay(this);
     connect(m_toast, &ToastOverlay::clearRequested, this, [this](quint64 id) {
         if (m_state.toast() && m_state.toast()->id == id)
@@ -151,11 +165,11 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
         if (const auto action = m_state.toastAction())
             action();
     });
+}
 
-    m_keys = new KeyHandler(state, this, this);
-
+void RootView::followState() {
     m_visited.insert(Tab::home);
-    m_visited.insert(state.tab());
+    m_visited.insert(m_state.tab());
     connect(&m_state, &AppState::tabChanged, this, [this] {
         m_visited.insert(m_state.tab());
         syncPages();
@@ -175,11 +189,6 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
         if (s == Qt::ApplicationActive && m_started)
             ludora::refreshAfterActivation(&m_state);
     });
-
-    syncPages();
-    syncReader();
-    syncSheets();
-    syncToast();
 }
 
 RootView::~RootView() = default;

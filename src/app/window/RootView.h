@@ -76,6 +76,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void buildSplit();
+    void buildToast();
+    void followState();
     QCoro::Task<> startUp();
     void onUserChanged();
     void syncPages();

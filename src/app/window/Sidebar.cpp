@@ -498,7 +498,12 @@ Sidebar::Sidebar(AppState& state, QWidget* parent) : QWidget(parent), m_state(st
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    buildList(outer);
+    buildContinueCard(outer);
+    followState();
+}
 
+void Sidebar::buildList(QVBoxLayout* outer) {
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -522,7 +527,13 @@ Sidebar::Sidebar(AppState& state, QWidget* parent) : QWidget(parent), m_state(st
     addTabRow(Tab::home);
     addTabRow(Tab::discover);
     addTabRow(Tab::library);
+    buildLibraryItemsPlace();
+    addTabRow(Tab::profile);
+    buildBrowseRows();
+    m_list->addStretch(1);
+}
 
+void Sidebar::buildLibraryItemsPlace() {
     m_libraryItemsHost = new QWidget;
     m_libraryBox = new QVBoxLayout(m_libraryItemsHost);
     m_libraryBox->setContentsMargins(kItemIndent, 0, 0, 0);
@@ -536,9 +547,10 @@ Sidebar::Sidebar(AppState& state, QWidget* parent) : QWidget(parent), m_state(st
     // are the layout's own.
     m_reserve->setFixedHeight(kReadingLists * SidebarRow::kItemHeight + (kReadingLists - 1) * kRowSpacing);
     m_reserve->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_awaitingStartUp = !state.api().ready();
-    addTabRow(Tab::profile);
+    m_awaitingStartUp = !m_state.api().ready();
+}
 
+void Sidebar::buildBrowseRows() {
     m_list->addWidget(new SectionHeader(u"Browse"_s));
     struct Browse {
         QString key, title, symbol, sort;
@@ -572,8 +584,9 @@ Sidebar::Sidebar(AppState& state, QWidget* parent) : QWidget(parent), m_state(st
             });
         }
     }
-    m_list->addStretch(1);
+}
 
+void Sidebar::buildContinueCard(QVBoxLayout* outer) {
     m_card = new SidebarContinueCard;
     auto* cardBox = new QVBoxLayout;
     cardBox->setContentsMargins(10, 0, 10, 10);
@@ -587,7 +600,9 @@ Sidebar::Sidebar(AppState& state, QWidget* parent) : QWidget(parent), m_state(st
         m_state.setReader(ReaderRequest{nextUniqueId(), m_continueItem->chapterId,
                                         SidebarContinueCard::openPage(*m_continueItem), -1});
     });
+}
 
+void Sidebar::followState() {
     connect(&m_state, &AppState::changed, this, &Sidebar::refresh);
     connect(&m_state, &AppState::refreshTickChanged, this, &Sidebar::chooseContinueItem);
     connect(&m_state.api(), &Api::changed, this, [this] {

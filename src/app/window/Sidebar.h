@@ -128,6 +128,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildList(QVBoxLayout* outer);
+    void buildLibraryItemsPlace();
+    void buildBrowseRows();
+    void buildContinueCard(QVBoxLayout* outer);
+    void followState();
     void rebuildLibraryItems();
     void orderTabStops();
     void placeReserve();
