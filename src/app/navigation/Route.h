@@ -51,7 +51,6 @@ public:
     static Route quotes(QString text) { return Route(Quotes{std::move(text)}); }
 
     Kind kind() const { return static_cast<Kind>(m_payload.index()); }
-    const Payload& payload() const { return m_payload; }
     template <typename T> const T* get() const { return std::get_if<T>(&m_payload); }
     // Calls the one of `fs` that takes this route's payload. Give one per
     // kind and no catch-all, so a new kind does not build until each caller
