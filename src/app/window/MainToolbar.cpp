@@ -93,6 +93,16 @@ MainToolbar::MainToolbar(AppState& state, QWidget* parent)
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(6);
 
+    buildRow(row);
+
+    connect(&m_state, &AppState::changed, this, &MainToolbar::refresh);
+    connect(&m_state.api(), &Api::changed, this, &MainToolbar::refresh);
+    connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    refresh();
+    rebuildAccountMenu();
+}
+
+void MainToolbar::buildRow(QHBoxLayout* row) {
     m_back->setToolTip(u"Back (Ctrl+[ or Esc)"_s);
     m_back->setAccessibleName(u"Back"_s);
     m_back->setSymbolSize(16);
@@ -116,12 +126,6 @@ MainToolbar::MainToolbar(AppState& state, QWidget* parent)
         m_menu->popup(m_account->mapToGlobal(
             QPoint(m_account->width() - m_menu->sizeHint().width(), m_account->height() + 2)));
     });
-
-    connect(&m_state, &AppState::changed, this, &MainToolbar::refresh);
-    connect(&m_state.api(), &Api::changed, this, &MainToolbar::refresh);
-    connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
-    refresh();
-    rebuildAccountMenu();
 }
 
 void MainToolbar::refresh() {

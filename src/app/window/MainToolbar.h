@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+class QHBoxLayout;
 class QMenu;
 
 namespace ludora {
@@ -58,6 +59,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Back, the search field, the bell and the account badge, left to right.
+    void buildRow(QHBoxLayout* row);
     void refresh();
 
     AppState& m_state;

@@ -42,6 +42,17 @@ ToolbarSearch::ToolbarSearch(AppState& state, QWidget* parent)
         applyLook();
     });
 
+    buildSuggestions();
+
+    setText(m_state.searchText());
+    connect(this, &QLineEdit::textEdited, this, &ToolbarSearch::onEdited);
+    connect(this, &QLineEdit::returnPressed, this, &ToolbarSearch::submit);
+    connect(&m_state, &AppState::searchTextChanged, this, &ToolbarSearch::onStateText);
+    connect(&Appearance::instance(), &Appearance::changed, this, &ToolbarSearch::applyLook);
+    applyLook();
+}
+
+void ToolbarSearch::buildSuggestions() {
     // We filter ourselves; the completer only shows the list.
     m_completer->setModel(m_model);
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
@@ -57,13 +68,6 @@ ToolbarSearch::ToolbarSearch(AppState& state, QWidget* parent)
                 // A recent search is chosen to be searched again.
                 QTimer::singleShot(0, this, &ToolbarSearch::submit);
             });
-
-    setText(m_state.searchText());
-    connect(this, &QLineEdit::textEdited, this, &ToolbarSearch::onEdited);
-    connect(this, &QLineEdit::returnPressed, this, &ToolbarSearch::submit);
-    connect(&m_state, &AppState::searchTextChanged, this, &ToolbarSearch::onStateText);
-    connect(&Appearance::instance(), &Appearance::changed, this, &ToolbarSearch::applyLook);
-    applyLook();
 }
 
 QStringList ToolbarSearch::suggestions(const QString& text, const QStringList& recent) {

@@ -36,6 +36,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The recent searches and suggestions under the field.
+    void buildSuggestions();
     void onEdited(const QString& text);
     void onStateText();
     void refreshSuggestions(bool show);
