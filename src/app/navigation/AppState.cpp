@@ -214,6 +214,15 @@ void AppState::search(const QString& text) {
     openDiscover(filters, false);
 }
 
+std::optional<qint64> AppState::comicOnStack(qsizetype depth) const {
+    const QList<PageEntry> entries = currentStack();
+    if (depth < 0 || depth >= entries.size())
+        return std::nullopt;
+    if (const auto* page = entries[entries.size() - 1 - depth].route.get<Route::ComicPage>())
+        return page->comic.id;
+    return std::nullopt;
+}
+
 void AppState::openReader(qint64 chapter, qint64 page, qint64 bubble) {
     if (chapter < 1)
         return;

@@ -74,6 +74,9 @@ public:
 
     // Operations.
     QList<PageEntry> currentStack() const { return stack(m_tab); }
+    // The comic whose page is `depth` entries under the top of the current
+    // stack (0: the top), if that entry is a comic's page.
+    std::optional<qint64> comicOnStack(qsizetype depth) const;
     bool canGoBack() const { return m_reader.has_value() || !currentStack().isEmpty(); }
     void push(const Route& route);
     void goBack();

@@ -12,13 +12,7 @@ void ReaderShell::closeReader() {
 }
 
 qint64 ReaderShell::topComicId() const {
-    if (!m_state)
-        return 0;
-    const QList<PageEntry> stack = m_state->currentStack();
-    if (stack.isEmpty())
-        return 0;
-    const auto* page = stack.last().route.get<Route::ComicPage>();
-    return page ? page->comic.id : 0;
+    return m_state ? m_state->comicOnStack(0).value_or(0) : 0;
 }
 
 void ReaderShell::pushComic(const Comic& comic) {
