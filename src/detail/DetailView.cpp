@@ -194,7 +194,7 @@ DetailModel::Shell DetailView::modelShell() {
     s.actionToast = [shell](const QString& text, const QString& title, bool isError,
                             std::function<void()> action) {
         if (shell)
-            shell->showActionToast(text, title, isError, std::move(action));
+            shell->showActionToast(text, title, std::move(action), isError);
     };
     return s;
 }
