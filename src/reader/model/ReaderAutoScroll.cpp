@@ -145,9 +145,9 @@ void ReaderAutoScroll::startAuto() {
     if (!m.m_chapter || m.panelMode() || m.m_pages.isEmpty())
         return;
     m_level = storedLevel();
-    m.publish(m.m_auto, true);
+    m.publish(m.m_auto, true, ReaderChange::chrome);
     m.cancelCountdown();
-    m.publish(m.m_chrome, false);
+    m.publish(m.m_chrome, false, ReaderChange::chrome);
     m.m_holdUntilMs = std::numeric_limits<qint64>::min();
     const qint64 now = m.clock().monotonicMs();
     const int minutes = ReaderSettings::sleepMinutes();
@@ -235,13 +235,13 @@ bool ReaderAutoScroll::sleepCheck() {
         return false;
     m.stopAuto();
     m.m_lastInputMs = now;
-    m.publish(m.m_chrome, true);
+    m.publish(m.m_chrome, true, ReaderChange::chrome);
     m.showToast(u"Auto-scroll stopped (sleep timer)."_s, false);
     return true;
 }
 
 void ReaderAutoScroll::stopAuto() {
-    m_model.publish(m_model.m_auto, false);
+    m_model.publish(m_model.m_auto, false, ReaderChange::chrome);
     m_frame.reset();
     ++m_turnRound;
     m_turn.reset();
@@ -250,7 +250,7 @@ void ReaderAutoScroll::stopAuto() {
 void ReaderAutoScroll::setSpeed(int level) {
     ReaderModel& m = m_model;
     ReaderSettings::store(ReaderSettings::kScrollLevel, std::clamp(level, 0, ReaderSettings::kSpeedMax));
-    m.publish(m.m_speed, storedLevel());
+    m.publish(m.m_speed, storedLevel(), ReaderChange::settings);
     if (m.m_auto && m.m_paged)
         restartAutoTurn();
 }
@@ -261,7 +261,7 @@ void ReaderAutoScroll::setSleep(int minutes) {
     if (m.m_auto)
         m_sleepAtMs = minutes >= 1 ? std::optional<qint64>(m.clock().monotonicMs() + qint64(minutes) * 60'000)
                                    : std::nullopt;
-    Q_EMIT m.changed();
+    m.notify(ReaderChange::settings);
 }
 
 // The model's facade ----------------------------------------------------

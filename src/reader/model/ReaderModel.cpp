@@ -289,7 +289,7 @@ void ReaderModel::setCurrent(int index, bool force) {
         return;
     }
     // Haptic feedback has no counterpart on this desktop.
-    publish(m_current, index);
+    publish(m_current, index, ReaderChange::position);
     requestImages(index);
     scheduleSave();
 }
@@ -316,13 +316,13 @@ void ReaderModel::noteActivity() {
 
 void ReaderModel::showChrome() {
     m_lastInputMs = m_clock->monotonicMs();
-    publish(m_chrome, true);
+    publish(m_chrome, true, ReaderChange::chrome);
 }
 
 void ReaderModel::setChrome(bool show) {
     if (show)
         m_lastInputMs = m_clock->monotonicMs();
-    publish(m_chrome, show);
+    publish(m_chrome, show, ReaderChange::chrome);
 }
 
 void ReaderModel::setOverControls(bool over) {
@@ -330,7 +330,7 @@ void ReaderModel::setOverControls(bool over) {
 }
 
 void ReaderModel::setSettingsOpen(bool open) {
-    publish(m_settingsOpen, open);
+    publish(m_settingsOpen, open, ReaderChange::chrome);
 }
 
 void ReaderModel::hideChromeIfIdle() {
@@ -338,13 +338,13 @@ void ReaderModel::hideChromeIfIdle() {
         return;
     if (m_clock->monotonicMs() - m_lastInputMs <= ReaderLoops::kBarsIdleMs)
         return;
-    publish(m_chrome, false);
+    publish(m_chrome, false, ReaderChange::chrome);
     if (m_windowFull)
-        publish(m_pointerHidden, true);
+        publish(m_pointerHidden, true, ReaderChange::chrome);
 }
 
 void ReaderModel::revealPointer() {
-    publish(m_pointerHidden, false);
+    publish(m_pointerHidden, false, ReaderChange::chrome);
 }
 
 void ReaderModel::toggleFullScreen() {
@@ -356,11 +356,32 @@ void ReaderModel::toggleFullScreen() {
 }
 
 void ReaderModel::windowFullScreenChanged(bool full) {
-    publish(m_windowFull, full);
+    publish(m_windowFull, full, ReaderChange::chrome);
     if (!full) {
         revealPointer();
         showChrome();
     }
+}
+
+void ReaderModel::notify(ReaderChange change) {
+    switch (change) {
+    case ReaderChange::pages:
+        Q_EMIT pagesChanged();
+        break;
+    case ReaderChange::position:
+        Q_EMIT positionChanged();
+        break;
+    case ReaderChange::chrome:
+        Q_EMIT chromeChanged();
+        break;
+    case ReaderChange::settings:
+        Q_EMIT settingsChanged();
+        break;
+    case ReaderChange::features:
+        Q_EMIT featuresChanged();
+        break;
+    }
+    Q_EMIT changed();
 }
 
 void ReaderModel::showToast(const QString& text, bool isError) {
@@ -388,7 +409,8 @@ void ReaderModel::rerenderPages() {
     m_look = ReaderSettings::look();
     m_trim = ReaderSettings::trim();
     m_pictures->rerender();
-    Q_EMIT changed();
+    notify(ReaderChange::pages);
+    notify(ReaderChange::settings);
 }
 
 } // namespace ludora

@@ -43,6 +43,9 @@ class ReaderPageDecoder;
 class ReaderServerFeatures;
 class ScreenAwake;
 
+// What a notice from the model is about (its signals by concern).
+enum class ReaderChange { pages, position, chrome, settings, features };
+
 // Where the model gets what lies outside it. Null members are the program's
 // shared instances; tests hand in their own.
 struct ReaderServices {
@@ -384,6 +387,18 @@ public:
     static const QString kNoPages;
 
 Q_SIGNALS:
+    // By concern; a view follows what it shows. `changed` follows each of
+    // them, for those outside the reader that want to hear of anything.
+    // The issue, its pages and their pictures, the presentation.
+    void pagesChanged();
+    // Where the reader is: the current page, a pending jump, the panel tour.
+    void positionChanged();
+    // The bars, the rail, the panes, the end card, the prompts and sheets.
+    void chromeChanged();
+    // The reader's stored settings.
+    void settingsChanged();
+    // What the service adds to the pages: texts, extras, saved pages, marks.
+    void featuresChanged();
     void changed();
     // A transient message for the shell to show; reader messages carry no action.
     void toast(const QString& text, bool isError);
@@ -400,13 +415,14 @@ private:
     friend class ReaderPictures;
     friend class ReaderServerFeatures;
 
-    template <class T> void publish(T& field, T value) {
+    void notify(ReaderChange change);
+    template <class T> void publish(T& field, T value, ReaderChange change) {
         if constexpr (std::equality_comparable<T>) {
             if (field == value)
                 return;
         }
         field = std::move(value);
-        Q_EMIT changed();
+        notify(change);
     }
 
     void open(qint64 id, qint64 page, qint64 bubble, bool refresh);

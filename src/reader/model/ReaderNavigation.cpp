@@ -32,7 +32,8 @@ void ReaderNavigation::setPaged(bool flag) {
         m.m_zoomView.set(nullptr, nullptr);
         m.m_pendingJump = old;
     }
-    Q_EMIT m.changed();
+    m.notify(ReaderChange::pages);
+    m.notify(ReaderChange::position);
     m.requestImages(m.m_current);
 }
 
@@ -124,9 +125,9 @@ void ReaderNavigation::reachedEnd(bool byAuto) {
     m.stopAuto();
     m.recordProgress();
     m.m_lastInputMs = m.m_clock->monotonicMs();
-    m.publish(m.m_chrome, true);
+    m.publish(m.m_chrome, true, ReaderChange::chrome);
     m.markRead();
-    m.publish(m.m_endCard, true);
+    m.publish(m.m_endCard, true, ReaderChange::chrome);
     m.peekNext();
     const qint64 next = m.m_chapter ? m.m_chapter->next : 0;
     if (byAuto && next > 0 && ReaderSettings::autoNext())
@@ -135,7 +136,7 @@ void ReaderNavigation::reachedEnd(bool byAuto) {
 
 void ReaderNavigation::startCountdown(qint64 next) {
     m_countdown.reset();
-    m_model.publish(m_model.m_countdown, int(kCountdownSeconds));
+    m_model.publish(m_model.m_countdown, int(kCountdownSeconds), ReaderChange::chrome);
     m_countdown = m_model.clock().after(1000, [this, next] { countdownTick(next); });
 }
 
@@ -144,7 +145,7 @@ void ReaderNavigation::countdownTick(qint64 next) {
     m_countdown.reset();
     if (!m.m_started || m.m_countdown == 0 || !m.m_endCard)
         return;
-    m.publish(m.m_countdown, m.m_countdown - 1);
+    m.publish(m.m_countdown, m.m_countdown - 1, ReaderChange::chrome);
     if (m.m_countdown != 0) {
         m_countdown = m.clock().after(1000, [this, next] { countdownTick(next); });
         return;
@@ -155,12 +156,12 @@ void ReaderNavigation::countdownTick(qint64 next) {
 
 void ReaderNavigation::stopCountdown() {
     m_countdown.reset();
-    m_model.publish(m_model.m_countdown, 0);
+    m_model.publish(m_model.m_countdown, 0, ReaderChange::chrome);
 }
 
 void ReaderNavigation::cancelCountdown() {
     stopCountdown();
-    m_model.publish(m_model.m_endCard, false);
+    m_model.publish(m_model.m_endCard, false, ReaderChange::chrome);
 }
 
 void ReaderNavigation::openNext() {
@@ -222,14 +223,14 @@ void ReaderNavigation::askGoToPage() {
             self->goToPageEntered(text, count);
     };
     m_prompt = std::move(prompt);
-    Q_EMIT m.changed();
+    m.notify(ReaderChange::chrome);
 }
 
 void ReaderNavigation::clearGoToPrompt() {
     if (!m_prompt)
         return;
     m_prompt.reset();
-    Q_EMIT m_model.changed();
+    m_model.notify(ReaderChange::chrome);
 }
 
 std::optional<qint64> ReaderNavigation::parsePageNumber(const QString& text) {

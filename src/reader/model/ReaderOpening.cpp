@@ -22,7 +22,7 @@ const QString ReaderModel::kNoPages =
     u"No pages are available for this issue yet. Try again after the next catalog update."_s;
 
 void ReaderModel::load() {
-    publish(m_chapter, std::optional<ChapterPages>());
+    publish(m_chapter, std::optional<ChapterPages>(), ReaderChange::pages);
     if (m_requested.chapter >= 1)
         open(m_requested.chapter, m_requested.page, m_requested.bubble, false);
 }
@@ -84,8 +84,8 @@ void ReaderModel::open(qint64 id, qint64 page, qint64 bubble, bool refresh) {
     cancelCountdown();
     m_requested = Requested{id, page, bubble};
     m_error.reset();
-    publish(m_loading, true);
-    Q_EMIT changed();
+    publish(m_loading, true, ReaderChange::pages);
+    notify(ReaderChange::pages);
     openTask(QPointer<ReaderModel>(this), ticket, id, page, bubble, refresh);
 }
 
@@ -130,10 +130,10 @@ QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, 
             co_await self->loadRecapTask(true);
         co_return;
     }
-    self->publish(self->m_loading, false);
+    self->publish(self->m_loading, false, ReaderChange::pages);
     const QString message = fetched.chapter ? kNoPages : fetched.message.value_or(kUnreachable);
     if (!self->m_chapter)
-        self->publish(self->m_error, std::optional<QString>(message));
+        self->publish(self->m_error, std::optional<QString>(message), ReaderChange::pages);
     else
         self->showToast(message, true);
 }
@@ -199,7 +199,8 @@ void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
     const bool early = m_paged;
     if (early)
         requestImages(m_current);
-    Q_EMIT changed();
+    notify(ReaderChange::pages);
+    notify(ReaderChange::position);
     // A column already laid out scrolls there now; one still without a
     // size does when its first layout comes.
     columnMetrics();
@@ -211,7 +212,7 @@ void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
 }
 
 void ReaderModel::buildSpreads() {
-    publish(m_spreads, spreadsFor());
+    publish(m_spreads, spreadsFor(), ReaderChange::pages);
 }
 
 QList<QList<int>> ReaderModel::spreadsFor() const {
@@ -236,7 +237,7 @@ void ReaderModel::setStageSize(double width, double height) {
     if (m_paged && before != spreadsShown() && !m_pages.isEmpty()) {
         const int old = m_current;
         buildSpreads();
-        publish(m_current, m_spreads[spreadContaining(old)].constLast());
+        publish(m_current, m_spreads[spreadContaining(old)].constLast(), ReaderChange::position);
     }
 }
 
@@ -282,7 +283,7 @@ QCoro::Task<> ReaderModel::peekTask(QPointer<ReaderModel> self, qint64 next) {
     if (!self || addresses.isEmpty())
         co_return;
     if (self->m_chapter && self->m_chapter->next == next)
-        self->publish(self->m_peekCover, addresses.constFirst());
+        self->publish(self->m_peekCover, addresses.constFirst(), ReaderChange::chrome);
     QPointer<ImageCache> images = self->m_images;
     for (const QString& address : std::as_const(addresses)) {
         if (!images)

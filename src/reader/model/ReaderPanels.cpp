@@ -50,7 +50,7 @@ int ReaderPanels::pictureSize(double stageWidth, double stageHeight, double scal
 }
 
 void ReaderPanels::publishState(std::optional<ReaderPanelState> state) {
-    m_model.publish(m_state, std::move(state));
+    m_model.publish(m_state, std::move(state), ReaderChange::position);
 }
 
 void ReaderPanels::setState(ReaderPanelState state) {
@@ -102,7 +102,7 @@ void ReaderPanels::preparePage(int page) {
     const quint64 token = ++m.m_panelToken;
     m_page.reset();
     m_loading = true;
-    Q_EMIT m.changed();
+    m.notify(ReaderChange::pages);
     double scale = 2;
     if (const ReaderWindowPort* w = m.window())
         scale = w->devicePixelRatio();
@@ -149,7 +149,7 @@ QCoro::Task<> ReaderPanels::loadTask(QPointer<ReaderPanels> self, std::shared_pt
     page->crop = Box::wholePage();
     self->m_page = page;
     ++self->m_made;
-    Q_EMIT self->m_model.changed();
+    self->m_model.notify(ReaderChange::pages);
     self->refreshMarks();
 }
 
@@ -188,7 +188,7 @@ void ReaderPanels::shakeForSoundEffects() {
     const int amount = Geometry::shakeAmount(*m_state, textOf(m_model));
     if (amount == 0)
         return;
-    m_model.publish(m_shake, m_shake + amount);
+    m_model.publish(m_shake, m_shake + amount, ReaderChange::position);
     if (level == 2)
         thump();
 }
@@ -331,9 +331,9 @@ void ReaderPanels::commentOnPanel() {
 
 void ReaderPanels::setSoundEffects(int level) {
     ReaderSettings::store(ReaderSettings::kSfx, level);
-    Q_EMIT m_model.changed();
+    m_model.notify(ReaderChange::settings);
     if (level >= 1)
-        m_model.publish(m_shake, m_shake + 2);
+        m_model.publish(m_shake, m_shake + 2, ReaderChange::position);
     if (level == 2)
         thump();
 }

@@ -344,7 +344,7 @@ void ReaderPictures::updateEstimate() {
     }
     const double estimate = count ? sum / count : 1.5;
     if (std::abs(estimate - m_model.estimate()) > 0.01)
-        m_model.publish(m_model.m_estimate, estimate);
+        m_model.publish(m_model.m_estimate, estimate, ReaderChange::pages);
 }
 
 void ReaderPictures::rerender() {

@@ -71,15 +71,15 @@ bool ReaderServerFeatures::smartSpeedOn() {
 }
 
 void ReaderServerFeatures::setRecap(std::optional<ReaderRecap> recap) {
-    m_model.publish(m_recap, std::move(recap));
+    m_model.publish(m_recap, std::move(recap), ReaderChange::features);
 }
 
 void ReaderServerFeatures::setTagging(std::optional<ReaderTagRequest> request) {
-    m_model.publish(m_tagging, std::move(request));
+    m_model.publish(m_tagging, std::move(request), ReaderChange::features);
 }
 
 void ReaderServerFeatures::setReportPage(std::optional<ReaderPageRef> page) {
-    m_model.publish(m_reportPage, page);
+    m_model.publish(m_reportPage, page, ReaderChange::features);
 }
 
 void ReaderServerFeatures::setText(std::optional<PageText> text) {
@@ -87,7 +87,7 @@ void ReaderServerFeatures::setText(std::optional<PageText> text) {
     m_find.setText(m_model.m_text ? &*m_model.m_text : nullptr);
     m_textHasBubbles = m_model.m_text && m_model.m_text->hasBubbles();
     m_smartAtMs.reset();
-    Q_EMIT m_model.changed();
+    m_model.notify(ReaderChange::features);
 }
 
 void ReaderServerFeatures::issueChanged() {
@@ -148,7 +148,7 @@ QCoro::Task<> ReaderServerFeatures::savePage(qint64 page) {
         // The reply lists the saved pages of the issue it was sent for.
         if (still.m_chapter && still.m_chapter->id == next.issue) {
             const QList<qint64> pages = jsonIntArray(*reply, "pages");
-            still.publish(still.m_saved, QSet<qint64>(pages.cbegin(), pages.cend()));
+            still.publish(still.m_saved, QSet<qint64>(pages.cbegin(), pages.cend()), ReaderChange::features);
         }
         const QString number = idText(next.page);
         still.showToast(wasSaved ? u"Page "_s + number + u" removed from saved pages"_s
@@ -208,7 +208,7 @@ QCoro::Task<> ReaderServerFeatures::loadExtras() {
     if (!model.m_chapter || model.m_chapter->id != issue)
         co_return;
     model.m_extras = ReaderExtras::fromJson(*reply);
-    Q_EMIT model.changed();
+    model.notify(ReaderChange::features);
     self->refreshOverlays();
 }
 
@@ -281,7 +281,7 @@ void ReaderServerFeatures::refreshOverlays() {
 
 void ReaderServerFeatures::setClearText(bool on) {
     ReaderSettings::store(ReaderSettings::kClearText, on);
-    Q_EMIT m_model.changed();
+    m_model.notify(ReaderChange::settings);
     if (!on) {
         refreshOverlays();
         return;
@@ -299,7 +299,7 @@ void ReaderServerFeatures::setSmartSpeed(bool on) {
     m_smartOn = on; // before the store, whose notice then finds nothing to follow
     m_smartAtMs.reset();
     ReaderSettings::store(ReaderSettings::kSmartSpeed, on);
-    Q_EMIT m_model.changed();
+    m_model.notify(ReaderChange::settings);
     if (on)
         ensureBubbleTexts(u"Bubble texts"_s);
 }
@@ -310,20 +310,20 @@ void ReaderServerFeatures::followSmartSpeed() {
         return;
     m_smartOn = on;
     m_smartAtMs.reset();
-    Q_EMIT m_model.changed();
+    m_model.notify(ReaderChange::settings);
 }
 
 void ReaderServerFeatures::highlightBubble(int page, int bubble) {
     const ReaderPageMarks::Highlight mark{page, bubble};
     m_highlight = mark;
-    Q_EMIT m_model.changed();
+    m_model.notify(ReaderChange::features);
     refreshOverlays();
     QPointer<ReaderServerFeatures> self(this);
     m_highlightTask = m_model.m_clock->after(kHighlightMs, [self, mark] {
         if (!self || self->m_highlight != mark)
             return;
         self->m_highlight.reset();
-        Q_EMIT self->m_model.changed();
+        self->m_model.notify(ReaderChange::features);
         self->refreshOverlays();
     });
 }

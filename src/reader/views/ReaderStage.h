@@ -66,6 +66,8 @@ protected:
 
 private:
     void syncPresentation();
+    // Which of the pieces over the pages are shown.
+    void showChrome();
     void place();
     void placeChrome();
     ReaderSlidingChrome* piece(const ReaderParts::Make& make, int durationMs);

@@ -166,7 +166,10 @@ ReaderTopBar::ReaderTopBar(ReaderModel& model, bool floating, QWidget* parent)
     row->addWidget(m_fullScreen);
 
     ReaderHoverRegions::of(model).watch(this);
-    connect(&model, &ReaderModel::changed, this, &ReaderTopBar::sync);
+    for (auto notice :
+         {&ReaderModel::pagesChanged, &ReaderModel::positionChanged, &ReaderModel::chromeChanged,
+          &ReaderModel::settingsChanged, &ReaderModel::featuresChanged})
+        connect(&model, notice, this, &ReaderTopBar::sync);
     sync();
 }
 

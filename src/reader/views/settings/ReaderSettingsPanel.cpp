@@ -151,7 +151,9 @@ ReaderSettingsPanel::ReaderSettingsPanel(ReaderModel& model, Downloads& download
     for (QWidget* control : std::initializer_list<QWidget*>{m_column, m_brightness, m_speed, m_look})
         control->installEventFilter(this);
     ReaderHoverRegions::of(model).watch(this);
-    connect(&model, &ReaderModel::changed, this, &ReaderSettingsPanel::sync);
+    for (auto notice :
+         {&ReaderModel::pagesChanged, &ReaderModel::chromeChanged, &ReaderModel::settingsChanged})
+        connect(&model, notice, this, &ReaderSettingsPanel::sync);
     connect(&downloads, &Downloads::changed, this, &ReaderSettingsPanel::sync);
     connect(&downloads, &Downloads::activeChanged, this, &ReaderSettingsPanel::sync);
     sync();
