@@ -27,15 +27,18 @@ const QString kKeepAwakeReason = u"Reading a comic"_s;
 } // namespace
 
 ReaderModel::ReaderModel(ReaderServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)),
+    : QObject(parent),
+      m_services(std::move(services)), m_notices{[this](ReaderChange change) { notify(change); }},
       m_api(m_services.api ? m_services.api : &Api::shared()),
       m_downloads(m_services.downloads ? m_services.downloads : &Downloads::shared()),
       m_images(m_services.images ? m_services.images : &ImageCache::shared()),
       m_clock(m_services.clock ? m_services.clock : &ReaderClock::system()), m_awake(m_services.awake),
       m_comments(new ReaderComments(*m_api, this)), m_pauses(new ReaderPauses(*m_clock, this)),
-      m_loops(new ReaderLoops(*this)), m_pictures(new ReaderPictures(*this)),
-      m_navigation(new ReaderNavigation(*this)), m_scroll(new ReaderAutoScroll(*this)),
-      m_input(new ReaderInput(*this)), m_features(new ReaderServerFeatures(*this)),
+      m_loops(new ReaderLoops(*this)), m_pictures(new ReaderPictures(*this, *m_pauses, m_notices)),
+      m_navigation(
+          new ReaderNavigation(*this, m_notices, [this](qint64 settleMs) { m_scroll->beginJump(settleMs); })),
+      m_scroll(new ReaderAutoScroll(*this, *m_navigation, m_notices)),
+      m_input(new ReaderInput(*this, *m_navigation)), m_features(new ReaderServerFeatures(*this)),
       m_panels(new ReaderPanels(*this)) {
     if (!m_awake) {
         m_ownAwake = std::make_unique<DesktopScreenAwake>();
@@ -45,7 +48,6 @@ ReaderModel::ReaderModel(ReaderServices services, QObject* parent)
     m_showRail = v.showRail;
     m_railBottom = v.railBottom;
     m_showComments = v.showComments;
-    m_speed = v.speed;
     m_fit = v.fit;
     m_spreadsOn = v.spreadsOn;
     m_background = v.background;
@@ -76,6 +78,46 @@ ReaderModel::~ReaderModel() {
 
 ImageCache* ReaderModel::images() const {
     return m_images;
+}
+
+int ReaderModel::current() const {
+    return m_navigation->current();
+}
+
+const QList<QList<int>>& ReaderModel::spreads() const {
+    return m_navigation->spreads();
+}
+
+std::optional<int> ReaderModel::pendingJump() const {
+    return m_navigation->pendingJump();
+}
+
+bool ReaderModel::endCard() const {
+    return m_navigation->endCard();
+}
+
+bool ReaderModel::endShown() const {
+    return m_navigation->endShown();
+}
+
+int ReaderModel::countdown() const {
+    return m_navigation->countdown();
+}
+
+bool ReaderModel::autoScroll() const {
+    return m_scroll->running();
+}
+
+int ReaderModel::speed() const {
+    return m_scroll->speed();
+}
+
+double ReaderModel::lastOffset() const {
+    return m_scroll->lastOffset();
+}
+
+double ReaderModel::estimate() const {
+    return m_pictures->estimate();
 }
 
 ReaderPageDecoder& ReaderModel::decoder() const {
@@ -113,7 +155,7 @@ QString ReaderModel::title() const {
         text += u" · "_s + positionText();
     if (c.downloaded)
         text += u" · Downloaded"_s;
-    if (m_saved.contains(m_current + 1))
+    if (m_saved.contains(current() + 1))
         text += u" · ★ saved"_s;
     return text;
 }
@@ -123,20 +165,20 @@ QString ReaderModel::positionText() const {
         return {};
     const QString count = QString::number(m_pages.size());
     if (m_paged) {
-        const QList<int> spread = m_spreads.value(spreadContaining(m_current));
+        const QList<int> spread = spreads().value(spreadContaining(current()));
         if (spread.size() == 2)
             return u"pages "_s + QString::number(spread[0] + 1) + u"–"_s + QString::number(spread[1] + 1) +
                    u" of "_s + count;
     }
-    return u"page "_s + QString::number(m_current + 1) + u" of "_s + count;
+    return u"page "_s + QString::number(current() + 1) + u" of "_s + count;
 }
 
 QString ReaderModel::pageLabel() const {
     if (m_pages.isEmpty())
         return u"– / –"_s;
-    QString first = QString::number(m_current + 1);
+    QString first = QString::number(current() + 1);
     if (m_paged) {
-        const QList<int> spread = m_spreads.value(spreadContaining(m_current));
+        const QList<int> spread = spreads().value(spreadContaining(current()));
         if (spread.size() == 2)
             first = QString::number(spread[0] + 1) + u"–"_s + QString::number(spread[1] + 1);
     }
@@ -176,10 +218,7 @@ bool ReaderModel::spreadsShown() const {
 }
 
 int ReaderModel::spreadContaining(int index) const {
-    for (qsizetype i = 0; i < m_spreads.size(); ++i)
-        if (m_spreads[i].contains(index))
-            return int(i);
-    return 0;
+    return m_navigation->spreadContaining(index);
 }
 
 double ReaderModel::dimAmount() const {
@@ -284,12 +323,12 @@ void ReaderModel::setCurrent(int index, bool force) {
     if (m_pages.isEmpty())
         return;
     index = std::clamp(index, 0, int(m_pages.size()) - 1);
-    if (index == m_current && !force) {
+    if (index == current() && !force) {
         requestImages(index);
         return;
     }
     // Haptic feedback has no counterpart on this desktop.
-    publish(m_current, index, ReaderChange::position);
+    m_navigation->setCurrent(index);
     requestImages(index);
     scheduleSave();
 }
@@ -301,7 +340,7 @@ void ReaderModel::scheduleSave() {
 void ReaderModel::recordProgress() {
     if (!m_chapter || m_pages.isEmpty())
         return;
-    const qint64 pageNumber = m_current + 1;
+    const qint64 pageNumber = current() + 1;
     // Also sends it on (or queues it while the service is out of reach).
     LocalHistory::recordProgress(*m_chapter, pageNumber, *m_api);
 }
@@ -310,8 +349,7 @@ void ReaderModel::recordProgress() {
 
 void ReaderModel::noteActivity() {
     m_lastInputMs = m_clock->monotonicMs();
-    if (m_auto)
-        m_holdUntilMs = m_lastInputMs + 1500;
+    m_scroll->holdFor(m_lastInputMs);
 }
 
 void ReaderModel::showChrome() {
@@ -334,7 +372,7 @@ void ReaderModel::setSettingsOpen(bool open) {
 }
 
 void ReaderModel::hideChromeIfIdle() {
-    if (!m_chrome || !m_chapter || m_overControls || m_endCard || m_settingsOpen)
+    if (!m_chrome || !m_chapter || m_overControls || endCard() || m_settingsOpen)
         return;
     if (m_clock->monotonicMs() - m_lastInputMs <= ReaderLoops::kBarsIdleMs)
         return;

@@ -5,6 +5,7 @@
 #include "reader/model/ReaderEvents.h"
 #include "reader/model/ReaderFind.h"
 #include "reader/model/ReaderNavigation.h"
+#include "reader/model/ReaderNotices.h"
 #include "reader/model/ReaderPage.h"
 #include "reader/model/ReaderPageActions.h"
 #include "reader/model/ReaderPageMarks.h"
@@ -23,7 +24,6 @@
 #include <QSet>
 #include <QSizeF>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -42,9 +42,6 @@ class ReaderPictures;
 class ReaderPageDecoder;
 class ReaderServerFeatures;
 class ScreenAwake;
-
-// What a notice from the model is about (its signals by concern).
-enum class ReaderChange { pages, position, chrome, settings, features };
 
 // Where the model gets what lies outside it. Null members are the program's
 // shared instances; tests hand in their own.
@@ -86,19 +83,19 @@ public:
     const QList<std::shared_ptr<ReaderPage>>& pages() const { return m_pages; }
     bool loading() const { return m_loading; }
     const std::optional<QString>& error() const { return m_error; }
-    int current() const { return m_current; }
+    int current() const;
     const QSet<qint64>& saved() const { return m_saved; }
     bool paged() const { return m_paged; }
     bool rtl() const { return m_rtl; }
-    const QList<QList<int>>& spreads() const { return m_spreads; }
-    double estimate() const { return m_estimate; }
+    const QList<QList<int>>& spreads() const;
+    double estimate() const;
     bool chrome() const { return m_chrome; }
     bool showRail() const { return m_showRail; }
     bool railBottom() const { return m_railBottom; }
     bool showComments() const { return m_showComments; }
     bool settingsOpen() const { return m_settingsOpen; }
-    bool autoScroll() const { return m_auto; }
-    int speed() const { return m_speed; }
+    bool autoScroll() const;
+    int speed() const;
     bool windowFull() const { return m_windowFull; }
     // Hidden with the idle bars in full screen, until the pointer moves.
     bool pointerHidden() const { return m_pointerHidden; }
@@ -110,8 +107,8 @@ public:
     bool trim() const { return m_trim; }
     int columnMax() const { return m_columnMax; }
     bool columnFill() const { return m_columnFill; }
-    bool endCard() const { return m_endCard; }
-    int countdown() const { return m_countdown; }
+    bool endCard() const;
+    int countdown() const;
     const QString& peekCover() const { return m_peekCover; }
     const std::optional<PageText>& text() const { return m_text; }
     const std::optional<ReaderExtras>& extras() const { return m_extras; }
@@ -130,11 +127,10 @@ public:
     quint64 panelToken() const { return m_panelToken; }
     // Bumped by every installed issue: the identity of the page list.
     quint64 pageSet() const { return m_pageSet; }
-    std::optional<int> pendingJump() const { return m_pendingJump; }
-    double lastOffset() const { return m_lastOffset; }
-    qint64 holdUntilMs() const { return m_holdUntilMs; }
+    std::optional<int> pendingJump() const;
+    double lastOffset() const;
     qint64 lastInputMs() const { return m_lastInputMs; }
-    bool endShown() const { return m_endShown; }
+    bool endShown() const;
     bool marked() const { return m_marked; }
     qint64 peeked() const { return m_peeked; }
     const Requested& requested() const { return m_requested; }
@@ -180,6 +176,9 @@ public:
     void stop();
 
     // Opening.
+    // Opens an issue in the reader at a page (from 1), optionally at one of
+    // its bubbles; `refresh` asks the service again rather than a kept reply.
+    void open(qint64 id, qint64 page, qint64 bubble, bool refresh);
     void load();
     void refreshPages();
     void setStageSize(double width, double height);
@@ -382,6 +381,8 @@ public:
 
     std::shared_ptr<ReaderPage> page(int index) const;
     QSet<int> livePages() const;
+    // A transient message through the shell (the toast signal).
+    void showToast(const QString& text, bool isError);
 
     static const QString kUnreachable;
     static const QString kNoPages;
@@ -406,36 +407,24 @@ Q_SIGNALS:
     void fullScreenRequested(bool on);
 
 private:
-    friend class ReaderAutoScroll;
-    friend class ReaderInput;
-    friend class ReaderLoops;
-    friend class ReaderNavigation;
     friend class ReaderPanels;
-    friend class ReaderPageActionsRunner;
-    friend class ReaderPictures;
     friend class ReaderServerFeatures;
 
     void notify(ReaderChange change);
     template <class T> void publish(T& field, T value, ReaderChange change) {
-        if constexpr (std::equality_comparable<T>) {
-            if (field == value)
-                return;
-        }
-        field = std::move(value);
-        notify(change);
+        m_notices.publish(field, std::move(value), change);
     }
 
-    void open(qint64 id, qint64 page, qint64 bubble, bool refresh);
     static QCoro::Task<> openTask(QPointer<ReaderModel> self, quint64 ticket, qint64 id, qint64 page,
                                   qint64 bubble, bool refresh);
     static QCoro::Task<> markReadTask(QPointer<Api> api, qint64 id);
     static QCoro::Task<> peekTask(QPointer<ReaderModel> self, qint64 next);
     std::unique_ptr<ReaderEvents> buildEvents(int role);
-    void showToast(const QString& text, bool isError);
     // Moves the reader to a page at once (a find hit, the end of a panel tour).
     void jumpTo(int index);
 
     ReaderServices m_services;
+    ReaderNotices m_notices;
     Api* m_api;
     Downloads* m_downloads;
     QPointer<ImageCache> m_images;
@@ -454,19 +443,14 @@ private:
     QList<std::shared_ptr<ReaderPage>> m_pages;
     bool m_loading = true;
     std::optional<QString> m_error;
-    int m_current = 0;
     QSet<qint64> m_saved;
     bool m_paged = false;
     bool m_rtl = false;
-    QList<QList<int>> m_spreads;
-    double m_estimate = 1.5;
     bool m_chrome = true;
     bool m_showRail = true;
     bool m_railBottom = false;
     bool m_showComments = false;
     bool m_settingsOpen = false;
-    bool m_auto = false;
-    int m_speed = 3;
     bool m_windowFull = false;
     bool m_pointerHidden = false;
     int m_fit = 0;
@@ -477,8 +461,6 @@ private:
     bool m_trim = false;
     int m_columnMax = 1100;
     bool m_columnFill = false;
-    bool m_endCard = false;
-    int m_countdown = 0;
     QString m_peekCover;
     std::optional<PageText> m_text;
     std::optional<ReaderExtras> m_extras;
@@ -498,11 +480,7 @@ private:
     std::shared_ptr<Ahead> m_ahead; // an issue's reply asked for before the open
     quint64 m_panelToken = 0;
     quint64 m_pageSet = 0;
-    std::optional<int> m_pendingJump;
-    double m_lastOffset = 0;
-    qint64 m_holdUntilMs = std::numeric_limits<qint64>::min();
     qint64 m_lastInputMs = 0;
-    bool m_endShown = false;
     bool m_marked = false;
     qint64 m_peeked = 0;
     Requested m_requested;

@@ -1,6 +1,6 @@
-#include "reader/model/ReaderModel.h"
-
+#include "reader/model/ReaderAutoScroll.h"
 #include "reader/model/ReaderLoops.h"
+#include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderPictures.h"
 #include "reader/model/ReaderServerFeatures.h"
 #include "service/Api.h"
@@ -70,7 +70,7 @@ void ReaderModel::refreshPages() {
         return;
     recordProgress();
     showToast(u"Refreshing page addresses…"_s, false);
-    open(m_chapter->id, m_current + 1, -1, true);
+    open(m_chapter->id, current() + 1, -1, true);
 }
 
 void ReaderModel::open(qint64 id, qint64 page, qint64 bubble, bool refresh) {
@@ -173,12 +173,10 @@ void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
     m_text.reset();
     m_extras.reset();
     m_features->issueChanged();
-    m_endShown = false;
-    m_endCard = false;
     m_marked = false;
-    m_countdown = 0;
     m_peekCover.clear();
-    m_estimate = 1.5;
+    m_pictures->issueChanged();
+    m_scroll->issueChanged();
     ++m_pageSet;
     QList<std::shared_ptr<ReaderPage>> pages;
     pages.reserve(chapter.pages.size());
@@ -188,17 +186,14 @@ void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
     // The position is in place before the spreads are published: the views
     // made for the new pages on that change start from it.
     const int target = int(std::clamp<qint64>(page - 1, 0, m_pages.size() - 1));
-    m_current = target;
-    m_pendingJump = m_paged ? std::nullopt : std::optional<int>(target);
-    m_lastOffset = 0;
-    m_spreads = spreadsFor();
-    if (m_paged && !m_spreads.isEmpty())
-        m_current = m_spreads[spreadContaining(target)].constLast();
+    m_navigation->issueChanged(target, !m_paged, spreadsFor());
+    if (m_paged && !spreads().isEmpty())
+        m_navigation->setCurrent(spreads()[spreadContaining(target)].constLast());
     // The shown pages' files are asked for before the views are made for the
     // new pages. A column's shown pages are known only once it has them.
     const bool early = m_paged;
     if (early)
-        requestImages(m_current);
+        requestImages(current());
     notify(ReaderChange::pages);
     notify(ReaderChange::position);
     // A column already laid out scrolls there now; one still without a
@@ -206,13 +201,13 @@ void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
     columnMetrics();
     m_comments->setChapter(chapter, m_showComments);
     if (!early)
-        requestImages(m_current);
+        requestImages(current());
     scheduleSave();
     showChrome();
 }
 
 void ReaderModel::buildSpreads() {
-    publish(m_spreads, spreadsFor(), ReaderChange::pages);
+    m_navigation->setSpreads(spreadsFor());
 }
 
 QList<QList<int>> ReaderModel::spreadsFor() const {
@@ -235,9 +230,9 @@ void ReaderModel::setStageSize(double width, double height) {
     const bool before = spreadsShown();
     m_stageSize = QSizeF(width, height);
     if (m_paged && before != spreadsShown() && !m_pages.isEmpty()) {
-        const int old = m_current;
+        const int old = current();
         buildSpreads();
-        publish(m_current, m_spreads[spreadContaining(old)].constLast(), ReaderChange::position);
+        m_navigation->setCurrent(spreads()[spreadContaining(old)].constLast());
     }
 }
 

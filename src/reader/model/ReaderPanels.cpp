@@ -62,9 +62,9 @@ void ReaderPanels::start() {
     ReaderModel& m = m_model;
     if (m.m_chapter && m.hasPageText() && !m.m_pages.isEmpty()) {
         m.stopAuto();
-        int index = m.m_current;
-        if (m.m_paged && !m.m_spreads.isEmpty()) {
-            const QList<int>& spread = m.m_spreads[m.spreadContaining(m.m_current)];
+        int index = m.current();
+        if (m.m_paged && !m.spreads().isEmpty()) {
+            const QList<int>& spread = m.spreads()[m.spreadContaining(m.current())];
             if (!spread.isEmpty())
                 index = spread.first();
         }
@@ -291,7 +291,7 @@ void ReaderPanels::leave(bool showEnd, bool restore) {
     m_loading = false;
     m.setPanelZoomView(nullptr, nullptr);
     publishState(std::nullopt);
-    if (restore && target && *target != m.m_current)
+    if (restore && target && *target != m.current())
         m.jumpTo(*target);
     if (showEnd)
         finish(true);

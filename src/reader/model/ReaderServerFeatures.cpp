@@ -349,8 +349,8 @@ double ReaderServerFeatures::smartSpeedFactor() {
         return m_smartValue;
     m_smartAtMs = now;
     const int count = int(m_model.m_pages.size());
-    const int first = std::max(m_model.m_current - 2, 0);
-    const int last = std::min(m_model.m_current + 2, count - 1);
+    const int first = std::max(m_model.current() - 2, 0);
+    const int last = std::min(m_model.current() + 2, count - 1);
     const double top = column->visibleTop();
     const double h = column->visibleHeight();
     QList<ReaderPageMarks::BandPage> pages;

@@ -23,16 +23,40 @@ void ReaderModel::toggleSettings() {
     }
 }
 
+void ReaderModel::setPaged(bool flag) {
+    if (!m_chapter || m_paged == flag)
+        return;
+    const int old = current();
+    stopAuto();
+    leavePanels(false);
+    Prefs::setComicPaged(flag, m_chapter->comicId);
+    m_paged = flag;
+    buildSpreads();
+    if (flag) {
+        m_column.set(nullptr, nullptr);
+        if (!spreads().isEmpty()) {
+            const QList<int>& spread = spreads()[spreadContaining(old)];
+            m_navigation->setCurrent(spread.isEmpty() ? old : spread.constLast());
+        }
+    } else {
+        m_zoomView.set(nullptr, nullptr);
+        m_navigation->setPendingJump(old);
+    }
+    notify(ReaderChange::pages);
+    notify(ReaderChange::position);
+    requestImages(current());
+}
+
 void ReaderModel::toggleSpreads(bool on) {
     ReaderSettings::store(ReaderSettings::kSpreads, on);
     publish(m_spreadsOn, on, ReaderChange::settings);
     if (!m_paged || m_pages.isEmpty())
         return; // the column takes it up when paged mode is next used
-    const int old = m_current;
+    const int old = current();
     buildSpreads();
-    const QList<int> spread = m_spreads.value(spreadContaining(old));
-    publish(m_current, spread.isEmpty() ? old : spread.constLast(), ReaderChange::position);
-    requestImages(m_current);
+    const QList<int> spread = spreads().value(spreadContaining(old));
+    m_navigation->setCurrent(spread.isEmpty() ? old : spread.constLast());
+    requestImages(current());
 }
 
 void ReaderModel::setColumn(std::optional<int> width, std::optional<bool> fill) {
@@ -49,7 +73,7 @@ void ReaderModel::setColumn(std::optional<int> width, std::optional<bool> fill) 
     }
     if (ReaderColumnPort* port = column())
         port->relayout(); // keeps the reading position
-    requestImages(m_current);
+    requestImages(current());
 }
 
 void ReaderModel::zoomStep(int step) {
