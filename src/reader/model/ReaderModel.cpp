@@ -38,8 +38,9 @@ ReaderModel::ReaderModel(ReaderServices services, QObject* parent)
       m_navigation(
           new ReaderNavigation(*this, m_notices, [this](qint64 settleMs) { m_scroll->beginJump(settleMs); })),
       m_scroll(new ReaderAutoScroll(*this, *m_navigation, m_notices)),
-      m_input(new ReaderInput(*this, *m_navigation)), m_features(new ReaderServerFeatures(*this)),
-      m_panels(new ReaderPanels(*this)) {
+      m_input(new ReaderInput(*this, *m_navigation)),
+      m_features(new ReaderServerFeatures(*this, m_notices, m_services.needsSignIn)),
+      m_panels(new ReaderPanels(*this, m_notices, m_services.thump)) {
     if (!m_awake) {
         m_ownAwake = std::make_unique<DesktopScreenAwake>();
         m_awake = m_ownAwake.get();
@@ -116,6 +117,18 @@ double ReaderModel::lastOffset() const {
     return m_scroll->lastOffset();
 }
 
+const QSet<qint64>& ReaderModel::saved() const {
+    return m_features->saved();
+}
+
+const std::optional<PageText>& ReaderModel::text() const {
+    return m_features->text();
+}
+
+const std::optional<ReaderExtras>& ReaderModel::extras() const {
+    return m_features->extras();
+}
+
 double ReaderModel::estimate() const {
     return m_pictures->estimate();
 }
@@ -155,7 +168,7 @@ QString ReaderModel::title() const {
         text += u" · "_s + positionText();
     if (c.downloaded)
         text += u" · Downloaded"_s;
-    if (m_saved.contains(current() + 1))
+    if (saved().contains(current() + 1))
         text += u" · ★ saved"_s;
     return text;
 }
@@ -286,7 +299,7 @@ void ReaderModel::stop() {
     stopAuto();
     recordProgress();
     ++m_token;
-    ++m_panelToken;
+    m_panels->dropWork();
     m_loops->stop();
     m_pauses->cancelAll(); // the waits of older work end now, and find it unwanted
     m_pictures->openGate();

@@ -84,7 +84,7 @@ public:
     bool loading() const { return m_loading; }
     const std::optional<QString>& error() const { return m_error; }
     int current() const;
-    const QSet<qint64>& saved() const { return m_saved; }
+    const QSet<qint64>& saved() const;
     bool paged() const { return m_paged; }
     bool rtl() const { return m_rtl; }
     const QList<QList<int>>& spreads() const;
@@ -110,8 +110,8 @@ public:
     bool endCard() const;
     int countdown() const;
     const QString& peekCover() const { return m_peekCover; }
-    const std::optional<PageText>& text() const { return m_text; }
-    const std::optional<ReaderExtras>& extras() const { return m_extras; }
+    const std::optional<PageText>& text() const;
+    const std::optional<ReaderExtras>& extras() const;
     bool findOpen() const { return m_findOpen; }
     const std::optional<ReaderPrompt>& goToPrompt() const;
 
@@ -124,7 +124,7 @@ public:
     // Sends the request for an issue before the screen around the model is
     // made; the open of that issue takes its reply.
     void askAhead(qint64 id);
-    quint64 panelToken() const { return m_panelToken; }
+    quint64 panelToken() const;
     // Bumped by every installed issue: the identity of the page list.
     quint64 pageSet() const { return m_pageSet; }
     std::optional<int> pendingJump() const;
@@ -407,9 +407,6 @@ Q_SIGNALS:
     void fullScreenRequested(bool on);
 
 private:
-    friend class ReaderPanels;
-    friend class ReaderServerFeatures;
-
     void notify(ReaderChange change);
     template <class T> void publish(T& field, T value, ReaderChange change) {
         m_notices.publish(field, std::move(value), change);
@@ -420,8 +417,6 @@ private:
     static QCoro::Task<> markReadTask(QPointer<Api> api, qint64 id);
     static QCoro::Task<> peekTask(QPointer<ReaderModel> self, qint64 next);
     std::unique_ptr<ReaderEvents> buildEvents(int role);
-    // Moves the reader to a page at once (a find hit, the end of a panel tour).
-    void jumpTo(int index);
 
     ReaderServices m_services;
     ReaderNotices m_notices;
@@ -443,7 +438,6 @@ private:
     QList<std::shared_ptr<ReaderPage>> m_pages;
     bool m_loading = true;
     std::optional<QString> m_error;
-    QSet<qint64> m_saved;
     bool m_paged = false;
     bool m_rtl = false;
     bool m_chrome = true;
@@ -462,8 +456,6 @@ private:
     int m_columnMax = 1100;
     bool m_columnFill = false;
     QString m_peekCover;
-    std::optional<PageText> m_text;
-    std::optional<ReaderExtras> m_extras;
     bool m_findOpen = false;
 
     // Plain.
@@ -478,7 +470,6 @@ private:
     bool m_overControls = false;
     quint64 m_token = 0;
     std::shared_ptr<Ahead> m_ahead; // an issue's reply asked for before the open
-    quint64 m_panelToken = 0;
     quint64 m_pageSet = 0;
     qint64 m_lastInputMs = 0;
     bool m_marked = false;

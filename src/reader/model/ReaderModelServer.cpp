@@ -178,7 +178,11 @@ void ReaderModel::leavePanels(bool restore) {
 
 void ReaderModel::leavePanel() {
     leavePanels(false, false);
-    ++m_panelToken;
+    m_panels->dropWork();
+}
+
+quint64 ReaderModel::panelToken() const {
+    return m_panels->token();
 }
 
 bool ReaderModel::panelMode() const {
@@ -211,11 +215,6 @@ void ReaderModel::setSoundEffects(int level) {
 
 QCoro::Task<> ReaderModel::submitPanelOrder(ReaderPanelState state) {
     return m_panels->submitOrder(std::move(state));
-}
-
-void ReaderModel::jumpTo(int index) {
-    // Without animation: the reader is simply on that page.
-    goToIndex(index, false);
 }
 
 } // namespace ludora

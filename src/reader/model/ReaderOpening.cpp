@@ -167,12 +167,9 @@ QCoro::Task<ReaderModel::Fetched> ReaderModel::fetchChapter(qint64 id, bool refr
 
 void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
     m_chapter = chapter;
-    m_saved = QSet<qint64>(chapter.savedPages.cbegin(), chapter.savedPages.cend());
     m_paged = Prefs::comicPaged(chapter.comicId);
     m_rtl = Prefs::comicRightToLeft(chapter.comicId);
-    m_text.reset();
-    m_extras.reset();
-    m_features->issueChanged();
+    m_features->issueChanged(chapter.savedPages);
     m_marked = false;
     m_peekCover.clear();
     m_pictures->issueChanged();

@@ -334,8 +334,8 @@ QList<ReaderPageAction> ReaderModel::pageActions(int page, std::optional<QPointF
 
 QString ReaderModel::menuHeading(int page) const {
     QStringList names;
-    if (m_extras) {
-        for (const ReaderExtras::Tag& tag : m_extras->cast.value(page))
+    if (const std::optional<ReaderExtras>& known = extras()) {
+        for (const ReaderExtras::Tag& tag : known->cast.value(page))
             names << tag.name;
     }
     return ReaderPageActions::heading(page, names);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reader/model/ReaderNotices.h"
 #include "reader/model/ReaderPanelState.h"
 #include "service/Box.h"
 
@@ -7,6 +8,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -29,12 +31,17 @@ public:
 
     static const QString kDidNotLoad;
 
-    explicit ReaderPanels(ReaderModel& model);
+    // `thump` plays the sound effect's thump; null: the program's own.
+    ReaderPanels(ReaderModel& model, ReaderNotices notices, std::function<void()> thump);
     ~ReaderPanels() override;
 
     const std::optional<ReaderPanelState>& state() const { return m_state; }
     const std::shared_ptr<ReaderPage>& page() const { return m_page; }
     int shake() const { return m_shake; }
+    // Bumped by every panel picture asked for and by leaving: older loads
+    // find themselves unwanted.
+    quint64 token() const { return m_work; }
+    void dropWork() { ++m_work; }
     bool pictureLoading() const { return m_loading; }
     // Every panel picture decoded so far (a step inside a page decodes none).
     int picturesMade() const { return m_made; }
@@ -78,6 +85,9 @@ private:
                                   int look, quint64 token);
 
     ReaderModel& m_model;
+    ReaderNotices m_notices;
+    std::function<void()> m_thump;
+    quint64 m_work = 0;
     std::optional<ReaderPanelState> m_state;
     std::shared_ptr<ReaderPage> m_page;
     int m_shake = 0;
