@@ -99,9 +99,9 @@ public:
     bool windowFull() const { return m_windowFull; }
     // Hidden with the idle bars in full screen, until the pointer moves.
     bool pointerHidden() const { return m_pointerHidden; }
-    int fit() const { return m_fit; }
+    ReaderFit fit() const { return m_fit; }
     bool spreadsOn() const { return m_spreadsOn; }
-    int background() const { return m_background; }
+    ReaderBackground background() const { return m_background; }
     double brightness() const { return m_brightness; }
     int look() const { return m_look; }
     bool trim() const { return m_trim; }
@@ -281,7 +281,7 @@ public:
     void fixPanelFocus(int number);
     void fixPanelPick(int number);
     void commentOnPanel();
-    void setSoundEffects(int level);
+    void setSoundEffects(ReaderSoundEffects level);
     QCoro::Task<> submitPanelOrder(ReaderPanelState state);
     bool panelMode() const;
     // Leaves from a key or a change of reading mode: back on the tour's page
@@ -369,8 +369,8 @@ public:
 
     // Settings changed by hand (ReaderSettingChanges.cpp): each stores its key
     // and takes effect at once.
-    void setFit(int fit);
-    void setBackground(int background);
+    void setFit(ReaderFit fit);
+    void setBackground(ReaderBackground background);
     // Negative: no dimming.
     void setBrightness(double level);
     // Remembered for the open comic only; nothing without an issue.
@@ -447,9 +447,9 @@ private:
     bool m_settingsOpen = false;
     bool m_windowFull = false;
     bool m_pointerHidden = false;
-    int m_fit = 0;
+    ReaderFit m_fit = ReaderFit::page;
     bool m_spreadsOn = true;
-    int m_background = 0;
+    ReaderBackground m_background = ReaderBackground::black;
     double m_brightness = -1.0;
     int m_look = 0;
     bool m_trim = false;

@@ -209,7 +209,7 @@ void ReaderModel::commentOnPanel() {
     m_panels->commentOnPanel();
 }
 
-void ReaderModel::setSoundEffects(int level) {
+void ReaderModel::setSoundEffects(ReaderSoundEffects level) {
     m_panels->setSoundEffects(level);
 }
 

@@ -41,10 +41,6 @@ ReaderPanels::ReaderPanels(ReaderModel& model, ReaderNotices notices, std::funct
 
 ReaderPanels::~ReaderPanels() = default;
 
-int ReaderPanels::soundEffects() {
-    return int(std::clamp<qint64>(Prefs::intValue(QString::fromLatin1(ReaderSettings::kSfx), 0), 0, 2));
-}
-
 int ReaderPanels::pictureSize(double stageWidth, double stageHeight, double scale) {
     const double side = std::max(stageWidth, stageHeight) * scale;
     return int(std::clamp(side, double(kMinPicture), double(kMaxPicture)));
@@ -183,14 +179,14 @@ void ReaderPanels::refreshMarks() {
 }
 
 void ReaderPanels::shakeForSoundEffects() {
-    const int level = soundEffects();
-    if (level < 1 || !m_state || !m_model.text())
+    const ReaderSoundEffects level = ReaderSettings::soundEffects();
+    if (level == ReaderSoundEffects::off || !m_state || !m_model.text())
         return;
     const int amount = Geometry::shakeAmount(*m_state, textOf(m_model));
     if (amount == 0)
         return;
     m_notices.publish(m_shake, m_shake + amount, ReaderChange::position);
-    if (level == 2)
+    if (level == ReaderSoundEffects::shakeAndThump)
         thump();
 }
 
@@ -330,12 +326,12 @@ void ReaderPanels::commentOnPanel() {
     m_model.comments().show(m_state->page, panel);
 }
 
-void ReaderPanels::setSoundEffects(int level) {
-    ReaderSettings::store(ReaderSettings::kSfx, level);
+void ReaderPanels::setSoundEffects(ReaderSoundEffects level) {
+    ReaderSettings::store(ReaderSettings::kSfx, int(level));
     m_notices.changed(ReaderChange::settings);
-    if (level >= 1)
+    if (level != ReaderSoundEffects::off)
         m_notices.publish(m_shake, m_shake + 2, ReaderChange::position);
-    if (level == 2)
+    if (level == ReaderSoundEffects::shakeAndThump)
         thump();
 }
 

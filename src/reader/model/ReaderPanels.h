@@ -2,6 +2,7 @@
 
 #include "reader/model/ReaderNotices.h"
 #include "reader/model/ReaderPanelState.h"
+#include "reader/model/ReaderSettings.h"
 #include "service/Box.h"
 
 #include <QList>
@@ -67,12 +68,11 @@ public:
     void focusFix(int number);
     void pickFix(int number);
     void commentOnPanel();
-    void setSoundEffects(int level);
+    void setSoundEffects(ReaderSoundEffects level);
     QCoro::Task<> submitOrder(ReaderPanelState state);
     // Bubble mode on one bubble of a page (index from 0); false when it has no box.
     bool openBubble(int pageIndex, int bubble);
 
-    static int soundEffects();
     // The largest side the panel picture is decoded at, for a stage and a scale.
     static int pictureSize(double stageWidth, double stageHeight, double scale);
 

@@ -4,13 +4,13 @@
 
 namespace ludora {
 
-void ReaderModel::setFit(int fit) {
-    ReaderSettings::store(ReaderSettings::kFit, fit);
+void ReaderModel::setFit(ReaderFit fit) {
+    ReaderSettings::store(ReaderSettings::kFit, int(fit));
     publish(m_fit, fit, ReaderChange::settings);
 }
 
-void ReaderModel::setBackground(int background) {
-    ReaderSettings::store(ReaderSettings::kBackground, background);
+void ReaderModel::setBackground(ReaderBackground background) {
+    ReaderSettings::store(ReaderSettings::kBackground, int(background));
     publish(m_background, background, ReaderChange::settings);
 }
 

@@ -471,7 +471,8 @@ void ReaderStage::placeChrome() {
 void ReaderStage::paintEvent(QPaintEvent* event) {
     // Only seen where no page view covers the stage.
     QPainter p(this);
-    p.fillRect(event->rect(), ReaderColors::stageBackground(m_model ? m_model->background() : 0));
+    p.fillRect(event->rect(),
+               ReaderColors::stageBackground(m_model ? m_model->background() : ReaderBackground::black));
 }
 
 void ReaderStage::resizeEvent(QResizeEvent* event) {

@@ -209,7 +209,7 @@ void ReaderPanelLayer::syncPage() {
     rep.role = ReaderZoomRole::panel;
     rep.pages = {page};
     rep.key = identity;
-    rep.fit = 0;
+    rep.fit = ReaderFit::page;
     rep.rtl = false;
     rep.focus = model.panelZoomTarget();
     rep.focusKey = model.panelFocusKey();
