@@ -1,5 +1,6 @@
 #include "reader/model/ReaderLoops.h"
 
+#include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderModel.h"
 #include "service/Api.h"
 #include "service/Prefs.h"
@@ -60,7 +61,8 @@ QCoro::Task<> ReaderLoops::beat(QPointer<ReaderLoops> self, QPointer<Api> api, q
             const QString action = Action::heartbeat; // named: see sendProgress
             co_await api->call(action);
         } catch (...) {
-            // Presence only: a lost beat is not worth a word.
+            // Presence only: a lost beat is not worth a word, nor a warning.
+            qCDebug(lcReader).noquote() << "heartbeat lost:" << failureKind(std::current_exception());
         }
     }
     if (self && self->m_running && self->m_round == round)

@@ -1,4 +1,5 @@
 #include "reader/model/ReaderAutoScroll.h"
+#include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderLoops.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderPictures.h"
@@ -131,6 +132,8 @@ QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, 
         co_return;
     }
     self->publish(self->m_loading, false, ReaderChange::pages);
+    if (fetched.chapter)
+        qCWarning(lcReader).noquote() << "issue" << id << "has no pages";
     const QString message = fetched.chapter ? kNoPages : fetched.message.value_or(kUnreachable);
     if (!self->m_chapter)
         self->publish(self->m_error, std::optional<QString>(message), ReaderChange::pages);
@@ -144,6 +147,7 @@ QCoro::Task<ReaderModel::Fetched> ReaderModel::fetchChapter(qint64 id, bool refr
         if (auto copy = downloads->chapter(id))
             co_return Fetched{copy, std::nullopt};
     }
+    qCDebug(lcReader).noquote() << "asks for issue" << id << (refresh ? "with fresh addresses" : "");
     Params params{{u"chapter_id"_s, QString::number(id)}};
     if (refresh)
         params.insert(u"refresh"_s, u"1"_s);
@@ -155,8 +159,11 @@ QCoro::Task<ReaderModel::Fetched> ReaderModel::fetchChapter(qint64 id, bool refr
         co_return Fetched{ChapterPages::fromJson(reply), std::nullopt};
     } catch (const ApiError& e) {
         message = e.status == 0 ? kUnreachable : e.message;
+        qCWarning(lcReader).noquote()
+            << "issue" << id << "did not open:" << failureKind(std::current_exception());
     } catch (const std::exception&) {
         message = kUnreachable;
+        qCWarning(lcReader).noquote() << "issue" << id << "did not open";
     }
     if (downloads) {
         if (auto copy = downloads->chapter(id))
@@ -247,8 +254,11 @@ QCoro::Task<> ReaderModel::markReadTask(QPointer<Api> api, qint64 id) {
     try {
         const Params params{{u"chapter_id"_s, QString::number(id)}, {u"read"_s, u"1"_s}, {u"upto"_s, u"0"_s}};
         const QString action = Action::markRead;
+        qCDebug(lcReader).noquote() << action << "issue" << id;
         co_await api->call(action, params);
     } catch (...) {
+        qCWarning(lcReader).noquote()
+            << "issue" << id << "not marked read:" << failureKind(std::current_exception());
         // The service keeps its own read marks; nothing to tell the reader.
     }
 }
@@ -267,9 +277,12 @@ QCoro::Task<> ReaderModel::peekTask(QPointer<ReaderModel> self, qint64 next) {
     try {
         const Params params{{u"chapter_id"_s, QString::number(next)}, {u"count"_s, u"3"_s}};
         const QString action = Action::chapterPeek;
+        qCDebug(lcReader).noquote() << action << "issue" << next;
         const QJsonObject reply = co_await self->m_api->call(action, params);
         addresses = jsonStringArray(reply, u"pages"_s);
     } catch (...) {
+        qCWarning(lcReader).noquote()
+            << "no look at issue" << next << ":" << failureKind(std::current_exception());
         co_return;
     }
     if (!self || addresses.isEmpty())

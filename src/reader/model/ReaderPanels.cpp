@@ -1,6 +1,7 @@
 #include "reader/model/ReaderPanels.h"
 
 #include "platform/ThumpSound.h"
+#include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderPanelGeometry.h"
 #include "reader/model/ReaderServerFeatures.h"
@@ -134,6 +135,8 @@ QCoro::Task<> ReaderPanels::loadTask(QPointer<ReaderPanels> self, std::shared_pt
     if (!self->m_state)
         co_return;
     if (!result || result->image.isNull()) {
+        qCWarning(lcReader).noquote()
+            << "panel picture of page" << (source ? source->index() + 1 : 0) << "did not load";
         ReaderPanelState state = *self->m_state;
         state.note = kDidNotLoad;
         self->publishState(state);

@@ -1,5 +1,6 @@
 #include "reader/model/ReaderPictures.h"
 
+#include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderSettings.h"
 #include "service/ImageCache.h"
@@ -282,6 +283,9 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         co_return;
     }
     if (file.isEmpty()) {
+        qCWarning(lcReader).noquote()
+            << "page" << index + 1 << "of issue" << (model.chapter() ? model.chapter()->id : 0)
+            << "has no file after" << kAttempts << "tries";
         page->loading = false;
         page->setFailed(true);
         page->setStatus(kFailed);
@@ -305,6 +309,7 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         co_return;
     }
     if (!outcome.result) {
+        qCWarning(lcReader).noquote() << "page" << index + 1 << "did not decode";
         page->setFailed(true);
         page->setStatus(kFailed);
         co_return;

@@ -1,5 +1,6 @@
 #include "reader/model/ReaderServerFeatures.h"
 
+#include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderPanelGeometry.h"
 #include "reader/model/ReaderSettings.h"
@@ -40,10 +41,16 @@ struct Answer {
 // is still wanted before using either.
 QCoro::Task<Answer> ask(Api& api, QString action, Params params) {
     Answer answer;
+    // The ids only: a tag's name or a report's reason is the user's text.
+    const QString issue = params.value(u"chapter_id"_s);
+    const QString page = params.value(u"page_no"_s);
+    qCDebug(lcReader).noquote() << action << "issue" << issue << "page" << page;
     try {
         answer.reply = co_await api.call(action, params);
     } catch (...) {
         answer.error = messageOf(std::current_exception());
+        qCWarning(lcReader).noquote() << action << "for issue" << issue << "page" << page
+                                      << "failed:" << failureKind(std::current_exception());
     }
     co_return answer;
 }
@@ -203,9 +210,12 @@ QCoro::Task<> ReaderServerFeatures::loadExtras() {
     const Params params{{u"chapter_id"_s, idText(issue)}};
     const QString action = Action::readerExtras;
     std::optional<QJsonObject> reply;
+    qCDebug(lcReader).noquote() << action << "issue" << issue;
     try {
         reply = co_await m_model.api().call(action, params);
     } catch (...) {
+        qCWarning(lcReader).noquote()
+            << action << "for issue" << issue << "failed:" << failureKind(std::current_exception());
         co_return; // tags and counts are extras
     }
     if (!self)
