@@ -70,11 +70,6 @@ public:
     // recorded until it has settled `settleMs` from now.
     void beginJump(qint64 settleMs);
     bool jumping() const { return m_jumping; }
-    double autoY() const { return m_autoY; }
-    std::optional<qint64> sleepAtMs() const { return m_sleepAtMs; }
-    bool frameRunning() const { return m_frame != nullptr; }
-    bool turnRunning() const { return m_turn != nullptr; }
-    bool endCheckPending() const { return m_endCheck != nullptr; }
 
 private:
     void armFrame();

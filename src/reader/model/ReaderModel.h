@@ -132,7 +132,6 @@ public:
     qint64 lastInputMs() const { return m_lastInputMs; }
     bool endShown() const;
     bool marked() const { return m_marked; }
-    qint64 peeked() const { return m_peeked; }
     const Requested& requested() const { return m_requested; }
     ReaderClock& clock() const { return *m_clock; }
     Api& api() const { return *m_api; }
@@ -267,8 +266,6 @@ public:
     void setPanel(const ReaderPanelState& state);
     void startPanels();
     void showPanelState(const ReaderPanelState::Mode& mode, int page, int panel);
-    void preparePanelPage(int page);
-    QList<Box> panelBoxes() const;
     Box panelZoomTarget() const;
     QString panelFocusKey() const;
     QString panelCaption() const;
@@ -300,7 +297,6 @@ public:
     QString pageLink(int page) const;
     QString shareTitle(int page) const;
     void sharePicture(int page, Box region);
-    void copyPicture(int page, Box region);
     void savePicture(int page, Box region);
     void savePageImage(int page);
     void sharePageLink(int page);

@@ -132,14 +132,6 @@ void ReaderModel::showPanelState(const ReaderPanelState::Mode& mode, int page, i
     m_panels->show(mode, page, panel);
 }
 
-void ReaderModel::preparePanelPage(int page) {
-    m_panels->preparePage(page);
-}
-
-QList<Box> ReaderModel::panelBoxes() const {
-    return m_panels->boxes();
-}
-
 Box ReaderModel::panelZoomTarget() const {
     return m_panels->zoomTarget();
 }

@@ -362,10 +362,6 @@ void ReaderModel::sharePicture(int page, Box region) {
     pageActionsRunner().picture(page, region, ReaderPageActionsRunner::PictureUse::Share);
 }
 
-void ReaderModel::copyPicture(int page, Box region) {
-    pageActionsRunner().picture(page, region, ReaderPageActionsRunner::PictureUse::Copy);
-}
-
 void ReaderModel::savePicture(int page, Box region) {
     pageActionsRunner().picture(page, region, ReaderPageActionsRunner::PictureUse::Save);
 }

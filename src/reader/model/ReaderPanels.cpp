@@ -153,12 +153,6 @@ QCoro::Task<> ReaderPanels::loadTask(QPointer<ReaderPanels> self, std::shared_pt
     self->refreshMarks();
 }
 
-QList<Box> ReaderPanels::boxes() const {
-    if (!m_state)
-        return {Box::wholePage()};
-    return Geometry::tourBoxes(textOf(m_model), m_state->page);
-}
-
 Box ReaderPanels::zoomTarget() const {
     return Geometry::zoomTarget(m_state ? &*m_state : nullptr, textOf(m_model));
 }

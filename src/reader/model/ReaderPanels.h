@@ -43,7 +43,6 @@ public:
     // find themselves unwanted.
     quint64 token() const { return m_work; }
     void dropWork() { ++m_work; }
-    bool pictureLoading() const { return m_loading; }
     // Every panel picture decoded so far (a step inside a page decodes none).
     int picturesMade() const { return m_made; }
 
@@ -53,7 +52,6 @@ public:
     void start();
     void show(ReaderPanelState::Mode mode, int page, int panel);
     void preparePage(int page);
-    QList<Box> boxes() const;
     Box zoomTarget() const;
     QString focusKey() const;
     QString caption() const;

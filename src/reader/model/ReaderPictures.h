@@ -58,7 +58,6 @@ public:
     void requestImage(const std::shared_ptr<ReaderPage>& page);
     void rerender();
     // Prefetches still waiting for a shown page's picture.
-    const QStringList& heldPrefetches() const { return m_prefetch; }
     // Drops what the reader moved away from.
     void reconsider() { m_decoder->reconsider(); }
     // Lets every load held for the shown pages go on (to find out whether it

@@ -42,10 +42,6 @@ bool keepScreenOn() {
     return readBool(kKeepScreenOn, true);
 }
 
-bool haptics() {
-    return readBool(kHaptics, false);
-}
-
 bool autoNext() {
     return readBool(kAutoNext, true);
 }

@@ -36,7 +36,6 @@ inline constexpr auto kComments = "reader_mac_comments";
 inline constexpr auto kScrollLevel = "scroll_level";
 inline constexpr auto kAutoNext = "reader_auto_next";
 inline constexpr auto kSleep = "reader_sleep";
-inline constexpr auto kHaptics = "reader_haptics";
 inline constexpr auto kClearText = "reader_clear_text";
 inline constexpr auto kSmartSpeed = "reader_smart_speed";
 inline constexpr auto kSfx = "reader_sfx";
@@ -71,7 +70,6 @@ Values load();
 
 // Read at their moment of use.
 bool keepScreenOn();
-bool haptics();
 bool autoNext();
 int sleepMinutes();
 int speed(); // scroll_level, read for every auto-scroll step and speed key
