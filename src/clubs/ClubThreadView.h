@@ -79,6 +79,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildPage();
+    QWidget* buildComposer();
     void askRemove();
     void refresh();
 

@@ -77,6 +77,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QWidget* buildPage();
+    SectionCard* buildInviteCard();
     void refresh();
     void fillClub();
     void placeCards();

@@ -16,11 +16,11 @@ class QVBoxLayout;
 
 namespace ludora {
 
+class DetailPage;
 class DetailPillButton;
 class DetailProgressBar;
 class DetailReadingMap;
 class DetailTextButton;
-class DetailView;
 class SectionCard;
 class TextLabel;
 
@@ -34,7 +34,7 @@ public:
     static constexpr int kMapScrollFrom = 49;
     static constexpr int kMapScrollHeight = 214;
 
-    explicit DetailSideColumn(DetailView& view, QWidget* parent = nullptr);
+    explicit DetailSideColumn(DetailPage& view, QWidget* parent = nullptr);
 
     void refresh();
     // Reads the reading goal again at the next refresh: another page may
@@ -65,6 +65,12 @@ public:
     bool showsDiscussionSpinner() const;
 
 private:
+    SectionCard* buildProgressCard();
+    SectionCard* buildGoalCard();
+    SectionCard* buildCastCard();
+    SectionCard* buildClubsCard();
+    SectionCard* buildDiscussionCard();
+    SectionCard* buildArtCard();
     void refreshProgress();
     void refreshGoal();
     void refreshCast();
@@ -72,7 +78,7 @@ private:
     void refreshDiscussion();
     void refreshArt();
 
-    DetailView& m_view;
+    DetailPage& m_view;
     bool m_wide = true;
 
     SectionCard* m_progressCard;

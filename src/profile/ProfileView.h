@@ -91,6 +91,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QVBoxLayout* buildPage();
+    QWidget* buildHeader();
+    void buildCards();
+    void followModel();
     QWidget* buildAccountCard();
     QWidget* buildAppearanceCard();
     QWidget* buildReadingCard();

@@ -69,6 +69,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildSliderRow();
+    QWidget* buildButtonRow();
     void chooseRow();
     void applyRow();
     void syncSlider();

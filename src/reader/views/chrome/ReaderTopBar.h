@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QBoxLayout;
 class QSvgRenderer;
 
 namespace ludora {
@@ -50,6 +51,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QWidget* buildTitles();
+    QWidget* buildModePicker();
+    void buildTools(QBoxLayout* row);
     QPointer<ReaderModel> m_model;
     bool m_floating;
     ReaderChromeButton* m_back;
