@@ -101,6 +101,14 @@ bool ReaderModel::endShown() const {
     return m_navigation->endShown();
 }
 
+const QString& ReaderModel::peekCover() const {
+    return m_navigation->peekCover();
+}
+
+void ReaderModel::peekNext() {
+    m_navigation->peekNext();
+}
+
 int ReaderModel::countdown() const {
     return m_navigation->countdown();
 }

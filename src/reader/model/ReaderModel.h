@@ -109,7 +109,7 @@ public:
     bool columnFill() const { return m_columnFill; }
     bool endCard() const;
     int countdown() const;
-    const QString& peekCover() const { return m_peekCover; }
+    const QString& peekCover() const;
     const std::optional<PageText>& text() const;
     const std::optional<ReaderExtras>& extras() const;
     bool findOpen() const { return m_findOpen; }
@@ -411,7 +411,6 @@ private:
     static QCoro::Task<> openTask(QPointer<ReaderModel> self, quint64 ticket, qint64 id, qint64 page,
                                   qint64 bubble, bool refresh);
     static QCoro::Task<> markReadTask(QPointer<Api> api, qint64 id);
-    static QCoro::Task<> peekTask(QPointer<ReaderModel> self, qint64 next);
     std::unique_ptr<ReaderEvents> buildEvents(int role);
 
     ReaderServices m_services;
@@ -451,7 +450,6 @@ private:
     bool m_trim = false;
     int m_columnMax = 1100;
     bool m_columnFill = false;
-    QString m_peekCover;
     bool m_findOpen = false;
 
     // Plain.
@@ -469,7 +467,6 @@ private:
     quint64 m_pageSet = 0;
     qint64 m_lastInputMs = 0;
     bool m_marked = false;
-    qint64 m_peeked = 0;
     Requested m_requested;
     std::unique_ptr<ReaderEvents> m_columnEvents;
     std::unique_ptr<ReaderEvents> m_pagedEvents;

@@ -1,10 +1,16 @@
 #include "reader/model/ReaderNavigation.h"
 
 #include "reader/model/ReaderAutoScroll.h"
+#include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderSettings.h"
+#include "service/Api.h"
 #include "service/Comic.h"
+#include "service/Downloads.h"
+#include "service/ImageCache.h"
+#include "service/JsonReaders.h"
 #include "service/Prefs.h"
+#include "service/ServiceActions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +43,7 @@ void ReaderNavigation::issueChanged(int current, bool jump, QList<QList<int>> sp
     m_spreads = std::move(spreads);
     m_current = current;
     m_pendingJump = jump ? std::optional<int>(current) : std::nullopt;
+    m_peekCover.clear();
 }
 
 void ReaderNavigation::leftTheEnd(bool closeCard) {
@@ -166,6 +173,48 @@ void ReaderNavigation::stopCountdown() {
 void ReaderNavigation::cancelCountdown() {
     stopCountdown();
     m_notices.publish(m_endCard, false, ReaderChange::chrome);
+}
+
+void ReaderNavigation::peekNext() {
+    const std::optional<ChapterPages>& chapter = m_model.chapter();
+    if (!chapter || chapter->next < 1 || chapter->next == m_peeked)
+        return;
+    if (m_model.downloads().isDownloaded(chapter->next))
+        return;
+    m_peeked = chapter->next;
+    peekTask(QPointer<ReaderNavigation>(this), &m_model.api(), m_model.images(), m_peeked);
+}
+
+QCoro::Task<> ReaderNavigation::peekTask(QPointer<ReaderNavigation> self, QPointer<Api> api,
+                                         QPointer<ImageCache> images, qint64 next) {
+    QStringList addresses;
+    try {
+        const Params params{{u"chapter_id"_s, QString::number(next)}, {u"count"_s, u"3"_s}};
+        const QString action = Action::chapterPeek;
+        qCDebug(lcReader).noquote() << action << "issue" << next;
+        if (!api)
+            co_return;
+        const QJsonObject reply = co_await api->call(action, params);
+        addresses = jsonStringArray(reply, u"pages"_s);
+    } catch (...) {
+        qCWarning(lcReader).noquote()
+            << "no look at issue" << next << ":" << failureKind(std::current_exception());
+        co_return;
+    }
+    if (!self || addresses.isEmpty())
+        co_return;
+    const std::optional<ChapterPages>& chapter = self->m_model.chapter();
+    if (chapter && chapter->next == next)
+        self->m_notices.publish(self->m_peekCover, addresses.constFirst(), ReaderChange::chrome);
+    for (const QString& address : std::as_const(addresses)) {
+        if (!images)
+            co_return;
+        try {
+            co_await images->file(address);
+        } catch (...) {
+            // Fetched again when that issue opens.
+        }
+    }
 }
 
 void ReaderNavigation::openNext() {

@@ -5,14 +5,18 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <utility>
 
 namespace ludora {
 
+class Api;
+class ImageCache;
 class ReaderModel;
 
 // A question for one line of text that the screen puts to the reader (the
@@ -52,6 +56,11 @@ public:
     // The end was reached and not left since: it is not shown again.
     bool endShown() const { return m_endShown; }
     int countdown() const { return m_countdown; }
+    // The first page of the next issue, once looked at ahead.
+    const QString& peekCover() const { return m_peekCover; }
+    // Looks at the next issue's first pages once, so they are in the picture
+    // cache before it opens.
+    void peekNext();
 
     // The current page, told as a move when it is a new one.
     void setCurrent(int index);
@@ -89,6 +98,8 @@ public:
 
 private:
     void countdownTick(qint64 next);
+    static QCoro::Task<> peekTask(QPointer<ReaderNavigation> self, QPointer<Api> api,
+                                  QPointer<ImageCache> images, qint64 next);
 
     ReaderModel& m_model;
     ReaderNotices m_notices;
@@ -99,6 +110,8 @@ private:
     bool m_endShown = false;
     bool m_endCard = false;
     int m_countdown = 0;
+    QString m_peekCover;
+    qint64 m_peeked = 0; // the issue looked at last
     std::unique_ptr<ReaderTimer> m_countdownTimer;
     std::optional<ReaderPrompt> m_prompt;
     quint64 m_prompts = 0;

@@ -1,7 +1,8 @@
+#include "reader/model/ReaderModel.h"
+
 #include "reader/model/ReaderAutoScroll.h"
 #include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderLoops.h"
-#include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderPictures.h"
 #include "reader/model/ReaderServerFeatures.h"
 #include "service/Api.h"
@@ -176,7 +177,6 @@ void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
     m_rtl = Prefs::comicRightToLeft(chapter.comicId);
     m_features->issueChanged(chapter.savedPages);
     m_marked = false;
-    m_peekCover.clear();
     m_pictures->issueChanged();
     m_scroll->issueChanged();
     ++m_pageSet;
@@ -258,44 +258,6 @@ QCoro::Task<> ReaderModel::markReadTask(QPointer<Api> api, qint64 id) {
         qCWarning(lcReader).noquote()
             << "issue" << id << "not marked read:" << failureKind(std::current_exception());
         // The service keeps its own read marks; nothing to tell the reader.
-    }
-}
-
-void ReaderModel::peekNext() {
-    if (!m_chapter || m_chapter->next < 1 || m_chapter->next == m_peeked)
-        return;
-    if (m_downloads && m_downloads->isDownloaded(m_chapter->next))
-        return;
-    m_peeked = m_chapter->next;
-    peekTask(QPointer<ReaderModel>(this), m_peeked);
-}
-
-QCoro::Task<> ReaderModel::peekTask(QPointer<ReaderModel> self, qint64 next) {
-    QStringList addresses;
-    try {
-        const Params params{{u"chapter_id"_s, QString::number(next)}, {u"count"_s, u"3"_s}};
-        const QString action = Action::chapterPeek;
-        qCDebug(lcReader).noquote() << action << "issue" << next;
-        const QJsonObject reply = co_await self->m_api->call(action, params);
-        addresses = jsonStringArray(reply, u"pages"_s);
-    } catch (...) {
-        qCWarning(lcReader).noquote()
-            << "no look at issue" << next << ":" << failureKind(std::current_exception());
-        co_return;
-    }
-    if (!self || addresses.isEmpty())
-        co_return;
-    if (self->m_chapter && self->m_chapter->next == next)
-        self->publish(self->m_peekCover, addresses.constFirst(), ReaderChange::chrome);
-    QPointer<ImageCache> images = self->m_images;
-    for (const QString& address : std::as_const(addresses)) {
-        if (!images)
-            co_return;
-        try {
-            co_await images->file(address);
-        } catch (...) {
-            // Fetched again when that issue opens.
-        }
     }
 }
 
