@@ -163,7 +163,7 @@ QCoro::Task<bool> byHand(Api& api, ImageCache& images, qint64 issue, int width, 
     if (view) {
         const double dpr = view->devicePixelRatioF();
         const ReaderZoomLayout::Spread spread =
-            ReaderZoomLayout::place(QSizeF(view->size()), {result->aspect}, 0, false);
+            ReaderZoomLayout::place(QSizeF(view->size()), {result->aspect}, ReaderFit::page, false);
         const QRectF frame = spread.frames.value(0);
         view->image = result->image.scaled(
             QSize(int(std::lround(frame.width() * dpr)), int(std::lround(frame.height() * dpr))),

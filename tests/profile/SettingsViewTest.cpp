@@ -135,7 +135,7 @@ TEST_F(SettingsViewTest, ControlsWriteTheirKeys) {
     EXPECT_FALSE(BoundSettings::value(BoundSettings::kAutoNext));
     // What the reader then reads.
     const ReaderSettings::Values values = ReaderSettings::load();
-    EXPECT_EQ(values.fit, 2);
+    EXPECT_EQ(values.fit, ReaderFit::height);
     EXPECT_EQ(values.look, 6);
     EXPECT_TRUE(values.trim);
     EXPECT_FALSE(values.spreadsOn);

@@ -141,7 +141,7 @@ struct SpreadCase {
     const char* name;
     QSizeF content;
     QList<double> aspects;
-    int fit;
+    ReaderFit fit;
     bool rtl;
     QSizeF document;
     QList<QRectF> frames;
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpreadCase{"twoPagesFitPage",
                    {1000, 700},
                    {1.5, 1.5},
-                   0,
+                   ReaderFit::page,
                    false,
                    {1000, 700},
                    {QRectF(32, 0, 466, 700), QRectF(500, 0, 466, 700)}},
@@ -171,14 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
         SpreadCase{"twoPagesFitWidth",
                    {1000, 700},
                    {1.5, 1.5},
-                   1,
+                   ReaderFit::width,
                    false,
                    {1000, 748},
                    {QRectF(0, 0, 498, 748), QRectF(500, 0, 498, 748)}},
         SpreadCase{"twoPagesFitHeight",
                    {1000, 700},
                    {1.5, 1.5},
-                   2,
+                   ReaderFit::height,
                    false,
                    {1000, 700},
                    {QRectF(32, 0, 466, 700), QRectF(500, 0, 466, 700)}},
@@ -186,17 +186,35 @@ INSTANTIATE_TEST_SUITE_P(
         SpreadCase{"twoPagesRightToLeft",
                    {1000, 700},
                    {1.5, 1.5},
-                   0,
+                   ReaderFit::page,
                    true,
                    {1000, 700},
                    {QRectF(500, 0, 466, 700), QRectF(32, 0, 466, 700)}},
-        SpreadCase{"onePageCentred", {1000, 700}, {1.5}, 0, false, {1000, 700}, {QRectF(266, 0, 466, 700)}},
+        SpreadCase{"onePageCentred",
+                   {1000, 700},
+                   {1.5},
+                   ReaderFit::page,
+                   false,
+                   {1000, 700},
+                   {QRectF(266, 0, 466, 700)}},
         // Fit height on a narrow window: wider than the view.
-        SpreadCase{"fitHeightNarrow", {300, 700}, {1.5}, 2, false, {467, 700}, {QRectF(0, 0, 466, 700)}},
+        SpreadCase{"fitHeightNarrow",
+                   {300, 700},
+                   {1.5},
+                   ReaderFit::height,
+                   false,
+                   {467, 700},
+                   {QRectF(0, 0, 466, 700)}},
         // A page height never goes below 40, an aspect below 0.1 counts as 0.1.
-        SpreadCase{"tinyWindow", {30, 20}, {1.5}, 0, false, {30, 40}, {QRectF(1, 0, 26, 40)}},
-        SpreadCase{"flatPage", {1000, 700}, {0.01}, 0, false, {1000, 700}, {QRectF(0, 300, 1000, 100)}},
-        SpreadCase{"noPages", {1000, 700}, {}, 0, false, {1000, 700}, {}}),
+        SpreadCase{"tinyWindow", {30, 20}, {1.5}, ReaderFit::page, false, {30, 40}, {QRectF(1, 0, 26, 40)}},
+        SpreadCase{"flatPage",
+                   {1000, 700},
+                   {0.01},
+                   ReaderFit::page,
+                   false,
+                   {1000, 700},
+                   {QRectF(0, 300, 1000, 100)}},
+        SpreadCase{"noPages", {1000, 700}, {}, ReaderFit::page, false, {1000, 700}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ZoomLayout, TheReadingStartIsTopLeftOrTopRight) {

@@ -1,6 +1,7 @@
 // Opening an issue against the demo service: where its pages come from, the
 // texts shown when nothing can be, and replies that arrive too late.
 #include "ReaderFixture.h"
+#include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderPictures.h"
 #include "service/Prefs.h"
 
@@ -36,30 +37,64 @@ struct FailureCase {
     const char* name;
     demo::Fault fault;
     QString expected;
+    QString logged; // in the reader's warning, after the issue's id
+};
+
+// The messages of one category while it lives.
+class LogCatcher {
+public:
+    explicit LogCatcher(const char* category) : m_category(category) {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&LogCatcher::handle);
+    }
+    ~LogCatcher() {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    LogCatcher(const LogCatcher&) = delete;
+    LogCatcher& operator=(const LogCatcher&) = delete;
+    QStringList warnings;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (s_current && context.category && qstrcmp(context.category, s_current->m_category) == 0 &&
+            type == QtWarningMsg)
+            s_current->warnings << message;
+    }
+    static inline LogCatcher* s_current = nullptr;
+    const char* m_category;
+    QtMessageHandler m_previous = nullptr;
 };
 
 TEST_F(ReaderOpening, NothingToShowGivesTheErrorInPlaceOfThePages) {
     const demo::DemoIssue& issue = issueOf(1);
     const std::vector<FailureCase> cases{
-        {"unreachable", demo::Fault::dropped(), ReaderModel::kUnreachable},
+        {"unreachable", demo::Fault::dropped(), ReaderModel::kUnreachable, u"did not open: unreachable"_s},
         {"service error",
          demo::Fault{demo::HttpReply::error(404, u"This issue doesn’t exist or was removed."_s)},
-         u"This issue doesn’t exist or was removed."_s},
+         u"This issue doesn’t exist or was removed."_s, u"did not open: status 404"_s},
         {"no pages",
          demo::Fault{demo::HttpReply::json(
              {{u"id"_s, issue.id}, {u"comic_id"_s, issue.comicId}, {u"pages"_s, QJsonArray()}})},
-         ReaderModel::kNoPages},
+         ReaderModel::kNoPages, u"has no pages"_s},
     };
+    EXPECT_FALSE(lcReader().isDebugEnabled()) << "the reader's requests are logged only when asked for";
     for (const FailureCase& c : cases) {
         service->clearFaults();
         service->fault(u"chapter"_s, c.fault);
         ReaderModel& model = makeModel();
         QStringList toasts;
         QObject::connect(&model, &ReaderModel::toast, [&](const QString& text, bool) { toasts << text; });
+        const LogCatcher log("ludora.reader");
         ASSERT_TRUE(open(model, issue.id)) << c.name;
         EXPECT_EQ(model.error(), c.expected) << c.name;
         EXPECT_FALSE(model.chapter()) << c.name;
         EXPECT_TRUE(toasts.isEmpty()) << c.name;
+        // A trace of the failure, by id and kind; the service's words stay out.
+        ASSERT_EQ(log.warnings.size(), 1) << c.name << log.warnings.join(u'\n').toStdString();
+        EXPECT_TRUE(log.warnings[0].startsWith(u"issue "_s + QString::number(issue.id) + u' ' + c.logged))
+            << c.name << log.warnings[0].toStdString();
+        EXPECT_FALSE(log.warnings[0].contains(u"removed"_s)) << c.name;
         model.stop();
     }
 }

@@ -18,6 +18,11 @@ namespace A = ReaderPageActions;
 
 namespace {
 
+// What the page menu's Copy Picture runs.
+void copyPicture(ReaderModel& model, int page, Box region) {
+    model.pageActionsRunner().picture(page, region, ReaderPageActionsRunner::PictureUse::Copy);
+}
+
 // Titles in order; a leading "|" marks an entry with a separator before it.
 QStringList shown(const QList<A::Entry>& entries) {
     QStringList out;
@@ -215,7 +220,7 @@ TEST_F(PageActions, SharingSavingAndCopyingAPicture) {
     EXPECT_EQ(toasts.last(), u"!The image couldn\u2019t be saved: full"_s);
 
     QGuiApplication::clipboard()->clear();
-    model.copyPicture(2, Box::wholePage());
+    copyPicture(model, 2, Box::wholePage());
     ASSERT_TRUE(waitFor([&] { return toasts.last() == u"Picture copied"_s; }));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), picture.size());
     EXPECT_FALSE(title.isEmpty());
@@ -231,12 +236,12 @@ TEST_F(PageActions, SharingSavingAndCopyingAPicture) {
 TEST_F(PageActions, APictureThatCannotBeHadSaysSo) {
     ReaderModel& model = openModel(service->catalog().issueOf(cases::kBrokenComic, cases::kBrokenIssue)->id);
     QGuiApplication::clipboard()->setText(u"kept"_s);
-    model.copyPicture(cases::kMissingPage, Box::wholePage());
+    copyPicture(model, cases::kMissingPage, Box::wholePage());
     ASSERT_TRUE(waitFor([&] { return !toasts.isEmpty(); }));
     EXPECT_EQ(toasts.last(), u"!The picture couldn\u2019t be made."_s);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"kept"_s);
 
-    model.copyPicture(cases::kCorruptPage, Box::wholePage());
+    copyPicture(model, cases::kCorruptPage, Box::wholePage());
     ASSERT_TRUE(waitFor([&] { return toasts.size() == 2; }));
     EXPECT_EQ(toasts.last(), u"!The picture couldn\u2019t be made."_s);
 

@@ -273,7 +273,9 @@ TEST_F(PanelMode, SoundEffectsShakeThePanelAndThump) {
         int shake;
         int thumps;
     };
-    for (const Case& c : {Case{0, 0, 0}, Case{1, 2, 0}, Case{2, 2, 1}}) {
+    // A stored level no choice names (a hand-edited file) is off, as the
+    // settings show it, not the loudest.
+    for (const Case& c : {Case{0, 0, 0}, Case{1, 2, 0}, Case{2, 2, 1}, Case{7, 0, 0}, Case{-1, 0, 0}}) {
         QSettings().setValue(u"reader_sfx"_s, c.level);
         thumps = 0;
         model.showPanelState(ReaderPanelState::Mode::panels(), 5, 0);
@@ -287,13 +289,13 @@ TEST_F(PanelMode, SoundEffectsShakeThePanelAndThump) {
     // Picking a level previews it, panel mode or not.
     thumps = 0;
     const int before = model.panelShake();
-    model.setSoundEffects(1);
+    model.setSoundEffects(ReaderSoundEffects::shake);
     EXPECT_EQ(model.panelShake(), before + 2);
     EXPECT_EQ(thumps, 0);
-    model.setSoundEffects(2);
+    model.setSoundEffects(ReaderSoundEffects::shakeAndThump);
     EXPECT_EQ(model.panelShake(), before + 4);
     EXPECT_EQ(thumps, 1);
-    model.setSoundEffects(0);
+    model.setSoundEffects(ReaderSoundEffects::off);
     EXPECT_EQ(model.panelShake(), before + 4);
     EXPECT_EQ(QSettings().value(u"reader_sfx"_s).toInt(), 0);
 }

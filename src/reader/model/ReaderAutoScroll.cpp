@@ -1,6 +1,7 @@
 #include "reader/model/ReaderAutoScroll.h"
 
 #include "reader/model/ReaderModel.h"
+#include "reader/model/ReaderNavigation.h"
 #include "reader/model/ReaderSettings.h"
 #include "service/PrefsWatch.h"
 
@@ -10,8 +11,9 @@ using namespace Qt::StringLiterals;
 
 namespace ludora {
 
-ReaderAutoScroll::ReaderAutoScroll(ReaderModel& model)
-    : QObject(&model), m_model(model), m_level(storedLevel()) {
+ReaderAutoScroll::ReaderAutoScroll(ReaderModel& model, ReaderNavigation& navigation, ReaderNotices notices)
+    : QObject(&model), m_model(model), m_navigation(navigation), m_notices(std::move(notices)),
+      m_speed(storedLevel()), m_level(storedLevel()) {
     // Read from the settings file on every frame it would cost the frame a
     // good part of its time; every write in this process is told here.
     connect(&PrefsWatch::shared(), &PrefsWatch::changed, this, [this](const QString& key) {
@@ -37,28 +39,25 @@ int ReaderAutoScroll::storedLevel() {
 void ReaderAutoScroll::columnScrolled(bool adjusting) {
     ReaderModel& m = m_model;
     ReaderColumnPort* port = m.column();
-    if (!port || m.m_paged || m.m_pages.isEmpty())
+    if (!port || m.paged() || m.pages().isEmpty())
         return;
     const double minY = port->visibleTop();
     const double h = port->visibleHeight();
     const double d = port->documentHeight();
     if (adjusting || m_jumping) {
-        m.m_lastOffset = m_autoY = minY;
+        m_lastOffset = m_autoY = minY;
         return;
     }
     int row = port->rowAt(minY + h / 3);
     const bool atEnd = d > h + 1 && minY >= d - h - 4;
     if (atEnd)
-        row = int(m.m_pages.size()) - 1;
-    if (row != m.m_current)
+        row = int(m.pages().size()) - 1;
+    if (row != m.current())
         m.setCurrent(row);
-    if (minY < m.m_lastOffset - 8) {
-        m.m_endShown = false;
-        if (m.m_endCard && minY < d - h - 60)
-            m.cancelCountdown();
-    }
-    m.m_lastOffset = minY;
-    if (atEnd && !m.m_auto)
+    if (minY < m_lastOffset - 8)
+        m_navigation.leftTheEnd(minY < d - h - 60);
+    m_lastOffset = minY;
+    if (atEnd && !m_running)
         m_endCheck = m.clock().after(kEndCheckMs, [this] { endCheck(); });
 }
 
@@ -66,7 +65,7 @@ void ReaderAutoScroll::endCheck() {
     m_endCheck.reset();
     ReaderModel& m = m_model;
     ReaderColumnPort* port = m.column();
-    if (!m.m_started || !port || m.m_paged)
+    if (!m.started() || !port || m.paged())
         return;
     if (port->visibleTop() >= port->documentHeight() - port->visibleHeight() - 4)
         m.reachedEnd(false);
@@ -75,12 +74,17 @@ void ReaderAutoScroll::endCheck() {
 void ReaderAutoScroll::columnMetrics() {
     ReaderModel& m = m_model;
     ReaderColumnPort* port = m.column();
-    if (!m.m_pendingJump || !port || !port->laidOut())
+    if (!m_navigation.pendingJump() || !port || !port->laidOut())
         return;
-    const int index = *std::exchange(m.m_pendingJump, std::nullopt);
+    const int index = *m_navigation.takePendingJump();
     beginJump(ReaderNavigation::kSettleMs);
     port->scrollToOffset(port->topOf(index), false);
-    m.m_lastOffset = m_autoY = port->visibleTop();
+    m_lastOffset = m_autoY = port->visibleTop();
+}
+
+void ReaderAutoScroll::holdFor(qint64 nowMs) {
+    if (m_running)
+        m_holdUntilMs = nowMs + kHoldMs;
 }
 
 void ReaderAutoScroll::beginJump(qint64 settleMs) {
@@ -89,7 +93,7 @@ void ReaderAutoScroll::beginJump(qint64 settleMs) {
         m_settle.reset();
         m_jumping = false;
         if (ReaderColumnPort* port = m_model.column())
-            m_model.m_lastOffset = m_autoY = port->visibleTop();
+            m_lastOffset = m_autoY = port->visibleTop();
     });
 }
 
@@ -97,7 +101,7 @@ void ReaderAutoScroll::beginJump(qint64 settleMs) {
 
 void ReaderAutoScroll::screenStep(int direction) {
     ReaderModel& m = m_model;
-    if (m.m_paged) {
+    if (m.paged()) {
         ReaderZoomPort* zoom = m.zoomView();
         if (zoom && zoom->pageStep(direction))
             return;
@@ -124,7 +128,7 @@ void ReaderAutoScroll::columnPage(int direction) {
 
 void ReaderAutoScroll::nudge(int direction) {
     ReaderModel& m = m_model;
-    if (m.m_paged) {
+    if (m.paged()) {
         ReaderZoomPort* zoom = m.zoomView();
         if (zoom && zoom->nudge(direction * 80.0))
             return;
@@ -142,17 +146,17 @@ void ReaderAutoScroll::nudge(int direction) {
 
 void ReaderAutoScroll::startAuto() {
     ReaderModel& m = m_model;
-    if (!m.m_chapter || m.panelMode() || m.m_pages.isEmpty())
+    if (!m.chapter() || m.panelMode() || m.pages().isEmpty())
         return;
     m_level = storedLevel();
-    m.publish(m.m_auto, true);
+    m_notices.publish(m_running, true, ReaderChange::chrome);
     m.cancelCountdown();
-    m.publish(m.m_chrome, false);
-    m.m_holdUntilMs = std::numeric_limits<qint64>::min();
+    m.setChrome(false);
+    m_holdUntilMs = std::numeric_limits<qint64>::min();
     const qint64 now = m.clock().monotonicMs();
     const int minutes = ReaderSettings::sleepMinutes();
     m_sleepAtMs = minutes >= 1 ? std::optional<qint64>(now + qint64(minutes) * 60'000) : std::nullopt;
-    if (m.m_paged) {
+    if (m.paged()) {
         restartAutoTurn();
         return;
     }
@@ -176,7 +180,7 @@ void ReaderAutoScroll::armFrame() {
 void ReaderAutoScroll::autoStep() {
     ReaderModel& m = m_model;
     ReaderColumnPort* port = m.column();
-    if (!m.m_auto || !port)
+    if (!m_running || !port)
         return;
     const qint64 now = m.clock().monotonicMs();
     double dt = double(now - m_lastFrameMs) / 1000.0;
@@ -184,7 +188,7 @@ void ReaderAutoScroll::autoStep() {
     if (sleepCheck())
         return;
     const double minY = port->visibleTop();
-    if (now < m.m_holdUntilMs || m_jumping) {
+    if (now < m_holdUntilMs || m_jumping) {
         m_autoY = minY; // held: the position follows the user
         return;
     }
@@ -205,7 +209,7 @@ void ReaderAutoScroll::autoStep() {
 void ReaderAutoScroll::restartAutoTurn() {
     ++m_turnRound;
     m_turn.reset();
-    if (m_model.m_auto && m_model.m_paged)
+    if (m_running && m_model.paged())
         armTurn(m_turnRound);
 }
 
@@ -215,15 +219,15 @@ void ReaderAutoScroll::armTurn(quint64 round) {
         ReaderModel& m = m_model;
         if (round != m_turnRound)
             return;
-        if (!m.m_started || !m.m_auto) {
+        if (!m.started() || !m_running) {
             m_turn.reset();
             return;
         }
         if (sleepCheck())
             return;
-        if (m.clock().monotonicMs() >= m.m_holdUntilMs)
+        if (m.clock().monotonicMs() >= m_holdUntilMs)
             m.turn(+1, true);
-        if (round == m_turnRound && m.m_auto && m.m_paged)
+        if (round == m_turnRound && m_running && m.paged())
             armTurn(round);
     });
 }
@@ -234,14 +238,13 @@ bool ReaderAutoScroll::sleepCheck() {
     if (!m_sleepAtMs || now < *m_sleepAtMs)
         return false;
     m.stopAuto();
-    m.m_lastInputMs = now;
-    m.publish(m.m_chrome, true);
+    m.showChrome();
     m.showToast(u"Auto-scroll stopped (sleep timer)."_s, false);
     return true;
 }
 
 void ReaderAutoScroll::stopAuto() {
-    m_model.publish(m_model.m_auto, false);
+    m_notices.publish(m_running, false, ReaderChange::chrome);
     m_frame.reset();
     ++m_turnRound;
     m_turn.reset();
@@ -250,18 +253,18 @@ void ReaderAutoScroll::stopAuto() {
 void ReaderAutoScroll::setSpeed(int level) {
     ReaderModel& m = m_model;
     ReaderSettings::store(ReaderSettings::kScrollLevel, std::clamp(level, 0, ReaderSettings::kSpeedMax));
-    m.publish(m.m_speed, storedLevel());
-    if (m.m_auto && m.m_paged)
+    m_notices.publish(m_speed, storedLevel(), ReaderChange::settings);
+    if (m_running && m.paged())
         restartAutoTurn();
 }
 
 void ReaderAutoScroll::setSleep(int minutes) {
     ReaderModel& m = m_model;
     ReaderSettings::store(ReaderSettings::kSleep, minutes);
-    if (m.m_auto)
+    if (m_running)
         m_sleepAtMs = minutes >= 1 ? std::optional<qint64>(m.clock().monotonicMs() + qint64(minutes) * 60'000)
                                    : std::nullopt;
-    Q_EMIT m.changed();
+    m_notices.changed(ReaderChange::settings);
 }
 
 // The model's facade ----------------------------------------------------

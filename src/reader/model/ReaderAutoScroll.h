@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reader/model/ReaderClock.h"
+#include "reader/model/ReaderNotices.h"
 
 #include <QObject>
 #include <array>
@@ -11,6 +12,7 @@
 namespace ludora {
 
 class ReaderModel;
+class ReaderNavigation;
 
 // The column's reading position and auto-scroll. The column reports its
 // offset and the current page follows it; the end of the issue is noticed
@@ -27,7 +29,10 @@ public:
     static constexpr qint64 kEndCheckMs = 450;
     static constexpr double kMaxFrameSeconds = 0.1;
 
-    explicit ReaderAutoScroll(ReaderModel& model);
+    // Input holds auto-scroll this long.
+    static constexpr qint64 kHoldMs = 1500;
+
+    ReaderAutoScroll(ReaderModel& model, ReaderNavigation& navigation, ReaderNotices notices);
 
     // Points per second of the column, and seconds between turns, for a
     // stored level (clamped to 0...9).
@@ -51,15 +56,20 @@ public:
     void setSpeed(int level);
     void setSleep(int minutes);
 
+    bool running() const { return m_running; }
+    // The level the chrome shows.
+    int speed() const { return m_speed; }
+    // The column's offset last recorded.
+    double lastOffset() const { return m_lastOffset; }
+    // Input at `nowMs`: a running auto-scroll waits a moment.
+    void holdFor(qint64 nowMs);
+    // A new issue: its column starts at the top.
+    void issueChanged() { m_lastOffset = 0; }
+
     // A programmatic scroll of the column is under way: offsets are only
     // recorded until it has settled `settleMs` from now.
     void beginJump(qint64 settleMs);
     bool jumping() const { return m_jumping; }
-    double autoY() const { return m_autoY; }
-    std::optional<qint64> sleepAtMs() const { return m_sleepAtMs; }
-    bool frameRunning() const { return m_frame != nullptr; }
-    bool turnRunning() const { return m_turn != nullptr; }
-    bool endCheckPending() const { return m_endCheck != nullptr; }
 
 private:
     void armFrame();
@@ -67,6 +77,12 @@ private:
     void endCheck();
 
     ReaderModel& m_model;
+    ReaderNavigation& m_navigation;
+    ReaderNotices m_notices;
+    bool m_running = false;
+    int m_speed;
+    double m_lastOffset = 0;
+    qint64 m_holdUntilMs = std::numeric_limits<qint64>::min();
     bool m_jumping = false;
     double m_autoY = 0;
     int m_level = 3;

@@ -34,7 +34,6 @@ public:
 
     // Takes the text; none empties the index.
     void setText(const PageText* text);
-    bool hasText() const { return m_hasText; }
 
     // Bubbles in page order (numerically), then in their order on the page,
     // sound effects included; at most kMaxHits.

@@ -35,7 +35,8 @@ bool isModifierKey(int key) {
 
 } // namespace
 
-ReaderInput::ReaderInput(ReaderModel& model) : QObject(&model), m_model(model) {}
+ReaderInput::ReaderInput(ReaderModel& model, ReaderNavigation& navigation)
+    : QObject(&model), m_model(model), m_navigation(navigation) {}
 
 QString ReaderInput::characters(int key, const QString& text) {
     // The key, not the text: with Ctrl held the text is a control character.
@@ -86,7 +87,7 @@ std::function<void()> ReaderInput::action(int key, Qt::KeyboardModifiers modifie
     if (m->panelMode())
         return panelAction(key, shift, chars);
 
-    const bool swap = m->m_paged && m->m_rtl;
+    const bool swap = m->paged() && m->rtl();
     switch (key) {
     case Qt::Key_Space:
         return [m, shift] { m->screenStep(shift ? -1 : +1); };
@@ -196,7 +197,7 @@ std::function<void()> ReaderInput::panelAction(int key, bool shift, const QStrin
 bool ReaderInput::claimsKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) const {
     if (isModifierKey(key))
         return false;
-    if (!m_model.m_chapter && key != Qt::Key_Escape)
+    if (!m_model.chapter() && key != Qt::Key_Escape)
         return false;
     return bool(action(key, modifiers, text));
 }
@@ -204,7 +205,7 @@ bool ReaderInput::claimsKey(int key, Qt::KeyboardModifiers modifiers, const QStr
 bool ReaderInput::keyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     if (isModifierKey(key))
         return false;
-    if (!m_model.m_chapter && key != Qt::Key_Escape)
+    if (!m_model.chapter() && key != Qt::Key_Escape)
         return false;
     // Every key that reaches the reader counts as input and stops a
     // countdown where it is, whether or not it means anything here.
@@ -218,22 +219,22 @@ bool ReaderInput::keyDown(int key, Qt::KeyboardModifiers modifiers, const QStrin
 }
 
 void ReaderInput::stopRunningCountdown() {
-    if (m_model.m_countdown > 0)
-        m_model.m_navigation->stopCountdown();
+    if (m_model.countdown() > 0)
+        m_navigation.stopCountdown();
 }
 
 void ReaderInput::escape() {
     ReaderModel& m = m_model;
     if (m.panelMode())
         m.leavePanels(true);
-    else if (m.m_settingsOpen)
+    else if (m.settingsOpen())
         m.setSettingsOpen(false);
-    else if (m.m_endCard)
+    else if (m.endCard())
         m.cancelCountdown();
-    else if (m.m_windowFull)
+    else if (m.windowFull())
         m.toggleFullScreen();
     else
-        m.m_navigation->closeReader();
+        m_navigation.closeReader();
 }
 
 void ReaderInput::pointerPressed() {
@@ -252,7 +253,7 @@ void ReaderInput::wheelScrolled(double deltaY, bool overColumn) {
     stopRunningCountdown();
     // Scrolling the pages puts the chrome away; over the chrome, the rail or
     // the comments it stays.
-    if (!m.m_paged && m.m_chrome && !m.m_overControls && !m.panelMode() && std::abs(deltaY) > 2 &&
+    if (!m.paged() && m.chrome() && !m.overControls() && !m.panelMode() && std::abs(deltaY) > 2 &&
         m.column() && overColumn)
         m.setChrome(false);
 }
@@ -262,8 +263,8 @@ void ReaderInput::clickAt(double x, double y) {
     m.noteActivity();
     stopRunningCountdown();
     if (ReaderSettings::tapZones()) {
-        if (m.m_paged) {
-            const int back = m.m_rtl ? +1 : -1;
+        if (m.paged()) {
+            const int back = m.rtl() ? +1 : -1;
             if (x < 0.3) {
                 m.turn(back, false);
                 return;
@@ -283,14 +284,14 @@ void ReaderInput::clickAt(double x, double y) {
             }
         }
     }
-    m.setChrome(!m.m_chrome);
+    m.setChrome(!m.chrome());
 }
 
 bool ReaderInput::bubbleAt(const ReaderPage& page, QPointF point) {
     ReaderModel& m = m_model;
-    if (!m.m_text)
+    if (!m.text())
         return false;
-    const QList<Bubble> bubbles = m.m_text->pages.value(page.index() + 1);
+    const QList<Bubble> bubbles = m.text()->pages.value(page.index() + 1);
     constexpr double grow = 0.03;
     for (qsizetype i = 0; i < bubbles.size(); ++i) {
         const std::optional<Box>& box = bubbles[i].box;

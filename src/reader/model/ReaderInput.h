@@ -8,6 +8,7 @@
 namespace ludora {
 
 class ReaderModel;
+class ReaderNavigation;
 class ReaderPage;
 
 // What keys, clicks and the wheel mean in the reader. The screen's event
@@ -17,7 +18,7 @@ class ReaderPage;
 class ReaderInput final : public QObject {
     Q_OBJECT
 public:
-    explicit ReaderInput(ReaderModel& model);
+    ReaderInput(ReaderModel& model, ReaderNavigation& navigation);
 
     // True when the key was consumed; false passes it on (to the menus and
     // the window).
@@ -42,6 +43,7 @@ private:
     void stopRunningCountdown();
 
     ReaderModel& m_model;
+    ReaderNavigation& m_navigation;
 };
 
 } // namespace ludora

@@ -1,5 +1,6 @@
 #include "reader/model/ReaderLoops.h"
 
+#include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderModel.h"
 #include "service/Api.h"
 #include "service/OwnedCall.h"
@@ -57,10 +58,10 @@ void ReaderLoops::heartbeatDue() {
 
 QCoro::Task<> ReaderLoops::beat(QPointer<ReaderLoops> self, QPointer<Api> api, quint64 round) {
     if (api) {
-        const QString action = Action::heartbeat; // named: see sendProgress
-        const Params none;
-        // Presence only: a lost beat is not worth a word.
-        co_await ownedCall(api, api, action, none);
+        // Presence only: a lost beat is not worth a word, nor a warning.
+        const OwnedReply answer = co_await ownedCall(api, api, Action::heartbeat, Params());
+        if (answer.error)
+            qCDebug(lcReader).noquote() << "heartbeat lost:" << failureKind(*answer.error);
     }
     if (self && self->m_running && self->m_round == round)
         self->armHeartbeat();

@@ -32,7 +32,6 @@ public:
     void scheduleSave();
     void cancelSave();
     bool running() const { return m_running; }
-    bool savePending() const { return m_save != nullptr; }
 
 private:
     void armHeartbeat();

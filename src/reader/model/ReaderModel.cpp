@@ -27,16 +27,20 @@ const QString kKeepAwakeReason = u"Reading a comic"_s;
 } // namespace
 
 ReaderModel::ReaderModel(ReaderServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)),
+    : QObject(parent),
+      m_services(std::move(services)), m_notices{[this](ReaderChange change) { notify(change); }},
       m_api(m_services.api ? m_services.api : &Api::shared()),
       m_downloads(m_services.downloads ? m_services.downloads : &Downloads::shared()),
       m_images(m_services.images ? m_services.images : &ImageCache::shared()),
       m_clock(m_services.clock ? m_services.clock : &ReaderClock::system()), m_awake(m_services.awake),
       m_comments(new ReaderComments(*m_api, this)), m_pauses(new ReaderPauses(*m_clock, this)),
-      m_loops(new ReaderLoops(*this)), m_pictures(new ReaderPictures(*this)),
-      m_navigation(new ReaderNavigation(*this)), m_scroll(new ReaderAutoScroll(*this)),
-      m_input(new ReaderInput(*this)), m_features(new ReaderServerFeatures(*this)),
-      m_panels(new ReaderPanels(*this)) {
+      m_loops(new ReaderLoops(*this)), m_pictures(new ReaderPictures(*this, *m_pauses, m_notices)),
+      m_navigation(
+          new ReaderNavigation(*this, m_notices, [this](qint64 settleMs) { m_scroll->beginJump(settleMs); })),
+      m_scroll(new ReaderAutoScroll(*this, *m_navigation, m_notices)),
+      m_input(new ReaderInput(*this, *m_navigation)),
+      m_features(new ReaderServerFeatures(*this, m_notices, m_services.needsSignIn)),
+      m_panels(new ReaderPanels(*this, m_notices, m_services.thump)) {
     if (!m_awake) {
         m_ownAwake = std::make_unique<DesktopScreenAwake>();
         m_awake = m_ownAwake.get();
@@ -45,7 +49,6 @@ ReaderModel::ReaderModel(ReaderServices services, QObject* parent)
     m_showRail = v.showRail;
     m_railBottom = v.railBottom;
     m_showComments = v.showComments;
-    m_speed = v.speed;
     m_fit = v.fit;
     m_spreadsOn = v.spreadsOn;
     m_background = v.background;
@@ -76,6 +79,66 @@ ReaderModel::~ReaderModel() {
 
 ImageCache* ReaderModel::images() const {
     return m_images;
+}
+
+int ReaderModel::current() const {
+    return m_navigation->current();
+}
+
+const QList<QList<int>>& ReaderModel::spreads() const {
+    return m_navigation->spreads();
+}
+
+std::optional<int> ReaderModel::pendingJump() const {
+    return m_navigation->pendingJump();
+}
+
+bool ReaderModel::endCard() const {
+    return m_navigation->endCard();
+}
+
+bool ReaderModel::endShown() const {
+    return m_navigation->endShown();
+}
+
+const QString& ReaderModel::peekCover() const {
+    return m_navigation->peekCover();
+}
+
+void ReaderModel::peekNext() {
+    m_navigation->peekNext();
+}
+
+int ReaderModel::countdown() const {
+    return m_navigation->countdown();
+}
+
+bool ReaderModel::autoScroll() const {
+    return m_scroll->running();
+}
+
+int ReaderModel::speed() const {
+    return m_scroll->speed();
+}
+
+double ReaderModel::lastOffset() const {
+    return m_scroll->lastOffset();
+}
+
+const QSet<qint64>& ReaderModel::saved() const {
+    return m_features->saved();
+}
+
+const std::optional<PageText>& ReaderModel::text() const {
+    return m_features->text();
+}
+
+const std::optional<ReaderExtras>& ReaderModel::extras() const {
+    return m_features->extras();
+}
+
+double ReaderModel::estimate() const {
+    return m_pictures->estimate();
 }
 
 ReaderPageDecoder& ReaderModel::decoder() const {
@@ -113,7 +176,7 @@ QString ReaderModel::title() const {
         text += u" · "_s + positionText();
     if (c.downloaded)
         text += u" · Downloaded"_s;
-    if (m_saved.contains(m_current + 1))
+    if (saved().contains(current() + 1))
         text += u" · ★ saved"_s;
     return text;
 }
@@ -123,20 +186,20 @@ QString ReaderModel::positionText() const {
         return {};
     const QString count = QString::number(m_pages.size());
     if (m_paged) {
-        const QList<int> spread = m_spreads.value(spreadContaining(m_current));
+        const QList<int> spread = spreads().value(spreadContaining(current()));
         if (spread.size() == 2)
             return u"pages "_s + QString::number(spread[0] + 1) + u"–"_s + QString::number(spread[1] + 1) +
                    u" of "_s + count;
     }
-    return u"page "_s + QString::number(m_current + 1) + u" of "_s + count;
+    return u"page "_s + QString::number(current() + 1) + u" of "_s + count;
 }
 
 QString ReaderModel::pageLabel() const {
     if (m_pages.isEmpty())
         return u"– / –"_s;
-    QString first = QString::number(m_current + 1);
+    QString first = QString::number(current() + 1);
     if (m_paged) {
-        const QList<int> spread = m_spreads.value(spreadContaining(m_current));
+        const QList<int> spread = spreads().value(spreadContaining(current()));
         if (spread.size() == 2)
             first = QString::number(spread[0] + 1) + u"–"_s + QString::number(spread[1] + 1);
     }
@@ -176,10 +239,7 @@ bool ReaderModel::spreadsShown() const {
 }
 
 int ReaderModel::spreadContaining(int index) const {
-    for (qsizetype i = 0; i < m_spreads.size(); ++i)
-        if (m_spreads[i].contains(index))
-            return int(i);
-    return 0;
+    return m_navigation->spreadContaining(index);
 }
 
 double ReaderModel::dimAmount() const {
@@ -247,7 +307,7 @@ void ReaderModel::stop() {
     stopAuto();
     recordProgress();
     ++m_token;
-    ++m_panelToken;
+    m_panels->dropWork();
     m_loops->stop();
     m_pauses->cancelAll(); // the waits of older work end now, and find it unwanted
     m_pictures->openGate();
@@ -284,12 +344,12 @@ void ReaderModel::setCurrent(int index, bool force) {
     if (m_pages.isEmpty())
         return;
     index = std::clamp(index, 0, int(m_pages.size()) - 1);
-    if (index == m_current && !force) {
+    if (index == current() && !force) {
         requestImages(index);
         return;
     }
     // Haptic feedback has no counterpart on this desktop.
-    publish(m_current, index);
+    m_navigation->setCurrent(index);
     requestImages(index);
     scheduleSave();
 }
@@ -301,7 +361,7 @@ void ReaderModel::scheduleSave() {
 void ReaderModel::recordProgress() {
     if (!m_chapter || m_pages.isEmpty())
         return;
-    const qint64 pageNumber = m_current + 1;
+    const qint64 pageNumber = current() + 1;
     // Also sends it on (or queues it while the service is out of reach).
     LocalHistory::recordProgress(*m_chapter, pageNumber, *m_api);
 }
@@ -310,19 +370,18 @@ void ReaderModel::recordProgress() {
 
 void ReaderModel::noteActivity() {
     m_lastInputMs = m_clock->monotonicMs();
-    if (m_auto)
-        m_holdUntilMs = m_lastInputMs + 1500;
+    m_scroll->holdFor(m_lastInputMs);
 }
 
 void ReaderModel::showChrome() {
     m_lastInputMs = m_clock->monotonicMs();
-    publish(m_chrome, true);
+    publish(m_chrome, true, ReaderChange::chrome);
 }
 
 void ReaderModel::setChrome(bool show) {
     if (show)
         m_lastInputMs = m_clock->monotonicMs();
-    publish(m_chrome, show);
+    publish(m_chrome, show, ReaderChange::chrome);
 }
 
 void ReaderModel::setOverControls(bool over) {
@@ -330,21 +389,21 @@ void ReaderModel::setOverControls(bool over) {
 }
 
 void ReaderModel::setSettingsOpen(bool open) {
-    publish(m_settingsOpen, open);
+    publish(m_settingsOpen, open, ReaderChange::chrome);
 }
 
 void ReaderModel::hideChromeIfIdle() {
-    if (!m_chrome || !m_chapter || m_overControls || m_endCard || m_settingsOpen)
+    if (!m_chrome || !m_chapter || m_overControls || endCard() || m_settingsOpen)
         return;
     if (m_clock->monotonicMs() - m_lastInputMs <= ReaderLoops::kBarsIdleMs)
         return;
-    publish(m_chrome, false);
+    publish(m_chrome, false, ReaderChange::chrome);
     if (m_windowFull)
-        publish(m_pointerHidden, true);
+        publish(m_pointerHidden, true, ReaderChange::chrome);
 }
 
 void ReaderModel::revealPointer() {
-    publish(m_pointerHidden, false);
+    publish(m_pointerHidden, false, ReaderChange::chrome);
 }
 
 void ReaderModel::toggleFullScreen() {
@@ -356,11 +415,32 @@ void ReaderModel::toggleFullScreen() {
 }
 
 void ReaderModel::windowFullScreenChanged(bool full) {
-    publish(m_windowFull, full);
+    publish(m_windowFull, full, ReaderChange::chrome);
     if (!full) {
         revealPointer();
         showChrome();
     }
+}
+
+void ReaderModel::notify(ReaderChange change) {
+    switch (change) {
+    case ReaderChange::pages:
+        Q_EMIT pagesChanged();
+        break;
+    case ReaderChange::position:
+        Q_EMIT positionChanged();
+        break;
+    case ReaderChange::chrome:
+        Q_EMIT chromeChanged();
+        break;
+    case ReaderChange::settings:
+        Q_EMIT settingsChanged();
+        break;
+    case ReaderChange::features:
+        Q_EMIT featuresChanged();
+        break;
+    }
+    Q_EMIT changed();
 }
 
 void ReaderModel::showToast(const QString& text, bool isError) {
@@ -388,7 +468,8 @@ void ReaderModel::rerenderPages() {
     m_look = ReaderSettings::look();
     m_trim = ReaderSettings::trim();
     m_pictures->rerender();
-    Q_EMIT changed();
+    notify(ReaderChange::pages);
+    notify(ReaderChange::settings);
 }
 
 } // namespace ludora

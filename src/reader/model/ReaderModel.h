@@ -5,6 +5,7 @@
 #include "reader/model/ReaderEvents.h"
 #include "reader/model/ReaderFind.h"
 #include "reader/model/ReaderNavigation.h"
+#include "reader/model/ReaderNotices.h"
 #include "reader/model/ReaderPage.h"
 #include "reader/model/ReaderPageActions.h"
 #include "reader/model/ReaderPageMarks.h"
@@ -23,7 +24,6 @@
 #include <QSet>
 #include <QSizeF>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -83,35 +83,35 @@ public:
     const QList<std::shared_ptr<ReaderPage>>& pages() const { return m_pages; }
     bool loading() const { return m_loading; }
     const std::optional<QString>& error() const { return m_error; }
-    int current() const { return m_current; }
-    const QSet<qint64>& saved() const { return m_saved; }
+    int current() const;
+    const QSet<qint64>& saved() const;
     bool paged() const { return m_paged; }
     bool rtl() const { return m_rtl; }
-    const QList<QList<int>>& spreads() const { return m_spreads; }
-    double estimate() const { return m_estimate; }
+    const QList<QList<int>>& spreads() const;
+    double estimate() const;
     bool chrome() const { return m_chrome; }
     bool showRail() const { return m_showRail; }
     bool railBottom() const { return m_railBottom; }
     bool showComments() const { return m_showComments; }
     bool settingsOpen() const { return m_settingsOpen; }
-    bool autoScroll() const { return m_auto; }
-    int speed() const { return m_speed; }
+    bool autoScroll() const;
+    int speed() const;
     bool windowFull() const { return m_windowFull; }
     // Hidden with the idle bars in full screen, until the pointer moves.
     bool pointerHidden() const { return m_pointerHidden; }
-    int fit() const { return m_fit; }
+    ReaderFit fit() const { return m_fit; }
     bool spreadsOn() const { return m_spreadsOn; }
-    int background() const { return m_background; }
+    ReaderBackground background() const { return m_background; }
     double brightness() const { return m_brightness; }
     int look() const { return m_look; }
     bool trim() const { return m_trim; }
     int columnMax() const { return m_columnMax; }
     bool columnFill() const { return m_columnFill; }
-    bool endCard() const { return m_endCard; }
-    int countdown() const { return m_countdown; }
-    const QString& peekCover() const { return m_peekCover; }
-    const std::optional<PageText>& text() const { return m_text; }
-    const std::optional<ReaderExtras>& extras() const { return m_extras; }
+    bool endCard() const;
+    int countdown() const;
+    const QString& peekCover() const;
+    const std::optional<PageText>& text() const;
+    const std::optional<ReaderExtras>& extras() const;
     bool findOpen() const { return m_findOpen; }
     const std::optional<ReaderPrompt>& goToPrompt() const;
 
@@ -124,16 +124,14 @@ public:
     // Sends the request for an issue before the screen around the model is
     // made; the open of that issue takes its reply.
     void askAhead(qint64 id);
-    quint64 panelToken() const { return m_panelToken; }
+    quint64 panelToken() const;
     // Bumped by every installed issue: the identity of the page list.
     quint64 pageSet() const { return m_pageSet; }
-    std::optional<int> pendingJump() const { return m_pendingJump; }
-    double lastOffset() const { return m_lastOffset; }
-    qint64 holdUntilMs() const { return m_holdUntilMs; }
+    std::optional<int> pendingJump() const;
+    double lastOffset() const;
     qint64 lastInputMs() const { return m_lastInputMs; }
-    bool endShown() const { return m_endShown; }
+    bool endShown() const;
     bool marked() const { return m_marked; }
-    qint64 peeked() const { return m_peeked; }
     const Requested& requested() const { return m_requested; }
     ReaderClock& clock() const { return *m_clock; }
     Api& api() const { return *m_api; }
@@ -177,6 +175,9 @@ public:
     void stop();
 
     // Opening.
+    // Opens an issue in the reader at a page (from 1), optionally at one of
+    // its bubbles; `refresh` asks the service again rather than a kept reply.
+    void open(qint64 id, qint64 page, qint64 bubble, bool refresh);
     void load();
     void refreshPages();
     void setStageSize(double width, double height);
@@ -265,8 +266,6 @@ public:
     void setPanel(const ReaderPanelState& state);
     void startPanels();
     void showPanelState(const ReaderPanelState::Mode& mode, int page, int panel);
-    void preparePanelPage(int page);
-    QList<Box> panelBoxes() const;
     Box panelZoomTarget() const;
     QString panelFocusKey() const;
     QString panelCaption() const;
@@ -279,7 +278,7 @@ public:
     void fixPanelFocus(int number);
     void fixPanelPick(int number);
     void commentOnPanel();
-    void setSoundEffects(int level);
+    void setSoundEffects(ReaderSoundEffects level);
     QCoro::Task<> submitPanelOrder(ReaderPanelState state);
     bool panelMode() const;
     // Leaves from a key or a change of reading mode: back on the tour's page
@@ -298,7 +297,6 @@ public:
     QString pageLink(int page) const;
     QString shareTitle(int page) const;
     void sharePicture(int page, Box region);
-    void copyPicture(int page, Box region);
     void savePicture(int page, Box region);
     void savePageImage(int page);
     void sharePageLink(int page);
@@ -367,8 +365,8 @@ public:
 
     // Settings changed by hand (ReaderSettingChanges.cpp): each stores its key
     // and takes effect at once.
-    void setFit(int fit);
-    void setBackground(int background);
+    void setFit(ReaderFit fit);
+    void setBackground(ReaderBackground background);
     // Negative: no dimming.
     void setBrightness(double level);
     // Remembered for the open comic only; nothing without an issue.
@@ -379,11 +377,25 @@ public:
 
     std::shared_ptr<ReaderPage> page(int index) const;
     QSet<int> livePages() const;
+    // A transient message through the shell (the toast signal).
+    void showToast(const QString& text, bool isError);
 
     static const QString kUnreachable;
     static const QString kNoPages;
 
 Q_SIGNALS:
+    // By concern; a view follows what it shows. `changed` follows each of
+    // them, for those outside the reader that want to hear of anything.
+    // The issue, its pages and their pictures, the presentation.
+    void pagesChanged();
+    // Where the reader is: the current page, a pending jump, the panel tour.
+    void positionChanged();
+    // The bars, the rail, the panes, the end card, the prompts and sheets.
+    void chromeChanged();
+    // The reader's stored settings.
+    void settingsChanged();
+    // What the service adds to the pages: texts, extras, saved pages, marks.
+    void featuresChanged();
     void changed();
     // A transient message for the shell to show; reader messages carry no action.
     void toast(const QString& text, bool isError);
@@ -391,35 +403,18 @@ Q_SIGNALS:
     void fullScreenRequested(bool on);
 
 private:
-    friend class ReaderAutoScroll;
-    friend class ReaderInput;
-    friend class ReaderLoops;
-    friend class ReaderNavigation;
-    friend class ReaderPanels;
-    friend class ReaderPageActionsRunner;
-    friend class ReaderPictures;
-    friend class ReaderServerFeatures;
-
-    template <class T> void publish(T& field, T value) {
-        if constexpr (std::equality_comparable<T>) {
-            if (field == value)
-                return;
-        }
-        field = std::move(value);
-        Q_EMIT changed();
+    void notify(ReaderChange change);
+    template <class T> void publish(T& field, T value, ReaderChange change) {
+        m_notices.publish(field, std::move(value), change);
     }
 
-    void open(qint64 id, qint64 page, qint64 bubble, bool refresh);
     static QCoro::Task<> openTask(QPointer<ReaderModel> self, quint64 ticket, qint64 id, qint64 page,
                                   qint64 bubble, bool refresh);
     static QCoro::Task<> markReadTask(QPointer<Api> api, qint64 id);
-    static QCoro::Task<> peekTask(QPointer<ReaderModel> self, qint64 next);
     std::unique_ptr<ReaderEvents> buildEvents(int role);
-    void showToast(const QString& text, bool isError);
-    // Moves the reader to a page at once (a find hit, the end of a panel tour).
-    void jumpTo(int index);
 
     ReaderServices m_services;
+    ReaderNotices m_notices;
     Api* m_api;
     Downloads* m_downloads;
     QPointer<ImageCache> m_images;
@@ -438,34 +433,23 @@ private:
     QList<std::shared_ptr<ReaderPage>> m_pages;
     bool m_loading = true;
     std::optional<QString> m_error;
-    int m_current = 0;
-    QSet<qint64> m_saved;
     bool m_paged = false;
     bool m_rtl = false;
-    QList<QList<int>> m_spreads;
-    double m_estimate = 1.5;
     bool m_chrome = true;
     bool m_showRail = true;
     bool m_railBottom = false;
     bool m_showComments = false;
     bool m_settingsOpen = false;
-    bool m_auto = false;
-    int m_speed = 3;
     bool m_windowFull = false;
     bool m_pointerHidden = false;
-    int m_fit = 0;
+    ReaderFit m_fit = ReaderFit::page;
     bool m_spreadsOn = true;
-    int m_background = 0;
+    ReaderBackground m_background = ReaderBackground::black;
     double m_brightness = -1.0;
     int m_look = 0;
     bool m_trim = false;
     int m_columnMax = 1100;
     bool m_columnFill = false;
-    bool m_endCard = false;
-    int m_countdown = 0;
-    QString m_peekCover;
-    std::optional<PageText> m_text;
-    std::optional<ReaderExtras> m_extras;
     bool m_findOpen = false;
 
     // Plain.
@@ -480,15 +464,9 @@ private:
     bool m_overControls = false;
     quint64 m_token = 0;
     std::shared_ptr<Ahead> m_ahead; // an issue's reply asked for before the open
-    quint64 m_panelToken = 0;
     quint64 m_pageSet = 0;
-    std::optional<int> m_pendingJump;
-    double m_lastOffset = 0;
-    qint64 m_holdUntilMs = std::numeric_limits<qint64>::min();
     qint64 m_lastInputMs = 0;
-    bool m_endShown = false;
     bool m_marked = false;
-    qint64 m_peeked = 0;
     Requested m_requested;
     std::unique_ptr<ReaderEvents> m_columnEvents;
     std::unique_ptr<ReaderEvents> m_pagedEvents;

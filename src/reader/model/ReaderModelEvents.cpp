@@ -76,7 +76,7 @@ void ReaderModel::badgeClicked(ReaderPage& page, int tag) {
 
 void ReaderModel::toggleComments(bool on) {
     ReaderSettings::store(ReaderSettings::kComments, on);
-    publish(m_showComments, on);
+    publish(m_showComments, on, ReaderChange::chrome);
     if (on && !m_comments->loaded())
         m_comments->load();
 }

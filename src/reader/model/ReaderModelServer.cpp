@@ -132,14 +132,6 @@ void ReaderModel::showPanelState(const ReaderPanelState::Mode& mode, int page, i
     m_panels->show(mode, page, panel);
 }
 
-void ReaderModel::preparePanelPage(int page) {
-    m_panels->preparePage(page);
-}
-
-QList<Box> ReaderModel::panelBoxes() const {
-    return m_panels->boxes();
-}
-
 Box ReaderModel::panelZoomTarget() const {
     return m_panels->zoomTarget();
 }
@@ -178,7 +170,11 @@ void ReaderModel::leavePanels(bool restore) {
 
 void ReaderModel::leavePanel() {
     leavePanels(false, false);
-    ++m_panelToken;
+    m_panels->dropWork();
+}
+
+quint64 ReaderModel::panelToken() const {
+    return m_panels->token();
 }
 
 bool ReaderModel::panelMode() const {
@@ -205,17 +201,12 @@ void ReaderModel::commentOnPanel() {
     m_panels->commentOnPanel();
 }
 
-void ReaderModel::setSoundEffects(int level) {
+void ReaderModel::setSoundEffects(ReaderSoundEffects level) {
     m_panels->setSoundEffects(level);
 }
 
 QCoro::Task<> ReaderModel::submitPanelOrder(ReaderPanelState state) {
     return m_panels->submitOrder(std::move(state));
-}
-
-void ReaderModel::jumpTo(int index) {
-    // Without animation: the reader is simply on that page.
-    goToIndex(index, false);
 }
 
 } // namespace ludora

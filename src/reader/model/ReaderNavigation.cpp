@@ -1,87 +1,101 @@
 #include "reader/model/ReaderNavigation.h"
 
 #include "reader/model/ReaderAutoScroll.h"
+#include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderSettings.h"
+#include "service/Api.h"
 #include "service/Comic.h"
+#include "service/Downloads.h"
+#include "service/ImageCache.h"
+#include "service/JsonReaders.h"
+#include "service/OwnedCall.h"
 #include "service/Prefs.h"
+#include "service/ServiceActions.h"
 
 using namespace Qt::StringLiterals;
 
 namespace ludora {
 
-ReaderNavigation::ReaderNavigation(ReaderModel& model) : QObject(&model), m_model(model) {}
+ReaderNavigation::ReaderNavigation(ReaderModel& model, ReaderNotices notices,
+                                   std::function<void(qint64)> beginJump)
+    : QObject(&model), m_model(model), m_notices(std::move(notices)), m_beginJump(std::move(beginJump)) {}
 
-void ReaderNavigation::setPaged(bool flag) {
-    ReaderModel& m = m_model;
-    if (!m.m_chapter || m.m_paged == flag)
-        return;
-    const int old = m.m_current;
-    m.stopAuto();
-    m.leavePanels(false);
-    Prefs::setComicPaged(flag, m.m_chapter->comicId);
-    m.m_paged = flag;
-    m.buildSpreads();
-    if (flag) {
-        m.m_column.set(nullptr, nullptr);
-        if (!m.m_spreads.isEmpty()) {
-            const QList<int>& spread = m.m_spreads[m.spreadContaining(old)];
-            m.m_current = spread.isEmpty() ? old : spread.constLast();
-        }
-    } else {
-        m.m_zoomView.set(nullptr, nullptr);
-        m.m_pendingJump = old;
-    }
-    Q_EMIT m.changed();
-    m.requestImages(m.m_current);
+int ReaderNavigation::spreadContaining(int index) const {
+    for (qsizetype i = 0; i < m_spreads.size(); ++i)
+        if (m_spreads[i].contains(index))
+            return int(i);
+    return 0;
+}
+
+void ReaderNavigation::setCurrent(int index) {
+    m_notices.publish(m_current, index, ReaderChange::position);
+}
+
+void ReaderNavigation::setSpreads(QList<QList<int>> spreads) {
+    m_notices.publish(m_spreads, std::move(spreads), ReaderChange::pages);
+}
+
+void ReaderNavigation::issueChanged(int current, bool jump, QList<QList<int>> spreads) {
+    m_endShown = false;
+    m_endCard = false;
+    m_countdown = 0;
+    m_countdownTimer.reset();
+    m_spreads = std::move(spreads);
+    m_current = current;
+    m_pendingJump = jump ? std::optional<int>(current) : std::nullopt;
+    m_peekCover.clear();
+}
+
+void ReaderNavigation::leftTheEnd(bool closeCard) {
+    m_endShown = false;
+    if (closeCard && m_endCard)
+        cancelCountdown();
 }
 
 void ReaderNavigation::goToIndex(int index, bool animated) {
     ReaderModel& m = m_model;
-    if (m.m_pages.isEmpty())
+    if (m.pages().isEmpty())
         return;
-    const int last = int(m.m_pages.size()) - 1;
+    const int last = int(m.pages().size()) - 1;
     index = std::clamp(index, 0, last);
-    if (!m.m_paged) {
+    if (!m.paged()) {
         // A jump away from the last page leaves the end behind: the card
         // closes and comes back when the end is reached again.
-        if (index != last) {
-            m.m_endShown = false;
-            if (m.m_endCard)
-                cancelCountdown();
-        }
+        if (index != last)
+            leftTheEnd(true);
         if (ReaderColumnPort* port = m.column(); port && port->laidOut()) {
-            m.m_pendingJump.reset();
-            m.m_scroll->beginJump(animated ? kSettleAnimatedMs : kSettleMs);
+            m_pendingJump.reset();
+            m_beginJump(animated ? kSettleAnimatedMs : kSettleMs);
             port->scrollToOffset(port->topOf(index), animated);
             m.setCurrent(index);
         } else {
-            m.m_pendingJump = index;
+            m_pendingJump = index;
             m.setCurrent(index);
         }
         return;
     }
-    const int s = m.spreadContaining(index);
-    const QList<int> spread = m.m_spreads.value(s);
+    const int s = spreadContaining(index);
+    const QList<int> spread = m_spreads.value(s);
     if (!spread.isEmpty())
         index = spread.constLast();
     m.setCurrent(index);
-    if (s == m.m_spreads.size() - 1)
+    if (s == m_spreads.size() - 1)
         reachedEnd(false);
-    else if (m.m_endCard)
+    else if (m_endCard)
         cancelCountdown();
-    if (m.m_auto)
+    if (m.autoScroll())
         m.restartAutoTurn();
 }
 
 void ReaderNavigation::turn(int delta, bool fromAutoTurn) {
     ReaderModel& m = m_model;
-    if (m.m_pages.isEmpty())
+    if (m.pages().isEmpty())
         return;
     stopCountdown();
-    if (m.m_paged) {
-        const int s = m.spreadContaining(m.m_current) + delta;
-        const int count = int(m.m_spreads.size());
+    if (m.paged()) {
+        const int s = spreadContaining(m_current) + delta;
+        const int count = int(m_spreads.size());
         if (s >= count) {
             // Past the end: auto-turn ends here even when the end card was
             // already shown once (and so is not shown again).
@@ -91,62 +105,61 @@ void ReaderNavigation::turn(int delta, bool fromAutoTurn) {
         }
         if (s < 0)
             return;
-        const QList<int>& spread = m.m_spreads[s];
+        const QList<int>& spread = m_spreads[s];
         m.setCurrent(spread.isEmpty() ? 0 : spread.constLast());
         if (s == count - 1 && !fromAutoTurn)
             reachedEnd(false);
-        else if (m.m_endCard && s != count - 1)
+        else if (m_endCard && s != count - 1)
             cancelCountdown();
-        if (m.m_auto && !fromAutoTurn)
+        if (m.autoScroll() && !fromAutoTurn)
             m.restartAutoTurn();
         return;
     }
     ReaderColumnPort* port = m.column();
     if (!port)
         return;
-    if (delta > 0 && m.m_current >= m.m_pages.size() - 1) {
+    if (delta > 0 && m_current >= m.pages().size() - 1) {
         reachedEnd(fromAutoTurn);
         return;
     }
     // Going back first returns to the top of the page being read.
-    if (delta < 0 && port->visibleTop() > port->topOf(m.m_current) + 4) {
-        goToIndex(m.m_current, true);
+    if (delta < 0 && port->visibleTop() > port->topOf(m_current) + 4) {
+        goToIndex(m_current, true);
         return;
     }
-    goToIndex(m.m_current + delta, true);
+    goToIndex(m_current + delta, true);
 }
 
 void ReaderNavigation::reachedEnd(bool byAuto) {
     ReaderModel& m = m_model;
-    if (!m.m_chapter || m.m_endShown || m.panelMode())
+    if (!m.chapter() || m_endShown || m.panelMode())
         return;
-    m.m_endShown = true;
+    m_endShown = true;
     m.stopAuto();
     m.recordProgress();
-    m.m_lastInputMs = m.m_clock->monotonicMs();
-    m.publish(m.m_chrome, true);
+    m.showChrome();
     m.markRead();
-    m.publish(m.m_endCard, true);
+    m_notices.publish(m_endCard, true, ReaderChange::chrome);
     m.peekNext();
-    const qint64 next = m.m_chapter ? m.m_chapter->next : 0;
+    const qint64 next = m.chapter() ? m.chapter()->next : 0;
     if (byAuto && next > 0 && ReaderSettings::autoNext())
         startCountdown(next);
 }
 
 void ReaderNavigation::startCountdown(qint64 next) {
-    m_countdown.reset();
-    m_model.publish(m_model.m_countdown, int(kCountdownSeconds));
-    m_countdown = m_model.clock().after(1000, [this, next] { countdownTick(next); });
+    m_countdownTimer.reset();
+    m_notices.publish(m_countdown, int(kCountdownSeconds), ReaderChange::chrome);
+    m_countdownTimer = m_model.clock().after(1000, [this, next] { countdownTick(next); });
 }
 
 void ReaderNavigation::countdownTick(qint64 next) {
     ReaderModel& m = m_model;
-    m_countdown.reset();
-    if (!m.m_started || m.m_countdown == 0 || !m.m_endCard)
+    m_countdownTimer.reset();
+    if (!m.started() || m_countdown == 0 || !m_endCard)
         return;
-    m.publish(m.m_countdown, m.m_countdown - 1);
-    if (m.m_countdown != 0) {
-        m_countdown = m.clock().after(1000, [this, next] { countdownTick(next); });
+    m_notices.publish(m_countdown, m_countdown - 1, ReaderChange::chrome);
+    if (m_countdown != 0) {
+        m_countdownTimer = m.clock().after(1000, [this, next] { countdownTick(next); });
         return;
     }
     if (next >= 1)
@@ -154,19 +167,57 @@ void ReaderNavigation::countdownTick(qint64 next) {
 }
 
 void ReaderNavigation::stopCountdown() {
-    m_countdown.reset();
-    m_model.publish(m_model.m_countdown, 0);
+    m_countdownTimer.reset();
+    m_notices.publish(m_countdown, 0, ReaderChange::chrome);
 }
 
 void ReaderNavigation::cancelCountdown() {
     stopCountdown();
-    m_model.publish(m_model.m_endCard, false);
+    m_notices.publish(m_endCard, false, ReaderChange::chrome);
+}
+
+void ReaderNavigation::peekNext() {
+    const std::optional<ChapterPages>& chapter = m_model.chapter();
+    if (!chapter || chapter->next < 1 || chapter->next == m_peeked)
+        return;
+    if (m_model.downloads().isDownloaded(chapter->next))
+        return;
+    m_peeked = chapter->next;
+    peekTask(QPointer<ReaderNavigation>(this), &m_model.api(), m_model.images(), m_peeked);
+}
+
+QCoro::Task<> ReaderNavigation::peekTask(QPointer<ReaderNavigation> self, QPointer<Api> api,
+                                         QPointer<ImageCache> images, qint64 next) {
+    if (!api)
+        co_return;
+    const Params params{{u"chapter_id"_s, QString::number(next)}, {u"count"_s, u"3"_s}};
+    qCDebug(lcReader).noquote() << Action::chapterPeek << "issue" << next;
+    const OwnedReply answer = co_await ownedCall(self, api, Action::chapterPeek, params);
+    if (answer.error)
+        qCWarning(lcReader).noquote() << "no look at issue" << next << ":" << failureKind(*answer.error);
+    if (!answer.reply)
+        co_return;
+    const QStringList addresses = jsonStringArray(*answer.reply, u"pages"_s);
+    if (!self || addresses.isEmpty())
+        co_return;
+    const std::optional<ChapterPages>& chapter = self->m_model.chapter();
+    if (chapter && chapter->next == next)
+        self->m_notices.publish(self->m_peekCover, addresses.constFirst(), ReaderChange::chrome);
+    for (const QString& address : std::as_const(addresses)) {
+        if (!images)
+            co_return;
+        try {
+            co_await images->file(address);
+        } catch (...) {
+            // Fetched again when that issue opens.
+        }
+    }
 }
 
 void ReaderNavigation::openNext() {
     ReaderModel& m = m_model;
     stopCountdown();
-    const qint64 target = m.m_chapter ? m.m_chapter->next : 0;
+    const qint64 target = m.chapter() ? m.chapter()->next : 0;
     if (target < 1) {
         backToComic();
         return;
@@ -176,7 +227,7 @@ void ReaderNavigation::openNext() {
 
 void ReaderNavigation::openPrevious() {
     ReaderModel& m = m_model;
-    const qint64 target = m.m_chapter ? m.m_chapter->previous : 0;
+    const qint64 target = m.chapter() ? m.chapter()->previous : 0;
     if (target < 1)
         return;
     m.open(target, 1, -1, false);
@@ -191,11 +242,11 @@ void ReaderNavigation::closeReader() {
 
 void ReaderNavigation::backToComic() {
     ReaderModel& m = m_model;
-    if (!m.m_chapter) {
+    if (!m.chapter()) {
         closeReader();
         return;
     }
-    const Comic comic(m.m_chapter->comicId, m.m_chapter->comicTitle, m.m_chapter->cover);
+    const Comic comic(m.chapter()->comicId, m.chapter()->comicTitle, m.chapter()->cover);
     ReaderShellPort* shell = m.shell();
     closeReader();
     if (shell && shell->topComicId() != comic.id)
@@ -204,7 +255,7 @@ void ReaderNavigation::backToComic() {
 
 void ReaderNavigation::askGoToPage() {
     ReaderModel& m = m_model;
-    const int count = int(m.m_pages.size());
+    const int count = int(m.pages().size());
     if (count < 2)
         return;
     const QString n = QString::number(count);
@@ -213,7 +264,7 @@ void ReaderNavigation::askGoToPage() {
     prompt.title = u"Go to page"_s;
     prompt.placeholder = u"1–"_s + n;
     prompt.fieldName = u"Page number"_s;
-    prompt.initial = QString::number(m.m_current + 1);
+    prompt.initial = QString::number(m_current + 1);
     prompt.message = u"This issue has "_s + n + u" pages."_s;
     prompt.ok = u"Go"_s;
     QPointer<ReaderModel> self(&m);
@@ -222,14 +273,14 @@ void ReaderNavigation::askGoToPage() {
             self->goToPageEntered(text, count);
     };
     m_prompt = std::move(prompt);
-    Q_EMIT m.changed();
+    m_notices.changed(ReaderChange::chrome);
 }
 
 void ReaderNavigation::clearGoToPrompt() {
     if (!m_prompt)
         return;
     m_prompt.reset();
-    Q_EMIT m_model.changed();
+    m_notices.changed(ReaderChange::chrome);
 }
 
 std::optional<qint64> ReaderNavigation::parsePageNumber(const QString& text) {
@@ -266,9 +317,6 @@ void ReaderNavigation::goToPageEntered(const QString& text, int count) {
 
 // The model's facade ----------------------------------------------------
 
-void ReaderModel::setPaged(bool flag) {
-    m_navigation->setPaged(flag);
-}
 void ReaderModel::goToIndex(int index, bool animated) {
     m_navigation->goToIndex(index, animated);
 }

@@ -1,15 +1,22 @@
 #pragma once
 
 #include "reader/model/ReaderClock.h"
+#include "reader/model/ReaderNotices.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
+#include <utility>
 
 namespace ludora {
 
+class Api;
+class ImageCache;
 class ReaderModel;
 
 // A question for one line of text that the screen puts to the reader (the
@@ -36,9 +43,38 @@ public:
     static constexpr qint64 kSettleAnimatedMs = 320;
     static constexpr qint64 kSettleMs = 80;
 
-    explicit ReaderNavigation(ReaderModel& model);
+    // `beginJump` tells the column's tracking that a programmatic scroll
+    // settles in the given time.
+    ReaderNavigation(ReaderModel& model, ReaderNotices notices,
+                     std::function<void(qint64 settleMs)> beginJump);
 
-    void setPaged(bool flag);
+    int current() const { return m_current; }
+    const QList<QList<int>>& spreads() const { return m_spreads; }
+    int spreadContaining(int index) const;
+    std::optional<int> pendingJump() const { return m_pendingJump; }
+    bool endCard() const { return m_endCard; }
+    // The end was reached and not left since: it is not shown again.
+    bool endShown() const { return m_endShown; }
+    int countdown() const { return m_countdown; }
+    // The first page of the next issue, once looked at ahead.
+    const QString& peekCover() const { return m_peekCover; }
+    // Looks at the next issue's first pages once, so they are in the picture
+    // cache before it opens.
+    void peekNext();
+
+    // The current page, told as a move when it is a new one.
+    void setCurrent(int index);
+    void setSpreads(QList<QList<int>> spreads);
+    // A new issue at `current`; the column jumps there once it is laid out
+    // when `jump`.
+    void issueChanged(int current, bool jump, QList<QList<int>> spreads);
+    void setPendingJump(std::optional<int> index) { m_pendingJump = index; }
+    // The jump the column still has to make, taken.
+    std::optional<int> takePendingJump() { return std::exchange(m_pendingJump, std::nullopt); }
+    // The reader moved back from the end: it is noticed again, and the card
+    // closes when `closeCard`.
+    void leftTheEnd(bool closeCard);
+
     void goToIndex(int index, bool animated);
     void turn(int delta, bool fromAutoTurn);
     void reachedEnd(bool byAuto);
@@ -62,9 +98,21 @@ public:
 
 private:
     void countdownTick(qint64 next);
+    static QCoro::Task<> peekTask(QPointer<ReaderNavigation> self, QPointer<Api> api,
+                                  QPointer<ImageCache> images, qint64 next);
 
     ReaderModel& m_model;
-    std::unique_ptr<ReaderTimer> m_countdown;
+    ReaderNotices m_notices;
+    std::function<void(qint64)> m_beginJump;
+    int m_current = 0;
+    QList<QList<int>> m_spreads;
+    std::optional<int> m_pendingJump;
+    bool m_endShown = false;
+    bool m_endCard = false;
+    int m_countdown = 0;
+    QString m_peekCover;
+    qint64 m_peeked = 0; // the issue looked at last
+    std::unique_ptr<ReaderTimer> m_countdownTimer;
     std::optional<ReaderPrompt> m_prompt;
     quint64 m_prompts = 0;
 };

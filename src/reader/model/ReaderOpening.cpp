@@ -1,5 +1,7 @@
 #include "reader/model/ReaderModel.h"
 
+#include "reader/model/ReaderAutoScroll.h"
+#include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderLoops.h"
 #include "reader/model/ReaderPictures.h"
 #include "reader/model/ReaderServerFeatures.h"
@@ -23,7 +25,7 @@ const QString ReaderModel::kNoPages =
     u"No pages are available for this issue yet. Try again after the next catalog update."_s;
 
 void ReaderModel::load() {
-    publish(m_chapter, std::optional<ChapterPages>());
+    publish(m_chapter, std::optional<ChapterPages>(), ReaderChange::pages);
     if (m_requested.chapter >= 1)
         open(m_requested.chapter, m_requested.page, m_requested.bubble, false);
 }
@@ -71,7 +73,7 @@ void ReaderModel::refreshPages() {
         return;
     recordProgress();
     showToast(u"Refreshing page addresses…"_s, false);
-    open(m_chapter->id, m_current + 1, -1, true);
+    open(m_chapter->id, current() + 1, -1, true);
 }
 
 void ReaderModel::open(qint64 id, qint64 page, qint64 bubble, bool refresh) {
@@ -85,8 +87,8 @@ void ReaderModel::open(qint64 id, qint64 page, qint64 bubble, bool refresh) {
     cancelCountdown();
     m_requested = Requested{id, page, bubble};
     m_error.reset();
-    publish(m_loading, true);
-    Q_EMIT changed();
+    publish(m_loading, true, ReaderChange::pages);
+    notify(ReaderChange::pages);
     openTask(QPointer<ReaderModel>(this), ticket, id, page, bubble, refresh);
 }
 
@@ -131,10 +133,12 @@ QCoro::Task<> ReaderModel::openTask(QPointer<ReaderModel> self, quint64 ticket, 
             co_await self->loadRecapTask(true);
         co_return;
     }
-    self->publish(self->m_loading, false);
+    self->publish(self->m_loading, false, ReaderChange::pages);
+    if (fetched.chapter)
+        qCWarning(lcReader).noquote() << "issue" << id << "has no pages";
     const QString message = fetched.chapter ? kNoPages : fetched.message.value_or(kUnreachable);
     if (!self->m_chapter)
-        self->publish(self->m_error, std::optional<QString>(message));
+        self->publish(self->m_error, std::optional<QString>(message), ReaderChange::pages);
     else
         self->showToast(message, true);
 }
@@ -145,6 +149,7 @@ QCoro::Task<ReaderModel::Fetched> ReaderModel::fetchChapter(qint64 id, bool refr
         if (auto copy = downloads->chapter(id))
             co_return Fetched{copy, std::nullopt};
     }
+    qCDebug(lcReader).noquote() << "asks for issue" << id << (refresh ? "with fresh addresses" : "");
     Params params{{u"chapter_id"_s, QString::number(id)}};
     if (refresh)
         params.insert(u"refresh"_s, u"1"_s);
@@ -155,6 +160,8 @@ QCoro::Task<ReaderModel::Fetched> ReaderModel::fetchChapter(qint64 id, bool refr
     if (answer.reply)
         co_return Fetched{ChapterPages::fromJson(*answer.reply), std::nullopt};
     message = answer.error && answer.error->status != 0 ? answer.error->message : kUnreachable;
+    if (answer.error)
+        qCWarning(lcReader).noquote() << "issue" << id << "did not open:" << failureKind(*answer.error);
     if (downloads) {
         if (auto copy = downloads->chapter(id))
             co_return Fetched{copy, std::nullopt};
@@ -164,18 +171,12 @@ QCoro::Task<ReaderModel::Fetched> ReaderModel::fetchChapter(qint64 id, bool refr
 
 void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
     m_chapter = chapter;
-    m_saved = QSet<qint64>(chapter.savedPages.cbegin(), chapter.savedPages.cend());
     m_paged = Prefs::comicPaged(chapter.comicId);
     m_rtl = Prefs::comicRightToLeft(chapter.comicId);
-    m_text.reset();
-    m_extras.reset();
-    m_features->issueChanged();
-    m_endShown = false;
-    m_endCard = false;
+    m_features->issueChanged(chapter.savedPages);
     m_marked = false;
-    m_countdown = 0;
-    m_peekCover.clear();
-    m_estimate = 1.5;
+    m_pictures->issueChanged();
+    m_scroll->issueChanged();
     ++m_pageSet;
     QList<std::shared_ptr<ReaderPage>> pages;
     pages.reserve(chapter.pages.size());
@@ -185,30 +186,28 @@ void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
     // The position is in place before the spreads are published: the views
     // made for the new pages on that change start from it.
     const int target = int(std::clamp<qint64>(page - 1, 0, m_pages.size() - 1));
-    m_current = target;
-    m_pendingJump = m_paged ? std::nullopt : std::optional<int>(target);
-    m_lastOffset = 0;
-    m_spreads = spreadsFor();
-    if (m_paged && !m_spreads.isEmpty())
-        m_current = m_spreads[spreadContaining(target)].constLast();
+    m_navigation->issueChanged(target, !m_paged, spreadsFor());
+    if (m_paged && !spreads().isEmpty())
+        m_navigation->setCurrent(spreads()[spreadContaining(target)].constLast());
     // The shown pages' files are asked for before the views are made for the
     // new pages. A column's shown pages are known only once it has them.
     const bool early = m_paged;
     if (early)
-        requestImages(m_current);
-    Q_EMIT changed();
+        requestImages(current());
+    notify(ReaderChange::pages);
+    notify(ReaderChange::position);
     // A column already laid out scrolls there now; one still without a
     // size does when its first layout comes.
     columnMetrics();
     m_comments->setChapter(chapter, m_showComments);
     if (!early)
-        requestImages(m_current);
+        requestImages(current());
     scheduleSave();
     showChrome();
 }
 
 void ReaderModel::buildSpreads() {
-    publish(m_spreads, spreadsFor());
+    m_navigation->setSpreads(spreadsFor());
 }
 
 QList<QList<int>> ReaderModel::spreadsFor() const {
@@ -231,9 +230,9 @@ void ReaderModel::setStageSize(double width, double height) {
     const bool before = spreadsShown();
     m_stageSize = QSizeF(width, height);
     if (m_paged && before != spreadsShown() && !m_pages.isEmpty()) {
-        const int old = m_current;
+        const int old = current();
         buildSpreads();
-        publish(m_current, m_spreads[spreadContaining(old)].constLast());
+        m_navigation->setCurrent(spreads()[spreadContaining(old)].constLast());
     }
 }
 
@@ -249,41 +248,11 @@ QCoro::Task<> ReaderModel::markReadTask(QPointer<Api> api, qint64 id) {
     if (!api)
         co_return;
     const Params params{{u"chapter_id"_s, QString::number(id)}, {u"read"_s, u"1"_s}, {u"upto"_s, u"0"_s}};
-    const QString action = Action::markRead;
+    qCDebug(lcReader).noquote() << Action::markRead << "issue" << id;
     // The service keeps its own read marks: a failure is not told.
-    co_await ownedCall(api, api, action, params);
-}
-
-void ReaderModel::peekNext() {
-    if (!m_chapter || m_chapter->next < 1 || m_chapter->next == m_peeked)
-        return;
-    if (m_downloads && m_downloads->isDownloaded(m_chapter->next))
-        return;
-    m_peeked = m_chapter->next;
-    peekTask(QPointer<ReaderModel>(this), m_peeked);
-}
-
-QCoro::Task<> ReaderModel::peekTask(QPointer<ReaderModel> self, qint64 next) {
-    const Params params{{u"chapter_id"_s, QString::number(next)}, {u"count"_s, u"3"_s}};
-    const QString action = Action::chapterPeek;
-    const OwnedReply answer = co_await ownedCall(self, self->m_api, action, params);
-    if (!answer.reply)
-        co_return;
-    const QStringList addresses = jsonStringArray(*answer.reply, u"pages"_s);
-    if (addresses.isEmpty())
-        co_return;
-    if (self->m_chapter && self->m_chapter->next == next)
-        self->publish(self->m_peekCover, addresses.constFirst());
-    QPointer<ImageCache> images = self->m_images;
-    for (const QString& address : std::as_const(addresses)) {
-        if (!images)
-            co_return;
-        try {
-            co_await images->file(address);
-        } catch (...) {
-            // Fetched again when that issue opens.
-        }
-    }
+    const OwnedReply answer = co_await ownedCall(api, api, Action::markRead, params);
+    if (answer.error)
+        qCWarning(lcReader).noquote() << "issue" << id << "not marked read:" << failureKind(*answer.error);
 }
 
 } // namespace ludora

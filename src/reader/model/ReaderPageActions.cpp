@@ -1,6 +1,7 @@
 #include "reader/model/ReaderPageActions.h"
 
 #include "reader/model/ReaderExport.h"
+#include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderModel.h"
 #include "service/Api.h"
 #include "service/ApiError.h"
@@ -224,6 +225,8 @@ QCoro::Task<> ReaderPageActionsRunner::pictureTask(QPointer<ReaderModel> model, 
             co_return;
         file = co_await cache->file(address);
     } catch (const std::exception&) {
+        qCWarning(lcReader).noquote()
+            << "no file for a page picture:" << failureKind(std::current_exception());
         if (model)
             model->showToast(kNotMade, true);
         co_return;
@@ -234,6 +237,7 @@ QCoro::Task<> ReaderPageActionsRunner::pictureTask(QPointer<ReaderModel> model, 
     if (!model)
         co_return;
     if (picture.isNull()) {
+        qCWarning(lcReader).noquote() << "a page picture was not made";
         model->showToast(kNotMade, true);
         co_return;
     }
@@ -286,6 +290,8 @@ QCoro::Task<> ReaderPageActionsRunner::pageImageTask(QPointer<ReaderModel> model
             co_return;
         file = co_await cache->file(address);
     } catch (const std::exception&) {
+        qCWarning(lcReader).noquote()
+            << "no file for a page to save:" << failureKind(std::current_exception());
         if (model)
             model->showToast(u"The image couldn\u2019t be saved."_s, true);
         co_return;
@@ -334,8 +340,8 @@ QList<ReaderPageAction> ReaderModel::pageActions(int page, std::optional<QPointF
 
 QString ReaderModel::menuHeading(int page) const {
     QStringList names;
-    if (m_extras) {
-        for (const ReaderExtras::Tag& tag : m_extras->cast.value(page))
+    if (const std::optional<ReaderExtras>& known = extras()) {
+        for (const ReaderExtras::Tag& tag : known->cast.value(page))
             names << tag.name;
     }
     return ReaderPageActions::heading(page, names);
@@ -354,10 +360,6 @@ QString ReaderModel::shareTitle(int page) const {
 
 void ReaderModel::sharePicture(int page, Box region) {
     pageActionsRunner().picture(page, region, ReaderPageActionsRunner::PictureUse::Share);
-}
-
-void ReaderModel::copyPicture(int page, Box region) {
-    pageActionsRunner().picture(page, region, ReaderPageActionsRunner::PictureUse::Copy);
 }
 
 void ReaderModel::savePicture(int page, Box region) {

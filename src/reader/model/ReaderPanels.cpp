@@ -1,6 +1,7 @@
 #include "reader/model/ReaderPanels.h"
 
 #include "platform/ThumpSound.h"
+#include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderPanelGeometry.h"
 #include "reader/model/ReaderServerFeatures.h"
@@ -36,13 +37,10 @@ const PageText* textOf(const ReaderModel& model) {
 
 } // namespace
 
-ReaderPanels::ReaderPanels(ReaderModel& model) : QObject(&model), m_model(model) {}
+ReaderPanels::ReaderPanels(ReaderModel& model, ReaderNotices notices, std::function<void()> thump)
+    : QObject(&model), m_model(model), m_notices(std::move(notices)), m_thump(std::move(thump)) {}
 
 ReaderPanels::~ReaderPanels() = default;
-
-int ReaderPanels::soundEffects() {
-    return int(std::clamp<qint64>(Prefs::intValue(QString::fromLatin1(ReaderSettings::kSfx), 0), 0, 2));
-}
 
 int ReaderPanels::pictureSize(double stageWidth, double stageHeight, double scale) {
     const double side = std::max(stageWidth, stageHeight) * scale;
@@ -50,7 +48,7 @@ int ReaderPanels::pictureSize(double stageWidth, double stageHeight, double scal
 }
 
 void ReaderPanels::publishState(std::optional<ReaderPanelState> state) {
-    m_model.publish(m_state, std::move(state));
+    m_notices.publish(m_state, std::move(state), ReaderChange::position);
 }
 
 void ReaderPanels::setState(ReaderPanelState state) {
@@ -60,36 +58,36 @@ void ReaderPanels::setState(ReaderPanelState state) {
 
 void ReaderPanels::start() {
     ReaderModel& m = m_model;
-    if (m.m_chapter && m.hasPageText() && !m.m_pages.isEmpty()) {
+    if (m.chapter() && m.hasPageText() && !m.pages().isEmpty()) {
         m.stopAuto();
-        int index = m.m_current;
-        if (m.m_paged && !m.m_spreads.isEmpty()) {
-            const QList<int>& spread = m.m_spreads[m.spreadContaining(m.m_current)];
+        int index = m.current();
+        if (m.paged() && !m.spreads().isEmpty()) {
+            const QList<int>& spread = m.spreads()[m.spreadContaining(m.current())];
             if (!spread.isEmpty())
                 index = spread.first();
         }
-        startTask(QPointer<ReaderPanels>(this), m.m_token, index);
+        startTask(QPointer<ReaderPanels>(this), m.token(), index);
         return;
     }
-    if (m.m_chapter && m.m_chapter->downloaded)
+    if (m.chapter() && m.chapter()->downloaded)
         m.showToast(u"Panel by panel needs an internet connection (it isn’t saved with downloads)."_s, false);
 }
 
 QCoro::Task<> ReaderPanels::startTask(QPointer<ReaderPanels> self, quint64 token, int index) {
     const bool ok = co_await self->m_model.ensurePanels(u"Panels"_s);
     // Another issue meanwhile: its panels are not the ones checked.
-    if (!self || !ok || self->m_model.m_token != token)
+    if (!self || !ok || self->m_model.token() != token)
         co_return;
     self->show(ReaderPanelState::Mode::panels(), index + 1, 0);
 }
 
 void ReaderPanels::show(ReaderPanelState::Mode mode, int page, int panel) {
     ReaderModel& m = m_model;
-    if (page < 1 || page > m.m_pages.size())
+    if (page < 1 || page > m.pages().size())
         return;
     publishState(ReaderPanelState{std::move(mode), page, panel, {}, {}});
     m.setSettingsOpen(false);
-    if (m.m_chrome)
+    if (m.chrome())
         m.setChrome(false);
     preparePage(page);
     refreshMarks();
@@ -99,16 +97,16 @@ void ReaderPanels::preparePage(int page) {
     ReaderModel& m = m_model;
     if (m_page && m_page->index() == page - 1 && m_page->hasImage())
         return;
-    const quint64 token = ++m.m_panelToken;
+    const quint64 token = ++m_work;
     m_page.reset();
     m_loading = true;
-    Q_EMIT m.changed();
+    m_notices.changed(ReaderChange::pages);
     double scale = 2;
     if (const ReaderWindowPort* w = m.window())
         scale = w->devicePixelRatio();
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         scale = screen->devicePixelRatio();
-    const int size = pictureSize(m.m_stageSize.width(), m.m_stageSize.height(), scale);
+    const int size = pictureSize(m.stageSize().width(), m.stageSize().height(), scale);
     loadTask(QPointer<ReaderPanels>(this), m.page(page - 1), size, ReaderSettings::look(), token);
 }
 
@@ -116,7 +114,7 @@ QCoro::Task<> ReaderPanels::loadTask(QPointer<ReaderPanels> self, std::shared_pt
                                      int size, int look, quint64 token) {
     std::optional<PageImages::Result> result;
     if (source && isWebAddress(source->url())) {
-        QPointer<ImageCache> images = self->m_model.m_images;
+        QPointer<ImageCache> images = self->m_model.images();
         QString file;
         try {
             if (images)
@@ -124,19 +122,21 @@ QCoro::Task<> ReaderPanels::loadTask(QPointer<ReaderPanels> self, std::shared_pt
         } catch (...) {
             file.clear();
         }
-        if (self && self->m_model.m_panelToken == token && !file.isEmpty()) {
+        if (self && self->m_work == token && !file.isEmpty()) {
             // The size bounds the picture's larger side.
             const int width =
                 std::max(PageImages::kMinLoadWidth, int(size / std::max(1.0, source->aspect())));
             result = co_await PageImages::load(file, width, look, false);
         }
     }
-    if (!self || self->m_model.m_panelToken != token)
+    if (!self || self->m_work != token)
         co_return; // moved on or left meanwhile
     self->m_loading = false;
     if (!self->m_state)
         co_return;
     if (!result || result->image.isNull()) {
+        qCWarning(lcReader).noquote()
+            << "panel picture of page" << (source ? source->index() + 1 : 0) << "did not load";
         ReaderPanelState state = *self->m_state;
         state.note = kDidNotLoad;
         self->publishState(state);
@@ -149,14 +149,8 @@ QCoro::Task<> ReaderPanels::loadTask(QPointer<ReaderPanels> self, std::shared_pt
     page->crop = Box::wholePage();
     self->m_page = page;
     ++self->m_made;
-    Q_EMIT self->m_model.changed();
+    self->m_notices.changed(ReaderChange::pages);
     self->refreshMarks();
-}
-
-QList<Box> ReaderPanels::boxes() const {
-    if (!m_state)
-        return {Box::wholePage()};
-    return Geometry::tourBoxes(textOf(m_model), m_state->page);
 }
 
 Box ReaderPanels::zoomTarget() const {
@@ -168,7 +162,7 @@ QString ReaderPanels::focusKey() const {
 }
 
 QString ReaderPanels::caption() const {
-    return Geometry::caption(m_state ? &*m_state : nullptr, m_page != nullptr, int(m_model.m_pages.size()),
+    return Geometry::caption(m_state ? &*m_state : nullptr, m_page != nullptr, int(m_model.pages().size()),
                              textOf(m_model));
 }
 
@@ -182,20 +176,20 @@ void ReaderPanels::refreshMarks() {
 }
 
 void ReaderPanels::shakeForSoundEffects() {
-    const int level = soundEffects();
-    if (level < 1 || !m_state || !m_model.m_text)
+    const ReaderSoundEffects level = ReaderSettings::soundEffects();
+    if (level == ReaderSoundEffects::off || !m_state || !m_model.text())
         return;
     const int amount = Geometry::shakeAmount(*m_state, textOf(m_model));
     if (amount == 0)
         return;
-    m_model.publish(m_shake, m_shake + amount);
-    if (level == 2)
+    m_notices.publish(m_shake, m_shake + amount, ReaderChange::position);
+    if (level == ReaderSoundEffects::shakeAndThump)
         thump();
 }
 
 void ReaderPanels::thump() {
-    if (m_model.m_services.thump)
-        m_model.m_services.thump();
+    if (m_thump)
+        m_thump();
     else
         playThump();
 }
@@ -204,7 +198,7 @@ void ReaderPanels::step(int delta) {
     if (!m_state)
         return;
     ReaderPanelState state = *m_state;
-    const Geometry::Step next = Geometry::step(state, textOf(m_model), int(m_model.m_pages.size()), delta);
+    const Geometry::Step next = Geometry::step(state, textOf(m_model), int(m_model.pages().size()), delta);
     if (state.is(Kind::panels))
         state.note.clear();
     switch (next.kind) {
@@ -283,7 +277,7 @@ void ReaderPanels::leave(bool showEnd, bool restore) {
     if (!m_state)
         return;
     ReaderModel& m = m_model;
-    ++m.m_panelToken;
+    ++m_work;
     std::optional<int> target;
     if (m_state->is(Kind::panels))
         target = m_state->page - 1;
@@ -291,8 +285,8 @@ void ReaderPanels::leave(bool showEnd, bool restore) {
     m_loading = false;
     m.setPanelZoomView(nullptr, nullptr);
     publishState(std::nullopt);
-    if (restore && target && *target != m.m_current)
-        m.jumpTo(*target);
+    if (restore && target && *target != m.current())
+        m.goToIndex(*target, false); // without animation: the reader is simply there
     if (showEnd)
         finish(true);
 }
@@ -323,18 +317,18 @@ void ReaderPanels::commentOnPanel() {
         return;
     const bool listed = !Geometry::listedBoxes(textOf(m_model), m_state->page).isEmpty();
     const int panel = m_state->is(Kind::panels) && listed ? m_state->panel + 1 : 0;
-    if (!m_model.m_chapter)
+    if (!m_model.chapter())
         return;
     m_model.toggleComments(true);
     m_model.comments().show(m_state->page, panel);
 }
 
-void ReaderPanels::setSoundEffects(int level) {
-    ReaderSettings::store(ReaderSettings::kSfx, level);
-    Q_EMIT m_model.changed();
-    if (level >= 1)
-        m_model.publish(m_shake, m_shake + 2);
-    if (level == 2)
+void ReaderPanels::setSoundEffects(ReaderSoundEffects level) {
+    ReaderSettings::store(ReaderSettings::kSfx, int(level));
+    m_notices.changed(ReaderChange::settings);
+    if (level != ReaderSoundEffects::off)
+        m_notices.publish(m_shake, m_shake + 2, ReaderChange::position);
+    if (level == ReaderSoundEffects::shakeAndThump)
         thump();
 }
 
@@ -353,7 +347,7 @@ QCoro::Task<> ReaderPanels::submitOrder(ReaderPanelState state) {
 }
 
 bool ReaderPanels::openBubble(int pageIndex, int bubble) {
-    const std::optional<PageText>& text = m_model.m_text;
+    const std::optional<PageText>& text = m_model.text();
     if (!text)
         return false;
     const int number = pageIndex + 1;

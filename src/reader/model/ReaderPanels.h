@@ -1,12 +1,15 @@
 #pragma once
 
+#include "reader/model/ReaderNotices.h"
 #include "reader/model/ReaderPanelState.h"
+#include "reader/model/ReaderSettings.h"
 #include "service/Box.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -29,13 +32,17 @@ public:
 
     static const QString kDidNotLoad;
 
-    explicit ReaderPanels(ReaderModel& model);
+    // `thump` plays the sound effect's thump; null: the program's own.
+    ReaderPanels(ReaderModel& model, ReaderNotices notices, std::function<void()> thump);
     ~ReaderPanels() override;
 
     const std::optional<ReaderPanelState>& state() const { return m_state; }
     const std::shared_ptr<ReaderPage>& page() const { return m_page; }
     int shake() const { return m_shake; }
-    bool pictureLoading() const { return m_loading; }
+    // Bumped by every panel picture asked for and by leaving: older loads
+    // find themselves unwanted.
+    quint64 token() const { return m_work; }
+    void dropWork() { ++m_work; }
     // Every panel picture decoded so far (a step inside a page decodes none).
     int picturesMade() const { return m_made; }
 
@@ -45,7 +52,6 @@ public:
     void start();
     void show(ReaderPanelState::Mode mode, int page, int panel);
     void preparePage(int page);
-    QList<Box> boxes() const;
     Box zoomTarget() const;
     QString focusKey() const;
     QString caption() const;
@@ -60,12 +66,11 @@ public:
     void focusFix(int number);
     void pickFix(int number);
     void commentOnPanel();
-    void setSoundEffects(int level);
+    void setSoundEffects(ReaderSoundEffects level);
     QCoro::Task<> submitOrder(ReaderPanelState state);
     // Bubble mode on one bubble of a page (index from 0); false when it has no box.
     bool openBubble(int pageIndex, int bubble);
 
-    static int soundEffects();
     // The largest side the panel picture is decoded at, for a stage and a scale.
     static int pictureSize(double stageWidth, double stageHeight, double scale);
 
@@ -78,6 +83,9 @@ private:
                                   int look, quint64 token);
 
     ReaderModel& m_model;
+    ReaderNotices m_notices;
+    std::function<void()> m_thump;
+    quint64 m_work = 0;
     std::optional<ReaderPanelState> m_state;
     std::shared_ptr<ReaderPage> m_page;
     int m_shake = 0;

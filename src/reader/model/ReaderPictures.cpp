@@ -1,5 +1,6 @@
 #include "reader/model/ReaderPictures.h"
 
+#include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderModel.h"
 #include "reader/model/ReaderSettings.h"
 #include "service/ImageCache.h"
@@ -26,8 +27,9 @@ bool isWebAddress(const QString& address) {
 
 } // namespace
 
-ReaderPictures::ReaderPictures(ReaderModel& model)
-    : QObject(&model), m_model(model), m_decoder(new ReaderPageDecoder(this)), m_look(Look::now()) {
+ReaderPictures::ReaderPictures(ReaderModel& model, ReaderPauses& pauses, ReaderNotices notices)
+    : QObject(&model), m_model(model), m_pauses(&pauses), m_notices(std::move(notices)),
+      m_decoder(new ReaderPageDecoder(this)), m_look(Look::now()) {
     // Read from the settings file for every turn it would cost the turn a
     // good part of its time; every write in this process is told here.
     connect(&PrefsWatch::shared(), &PrefsWatch::changed, this, [this](const QString& key) {
@@ -153,7 +155,7 @@ void ReaderPictures::pumpPrefetch() {
         return;
     const QStringList addresses = std::exchange(m_prefetch, {});
     for (const QString& address : addresses)
-        prefetchFile(m_model.m_images, address);
+        prefetchFile(m_model.images(), address);
 }
 
 QCoro::Task<> ReaderPictures::prefetchFile(QPointer<ImageCache> images, QString address) {
@@ -198,8 +200,8 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
                                        quint64 token, int width, int look, bool trim, bool localAllowed) {
     const QString key = ReaderModel::lookKey(look, trim);
     const int index = page->index();
-    QPointer<ReaderPauses> pauses = self->m_model.m_pauses;
-    QPointer<ImageCache> images = self->m_model.m_images;
+    QPointer<ReaderPauses> pauses = self->m_pauses;
+    QPointer<ImageCache> images = self->m_model.images();
     const bool shown = self->priorityOf(index) == ReaderPageDecoder::Priority::Visible;
     if (shown) {
         self->m_shownWaiting.insert(index);
@@ -281,6 +283,9 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         co_return;
     }
     if (file.isEmpty()) {
+        qCWarning(lcReader).noquote()
+            << "page" << index + 1 << "of issue" << (model.chapter() ? model.chapter()->id : 0)
+            << "has no file after" << kAttempts << "tries";
         page->loading = false;
         page->setFailed(true);
         page->setStatus(kFailed);
@@ -305,6 +310,7 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         co_return;
     }
     if (!outcome.result) {
+        qCWarning(lcReader).noquote() << "page" << index + 1 << "did not decode";
         page->setFailed(true);
         page->setStatus(kFailed);
         co_return;
@@ -343,9 +349,9 @@ void ReaderPictures::updateEstimate() {
         if (++count == 6)
             break;
     }
-    const double estimate = count ? sum / count : 1.5;
-    if (std::abs(estimate - m_model.estimate()) > 0.01)
-        m_model.publish(m_model.m_estimate, estimate);
+    const double estimate = count ? sum / count : kDefaultEstimate;
+    if (std::abs(estimate - m_estimate) > 0.01)
+        m_notices.publish(m_estimate, estimate, ReaderChange::pages);
 }
 
 void ReaderPictures::rerender() {

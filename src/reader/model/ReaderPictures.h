@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reader/model/ReaderNotices.h"
 #include "reader/model/ReaderPageDecoder.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@ class ImageCache;
 class SharedOutcome;
 class ReaderModel;
 class ReaderPage;
+class ReaderPauses;
 
 // The pictures of the open issue: which pages get one and at what width,
 // the retries of a failed file, the release of far pages and the files
@@ -39,7 +41,16 @@ public:
     static const QString kRetrying;
     static const QString kFailed;
 
-    explicit ReaderPictures(ReaderModel& model);
+    static constexpr double kDefaultEstimate = 1.5;
+
+    // Reads the pages and the views through the model; waits on `pauses`.
+    ReaderPictures(ReaderModel& model, ReaderPauses& pauses, ReaderNotices notices);
+
+    // The height of a page not yet known, as a multiple of its width: the
+    // mean of the first pages known.
+    double estimate() const { return m_estimate; }
+    // A new issue: nothing is known of its pages.
+    void issueChanged() { m_estimate = kDefaultEstimate; }
 
     ReaderPageDecoder& decoder() { return *m_decoder; }
 
@@ -47,7 +58,6 @@ public:
     void requestImage(const std::shared_ptr<ReaderPage>& page);
     void rerender();
     // Prefetches still waiting for a shown page's picture.
-    const QStringList& heldPrefetches() const { return m_prefetch; }
     // Drops what the reader moved away from.
     void reconsider() { m_decoder->reconsider(); }
     // Lets every load held for the shown pages go on (to find out whether it
@@ -79,6 +89,9 @@ private:
     static QCoro::Task<> prefetchFile(QPointer<ImageCache> images, QString address);
 
     ReaderModel& m_model;
+    QPointer<ReaderPauses> m_pauses;
+    ReaderNotices m_notices;
+    double m_estimate = kDefaultEstimate;
     ReaderPageDecoder* m_decoder;               // child
     QSet<int> m_shownWaiting;                   // shown pages whose picture is on its way
     std::shared_ptr<SharedOutcome> m_gate;      // open once they all have it

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "reader/model/ReaderFind.h"
+#include "reader/model/ReaderNotices.h"
 #include "reader/model/ReaderOverlay.h"
 #include "reader/model/ReaderPageMarks.h"
 #include "reader/model/ReaderSheetRequests.h"
 #include "service/PageText.h"
+#include "service/ReaderExtras.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QSet>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -31,7 +35,9 @@ public:
     static constexpr qint64 kHighlightMs = 8000;
     static constexpr qint64 kSmartCacheMs = 250;
 
-    explicit ReaderServerFeatures(ReaderModel& model);
+    // `needsSignIn` as the model's services have it (null: a plain toast).
+    ReaderServerFeatures(ReaderModel& model, ReaderNotices notices,
+                         std::function<bool(const QString&)> needsSignIn);
     ~ReaderServerFeatures() override;
 
     const std::optional<ReaderRecap>& recap() const { return m_recap; }
@@ -72,9 +78,15 @@ public:
 
     // The open issue's text; every change goes through here so find reads
     // the same text.
+    const std::optional<PageText>& text() const { return m_text; }
+    const std::optional<ReaderExtras>& extras() const { return m_extras; }
+    // The pages of the open issue the user saved (numbered from 1).
+    const QSet<qint64>& saved() const { return m_saved; }
     void setText(std::optional<PageText> text);
     // A new issue is installed: what belonged to the old one goes.
-    void issueChanged();
+    // A new issue, with the pages the user saved in it: what belonged to
+    // the last one is dropped.
+    void issueChanged(const QList<qint64>& savedPages);
 
     static bool clearTextOn();
     static bool smartSpeedOn();
@@ -89,6 +101,11 @@ private:
     bool needsSignIn(const QString& message);
 
     ReaderModel& m_model;
+    ReaderNotices m_notices;
+    std::function<bool(const QString&)> m_needsSignIn;
+    std::optional<PageText> m_text;
+    std::optional<ReaderExtras> m_extras;
+    QSet<qint64> m_saved;
     std::optional<ReaderRecap> m_recap;
     std::optional<ReaderTagRequest> m_tagging;
     std::optional<ReaderPageRef> m_reportPage;

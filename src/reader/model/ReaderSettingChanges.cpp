@@ -4,19 +4,19 @@
 
 namespace ludora {
 
-void ReaderModel::setFit(int fit) {
-    ReaderSettings::store(ReaderSettings::kFit, fit);
-    publish(m_fit, fit);
+void ReaderModel::setFit(ReaderFit fit) {
+    ReaderSettings::store(ReaderSettings::kFit, int(fit));
+    publish(m_fit, fit, ReaderChange::settings);
 }
 
-void ReaderModel::setBackground(int background) {
-    ReaderSettings::store(ReaderSettings::kBackground, background);
-    publish(m_background, background);
+void ReaderModel::setBackground(ReaderBackground background) {
+    ReaderSettings::store(ReaderSettings::kBackground, int(background));
+    publish(m_background, background, ReaderChange::settings);
 }
 
 void ReaderModel::setBrightness(double level) {
     ReaderSettings::store(ReaderSettings::kBrightness, level);
-    publish(m_brightness, level);
+    publish(m_brightness, level, ReaderChange::settings);
 }
 
 void ReaderModel::setRightToLeft(bool on) {
@@ -24,16 +24,16 @@ void ReaderModel::setRightToLeft(bool on) {
         return;
     // The comic's own direction; the default for other comics stays.
     Prefs::setComicRightToLeft(on, m_chapter->comicId);
-    publish(m_rtl, on);
+    publish(m_rtl, on, ReaderChange::settings);
 }
 
 void ReaderModel::setRailBottom(bool bottom) {
-    publish(m_railBottom, bottom);
+    publish(m_railBottom, bottom, ReaderChange::settings);
     ReaderSettings::store(ReaderSettings::kRailBottom, bottom);
 }
 
 void ReaderModel::storedSettingChanged() {
-    Q_EMIT changed();
+    notify(ReaderChange::settings);
 }
 
 } // namespace ludora

@@ -27,9 +27,9 @@ Values load() {
     v.railBottom = readBool(kRailBottom, false);
     v.showComments = readBool(kComments, false);
     v.speed = speed();
-    v.fit = Prefs::intInRange(QString::fromLatin1(kFit), 0, 0, kFitMax);
+    v.fit = ReaderFit(Prefs::intInRange(QString::fromLatin1(kFit), 0, 0, kFitMax));
     v.spreadsOn = readBool(kSpreads, true);
-    v.background = readInt(kBackground, 0, -kAnyInt, kAnyInt);
+    v.background = ReaderBackground(readInt(kBackground, 0, -kAnyInt, kAnyInt));
     v.brightness = Prefs::doubleValue(QString::fromLatin1(kBrightness), -1.0);
     v.look = look();
     v.trim = trim();
@@ -40,10 +40,6 @@ Values load() {
 
 bool keepScreenOn() {
     return readBool(kKeepScreenOn, true);
-}
-
-bool haptics() {
-    return readBool(kHaptics, false);
 }
 
 bool autoNext() {
@@ -72,6 +68,11 @@ bool clearText() {
 
 bool smartSpeed() {
     return readBool(kSmartSpeed, false);
+}
+
+ReaderSoundEffects soundEffects() {
+    return ReaderSoundEffects(
+        Prefs::intInRange(QString::fromLatin1(kSfx), 0, 0, int(ReaderSoundEffects::shakeAndThump)));
 }
 
 bool tapZones() {

@@ -7,6 +7,19 @@
 // its key is absent. Read through Prefs, so a stored value always wins, also
 // one equal to the default; a speed, fit or look outside its range reads as
 // the default.
+namespace ludora {
+
+// The reader's choices as the settings file holds them: each value is the
+// number stored.
+enum class ReaderFit : int { page = 0, width = 1, height = 2 };
+// The stage around the pages. A stored number no value names is kept as it
+// is (the settings show no choice) and painted as black.
+enum class ReaderBackground : int { black = 0, grey = 1, white = 2 };
+// In panel view: a wordy panel shakes, and with the thump makes a sound.
+enum class ReaderSoundEffects : int { off = 0, shake = 1, shakeAndThump = 2 };
+
+} // namespace ludora
+
 namespace ludora::ReaderSettings {
 
 inline constexpr auto kSpreads = "reader_spreads";
@@ -23,7 +36,6 @@ inline constexpr auto kComments = "reader_mac_comments";
 inline constexpr auto kScrollLevel = "scroll_level";
 inline constexpr auto kAutoNext = "reader_auto_next";
 inline constexpr auto kSleep = "reader_sleep";
-inline constexpr auto kHaptics = "reader_haptics";
 inline constexpr auto kClearText = "reader_clear_text";
 inline constexpr auto kSmartSpeed = "reader_smart_speed";
 inline constexpr auto kSfx = "reader_sfx";
@@ -42,9 +54,9 @@ struct Values {
     bool railBottom = false;
     bool showComments = false;
     int speed = 3;
-    int fit = 0;
+    ReaderFit fit = ReaderFit::page;
     bool spreadsOn = true;
-    int background = 0;
+    ReaderBackground background = ReaderBackground::black;
     double brightness = -1.0;
     int look = 0;
     bool trim = false;
@@ -58,7 +70,6 @@ Values load();
 
 // Read at their moment of use.
 bool keepScreenOn();
-bool haptics();
 bool autoNext();
 int sleepMinutes();
 int speed(); // scroll_level, read for every auto-scroll step and speed key
@@ -67,6 +78,8 @@ bool trim(); // reader_crop, likewise
 bool clearText();
 bool smartSpeed();
 bool tapZones();
+// reader_sfx: a number no value names reads as off.
+ReaderSoundEffects soundEffects();
 
 // Writes one key at once.
 void store(const char* key, const QVariant& value);

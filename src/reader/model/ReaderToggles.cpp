@@ -11,28 +11,52 @@ namespace ludora {
 
 void ReaderModel::toggleRail() {
     ReaderSettings::store(ReaderSettings::kRail, !m_showRail);
-    publish(m_showRail, !m_showRail);
+    publish(m_showRail, !m_showRail, ReaderChange::chrome);
 }
 
 void ReaderModel::toggleSettings() {
-    publish(m_settingsOpen, !m_settingsOpen);
+    publish(m_settingsOpen, !m_settingsOpen, ReaderChange::chrome);
     if (m_settingsOpen) {
         // The chrome stays up while the panel is open.
         m_lastInputMs = m_clock->monotonicMs();
-        publish(m_chrome, true);
+        publish(m_chrome, true, ReaderChange::chrome);
     }
+}
+
+void ReaderModel::setPaged(bool flag) {
+    if (!m_chapter || m_paged == flag)
+        return;
+    const int old = current();
+    stopAuto();
+    leavePanels(false);
+    Prefs::setComicPaged(flag, m_chapter->comicId);
+    m_paged = flag;
+    buildSpreads();
+    if (flag) {
+        m_column.set(nullptr, nullptr);
+        if (!spreads().isEmpty()) {
+            const QList<int>& spread = spreads()[spreadContaining(old)];
+            m_navigation->setCurrent(spread.isEmpty() ? old : spread.constLast());
+        }
+    } else {
+        m_zoomView.set(nullptr, nullptr);
+        m_navigation->setPendingJump(old);
+    }
+    notify(ReaderChange::pages);
+    notify(ReaderChange::position);
+    requestImages(current());
 }
 
 void ReaderModel::toggleSpreads(bool on) {
     ReaderSettings::store(ReaderSettings::kSpreads, on);
-    publish(m_spreadsOn, on);
+    publish(m_spreadsOn, on, ReaderChange::settings);
     if (!m_paged || m_pages.isEmpty())
         return; // the column takes it up when paged mode is next used
-    const int old = m_current;
+    const int old = current();
     buildSpreads();
-    const QList<int> spread = m_spreads.value(spreadContaining(old));
-    publish(m_current, spread.isEmpty() ? old : spread.constLast());
-    requestImages(m_current);
+    const QList<int> spread = spreads().value(spreadContaining(old));
+    m_navigation->setCurrent(spread.isEmpty() ? old : spread.constLast());
+    requestImages(current());
 }
 
 void ReaderModel::setColumn(std::optional<int> width, std::optional<bool> fill) {
@@ -40,15 +64,16 @@ void ReaderModel::setColumn(std::optional<int> width, std::optional<bool> fill) 
     if (width) {
         store(kColumn, std::clamp(*width, kColumnMin, int(ReaderSettings::kColumnMax)));
         const qint64 stored = Prefs::intValue(QString::fromLatin1(kColumn), 1100);
-        publish(m_columnMax, int(std::clamp<qint64>(stored, kColumnMin, ReaderSettings::kColumnMax)));
+        publish(m_columnMax, int(std::clamp<qint64>(stored, kColumnMin, ReaderSettings::kColumnMax)),
+                ReaderChange::settings);
     }
     if (fill) {
         store(kColumnFill, *fill);
-        publish(m_columnFill, *fill);
+        publish(m_columnFill, *fill, ReaderChange::settings);
     }
     if (ReaderColumnPort* port = column())
         port->relayout(); // keeps the reading position
-    requestImages(m_current);
+    requestImages(current());
 }
 
 void ReaderModel::zoomStep(int step) {
@@ -80,7 +105,7 @@ void ReaderModel::zoomStep(int step) {
 }
 
 void ReaderModel::setFindOpen(bool open) {
-    publish(m_findOpen, open);
+    publish(m_findOpen, open, ReaderChange::chrome);
 }
 
 } // namespace ludora

@@ -7,7 +7,7 @@ namespace ludora {
 
 namespace ReaderZoomLayout {
 
-Spread place(QSizeF content, const QList<double>& aspects, int fit, bool rtl) {
+Spread place(QSizeF content, const QList<double>& aspects, ReaderFit fit, bool rtl) {
     const double W = content.width();
     const double H = content.height();
     Spread spread;
@@ -20,9 +20,9 @@ Spread place(QSizeF content, const QList<double>& aspects, int fit, bool rtl) {
         S += 1 / std::max(a, kMinAspect);
     const double gap = aspects.size() >= 2 ? kSpreadGap : 0;
     double h = 0;
-    if (fit == fitHeight)
+    if (fit == ReaderFit::height)
         h = H;
-    else if (fit == fitWidth)
+    else if (fit == ReaderFit::width)
         h = (W - gap) / S;
     else
         h = std::min((W - gap) / S, H);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reader/model/ReaderSettings.h"
 #include "service/Box.h"
 
 #include <QList>
@@ -25,8 +26,6 @@ inline constexpr double kPanelMax = 32;
 inline constexpr double kSharpAbove = 1.4;
 inline constexpr int kSharpMaxWidth = 4096;
 
-enum Fit { fitPage = 0, fitWidth = 1, fitHeight = 2 };
-
 struct Spread {
     QSizeF document;      // at least the content size
     QList<QRectF> frames; // one per page, in page order
@@ -34,7 +33,7 @@ struct Spread {
 };
 
 // Pages of these aspects (height / width) placed in a content area.
-Spread place(QSizeF content, const QList<double>& aspects, int fit, bool rtl);
+Spread place(QSizeF content, const QList<double>& aspects, ReaderFit fit, bool rtl);
 
 // Where the reading starts: the top-left, or the top-right right to left.
 QPointF startOrigin(QSizeF document, QSizeF visible, bool rtl);

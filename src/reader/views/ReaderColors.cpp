@@ -28,11 +28,15 @@ QColor panelTint() {
     return Palette::color(Role::darkGlass, true);
 }
 
-QColor stageBackground(int background) {
-    if (background == 2)
+QColor stageBackground(ReaderBackground background) {
+    switch (background) {
+    case ReaderBackground::white:
         return Qt::white;
-    if (background == 1)
+    case ReaderBackground::grey:
         return grey();
+    case ReaderBackground::black:
+        break;
+    }
     return Qt::black;
 }
 

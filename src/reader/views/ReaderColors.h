@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reader/model/ReaderSettings.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -20,7 +22,7 @@ inline QColor grey() {
 }
 
 // The stage behind the pages: 0 black, 1 grey, 2 white; anything else black.
-QColor stageBackground(int background);
+QColor stageBackground(ReaderBackground background);
 
 // A Qt palette in these colours, for the reader's own widgets.
 QPalette palette();

@@ -242,7 +242,8 @@ void ReaderColumnView::paintEvent(QPaintEvent* event) {
     // a plain copy and each page edge falls on a whole pixel.
     painter.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
     const double shift = std::round(m_top * dpr);
-    const QColor background = ReaderColors::stageBackground(m_model ? m_model->background() : 0);
+    const QColor background =
+        ReaderColors::stageBackground(m_model ? m_model->background() : ReaderBackground::black);
     const double x0 = std::round(columnX() * dpr);
     const double x1 = std::round((columnX() + m_layout.width()) * dpr);
     const double W = viewport()->width() * dpr;

@@ -29,7 +29,7 @@ ReaderCommentsPane* dockReaderComments(ReaderModel& model, QWidget* parent, cons
     // Each connection ends with the model or the pane, whichever goes first.
     const auto follow = [pane, reader] { pane->setCurrentPage(reader->current() + 1); };
     follow();
-    QObject::connect(reader, &ReaderModel::changed, pane, follow);
+    QObject::connect(reader, &ReaderModel::positionChanged, pane, follow);
     QObject::connect(pane, &ReaderCommentsPane::closeRequested, reader,
                      [reader] { reader->toggleComments(false); });
     QObject::connect(pane, &ReaderCommentsPane::posted, reader, [reader] { reader->loadExtras(); });

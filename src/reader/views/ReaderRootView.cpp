@@ -47,7 +47,9 @@ ReaderRootView::ReaderRootView(ReaderModel& model, ReaderParts parts, std::funct
             return m_model ? m_parts.topBar(*m_model, true, parent) : nullptr;
         });
     }
-    connect(&model, &ReaderModel::changed, this, &ReaderRootView::sync);
+    for (auto notice : {&ReaderModel::pagesChanged, &ReaderModel::positionChanged,
+                        &ReaderModel::chromeChanged, &ReaderModel::settingsChanged})
+        connect(&model, notice, this, &ReaderRootView::sync);
     sync();
 }
 

@@ -45,7 +45,7 @@ ReaderScreen::ReaderScreen(const ReaderRequest& request, const ReaderServices& s
     m_input = new ReaderInputFilter(*m_model, this, this);
     m_prompts = new ReaderPromptPresenter(*m_model, this);
     m_actions = new ReaderActionsPresenter(*m_model, this);
-    connect(m_model.get(), &ReaderModel::changed, this, &ReaderScreen::syncPointer);
+    connect(m_model.get(), &ReaderModel::chromeChanged, this, &ReaderScreen::syncPointer);
 }
 
 void ReaderScreen::closeReader() {
@@ -65,7 +65,7 @@ ReaderScreen::~ReaderScreen() {
     m_input = nullptr;
     if (m_watchedWindow)
         m_watchedWindow->removeEventFilter(this);
-    disconnect(m_model.get(), &ReaderModel::changed, this, &ReaderScreen::syncPointer);
+    disconnect(m_model.get(), &ReaderModel::chromeChanged, this, &ReaderScreen::syncPointer);
     m_model->stop();
     showPointer();
     delete m_sheets;

@@ -214,7 +214,16 @@ ReaderStage::ReaderStage(ReaderModel& model, ReaderParts parts, std::function<vo
     m_controlBar = piece(m_parts.controlBar, kChromeMs);
     m_panelLayer = piece(m_parts.panelLayer, kPanelMs);
     m_settingsPanel = piece(m_parts.settingsPanel, kPanelMs);
-    connect(&model, &ReaderModel::changed, this, &ReaderStage::sync);
+    // The bars alone leave the pages as they are.
+    for (auto notice :
+         {&ReaderModel::pagesChanged, &ReaderModel::positionChanged, &ReaderModel::settingsChanged})
+        connect(&model, notice, this, &ReaderStage::sync);
+    connect(&model, &ReaderModel::chromeChanged, this, [this] {
+        if (m_model) {
+            showChrome();
+            placeChrome();
+        }
+    });
 }
 
 ReaderStage::~ReaderStage() = default;
@@ -277,18 +286,11 @@ void ReaderStage::sync() {
     m_loadingPill->setVisible(state == State::loading);
     m_error->setVisible(state == State::error);
 
-    const bool panel = m_parts.panelShown && m_parts.panelShown(model);
-    const bool chrome = loaded && !panel;
     const qsizetype count = model.pages().size();
-    m_progress->setVisible(chrome);
     static_cast<ProgressLine*>(m_progress)
         ->setProgress(count ? double(model.current() + 1) / double(count) : 0.0,
                       model.paged() && model.rtl());
-    m_autoPill->setShown(chrome && model.autoScroll());
-    m_endCard->setShown(chrome && model.endCard());
-    m_controlBar->setShown(chrome && model.chrome());
-    m_panelLayer->setShown(panel);
-    m_settingsPanel->setShown(model.settingsOpen());
+    showChrome();
 
     if (model.background() != m_background) {
         m_background = model.background();
@@ -304,6 +306,18 @@ void ReaderStage::sync() {
         place();
     else
         placeChrome();
+}
+
+void ReaderStage::showChrome() {
+    const ReaderModel& model = *m_model;
+    const bool panel = m_parts.panelShown && m_parts.panelShown(model);
+    const bool chrome = model.chapter().has_value() && !panel;
+    m_progress->setVisible(chrome);
+    m_autoPill->setShown(chrome && model.autoScroll());
+    m_endCard->setShown(chrome && model.endCard());
+    m_controlBar->setShown(chrome && model.chrome());
+    m_panelLayer->setShown(panel);
+    m_settingsPanel->setShown(model.settingsOpen());
 }
 
 void ReaderStage::syncPresentation() {
@@ -457,7 +471,8 @@ void ReaderStage::placeChrome() {
 void ReaderStage::paintEvent(QPaintEvent* event) {
     // Only seen where no page view covers the stage.
     QPainter p(this);
-    p.fillRect(event->rect(), ReaderColors::stageBackground(m_model ? m_model->background() : 0));
+    p.fillRect(event->rect(),
+               ReaderColors::stageBackground(m_model ? m_model->background() : ReaderBackground::black));
 }
 
 void ReaderStage::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reader/model/ReaderSettings.h"
 #include "reader/views/ReaderParts.h"
 
 #include <QPointer>
@@ -7,6 +8,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 
@@ -66,6 +68,8 @@ protected:
 
 private:
     void syncPresentation();
+    // Which of the pieces over the pages are shown.
+    void showChrome();
     void place();
     void placeChrome();
     ReaderSlidingChrome* piece(const ReaderParts::Make& make, int durationMs);
@@ -78,7 +82,7 @@ private:
     QPointer<ReaderColumnView> m_column;
     QPointer<ReaderZoomScrollView> m_zoom;
     State m_state = State::none;
-    int m_background = -1;
+    std::optional<ReaderBackground> m_background; // none before the first sync
     QWidget* m_dim;
     QWidget* m_opening;
     QWidget* m_loadingPill;

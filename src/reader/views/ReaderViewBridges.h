@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reader/model/ReaderPage.h"
+#include "reader/model/ReaderSettings.h"
 #include "service/Box.h"
 
 #include <QList>
@@ -37,7 +38,7 @@ struct ReaderZoomRep {
     QList<QList<std::shared_ptr<ReaderPage>>> ahead;
     // Names the page set: a new key means new pages.
     QString key;
-    int fit = 0;
+    ReaderFit fit = ReaderFit::page;
     bool rtl = false;
     std::optional<Box> focus;
     // A new value zooms to the focus again.

@@ -310,7 +310,7 @@ ReaderZoomScrollView::Painted ReaderZoomScrollView::paintedNow() const {
                 m_magnification,
                 dpr,
                 viewport()->size(),
-                ReaderColors::stageBackground(m_model ? m_model->background() : 0),
+                ReaderColors::stageBackground(m_model ? m_model->background() : ReaderBackground::black),
                 smooth(),
                 {}};
     for (const auto& canvas : m_canvases) {
@@ -619,7 +619,8 @@ void ReaderZoomScrollView::paintEvent(QPaintEvent* event) {
         canvas->paint(painter, target, dpr, filtered);
         background -= target.toAlignedRect();
     }
-    const QColor fill = ReaderColors::stageBackground(m_model ? m_model->background() : 0);
+    const QColor fill =
+        ReaderColors::stageBackground(m_model ? m_model->background() : ReaderBackground::black);
     for (const QRect& r : background)
         painter.fillRect(r, fill);
     // What is on screen now, for the next repaint of the pages alone. A

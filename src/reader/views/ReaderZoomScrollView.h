@@ -45,7 +45,7 @@ public:
 
     // What the bridge sets.
     QString key;
-    int fit = 0;
+    ReaderFit fit = ReaderFit::page;
     bool rtl = false;
     std::optional<ludora::Box> focus;
     QString focusKey;

@@ -113,6 +113,39 @@ TEST_F(Rail, AClickGoesToThePageAndTheRailCentresIt) {
     EXPECT_EQ(rail.offset(), rail.centreOffset(11));
 }
 
+// Counts the paints a widget is given.
+struct PaintCount final : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(Rail, TheBarsComingAndGoingLeaveTheThumbnailsAlone) {
+    ReaderModel& model = makeReader();
+    model.applyChapter(madeUp(12), 1);
+    ReaderRail rail(model, false);
+    rail.resize(132, 700);
+    rail.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rail));
+    ASSERT_TRUE(settleNetwork()); // the thumbnails' loads have answered
+    test::drainEvents();
+    PaintCount count;
+    rail.viewport()->installEventFilter(&count);
+
+    model.setChrome(false);
+    model.setChrome(true);
+    model.setFindOpen(true);
+    test::drainEvents();
+    EXPECT_EQ(count.paints, 0) << "the bars and sheets are not the rail's";
+
+    model.goToIndex(5, false);
+    test::drainEvents();
+    EXPECT_GT(count.paints, 0) << "a move paints the new outline";
+}
+
 // A wheel turned over the middle of the rail's viewport.
 bool turnWheel(ReaderRail& rail, QPoint angle, QPoint pixels = {}) {
     const QPointF at = QRectF(rail.viewport()->rect()).center();

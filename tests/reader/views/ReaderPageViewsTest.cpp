@@ -30,8 +30,8 @@ protected:
         view->show();
         return view;
     }
-    static ReaderZoomRep rep(ReaderModel& model, const QList<int>& pages, QString key, int fit = 0,
-                             bool rtl = false) {
+    static ReaderZoomRep rep(ReaderModel& model, const QList<int>& pages, QString key,
+                             ReaderFit fit = ReaderFit::page, bool rtl = false) {
         ReaderZoomRep r;
         for (int i : pages)
             r.pages.append(model.pages()[i]);
@@ -318,9 +318,9 @@ TEST_F(ReaderPageViews, ATurnLeavesTheScreenAsAWholeRepaintDrawsIt) {
 TEST_F(ReaderPageViews, ANewPageSetOpensAtTheReadingStart) {
     ReaderModel& model = modelWithPages(5, true);
     ReaderZoomScrollView* view = zoom(model, {300, 700});
-    rep(model, {0}, QStringLiteral("a"), 2).update(model, *view); // 467 wide at fit height
+    rep(model, {0}, QStringLiteral("a"), ReaderFit::height).update(model, *view); // 467 wide at fit height
     EXPECT_EQ(view->origin(), QPointF(0, 0));
-    rep(model, {1}, QStringLiteral("b"), 2, true).update(model, *view);
+    rep(model, {1}, QStringLiteral("b"), ReaderFit::height, true).update(model, *view);
     EXPECT_EQ(view->origin(), QPointF(167, 0)); // right to left: the right edge
     EXPECT_DOUBLE_EQ(view->magnification(), 1);
 }
@@ -328,7 +328,8 @@ TEST_F(ReaderPageViews, ANewPageSetOpensAtTheReadingStart) {
 TEST_F(ReaderPageViews, StepsStopShortOfTheEnds) {
     ReaderModel& model = modelWithPages(3, true);
     ReaderZoomScrollView* view = zoom(model, {1000, 700});
-    rep(model, {0}, QStringLiteral("a"), 1).update(model, *view); // fit width: 1000 x 1500, 800 to scroll
+    rep(model, {0}, QStringLiteral("a"), ReaderFit::width)
+        .update(model, *view); // fit width: 1000 x 1500, 800 to scroll
     EXPECT_FALSE(view->pageStep(-1));
     EXPECT_FALSE(view->nudge(-10));
     view->setZoom(1, QPointF(500, 350 + 799)); // 1 point above the end
@@ -427,7 +428,7 @@ TEST_F(ReaderPageViews, ScreenReadersSeeThePagesOnScreen) {
 TEST_F(ReaderPageViews, ScreenReadersSeeTheSpread) {
     ReaderModel& model = modelWithPages(5, true);
     ReaderZoomScrollView* view = zoom(model, {1000, 700});
-    rep(model, {1, 2}, QStringLiteral("a"), 0, true).update(model, *view);
+    rep(model, {1, 2}, QStringLiteral("a"), ReaderFit::page, true).update(model, *view);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
     ASSERT_EQ(list->childCount(), 2);
     EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("Page 2 of 5"));
@@ -459,11 +460,11 @@ TEST_F(ReaderPageViews, TheZoomBridgeLaysOutForANewSetFitOrDirectionOnly) {
     rep(model, {0}, QStringLiteral("a")).update(model, *view);
     EXPECT_EQ(view->layouts(), layouts);
     EXPECT_EQ(view->canvases()[0].get(), first); // the same canvases
-    rep(model, {0}, QStringLiteral("a"), 1).update(model, *view);
+    rep(model, {0}, QStringLiteral("a"), ReaderFit::width).update(model, *view);
     EXPECT_EQ(view->layouts(), layouts + 1);
-    rep(model, {0}, QStringLiteral("a"), 1, true).update(model, *view);
+    rep(model, {0}, QStringLiteral("a"), ReaderFit::width, true).update(model, *view);
     EXPECT_EQ(view->layouts(), layouts + 2);
-    rep(model, {1}, QStringLiteral("b"), 1, true).update(model, *view);
+    rep(model, {1}, QStringLiteral("b"), ReaderFit::width, true).update(model, *view);
     EXPECT_EQ(view->layouts(), layouts + 3);
     EXPECT_EQ(view->canvases()[0]->page(), model.pages()[1].get());
 }

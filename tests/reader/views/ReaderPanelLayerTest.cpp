@@ -240,9 +240,9 @@ TEST_F(PanelLayer, ShakesEndAtRest) {
     model.showPanelState(ReaderPanelState::Mode::panels(), 2, 0);
     ReaderPanelLayer& l = layer(model);
     EXPECT_EQ(l.shakesRunning(), 0) << "a counter already up does not shake a new layer";
-    model.setSoundEffects(1);
+    model.setSoundEffects(ReaderSoundEffects::shake);
     ASSERT_TRUE(test::waitUntil([&] { return l.shakeX() != 0; }, "the first shake to move"));
-    model.setSoundEffects(1);
+    model.setSoundEffects(ReaderSoundEffects::shake);
     EXPECT_EQ(l.shakesRunning(), 2) << "a second shake runs alongside the first";
     double widest = 0;
     // Sampled on every turn of the loop until both have ended.

@@ -88,7 +88,7 @@ TEST_F(ReaderSettingsPanelTest, EveryRowStoresItsKeyAndTakesEffectAtOnce) {
         {"right to left for this comic alone", true, [](auto& p) { flip(p.rtlRow()); }, "rtl_4242", true,
          [](auto& m, auto&) { return m.rtl() && !QSettings().contains(u"reader_rtl"_s); }},
         {"fit", true, [](auto& p) { pick(p.fitPicker(), 1); }, kFit, 1,
-         [](auto& m, auto&) { return m.fit() == 1; }},
+         [](auto& m, auto&) { return m.fit() == ReaderFit::width; }},
         {"fill", false, [](auto& p) { flip(p.fillRow()); }, kColumnFill, true,
          [](auto& m, auto& p) { return m.columnFill() && p.columnRow()->isHidden(); }},
         {"column 1234 steps to 1250", false, [](auto& p) { p.columnSlider()->setValue(1234); }, kColumn, 1250,
@@ -106,7 +106,7 @@ TEST_F(ReaderSettingsPanelTest, EveryRowStoresItsKeyAndTakesEffectAtOnce) {
         {"trim", false, [](auto& p) { flip(p.trimRow()); }, kCrop, true,
          [](auto& m, auto&) { return m.trim(); }},
         {"background", false, [](auto& p) { pick(p.backgroundPicker(), 2); }, kBackground, 2,
-         [](auto& m, auto&) { return m.background() == 2; }},
+         [](auto& m, auto&) { return m.background() == ReaderBackground::white; }},
         {"dimming on starts at 0.7", false, [](auto& p) { flip(p.dimRow()); }, kBrightness, 0.7,
          [](auto& m, auto& p) {
              return m.brightness() == 0.7 && !p.brightnessRow()->isHidden() &&

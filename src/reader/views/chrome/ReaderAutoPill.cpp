@@ -70,7 +70,9 @@ ReaderAutoPill::ReaderAutoPill(ReaderModel& model, QWidget* parent) : QWidget(pa
             [this](const QVariant& value) { setOpacity(value.toDouble()); });
 
     ReaderHoverRegions::of(model).watch(this);
-    connect(&model, &ReaderModel::changed, this, &ReaderAutoPill::sync);
+    for (auto notice :
+         {&ReaderModel::pagesChanged, &ReaderModel::chromeChanged, &ReaderModel::settingsChanged})
+        connect(&model, notice, this, &ReaderAutoPill::sync);
     sync();
     setOpacity(targetOpacity());
 }

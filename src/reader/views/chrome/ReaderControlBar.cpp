@@ -68,7 +68,10 @@ ReaderControlBar::ReaderControlBar(ReaderModel& model, QWidget* parent) : QWidge
         m_available = parent->width() > 0 ? parent->width() - 32 + 2 * kShadowSide : 0;
     }
     ReaderHoverRegions::of(model).watch(this);
-    connect(&model, &ReaderModel::changed, this, &ReaderControlBar::sync);
+    for (auto notice :
+         {&ReaderModel::pagesChanged, &ReaderModel::positionChanged, &ReaderModel::chromeChanged,
+          &ReaderModel::settingsChanged, &ReaderModel::featuresChanged})
+        connect(&model, notice, this, &ReaderControlBar::sync);
     sync();
 }
 

@@ -71,7 +71,8 @@ ReaderEndCard::ReaderEndCard(ReaderModel& model, QWidget* parent) : QWidget(pare
     setProperty("readerShadow",
                 QVariant::fromValue(QMargins(kShadowSide, kShadowTop, kShadowSide, kShadowBottom)));
     ReaderHoverRegions::of(model).watch(this);
-    connect(&model, &ReaderModel::changed, this, &ReaderEndCard::sync);
+    for (auto notice : {&ReaderModel::pagesChanged, &ReaderModel::chromeChanged})
+        connect(&model, notice, this, &ReaderEndCard::sync);
     sync();
 }
 

@@ -9,7 +9,7 @@ namespace ludora {
 
 ReaderPromptPresenter::ReaderPromptPresenter(ReaderModel& model, QWidget* host)
     : QObject(host), m_model(&model), m_host(host) {
-    connect(&model, &ReaderModel::changed, this, &ReaderPromptPresenter::sync);
+    connect(&model, &ReaderModel::chromeChanged, this, &ReaderPromptPresenter::sync);
 }
 
 void ReaderPromptPresenter::sync() {

@@ -81,7 +81,9 @@ ReaderRail::ReaderRail(ReaderModel& model, bool bottom, QWidget* parent)
     });
 
     ReaderHoverRegions::of(model).watch(this);
-    connect(&model, &ReaderModel::changed, this, &ReaderRail::sync);
+    for (auto notice :
+         {&ReaderModel::pagesChanged, &ReaderModel::positionChanged, &ReaderModel::featuresChanged})
+        connect(&model, notice, this, &ReaderRail::sync);
     sync();
 }
 

@@ -92,7 +92,10 @@ ReaderTopBar::ReaderTopBar(ReaderModel& model, bool floating, QWidget* parent)
     buildTools(row);
 
     ReaderHoverRegions::of(model).watch(this);
-    connect(&model, &ReaderModel::changed, this, &ReaderTopBar::sync);
+    for (auto notice :
+         {&ReaderModel::pagesChanged, &ReaderModel::positionChanged, &ReaderModel::chromeChanged,
+          &ReaderModel::settingsChanged, &ReaderModel::featuresChanged})
+        connect(&model, notice, this, &ReaderTopBar::sync);
     sync();
 }
 

@@ -136,7 +136,9 @@ ReaderPanelLayer::ReaderPanelLayer(ReaderModel& model, QWidget* parent)
     connect(m_restart, &QAbstractButton::clicked, this, &ReaderPanelLayer::restartPicking);
     connect(m_cancel, &QAbstractButton::clicked, this, &ReaderPanelLayer::cancelFix);
     connect(m_close, &QAbstractButton::clicked, this, [m] { m->leavePanels(false, true); });
-    connect(&model, &ReaderModel::changed, this, &ReaderPanelLayer::sync);
+    for (auto notice :
+         {&ReaderModel::pagesChanged, &ReaderModel::positionChanged, &ReaderModel::featuresChanged})
+        connect(&model, notice, this, &ReaderPanelLayer::sync);
 
     // Only later changes of the counter shake the page.
     m_seenShake = model.panelShake();
@@ -207,7 +209,7 @@ void ReaderPanelLayer::syncPage() {
     rep.role = ReaderZoomRole::panel;
     rep.pages = {page};
     rep.key = identity;
-    rep.fit = 0;
+    rep.fit = ReaderFit::page;
     rep.rtl = false;
     rep.focus = model.panelZoomTarget();
     rep.focusKey = model.panelFocusKey();

@@ -151,7 +151,9 @@ ReaderSettingsPanel::ReaderSettingsPanel(ReaderModel& model, Downloads& download
     for (QWidget* control : std::initializer_list<QWidget*>{m_column, m_brightness, m_speed, m_look})
         control->installEventFilter(this);
     ReaderHoverRegions::of(model).watch(this);
-    connect(&model, &ReaderModel::changed, this, &ReaderSettingsPanel::sync);
+    for (auto notice :
+         {&ReaderModel::pagesChanged, &ReaderModel::chromeChanged, &ReaderModel::settingsChanged})
+        connect(&model, notice, this, &ReaderSettingsPanel::sync);
     connect(&downloads, &Downloads::changed, this, &ReaderSettingsPanel::sync);
     connect(&downloads, &Downloads::activeChanged, this, &ReaderSettingsPanel::sync);
     sync();
@@ -223,7 +225,7 @@ QWidget* ReaderSettingsPanel::buildReading() {
     m_fitRow = new ReaderLabeled(u"Fit"_s, m_fit);
     m_reading->addRow(m_fitRow);
     connect(m_fit, &SegmentedPicker::picked, this,
-            [this](int index) { act([index](ReaderModel& m) { m.setFit(index); }); });
+            [this](int index) { act([index](ReaderModel& m) { m.setFit(ReaderFit(index)); }); });
 
     m_fill = new ReaderToggleRow(u"Pages fill the window width"_s);
     m_reading->addRow(m_fill);
@@ -267,8 +269,9 @@ QWidget* ReaderSettingsPanel::buildPage() {
 
     m_background = readerPicker({u"Black"_s, u"Grey"_s, u"White"_s}, u"Background"_s);
     m_pageSection->addRow(new ReaderLabeled(u"Background"_s, m_background));
-    connect(m_background, &SegmentedPicker::picked, this,
-            [this](int index) { act([index](ReaderModel& m) { m.setBackground(index); }); });
+    connect(m_background, &SegmentedPicker::picked, this, [this](int index) {
+        act([index](ReaderModel& m) { m.setBackground(ReaderBackground(index)); });
+    });
 
     m_dim = new ReaderToggleRow(u"Dim the pages"_s);
     m_pageSection->addRow(m_dim);
@@ -344,7 +347,7 @@ QWidget* ReaderSettingsPanel::buildBubbles() {
     m_sound = readerPicker({u"Off"_s, u"Shake"_s, u"Shake + thump"_s}, u"Sound effects"_s);
     m_bubbles->addRow(new ReaderLabeled(u"Sound effects in panel view"_s, m_sound));
     connect(m_sound, &SegmentedPicker::picked, this, [this](int index) {
-        const int level = T::kSoundEffects.value(index);
+        const auto level = ReaderSoundEffects(T::kSoundEffects.value(index));
         act([level](ReaderModel& m) { m.setSoundEffects(level); });
     });
 
@@ -468,7 +471,7 @@ void ReaderSettingsPanel::sync() {
     showRow(m_rtl, paged);
     m_rtl->showValue(m.rtl());
     showRow(m_fitRow, paged);
-    m_fit->setCurrent(m.fit());
+    m_fit->setCurrent(int(m.fit()));
     showRow(m_fill, !paged);
     m_fill->showValue(m.columnFill());
     const bool width = !paged && !m.columnFill();
@@ -480,7 +483,7 @@ void ReaderSettingsPanel::sync() {
 
     m_look->setCurrentIndex(m.look());
     m_trim->showValue(m.trim());
-    m_background->setCurrent(T::segmentOf({0, 1, 2}, m.background()));
+    m_background->setCurrent(T::segmentOf({0, 1, 2}, int(m.background())));
     const bool dimming = m.brightness() >= 0;
     m_dim->showValue(dimming);
     showRow(m_brightnessRow, dimming);

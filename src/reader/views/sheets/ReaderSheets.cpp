@@ -35,7 +35,8 @@ template <class Sheet> void closeSheet(QPointer<Sheet>& sheet) {
 
 ReaderSheets::ReaderSheets(ReaderModel& model, QWidget& host)
     : QObject(&host), m_model(&model), m_host(host) {
-    connect(&model, &ReaderModel::changed, this, &ReaderSheets::sync);
+    for (auto notice : {&ReaderModel::chromeChanged, &ReaderModel::featuresChanged})
+        connect(&model, notice, this, &ReaderSheets::sync);
     sync();
 }
 

@@ -74,7 +74,7 @@ ReaderTagSheet::ReaderTagSheet(ReaderModel& model, ReaderTagRequest request, QWi
     connect(m_field, &QLineEdit::textChanged, this, &ReaderTagSheet::refresh);
     connect(m_tag, &QAbstractButton::clicked, this, &ReaderTagSheet::submit);
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(&model, &ReaderModel::changed, this, &ReaderTagSheet::refresh);
+    connect(&model, &ReaderModel::featuresChanged, this, &ReaderTagSheet::refresh);
     m_field->setFocus();
     refresh();
 }
