@@ -102,7 +102,6 @@ Q_SIGNALS:
     void tabChanged();
     void stacksChanged();
     void readerChanged();
-    void readerFullScreenChanged();
     void showAuthChanged();
     void showCategoriesChanged();
     void toastChanged();
@@ -113,7 +112,6 @@ Q_SIGNALS:
     void unreadUpdatesChanged();
     void refreshTickChanged();
     void scrollTopTickChanged();
-    void libraryCountsChanged();
 
 private:
     Api* m_api;

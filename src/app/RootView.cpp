@@ -153,7 +153,7 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
             action();
     });
 
-    m_keys = new KeyHandler(state, this, this);
+    new KeyHandler(state, this, this); // the window owns it
 
     m_visited.insert(Tab::home);
     m_visited.insert(state.tab());
@@ -288,7 +288,6 @@ QCoro::Task<> RootView::startUp() {
     if (!self)
         co_return;
     m_startUpDone = true;
-    Q_EMIT startUpDone();
 }
 
 void RootView::onUserChanged() {

@@ -8,8 +8,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QLabel;
-
 namespace ludora {
 
 class Api;
@@ -129,7 +127,6 @@ protected:
 
 private:
     void sync();
-    void syncTiles();
 
     Api* m_api;
     QPointer<CatalogShell> m_shell;

@@ -92,9 +92,7 @@ public:
     QWidget* panelCard() const;
     QList<Shelf*> moodShelves() const;
     QList<Shelf*> collectionShelves() const;
-    ChipScroller* quickLinks() const { return m_chips; }
     QAbstractButton* quotesButton() const;
-    QList<QWidget*> latestRows() const { return m_latestRows; }
     QScrollArea* scrollArea() const { return m_scroll; }
 
 protected:
@@ -116,7 +114,6 @@ private:
     HomeModel* m_model;
     bool m_shown = false;
     qint64 m_user = 0;
-    int m_width = 0;
     QStringList m_chipGenres;
     bool m_chipSurprising = false;
 

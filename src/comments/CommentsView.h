@@ -40,8 +40,6 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     PageTitle* pageTitle() const { return m_title; }
     GhostButton* refreshButton() const { return m_refresh; }
-    IconPillButton* openComicButton() const { return m_openComic; }
-    SectionCard* composerCard() const { return m_card; }
     QWidget* turnedOffRow() const { return m_off; }
     QWidget* signedInComposer() const { return m_composer; }
     QWidget* signedOutRow() const { return m_signedOut; }
@@ -55,7 +53,6 @@ public:
     QWidget* listBox() const { return m_listBox; }
     CommentList* list() const { return m_list; }
     PillButton* olderButton() const { return m_older; }
-    Spinner* listSpinner() const { return m_spinner; }
     ReportCommentSheet* reportSheet() const { return m_sheet; }
 
     // The counter's text: "12 / 2000".

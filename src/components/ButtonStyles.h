@@ -50,7 +50,6 @@ public:
     void setSymbol(const QString& symbol);
     QString symbol() const { return m_symbol; }
     // The animated press state, 0 (released) to 1 (pressed).
-    qreal pressProgress() const { return m_press; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -67,7 +67,6 @@ public:
     int hovered() const { return m_hovered; }
     // Eased progress of an item, 0..1.
     qreal progress(int index) const;
-    bool isAnimating() const { return !m_linear.isEmpty() && m_timer.isActive(); }
     // Drops every lift at once (the items changed).
     void reset();
 

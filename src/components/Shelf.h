@@ -27,7 +27,6 @@ public:
 
     void setTitle(const QString& title);
     void setNote(const QString& note);
-    void setSeeAll(std::function<void()> seeAll);
     TextLabel* titleLabel() const { return m_title; }
     TextLabel* noteLabel() const { return m_note; }
     QAbstractButton* seeAllButton() const { return m_seeAll; }

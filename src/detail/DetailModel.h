@@ -114,7 +114,6 @@ public:
     QSet<qint64>& enqueued() { return m_enqueued; }
     bool mapFromServer() const { return m_mapFromServer; }
     qint64 issuePage() const { return m_issuePage; }
-    const QString& loadedQuery() const { return m_loadedQuery; }
 
     // Loading.
     void refreshLocalState();
@@ -161,7 +160,6 @@ private:
     QCoro::Task<> loadSimilarArt();
     QCoro::Task<> sendBookmark(bool wanted);
     QCoro::Task<> sendStatus(QString value, std::optional<QString> previous);
-    QCoro::Task<> reloadIssues();
     bool isStored(qint64 issueId) const;
     void toast(const QString& text, bool isError) const;
     void emitChanged() { Q_EMIT changed(); }

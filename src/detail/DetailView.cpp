@@ -194,7 +194,6 @@ void DetailView::setExpanded(bool expanded) {
     if (expanded == m_expanded)
         return;
     m_expanded = expanded;
-    Q_EMIT pageStateChanged();
     refresh();
 }
 
@@ -569,7 +568,6 @@ void DetailView::reportComment(const CommentItem& comment) {
         if (!self)
             return;
         self->m_reported.insert(id);
-        Q_EMIT self->pageStateChanged();
         self->refresh();
     });
 }
@@ -603,7 +601,6 @@ void DetailView::removeGoal() {
 
 void DetailView::goalChanged() {
     ++m_goalTick;
-    Q_EMIT pageStateChanged();
     refresh();
 }
 

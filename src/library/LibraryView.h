@@ -65,7 +65,6 @@ public:
     // The stored choices, shared with the other screens that bind them.
     QString sort() const { return m_sort; }
     void setSort(const QString& sort);
-    bool listMode() const { return m_listMode; }
     void setListMode(bool list);
 
     // How a folder is shown in the file manager; tests put their own.
@@ -84,7 +83,6 @@ public:
     GhostButton* listButton() const { return m_listButton; }
     PillButton* showFolderButton() const { return m_showFolder; }
     PillButton* removeAllButton() const { return m_removeAll; }
-    Spinner* headerSpinner() const { return m_headerSpinner; }
     QWidget* signInCard() const { return m_signIn; }
     LibrarySavedGrid* savedGrid() const { return m_saved; }
     QWidget* footerSpinner() const { return m_footerSpinner; }

@@ -22,7 +22,6 @@ public:
                       QObject* parent = nullptr);
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
-    void setCheckInterval(int ms) { m_timer.setInterval(ms); }
 
     void start();
     void invalidate();

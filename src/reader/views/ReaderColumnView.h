@@ -66,7 +66,6 @@ public:
     const ReaderPageCanvas* canvasAt(int index) const;
     int spareCanvases() const { return int(m_spare.size()); }
     ReaderDocumentView& documentView() { return *m_document; }
-    ReaderScroller& scroller() const { return *m_scroller; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

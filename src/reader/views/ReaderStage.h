@@ -17,7 +17,6 @@ class ReaderErrorBlock;
 class ReaderModel;
 class ReaderSlidingChrome;
 class ReaderZoomScrollView;
-class Spinner;
 class TextLabel;
 
 // The page area. It tells the model its size, shows the issue as one column

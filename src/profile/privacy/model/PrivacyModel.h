@@ -27,7 +27,6 @@ public:
     // Flipping the switch: it shows the old state, disabled, until the
     // service has answered.
     void setConsent(bool on);
-    QCoro::Task<> sendConsent(bool on);
     void clearRecentSearches();
     void startExport();
     QCoro::Task<> exportData();

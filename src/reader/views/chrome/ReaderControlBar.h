@@ -37,7 +37,6 @@ public:
     void sync();
 
     QSlider* slider() const { return m_slider; }
-    bool sliding() const { return m_sliding; }
     QWidget* sliderRow() const { return m_sliderRow; }
     TextLabel* sliderNumber() const { return m_number; }
     TextLabel* pageCount() const { return m_count; }

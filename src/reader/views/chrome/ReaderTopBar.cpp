@@ -172,13 +172,6 @@ ReaderTopBar::ReaderTopBar(ReaderModel& model, bool floating, QWidget* parent)
 
 ReaderTopBar::~ReaderTopBar() = default;
 
-void ReaderTopBar::setFloating(bool floating) {
-    if (m_floating == floating)
-        return;
-    m_floating = floating;
-    update();
-}
-
 void ReaderTopBar::sync() {
     if (!m_model)
         return;

@@ -3,8 +3,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QSvgRenderer;
-
 namespace ludora {
 
 class ReaderChromeButton;
@@ -26,7 +24,6 @@ public:
     explicit ReaderTopBar(ReaderModel& model, bool floating = false, QWidget* parent = nullptr);
     ~ReaderTopBar() override;
 
-    void setFloating(bool floating);
     bool floating() const { return m_floating; }
     // Brings every control up to the model.
     void sync();
