@@ -51,13 +51,11 @@ public:
         scrim,
         heroWhite,
     };
-    static constexpr int kDynamicCount = 16;
     static constexpr int kRoleCount = 27;
 
     // The colour of a role in the given appearance, or the current one.
     static QColor color(Role role, bool dark);
     static QColor color(Role role) { return color(role, isDark()); }
-    static bool isDynamic(Role role) { return static_cast<int>(role) < kDynamicCount; }
 
     // The appearance being drawn in now (set by applyAppearance).
     static bool isDark();
@@ -125,7 +123,6 @@ public:
     bool isDark() const { return m_dark; }
     // The desktop's scheme as last read from the XDG desktop portal; none
     // when there is no portal (then "system" means light).
-    std::optional<bool> systemDark() const { return m_systemDark; }
 
     // Sets what the desktop reports, as the portal's change signal does.
     void setSystemDark(std::optional<bool> dark);
