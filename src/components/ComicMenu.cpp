@@ -3,6 +3,7 @@
 #include "components/ComicActions.h"
 #include "service/Api.h"
 #include "service/ApiError.h"
+#include "service/ServiceActions.h"
 #include "service/TextFunctions.h"
 
 #include <QApplication>
@@ -121,7 +122,8 @@ QCoro::Task<> ComicMenu::setBookmark(Comic comic, bool saved, const ComicActions
         Params params;
         params.insert(u"id"_s, QString::number(comic.id));
         params.insert(u"saved"_s, saved ? u"1"_s : u"0"_s);
-        co_await actions.client().call(u"bookmark"_s, params);
+        const QString action = Action::bookmark;
+        co_await actions.client().call(action, params);
         toast(actions, saved ? u"Bookmarked "_s + bidiIsolated(comic.title) : u"Bookmark removed"_s, false);
     } catch (const ApiError& error) {
         toast(actions, error.localizedDescription(), true);

@@ -18,6 +18,7 @@
 #include "service/JsonReaders.h"
 #include "service/Prefs.h"
 #include "service/ReadingStatuses.h"
+#include "service/ServiceActions.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -459,9 +460,10 @@ void DetailView::showCharacter(qint64 characterId) {
 QCoro::Task<> DetailView::loadCharacter(QPointer<DetailView> view, Api* api, qint64 characterId) {
     Params params;
     params.insert(u"character_id"_s, toParam(characterId));
+    const QString action = Action::character;
     QJsonObject reply;
     try {
-        reply = co_await api->call(u"character"_s, params);
+        reply = co_await api->call(action, params);
     } catch (const ApiError& error) {
         // The page may have gone while the request ran.
         if (view)
@@ -511,7 +513,7 @@ void DetailView::startClub() {
         Params params;
         params.insert(u"comic_id"_s, toParam(comicId));
         params.insert(u"name"_s, DetailTexts::firstCharacters(name, DetailTexts::kClubNameCharacters));
-        runClubAction(model, shell, api, u"club_create"_s, params, opener);
+        runClubAction(model, shell, api, Action::clubCreate, params, opener);
     };
     TextPromptSheet::present(std::move(prompt), this);
 }
@@ -530,7 +532,7 @@ void DetailView::joinClub() {
     prompt.done = [model, shell, api, opener](const QString& text) {
         Params params;
         params.insert(u"invite"_s, DetailTexts::normalizedInvite(text));
-        runClubAction(model, shell, api, u"club_join"_s, params, opener);
+        runClubAction(model, shell, api, Action::clubJoin, params, opener);
     };
     TextPromptSheet::present(std::move(prompt), this);
 }
