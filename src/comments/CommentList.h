@@ -65,7 +65,6 @@ public:
     // The row the keyboard acts on; -1 for none.
     int currentRow() const { return m_current; }
     void setCurrentRow(int row);
-    int hoveredRow() const { return m_hover; }
     // Rows drawn by the last paint.
     int lastPaintedRows() const { return m_lastPainted; }
 

@@ -35,7 +35,6 @@ public:
     qint64 issueId(int row) const { return m_rows.at(row).id; }
     int rowAt(const QPoint& pos) const;
     QRect rowRect(int row) const;
-    int hoveredRow() const { return m_hover; }
     int currentRow() const { return m_current; }
     // Rows drawn by the last paint, for the benchmark.
     int rowsPaintedLastTime() const { return m_painted; }

@@ -51,7 +51,6 @@ public:
     DetailPillButton* goalButton() const { return m_goalButton; }
     DetailTextButton* removeGoalButton() const { return m_removeGoal; }
     SectionCard* clubsCard() const { return m_clubsCard; }
-    QWidget* clubRows() const { return m_clubRows; }
     QWidget* commentRows() const { return m_commentRows; }
     QWidget* artGrid() const { return m_artGrid; }
 

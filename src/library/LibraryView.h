@@ -85,7 +85,6 @@ public:
     PillButton* removeAllButton() const { return m_removeAll; }
     QWidget* signInCard() const { return m_signIn; }
     LibrarySavedGrid* savedGrid() const { return m_saved; }
-    QWidget* footerSpinner() const { return m_footerSpinner; }
     StateView* stateBlock() const { return m_state; }
     LibraryDownloadsList* downloadsList() const { return m_downloadsList; }
     ConfirmSheet* removeAllDialog() const { return m_confirm; }

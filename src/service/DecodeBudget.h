@@ -44,7 +44,6 @@ public:
     // Blocks until the bytes fit beside what others hold.
     Hold acquire(qint64 bytes);
 
-    qint64 capacity() const { return m_capacity; }
     qint64 inUse() const;
 
 private:

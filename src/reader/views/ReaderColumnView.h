@@ -60,7 +60,6 @@ public:
     const ReaderColumnLayout& columnLayout() const { return m_layout; }
     double columnWidth() const { return m_layout.width(); }
     bool ready() const { return m_ready; }
-    bool adjusting() const { return m_adjusting; }
     int relayouts() const { return m_relayouts; }
     bool animating() const { return m_tween.running(); }
     const ReaderPageCanvas* canvasAt(int index) const;

@@ -50,7 +50,6 @@ public:
     TextLabel* speedText() const { return m_speed; }
     ReaderChromeButton* fasterButton() const { return m_faster; }
     ReaderChromeButton* spreadsButton() const { return m_spreads; }
-    ReaderChromeButton* panelsButton() const { return m_panels; }
     ReaderChromeButton* saveButton() const { return m_save; }
     ReaderChromeButton* moreButton() const { return m_more; }
 

@@ -24,7 +24,6 @@ public:
     explicit ReaderTopBar(ReaderModel& model, bool floating = false, QWidget* parent = nullptr);
     ~ReaderTopBar() override;
 
-    bool floating() const { return m_floating; }
     // Brings every control up to the model.
     void sync();
 
