@@ -111,7 +111,6 @@ public:
 
     const QList<CategoryEntry>& items() const { return m_items; }
     bool loading() const { return m_loading; }
-    const std::optional<QString>& error() const { return m_error; }
     SearchFieldBox* filterBox() const { return m_filter; }
     CategoryTiles* tiles() const { return m_tiles; }
     StateView* stateBlock() const { return m_state; }

@@ -73,7 +73,6 @@ public:
     void step(int target);
     void advance();
     void setPaused(bool paused);
-    bool isHovered() const { return m_hover; }
     // The rotation's tick: a turn when nothing holds it back.
     void rotationTick();
     bool mayRotate() const;

@@ -44,7 +44,6 @@ public:
     static QString detailsLine(const QJsonObject& panel);
     QAbstractButton* pictureButton() const { return m_picture; }
     QAbstractButton* readButton() const;
-    ShelfHeading* heading() const { return m_heading; }
     QWidget* details() const { return m_details; }
 
 private:

@@ -28,7 +28,6 @@ public:
     ClubPostRow(const ClubPost& post, QWidget* parent = nullptr);
     const ClubPost& post() const { return m_post; }
     GhostButton* trashButton() const { return m_trash; }
-    bool isHovered() const { return m_hover; }
     void copyText() const;
     // The context menu's actions, built for this post.
     QList<QAction*> menuActions(QObject* parent);

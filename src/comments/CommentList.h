@@ -41,7 +41,6 @@ public:
     explicit CommentList(CommentListStyle style, QWidget* parent = nullptr);
     ~CommentList() override;
 
-    const CommentListStyle& style() const { return m_style; }
     // Comments uncovered by a click stay so while their id is listed.
     void setItems(const QList<CommentItem>& items);
     const QList<CommentItem>& items() const { return m_items; }

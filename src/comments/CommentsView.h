@@ -38,13 +38,11 @@ public:
     void reload();
 
     QScrollArea* scrollArea() const { return m_scroll; }
-    PageTitle* pageTitle() const { return m_title; }
     GhostButton* refreshButton() const { return m_refresh; }
     QWidget* turnedOffRow() const { return m_off; }
     QWidget* signedInComposer() const { return m_composer; }
     QWidget* signedOutRow() const { return m_signedOut; }
     CommentEditor* editor() const { return m_editor; }
-    QCheckBox* spoilerBox() const { return m_spoiler; }
     TextLabel* counterLabel() const { return m_counter; }
     PillButton* postButton() const { return m_post; }
     TextLabel* noteLabel() const { return m_note; }

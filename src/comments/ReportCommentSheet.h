@@ -43,8 +43,6 @@ public:
     TextLabel* errorLabel() const { return m_error; }
     TextLabel* secondLine() const { return m_second; }
     PillButton* sendButton() const { return m_send; }
-    PillButton* cancelButton() const { return m_cancel; }
-    Spinner* spinner() const { return m_spinner; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -90,7 +90,6 @@ public:
     GhostButtonStyle style() const { return m_style; }
     // The symbol's size in device-independent pixels (14 by default).
     void setSymbolSize(int pixels);
-    bool isHovered() const { return m_hover; }
     qreal circleOpacity() const { return GhostButtonStyle::circleOpacity(m_hover, isDown()); }
 
     QSize sizeHint() const override;

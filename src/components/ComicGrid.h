@@ -70,7 +70,6 @@ public:
     void setHeader(QWidget* header);
     void setFooter(QWidget* footer);
     QWidget* header() const { return m_header; }
-    QWidget* footer() const { return m_footer; }
 
     ComicGridModel* model() const { return m_model; }
     Columns currentColumns() const { return m_columns; }

@@ -73,17 +73,10 @@ public:
     static QColor onAccent() { return color(Role::onAccent); }
     static QColor success() { return color(Role::success); }
     static QColor danger() { return color(Role::danger); }
-    static QColor gold() { return color(Role::gold); }
     static QColor notice() { return color(Role::notice); }
     static QColor onNotice() { return color(Role::onNotice); }
 
-    static QColor darkBackground() { return color(Role::darkBackground); }
-    static QColor darkSurface() { return color(Role::darkSurface); }
-    static QColor darkLine() { return color(Role::darkLine); }
     static QColor darkGlass() { return color(Role::darkGlass); }
-    static QColor darkInk() { return color(Role::darkInk); }
-    static QColor darkInk2() { return color(Role::darkInk2); }
-    static QColor paleInk() { return color(Role::paleInk); }
     static QColor darkAccent() { return color(Role::darkAccent); }
     static QColor darkGold() { return color(Role::darkGold); }
     static QColor scrim() { return color(Role::scrim); }

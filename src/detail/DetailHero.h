@@ -30,14 +30,11 @@ public:
     void refresh();
     // The narrow or wide form (margins, cover and title sizes).
     void setNarrow(bool narrow);
-    bool isNarrow() const { return m_narrow; }
 
     CoverImage* cover() const { return m_cover; }
     TextLabel* kickerLabel() const { return m_kicker; }
-    TextLabel* titleLabel() const { return m_title; }
     QWidget* chipRow() const { return m_chips; }
     QStringList chipTitles() const { return m_chipGenres; }
-    DetailTextButton* moreButton() const { return m_more; }
     DetailActionBar* actionBar() const { return m_actions; }
     int coverWidth() const;
 

@@ -32,7 +32,6 @@ public:
 
     int rowCount() const { return int(m_rows.size()); }
     const DetailTexts::IssueInfo& info(int row) const { return m_rows.at(row).info; }
-    qint64 issueId(int row) const { return m_rows.at(row).id; }
     int rowAt(const QPoint& pos) const;
     QRect rowRect(int row) const;
     int currentRow() const { return m_current; }

@@ -29,8 +29,6 @@ public:
     QLineEdit* findField() const { return m_find; }
     GhostButton* clearButton() const { return m_clear; }
     DetailIssueList* list() const { return m_list; }
-    TextLabel* messageLabel() const { return m_message; }
-    PillButton* retryButton() const { return m_retry; }
     const QTimer& searchTimer() const { return m_debounce; }
 
 protected:

@@ -45,7 +45,6 @@ public:
 
     QList<LibrarySection> sections() const;
     QString currentSection() const;
-    std::optional<QString> subtitle() const;
     bool showsSort() const;
     QString loadKey() const;
     QString countsKey() const;

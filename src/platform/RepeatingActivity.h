@@ -26,8 +26,6 @@ public:
     void start();
     void invalidate();
 
-    const QString& identifier() const { return m_identifier; }
-    bool isRunning() const { return m_running; }
     bool isValid() const { return m_valid; }
     QDateTime due() const { return m_due; }
 

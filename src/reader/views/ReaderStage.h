@@ -52,7 +52,6 @@ public:
     QRectF progressTarget() const;
     ReaderErrorBlock* errorBlock() const { return m_error; }
     ReaderSlidingChrome* controlBar() const { return m_controlBar; }
-    ReaderSlidingChrome* endCard() const { return m_endCard; }
     ReaderSlidingChrome* autoPill() const { return m_autoPill; }
     ReaderSlidingChrome* panelLayer() const { return m_panelLayer; }
     ReaderSlidingChrome* settingsPanel() const { return m_settingsPanel; }

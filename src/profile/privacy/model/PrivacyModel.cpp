@@ -166,10 +166,6 @@ void PrivacyModel::startExport() {
     exportTask(QPointer<PrivacyModel>(this));
 }
 
-QCoro::Task<> PrivacyModel::exportData() {
-    return exportTask(QPointer<PrivacyModel>(this));
-}
-
 QCoro::Task<> PrivacyModel::exportTask(QPointer<PrivacyModel> self) {
     const QString action = Action::exportData;
     const Params params;

@@ -29,7 +29,6 @@ public:
     void setConsent(bool on);
     void clearRecentSearches();
     void startExport();
-    QCoro::Task<> exportData();
 
     // "vantrel-data-2026-03-09.json", the day in the user's time zone.
     static QString suggestedFileName(const QDateTime& now);
