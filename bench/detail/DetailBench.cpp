@@ -58,7 +58,8 @@ class QuietShell final : public DetailShell {
 public:
     bool needsSignIn(const QString&) override { return true; }
     void showToast(const QString&, bool) override {}
-    void showActionToast(const QString&, const QString&, bool, std::function<void()>) override {}
+    void showActionToast(const QString&, const QString&, std::function<void()>, bool) override {}
+    void openComic(const Comic&) override {}
     void openReader(qint64, qint64, qint64) override {}
     void openCategory(const QString&) override {}
     void openComments(qint64, const QString&) override {}

@@ -74,7 +74,8 @@ public:
     qint64 refreshTick() const override { return 0; }
     void showToast(const QString&, bool) override {}
     void openComic(const Comic&) override {}
-    void openReader(qint64, qint64) override {}
+    void showActionToast(const QString&, const QString&, std::function<void()>, bool) override {}
+    void openReader(qint64, qint64, qint64) override {}
     void continueReading(const Comic&) override {}
     void openDiscover() override {}
     void showSignIn() override {}

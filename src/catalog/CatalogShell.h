@@ -1,22 +1,21 @@
 #pragma once
 
 #include "catalog/DiscoverFilters.h"
-#include "service/Comic.h"
+#include "service/NavigationShell.h"
 
-#include <QObject>
 #include <QString>
-#include <functional>
 
 namespace ludora {
 
 // What the browsing screens (Discover, the categories sheet, the category,
-// collection and dialogue-search pages) ask of the application around them:
-// the Discover filters, navigation, toasts and what they watch. The app
-// fills it from its state; tests give one of their own.
-class CatalogShell : public QObject {
+// collection and dialogue-search pages) ask of the application around them
+// besides the comic, the reader and the toasts: the Discover filters, the
+// other ways out and what they watch. The app fills it from its state; tests
+// give one of their own.
+class CatalogShell : public NavigationShell {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using NavigationShell::NavigationShell;
 
     virtual DiscoverFilters filters() const = 0;
     // Emits filtersChanged only on a change.
@@ -28,15 +27,8 @@ public:
     // Discover with all five filters replaced and its stack emptied.
     virtual void openDiscover(const DiscoverFilters& filters, bool focus) = 0;
 
-    virtual void openComic(const Comic& comic) = 0;
     virtual void openCategory(const QString& name) = 0;
-    // Does nothing for an issue below 1; the page is raised to at least 1.
-    virtual void openReader(qint64 chapter, qint64 page, qint64 bubble) = 0;
     virtual void setShowCategories(bool show) = 0;
-
-    virtual void showToast(const QString& text, bool isError) = 0;
-    // An error toast whose "Try again" button runs `retry`.
-    virtual void showRetryToast(const QString& text, std::function<void()> retry) = 0;
 
     // Discover's root is what the user sees: its tab selected and no page
     // pushed over it.
@@ -46,8 +38,6 @@ public:
 
 Q_SIGNALS:
     void filtersChanged();
-    // The refresh counter moved (the reader closed, the Refresh command).
-    void refreshRequested();
     void focusSearchChanged();
 };
 

@@ -284,12 +284,63 @@ DiscoverScreen::DiscoverScreen(Api& api, CatalogShell* shell, QWidget* parent, I
     });
     layout->addWidget(m_grid);
 
-    // Header.
+    m_grid->setHeader(buildHeader());
+    m_grid->setFooter(buildFooter());
+
+    m_recent = Prefs::recentSearches();
+    connect(m_model, &DiscoverModel::itemsChanged, this, [this] { m_grid->setItems(m_model->items()); });
+    connect(m_model, &DiscoverModel::itemsAppended, this,
+            [this](qsizetype first) { m_grid->appendItems(m_model->items().mid(first)); });
+    connect(m_model, &DiscoverModel::changed, this, [this] {
+        syncHeader();
+        syncFooter();
+    });
+    if (m_shell) {
+        connect(m_shell, &CatalogShell::filtersChanged, this, &DiscoverScreen::onFiltersChanged);
+        connect(m_shell, &CatalogShell::refreshRequested, this, &DiscoverScreen::onRefresh);
+        connect(m_shell, &CatalogShell::focusSearchChanged, this, &DiscoverScreen::onFocusSearch);
+    }
+    syncMode();
+    syncChips();
+    syncHeader();
+    syncFooter();
+}
+
+// Above the results: the title, the search, sorting, filters and recent searches.
+QWidget* DiscoverScreen::buildHeader() {
     m_header = new QWidget;
     auto* header = new QVBoxLayout(m_header);
     header->setContentsMargins(0, 0, 0, 6);
     header->setSpacing(12);
 
+    header->addWidget(buildTitle());
+    header->addWidget(buildSearchRow());
+    m_sortRow = new ChipScroller;
+    m_sortRow->setAccessibleName(u"Sort"_s);
+    header->addWidget(m_sortRow);
+    m_filterRow = new ChipScroller;
+    m_filterRow->setAccessibleName(u"Filters"_s);
+    header->addWidget(m_filterRow);
+
+    header->addWidget(buildRecentRow());
+    return m_header;
+}
+
+// Below the results: the spinner of the next page and the state block.
+QWidget* DiscoverScreen::buildFooter() {
+    m_footer = new QWidget;
+    auto* footer = new QVBoxLayout(m_footer);
+    footer->setContentsMargins(0, 14, 0, 14);
+    m_footerSpinner = new Spinner(20);
+    m_footerSpinner->setAccessibleName(u"Loading more"_s);
+    footer->addWidget(m_footerSpinner, 0, Qt::AlignHCenter);
+    m_state = new StateView({});
+    footer->addWidget(m_state);
+    return m_footer;
+}
+
+// The title with the loading spinner and the list mode switch.
+QWidget* DiscoverScreen::buildTitle() {
     m_title = new PageTitle(u"Discover"_s);
     m_title->trailingLayout()->setSpacing(6);
     m_titleSpinner = new Spinner(16);
@@ -299,8 +350,11 @@ DiscoverScreen::DiscoverScreen(Api& api, CatalogShell* shell, QWidget* parent, I
     m_modes = new ListModeSwitch;
     m_title->addTrailing(m_modes);
     connect(m_modes, &ListModeSwitch::changed, this, [this] { syncMode(); });
-    header->addWidget(m_title);
+    return m_title;
+}
 
+// What a search looks through, with the chip that clears it.
+QWidget* DiscoverScreen::buildSearchRow() {
     m_searchRow = new QWidget;
     auto* searchRow = new QHBoxLayout(m_searchRow);
     searchRow->setContentsMargins(0, 0, 0, 0);
@@ -312,15 +366,10 @@ DiscoverScreen::DiscoverScreen(Api& api, CatalogShell* shell, QWidget* parent, I
                                        Palette::font(12), Palette::Role::ink2),
                          0, Qt::AlignVCenter);
     searchRow->addStretch(1);
-    header->addWidget(m_searchRow);
+    return m_searchRow;
+}
 
-    m_sortRow = new ChipScroller;
-    m_sortRow->setAccessibleName(u"Sort"_s);
-    header->addWidget(m_sortRow);
-    m_filterRow = new ChipScroller;
-    m_filterRow->setAccessibleName(u"Filters"_s);
-    header->addWidget(m_filterRow);
-
+QWidget* DiscoverScreen::buildRecentRow() {
     m_recentRow = new QWidget;
     auto* recentRow = new QHBoxLayout(m_recentRow);
     recentRow->setContentsMargins(0, 0, 0, 0);
@@ -348,37 +397,7 @@ DiscoverScreen::DiscoverScreen(Api& api, CatalogShell* shell, QWidget* parent, I
         syncRecent();
     });
     recentRow->addWidget(clear, 0, Qt::AlignVCenter);
-    header->addWidget(m_recentRow);
-    m_grid->setHeader(m_header);
-
-    // Footer.
-    m_footer = new QWidget;
-    auto* footer = new QVBoxLayout(m_footer);
-    footer->setContentsMargins(0, 14, 0, 14);
-    m_footerSpinner = new Spinner(20);
-    m_footerSpinner->setAccessibleName(u"Loading more"_s);
-    footer->addWidget(m_footerSpinner, 0, Qt::AlignHCenter);
-    m_state = new StateView({});
-    footer->addWidget(m_state);
-    m_grid->setFooter(m_footer);
-
-    m_recent = Prefs::recentSearches();
-    connect(m_model, &DiscoverModel::itemsChanged, this, [this] { m_grid->setItems(m_model->items()); });
-    connect(m_model, &DiscoverModel::itemsAppended, this,
-            [this](qsizetype first) { m_grid->appendItems(m_model->items().mid(first)); });
-    connect(m_model, &DiscoverModel::changed, this, [this] {
-        syncHeader();
-        syncFooter();
-    });
-    if (m_shell) {
-        connect(m_shell, &CatalogShell::filtersChanged, this, &DiscoverScreen::onFiltersChanged);
-        connect(m_shell, &CatalogShell::refreshRequested, this, &DiscoverScreen::onRefresh);
-        connect(m_shell, &CatalogShell::focusSearchChanged, this, &DiscoverScreen::onFocusSearch);
-    }
-    syncMode();
-    syncChips();
-    syncHeader();
-    syncFooter();
+    return m_recentRow;
 }
 
 DiscoverScreen::~DiscoverScreen() = default;

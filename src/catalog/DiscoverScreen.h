@@ -110,6 +110,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* buildHeader();
+    QWidget* buildTitle();
+    QWidget* buildSearchRow();
+    QWidget* buildRecentRow();
+    QWidget* buildFooter();
     void search();
     QCoro::Task<> runSearch(DiscoverFilters filters);
     void onFiltersChanged();

@@ -161,6 +161,11 @@ void setShelfItems(Shelf* shelf, const QList<Comic>& items) {
 }
 
 // Space above a section, kept with the section: hidden together.
+// A new shelf in its own frame, added to the page's column.
+Shelf* framedShelf(Shelf::Options options, ImageCache* cache, QLayout* into) {
+    return framed(new Shelf(std::move(options), nullptr, cache), into);
+}
+
 QWidget* withTop(QWidget* widget, int top) {
     widget->setContentsMargins(0, top, 0, 0);
     return widget;
@@ -252,6 +257,32 @@ HomeScreen::HomeScreen(Api& api, HomeShell* shell, QWidget* parent, ImageCache* 
     : QWidget(parent), m_api(&api), m_shell(shell), m_cache(cache),
       m_model(new HomeModel(api, shell, this, cache)) {
     setObjectName(u"homeScreen"_s);
+    buildPage();
+    m_page->addWidget(buildHeader());
+    m_page->addWidget(buildNotice());
+    m_state = new StateView(StateView::Content{});
+    m_state->setMinimumHeight(320);
+    m_page->addWidget(m_state);
+    m_page->addWidget(buildHero());
+    m_page->addWidget(buildQuickLinks());
+    buildLibraryShelves();
+    buildCommunity();
+    buildCatalogShelves();
+    m_page->addWidget(buildLatest());
+    m_page->addStretch(1);
+
+    connect(m_model, &HomeModel::changed, this, &HomeScreen::sync);
+    connect(&api, &Api::userChanged, this, &HomeScreen::onUserChanged);
+    connect(&api, &Api::flagsChanged, this, &HomeScreen::sync);
+    connect(&Appearance::instance(), &Appearance::changed, this, &HomeScreen::sync);
+    m_user = api.user() ? jsonInt(*api.user(), "id", 0) : 0;
+    if (shell)
+        followShell();
+    sync();
+}
+
+// One vertical scroll over the page's column.
+void HomeScreen::buildPage() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea;
@@ -268,8 +299,9 @@ HomeScreen::HomeScreen(Api& api, HomeShell* shell, QWidget* parent, ImageCache* 
     m_page = new QVBoxLayout(content);
     m_page->setContentsMargins(28, 8, 28, 36);
     m_page->setSpacing(0);
+}
 
-    // Header.
+QWidget* HomeScreen::buildHeader() {
     m_title = new PageTitle(QString());
     m_surprise = new PillButton(u"Surprise me"_s);
     m_surprise->setToolTip(u"Open a random comic (Ctrl+Shift+S)"_s);
@@ -282,9 +314,10 @@ HomeScreen::HomeScreen(Api& api, HomeShell* shell, QWidget* parent, ImageCache* 
     m_title->trailingLayout()->setSpacing(8);
     m_title->addTrailing(m_surprise);
     m_title->addTrailing(m_refresh);
-    m_page->addWidget(m_title);
+    return m_title;
+}
 
-    // Notice.
+QWidget* HomeScreen::buildNotice() {
     m_banner = withTop(new Banner, 12);
     auto* bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(14, 11, 14, 11);
@@ -298,55 +331,50 @@ HomeScreen::HomeScreen(Api& api, HomeShell* shell, QWidget* parent, ImageCache* 
     m_bannerText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_bannerText->setFont(Palette::font(13));
     bannerRow->addWidget(m_bannerText, 1);
-    m_page->addWidget(m_banner);
+    return m_banner;
+}
 
-    // State block.
-    m_state = new StateView(StateView::Content{});
-    m_state->setMinimumHeight(320);
-    m_page->addWidget(m_state);
-
-    // Hero.
+QWidget* HomeScreen::buildHero() {
     auto* heroHost = withTop(new QWidget, 14);
     auto* heroLayout = new QVBoxLayout(heroHost);
     heroLayout->setContentsMargins(0, 0, 0, 0);
-    m_hero = new HomeHero(shell, heroHost, cache);
+    m_hero = new HomeHero(m_shell, heroHost, m_cache);
     heroLayout->addWidget(m_hero);
-    m_page->addWidget(heroHost);
+    return heroHost;
+}
 
-    // Quick links.
+QWidget* HomeScreen::buildQuickLinks() {
     m_chips = new ChipScroller;
     m_chips->setFocusPolicy(Qt::NoFocus); // the chips are the stops
     auto* chipsHost = withTop(new QWidget, 18);
     auto* chipsLayout = new QVBoxLayout(chipsHost);
     chipsLayout->setContentsMargins(0, 0, 0, 0);
     chipsLayout->addWidget(m_chips);
-    m_page->addWidget(chipsHost);
+    return chipsHost;
+}
 
-    const auto shelf = [this](Shelf::Options options) {
-        return framed(new Shelf(std::move(options), nullptr, m_cache), m_page);
-    };
-    const auto open = [this](const Comic& comic) {
-        if (m_shell)
-            m_shell->openComic(comic);
-    };
+void HomeScreen::buildLibraryShelves() {
+    m_continue = framedShelf({u"Continue reading"_s, QString(),
+                              [this] {
+                                  if (m_shell)
+                                      m_shell->openLibrary(u"history"_s);
+                              },
+                              &HomeScreen::continueLine, [this](const Comic& c) { openContinue(c); }, 150},
+                             m_cache, m_page);
+    m_updates = framedShelf({u"New in your library"_s,
+                             QString(),
+                             [this] {
+                                 if (m_shell)
+                                     m_shell->openLibrary(u"updates"_s);
+                             },
+                             {},
+                             [this](const Comic& c) { openNewIssue(c); },
+                             150},
+                            m_cache, m_page);
+}
 
-    m_continue = shelf({u"Continue reading"_s, QString(),
-                        [this] {
-                            if (m_shell)
-                                m_shell->openLibrary(u"history"_s);
-                        },
-                        &HomeScreen::continueLine, [this](const Comic& c) { openContinue(c); }, 150});
-    m_updates = shelf({u"New in your library"_s,
-                       QString(),
-                       [this] {
-                           if (m_shell)
-                               m_shell->openLibrary(u"updates"_s);
-                       },
-                       {},
-                       [this](const Comic& c) { openNewIssue(c); },
-                       150});
-
-    // Community block.
+// The way to the quotes, the panel of the day, the mood and collection shelves.
+void HomeScreen::buildCommunity() {
     m_quotes = new PillButton(u"Search inside comics — find a line of dialogue"_s);
     m_quotes->setAccessibleName(m_quotes->text());
     connect(m_quotes, &QAbstractButton::clicked, this, [this] {
@@ -359,7 +387,7 @@ HomeScreen::HomeScreen(Api& api, HomeShell* shell, QWidget* parent, ImageCache* 
     quotesLayout->addWidget(m_quotes);
     quotesLayout->addStretch(1);
     m_page->addWidget(quotesHost);
-    m_panel = new HomePanelOfTheDay(shell);
+    m_panel = new HomePanelOfTheDay(m_shell);
     m_panel->setContentsMargins(0, 22, 0, 0);
     m_page->addWidget(m_panel);
     m_moodHost = new QWidget;
@@ -373,28 +401,38 @@ HomeScreen::HomeScreen(Api& api, HomeShell* shell, QWidget* parent, ImageCache* 
     collectionLayout->setContentsMargins(0, 0, 0, 0);
     collectionLayout->setSpacing(0);
     m_page->addWidget(m_collectionHost);
+}
 
-    m_popular = shelf({u"Popular this week"_s,
-                       QString(),
-                       [this] {
-                           if (m_shell)
-                               m_shell->openDiscover(u"popular"_s, 0, QString(), QString());
-                       },
-                       {},
-                       open,
-                       150});
-    m_because = shelf({QString(), QString(), {}, {}, open, 150});
-    m_rated = shelf({u"Top rated"_s,
-                     u"Catalog rating 4.0 or higher"_s,
-                     [this] {
-                         if (m_shell)
-                             m_shell->openDiscover(u"rating"_s, 4, QString(), QString());
-                     },
-                     {},
-                     open,
-                     150});
+void HomeScreen::buildCatalogShelves() {
+    const auto open = [this](const Comic& comic) {
+        if (m_shell)
+            m_shell->openComic(comic);
+    };
 
-    // Latest updates.
+    m_popular = framedShelf({u"Popular this week"_s,
+                             QString(),
+                             [this] {
+                                 if (m_shell)
+                                     m_shell->openDiscover(u"popular"_s, 0, QString(), QString());
+                             },
+                             {},
+                             open,
+                             150},
+                            m_cache, m_page);
+    m_because = framedShelf({QString(), QString(), {}, {}, open, 150}, m_cache, m_page);
+    m_rated = framedShelf({u"Top rated"_s,
+                           u"Catalog rating 4.0 or higher"_s,
+                           [this] {
+                               if (m_shell)
+                                   m_shell->openDiscover(u"rating"_s, 4, QString(), QString());
+                           },
+                           {},
+                           open,
+                           150},
+                          m_cache, m_page);
+}
+
+QWidget* HomeScreen::buildLatest() {
     m_latest = withTop(new QWidget, 26);
     auto* latestColumn = new QVBoxLayout(m_latest);
     latestColumn->setContentsMargins(0, 0, 0, 0);
@@ -408,31 +446,25 @@ HomeScreen::HomeScreen(Api& api, HomeShell* shell, QWidget* parent, ImageCache* 
     m_latestGrid->setHorizontalSpacing(12);
     m_latestGrid->setVerticalSpacing(2);
     latestColumn->addLayout(m_latestGrid);
-    m_page->addWidget(m_latest);
-    m_page->addStretch(1);
+    return m_latest;
+}
 
-    connect(m_model, &HomeModel::changed, this, &HomeScreen::sync);
-    connect(&api, &Api::userChanged, this, &HomeScreen::onUserChanged);
-    connect(&api, &Api::flagsChanged, this, &HomeScreen::sync);
-    connect(&Appearance::instance(), &Appearance::changed, this, &HomeScreen::sync);
-    m_user = api.user() ? jsonInt(*api.user(), "id", 0) : 0;
-    if (shell) {
-        connect(shell, &HomeShell::refreshRequested, this, [this] { m_model->refreshIfStale(); });
-        connect(shell, &HomeShell::tabChanged, this, [this] {
-            if (m_shell && m_shell->homeSelected())
-                m_model->homeSelected();
-        });
-        connect(shell, &HomeShell::scrollTopRequested, this, [this] {
-            if (!m_shell || !m_shell->homeSelected())
-                return;
-            auto* animation = new QPropertyAnimation(m_scroll->verticalScrollBar(), "value", this);
-            animation->setDuration(250);
-            animation->setEndValue(0);
-            animation->setEasingCurve(QEasingCurve::InOutCubic);
-            animation->start(QAbstractAnimation::DeleteWhenStopped);
-        });
-    }
-    sync();
+// What the app asks of the page: a refresh, the tab shown, back to the top.
+void HomeScreen::followShell() {
+    connect(m_shell, &HomeShell::refreshRequested, this, [this] { m_model->refreshIfStale(); });
+    connect(m_shell, &HomeShell::tabChanged, this, [this] {
+        if (m_shell && m_shell->homeSelected())
+            m_model->homeSelected();
+    });
+    connect(m_shell, &HomeShell::scrollTopRequested, this, [this] {
+        if (!m_shell || !m_shell->homeSelected())
+            return;
+        auto* animation = new QPropertyAnimation(m_scroll->verticalScrollBar(), "value", this);
+        animation->setDuration(250);
+        animation->setEndValue(0);
+        animation->setEasingCurve(QEasingCurve::InOutCubic);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    });
 }
 
 HomeScreen::~HomeScreen() = default;

@@ -99,6 +99,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void buildPage();
+    QWidget* buildHeader();
+    QWidget* buildNotice();
+    QWidget* buildHero();
+    QWidget* buildQuickLinks();
+    void buildLibraryShelves();
+    void buildCommunity();
+    void buildCatalogShelves();
+    QWidget* buildLatest();
+    void followShell();
     void sync();
     void syncWidth();
     void syncChips();

@@ -1,33 +1,26 @@
 #pragma once
 
-#include "service/Comic.h"
+#include "service/NavigationShell.h"
 
-#include <QObject>
 #include <QString>
-#include <functional>
 #include <qcoro/qcorotask.h>
 
 namespace ludora {
 
-// What Home asks of the application around it: navigation, the toast, the
-// unread count on the sidebar and the launcher, and what it watches (the
-// refresh counter, the selected tab, the page over Home). The app fills it
-// from its state; tests give one of their own.
-class HomeShell : public QObject {
+// What Home asks of the application around it besides the comic, the
+// reader and the toasts: the other ways out, the unread count on the sidebar
+// and the launcher, and what it watches (the selected tab, the page over
+// Home). The app fills it from its state; tests give one of their own.
+class HomeShell : public NavigationShell {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using NavigationShell::NavigationShell;
 
     // The sidebar's unread count and the launcher badge.
     virtual void setUnreadUpdates(qint64 count) = 0;
-    // An error toast whose "Try again" button runs `retry`.
-    virtual void showRetryToast(const QString& text, std::function<void()> retry) = 0;
     // A random comic's page, or its failure as a toast. Never throws.
     virtual QCoro::Task<> openRandomComic() = 0;
 
-    virtual void openComic(const Comic& comic) = 0;
-    // Does nothing for an issue below 1; the page is raised to at least 1.
-    virtual void openReader(qint64 chapter, qint64 page) = 0;
     // Discover with all five filters replaced.
     virtual void openDiscover(const QString& sort, double minimum, const QString& genre,
                               const QString& status) = 0;
@@ -44,8 +37,6 @@ public:
     virtual bool homeUncovered() const = 0;
 
 Q_SIGNALS:
-    // The refresh counter moved (the reader closed, the Refresh command).
-    void refreshRequested();
     // Another tab was selected, or Home again.
     void tabChanged();
     // Back to the top (the selected Home tab chosen again).

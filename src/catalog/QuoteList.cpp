@@ -7,10 +7,7 @@
 #include "service/JsonReaders.h"
 #include "service/TextFunctions.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QContextMenuEvent>
-#include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -51,129 +48,6 @@ int textWidth(int columnWidth) {
     return std::max(1, columnWidth - 2 * kPadX - kCoverW - kGap);
 }
 
-// --- what screen readers see ---------------------------------------------------
-
-class QuoteRowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    QuoteRowAccessible(QuoteList* list, int index) : m_list(list), m_index(index) {}
-
-    int index() const { return m_index; }
-    QuoteList* list() const { return m_list; }
-
-    bool isValid() const override { return m_list && m_index < m_list->count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override {
-        return m_list ? QAccessible::queryAccessibleInterface(m_list.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-
-    QString text(QAccessible::Text t) const override {
-        if (!isValid())
-            return {};
-        const QuoteLine& q = m_list->line(m_index);
-        if (t == QAccessible::Name)
-            return u"“"_s + shortenedText(q.line, kMaxShownChars) + u"”"_s;
-        if (t == QAccessible::Description)
-            return q.source();
-        return {};
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (!isValid())
-            return {};
-        const QRect r = m_list->itemRect(m_index);
-        return {m_list->mapToGlobal(r.topLeft()), r.size()};
-    }
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        s.focusable = true;
-        s.focused = m_list->hasFocus() && m_list->current() == m_index;
-        if (!m_list->isVisible() || !m_list->shownRect().intersects(m_list->itemRect(m_index))) {
-            s.invisible = true;
-            s.offscreen = true;
-        }
-        return s;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
-    QStringList actionNames() const override { return {pressAction(), setFocusAction(), showMenuAction()}; }
-    void doAction(const QString& name) override {
-        if (!isValid())
-            return;
-        if (name == pressAction()) {
-            m_list->openItem(m_index);
-        } else if (name == setFocusAction()) {
-            m_list->setFocus(Qt::OtherFocusReason);
-            m_list->setCurrent(m_index);
-        } else if (name == showMenuAction()) {
-            m_list->showItemMenu(m_index, m_list->mapToGlobal(m_list->itemRect(m_index).center()));
-        }
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QPointer<QuoteList> m_list;
-    int m_index;
-};
-
-class QuoteListAccessible final : public QAccessibleWidget {
-public:
-    explicit QuoteListAccessible(QuoteList* list) : QAccessibleWidget(list, QAccessible::List) {}
-    QuoteListAccessible(const QuoteListAccessible&) = delete;
-    QuoteListAccessible& operator=(const QuoteListAccessible&) = delete;
-    ~QuoteListAccessible() override {
-        for (QAccessible::Id id : std::as_const(m_items))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    QuoteList* list() const { return static_cast<QuoteList*>(widget()); }
-
-    int childCount() const override { return int(list()->count()); }
-    QAccessibleInterface* child(int i) const override {
-        return i >= 0 && i < list()->count() ? item(i) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        const auto* row = dynamic_cast<const QuoteRowAccessible*>(child);
-        return row && row->list() == list() && row->index() < list()->count() ? row->index() : -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        const int index = list()->indexAt(list()->mapFromGlobal(QPoint(x, y)));
-        return index >= 0 ? item(index) : nullptr;
-    }
-    QAccessibleInterface* focusChild() const override {
-        if (list()->hasFocus() && list()->current() >= 0)
-            return item(list()->current());
-        return QAccessibleWidget::focusChild();
-    }
-    QAccessibleInterface* item(int index) const {
-        if (const auto found = m_items.constFind(index); found != m_items.constEnd())
-            return QAccessible::accessibleInterface(*found);
-        auto* row = new QuoteRowAccessible(list(), index);
-        m_items.insert(index, QAccessible::registerAccessibleInterface(row));
-        return row;
-    }
-
-private:
-    mutable QHash<int, QAccessible::Id> m_items;
-};
-
-QAccessibleInterface* quoteListFactory(const QString&, QObject* object) {
-    if (auto* list = qobject_cast<QuoteList*>(object))
-        return new QuoteListAccessible(list);
-    return nullptr;
-}
-
 } // namespace
 
 // --- one line -----------------------------------------------------------------
@@ -198,11 +72,7 @@ QString QuoteLine::source() const {
 
 QuoteList::QuoteList(QWidget* parent, ImageCache* cache)
     : QWidget(parent), m_covers(new CoverLoader(this, cache)) {
-    static const bool factory = [] {
-        QAccessible::installFactory(&quoteListFactory);
-        return true;
-    }();
-    Q_UNUSED(factory);
+    installPaintedItemsAccessibility();
     setObjectName(u"quoteList"_s);
     setAccessibleName(u"Lines found"_s);
     setMouseTracking(true);
@@ -245,10 +115,7 @@ void QuoteList::setItems(const QList<QJsonObject>& items) {
         m_current = int(m_lines.size()) - 1;
     m_layout = {};
     relayout();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&event);
-    }
+    announceItemsChanged(this);
 }
 
 int QuoteList::columns(int width) {
@@ -499,10 +366,36 @@ void QuoteList::setCurrent(int index) {
             break;
         }
     }
-    if (QAccessible::isActive() && hasFocus()) {
-        QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(index);
-        QAccessible::updateAccessibility(&event);
+    announceFocusedItem(this, index);
+}
+
+// Each line a button named by the line as drawn, its source as the description.
+QString QuoteList::itemName(int index) const {
+    return m_shown[index];
+}
+
+QString QuoteList::itemDescription(int index) const {
+    return m_lines[index].source();
+}
+
+bool QuoteList::itemShown(int index) const {
+    return shownRect().intersects(itemRect(index));
+}
+
+QStringList QuoteList::itemActions(int) const {
+    using A = QAccessibleActionInterface;
+    return {A::pressAction(), A::setFocusAction(), A::showMenuAction()};
+}
+
+void QuoteList::doItemAction(int index, const QString& action) {
+    using A = QAccessibleActionInterface;
+    if (action == A::pressAction()) {
+        openItem(index);
+    } else if (action == A::setFocusAction()) {
+        setFocus(Qt::OtherFocusReason);
+        setCurrent(index);
+    } else if (action == A::showMenuAction()) {
+        showItemMenu(index, mapToGlobal(itemRect(index).center()));
     }
 }
 

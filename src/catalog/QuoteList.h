@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/PaintedItems.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QRect>
@@ -30,7 +32,7 @@ struct QuoteLine {
 // in quotation marks and where it is. Only rows on screen are drawn, so
 // hundreds of lines cost what a screenful does. A click opens the reader
 // at the line's page with its bubble; the menu also copies the line.
-class QuoteList final : public QWidget {
+class QuoteList final : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     static constexpr int kMinColumn = 440;
@@ -57,6 +59,17 @@ public:
     void setCurrent(int index);
     void openItem(int index);
     void showItemMenu(int index, const QPoint& globalPos);
+
+    // PaintedItems.
+    int itemCount() const override { return int(count()); }
+    QString itemName(int index) const override;
+    QString itemDescription(int index) const override;
+    bool itemShown(int index) const override;
+    QRect itemArea(int index) const override { return itemRect(index); }
+    int itemAtPoint(const QPoint& pos) const override { return indexAt(pos); }
+    int focusedItem() const override { return hasFocus() ? m_current : -1; }
+    QStringList itemActions(int index) const override;
+    void doItemAction(int index, const QString& action) override;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -153,6 +153,37 @@ ClubThreadView::ClubThreadView(qint64 clubId, const QString& clubName, const QSt
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
+    buildPage();
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    outer->addWidget(divider);
+
+    outer->addWidget(buildComposer());
+
+    setTabOrder(m_back, m_editor);
+    setTabOrder(m_editor, m_post);
+
+    connect(m_back, &QAbstractButton::clicked, this, [back = std::move(back)] {
+        if (back)
+            back();
+    });
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        m_model->setText(m_editor->toPlainText());
+        // Grows with its text, one to five lines.
+        const int lines = std::clamp(int(m_editor->document()->size().height()), 1, 5);
+        const int lh = QFontMetrics(m_editor->font()).lineSpacing();
+        m_editor->setFixedHeight(lines * lh + 14);
+    });
+    connect(m_post, &QAbstractButton::clicked, m_model, &ClubThreadModel::post);
+    connect(m_model, &ClubThreadModel::changed, this, &ClubThreadView::refresh);
+    connect(&Appearance::instance(), &Appearance::changed, this, &ClubThreadView::refresh);
+    refresh();
+}
+
+// The scrolled page: the title with Back, the spinner, the posts or the empty state.
+void ClubThreadView::buildPage() {
     m_page = new QWidget;
     auto* column = new QVBoxLayout(m_page);
     column->setContentsMargins(28, 8, 28, 20);
@@ -178,12 +209,10 @@ ClubThreadView::ClubThreadView(qint64 clubId, const QString& clubName, const QSt
     column->addStretch(1);
     m_scroll->setWidget(m_page);
     m_page->setAutoFillBackground(true);
+}
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    outer->addWidget(divider);
-
+// The composer under the page: an editor of one to five lines, the spinner and Post.
+QWidget* ClubThreadView::buildComposer() {
     m_composerRow = new QWidget(this);
     m_composerRow->setAutoFillBackground(true);
     auto* composer = new QHBoxLayout(m_composerRow);
@@ -206,26 +235,7 @@ ClubThreadView::ClubThreadView(qint64 clubId, const QString& clubName, const QSt
     m_post->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     composer->addWidget(m_post, 0, Qt::AlignBottom);
     composer->addStretch(0);
-    outer->addWidget(m_composerRow);
-
-    setTabOrder(m_back, m_editor);
-    setTabOrder(m_editor, m_post);
-
-    connect(m_back, &QAbstractButton::clicked, this, [back = std::move(back)] {
-        if (back)
-            back();
-    });
-    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
-        m_model->setText(m_editor->toPlainText());
-        // Grows with its text, one to five lines.
-        const int lines = std::clamp(int(m_editor->document()->size().height()), 1, 5);
-        const int lh = QFontMetrics(m_editor->font()).lineSpacing();
-        m_editor->setFixedHeight(lines * lh + 14);
-    });
-    connect(m_post, &QAbstractButton::clicked, m_model, &ClubThreadModel::post);
-    connect(m_model, &ClubThreadModel::changed, this, &ClubThreadView::refresh);
-    connect(&Appearance::instance(), &Appearance::changed, this, &ClubThreadView::refresh);
-    refresh();
+    return m_composerRow;
 }
 
 bool ClubThreadView::eventFilter(QObject* watched, QEvent* event) {

@@ -74,6 +74,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildPage();
+    QWidget* buildComposer();
     void askRemove();
     void refresh();
 

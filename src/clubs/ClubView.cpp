@@ -170,6 +170,20 @@ ClubView::ClubView(qint64 id, const CommentsShell& shell, QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
+    m_scroll->setWidget(buildPage());
+
+    m_about->setAccessibleName(u"About the comic"_s);
+    connect(m_about, &QAbstractButton::clicked, m_model, &ClubModel::openComic);
+    connect(m_leave, &QAbstractButton::clicked, this, [this] {
+        if (confirmLeave())
+            m_model->leave(m_model->owner());
+    });
+    connect(m_model, &ClubModel::changed, this, &ClubView::refresh);
+    refresh();
+}
+
+// The page in the scroll: the title, the invite card, members and threads, Leave.
+QWidget* ClubView::buildPage() {
     auto* page = new QWidget;
     page->setAutoFillBackground(true);
     const auto paintPage = [page] {
@@ -192,7 +206,26 @@ ClubView::ClubView(qint64 id, const CommentsShell& shell, QWidget* parent)
     m_title->addTrailing(m_about);
     column->addWidget(m_title);
 
-    // The invite card.
+    column->addWidget(buildInviteCard());
+
+    auto* cards = new QWidget(m_column);
+    m_cards = new QBoxLayout(QBoxLayout::TopToBottom, cards);
+    m_cards->setContentsMargins(0, 0, 0, 0);
+    m_cards->setSpacing(16);
+    m_cards->addWidget(m_members, 1, Qt::AlignTop);
+    m_cards->addWidget(m_threads, 1, Qt::AlignTop);
+    column->addWidget(cards);
+
+    auto* leaveRow = new QHBoxLayout;
+    leaveRow->addWidget(m_leave);
+    leaveRow->addStretch(1);
+    column->addLayout(leaveRow);
+    column->addStretch(1);
+    return page;
+}
+
+// The invite card: the code, Share invite and Copy.
+SectionCard* ClubView::buildInviteCard() {
     auto* inviteRow = new QWidget(m_invite);
     auto* row = new QHBoxLayout(inviteRow);
     row->setContentsMargins(0, 0, 0, 0);
@@ -224,33 +257,9 @@ ClubView::ClubView(qint64 id, const CommentsShell& shell, QWidget* parent)
     row->addWidget(share);
     row->addWidget(copy);
     m_invite->addContent(inviteRow);
-    column->addWidget(m_invite);
-
-    auto* cards = new QWidget(m_column);
-    m_cards = new QBoxLayout(QBoxLayout::TopToBottom, cards);
-    m_cards->setContentsMargins(0, 0, 0, 0);
-    m_cards->setSpacing(16);
-    m_cards->addWidget(m_members, 1, Qt::AlignTop);
-    m_cards->addWidget(m_threads, 1, Qt::AlignTop);
-    column->addWidget(cards);
-
-    auto* leaveRow = new QHBoxLayout;
-    leaveRow->addWidget(m_leave);
-    leaveRow->addStretch(1);
-    column->addLayout(leaveRow);
-    column->addStretch(1);
-    m_scroll->setWidget(page);
-
-    m_about->setAccessibleName(u"About the comic"_s);
-    connect(m_about, &QAbstractButton::clicked, m_model, &ClubModel::openComic);
     connect(copy, &QAbstractButton::clicked, this, &ClubView::copyInvite);
     connect(share, &QAbstractButton::clicked, this, [this] { shareInvite(QCursor::pos()); });
-    connect(m_leave, &QAbstractButton::clicked, this, [this] {
-        if (confirmLeave())
-            m_model->leave(m_model->owner());
-    });
-    connect(m_model, &ClubModel::changed, this, &ClubView::refresh);
-    refresh();
+    return m_invite;
 }
 
 void ClubView::reload() {

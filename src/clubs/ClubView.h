@@ -75,6 +75,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QWidget* buildPage();
+    SectionCard* buildInviteCard();
     void refresh();
     void fillClub();
     void placeCards();

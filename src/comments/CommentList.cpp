@@ -8,7 +8,6 @@
 #include "service/TextFunctions.h"
 
 #include <QAbstractScrollArea>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -16,11 +15,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QToolTip>
-#include <QWindow>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -114,7 +111,7 @@ CommentListStyle CommentListStyle::discussion() {
 CommentList::CommentList(CommentListStyle style, QWidget* parent) : QWidget(parent), m_style(style) {
     // Before anything that announces the widget: a screen reader's first
     // look would otherwise keep the plain interface that hides the rows.
-    installCommentListAccessibility();
+    installPaintedItemsAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover, false);
@@ -562,11 +559,7 @@ void CommentList::setCurrentRow(int row) {
     if (row >= 0) {
         update(rowRect(row));
         ensureRowVisible(row);
-        if (QAccessible::isActive() && hasFocus()) {
-            QAccessibleEvent focus(this, QAccessible::Focus);
-            focus.setChild(row);
-            QAccessible::updateAccessibility(&focus);
-        }
+        announceFocusedItem(this, row);
     }
 }
 
@@ -668,233 +661,49 @@ QString CommentList::rowDescription(int row) const {
     return isCovered(row) ? CommentRow::coverText(m_items[row]) : m_items[row].body;
 }
 
-namespace {
-
-CommentList* listOf(QWidget* widget) {
-    return qobject_cast<CommentList*>(widget);
+// A comment: its author and time as the name, its text (or why it is
+// covered) as the description; actions uncover, focus and show its menu.
+QStringList CommentList::itemActions(int row) const {
+    using A = QAccessibleActionInterface;
+    QStringList names{A::setFocusAction(), A::showMenuAction()};
+    if (isCovered(row))
+        names.prepend(A::pressAction());
+    return names;
 }
 
-// A comment's report flag, a button inside its row: "Report comment", or
-// "Reported" and unavailable once sent.
-class CommentReportAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    CommentReportAccessible(CommentList* list, int row, QAccessibleInterface* parentRow)
-        : m_list(list), m_row(row), m_parent(parentRow) {}
-
-    bool isValid() const override { return m_list && m_row < m_list->count() && m_list->canReport(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return m_parent; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text t) const override {
-        if (!isValid() || t != QAccessible::Name)
-            return {};
-        return m_list->isReported(m_row) ? u"Reported"_s : u"Report comment"_s;
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (!isValid())
-            return {};
-        const QRect r = m_list->reportRect(m_row);
-        return {m_list->mapToGlobal(r.topLeft()), r.size()};
-    }
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        s.disabled = m_list->isReported(m_row);
-        if (!m_list->isVisible() || !m_list->visibleRegion().intersects(m_list->rowRect(m_row))) {
-            s.invisible = true;
-            s.offscreen = true;
-        }
-        return s;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
-    QStringList actionNames() const override {
-        return isValid() && !m_list->isReported(m_row) ? QStringList{pressAction()} : QStringList();
-    }
-    void doAction(const QString& name) override {
-        if (isValid() && name == pressAction())
-            m_list->reportRow(m_row);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QPointer<CommentList> m_list;
-    int m_row;
-    QAccessibleInterface* m_parent;
-};
-
-// One comment: its author and time as the name, its text (or why it is
-// covered) as the description; actions uncover, report and show its menu.
-class CommentRowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    CommentRowAccessible(CommentList* list, int row) : m_list(list), m_row(row) {}
-    CommentRowAccessible(const CommentRowAccessible&) = delete;
-    CommentRowAccessible& operator=(const CommentRowAccessible&) = delete;
-    ~CommentRowAccessible() override {
-        if (m_report)
-            QAccessible::deleteAccessibleInterface(m_report);
-    }
-
-    int row() const { return m_row; }
-    CommentList* list() const { return m_list; }
-
-    bool isValid() const override { return m_list && m_row < m_list->count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override {
-        return m_list ? QAccessible::queryAccessibleInterface(m_list) : nullptr;
-    }
-    // The report flag is the row's one child, where it is shown.
-    QAccessibleInterface* child(int index) const override {
-        if (index != 0 || childCount() == 0)
-            return nullptr;
-        if (!m_report) {
-            auto* report =
-                new CommentReportAccessible(m_list, m_row, const_cast<CommentRowAccessible*>(this));
-            m_report = QAccessible::registerAccessibleInterface(report);
-        }
-        return QAccessible::accessibleInterface(m_report);
-    }
-    int childCount() const override { return isValid() && m_list->canReport() ? 1 : 0; }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        return m_report && child && child == QAccessible::accessibleInterface(m_report) ? 0 : -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        QAccessibleInterface* report = child(0);
-        return report && report->rect().contains(x, y) ? report : nullptr;
-    }
-    QString text(QAccessible::Text t) const override {
-        if (!isValid())
-            return {};
-        if (t == QAccessible::Name)
-            return m_list->rowName(m_row);
-        if (t == QAccessible::Description)
-            return m_list->rowDescription(m_row);
-        return {};
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (!isValid())
-            return {};
-        const QRect r = m_list->rowRect(m_row);
-        return {m_list->mapToGlobal(r.topLeft()), r.size()};
-    }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        s.focusable = true;
-        s.focused = m_list->hasFocus() && m_list->currentRow() == m_row;
-        if (!m_list->isVisible() || !m_list->visibleRegion().intersects(m_list->rowRect(m_row))) {
-            s.invisible = true;
-            s.offscreen = true;
-        }
-        return s;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
-    QStringList actionNames() const override {
-        QStringList names{setFocusAction(), showMenuAction()};
-        if (isValid() && m_list->isCovered(m_row))
-            names.prepend(pressAction());
-        return names;
-    }
-    void doAction(const QString& name) override {
-        if (!isValid())
-            return;
-        if (name == pressAction())
-            m_list->uncover(m_row);
-        else if (name == setFocusAction())
-            m_list->setCurrentRow(m_row);
-        else if (name == showMenuAction())
-            m_list->showMenu(m_row, m_list->mapToGlobal(m_list->rowRect(m_row).center()));
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QPointer<CommentList> m_list;
-    int m_row;
-    mutable QAccessible::Id m_report = 0;
-};
-
-class CommentListAccessible final : public QAccessibleWidget {
-public:
-    explicit CommentListAccessible(CommentList* list) : QAccessibleWidget(list, QAccessible::List) {}
-    CommentListAccessible(const CommentListAccessible&) = delete;
-    CommentListAccessible& operator=(const CommentListAccessible&) = delete;
-    ~CommentListAccessible() override {
-        for (QAccessible::Id id : std::as_const(m_rows))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    int childCount() const override {
-        const CommentList* list = listOf(widget());
-        return list ? list->count() : 0;
-    }
-    QAccessibleInterface* child(int i) const override {
-        const CommentList* list = listOf(widget());
-        return list && i >= 0 && i < list->count() ? row(i) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        const auto* entry = dynamic_cast<const CommentRowAccessible*>(child);
-        return entry && entry->list() == widget() && entry->isValid() ? entry->row() : -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        CommentList* list = listOf(widget());
-        if (!list)
-            return nullptr;
-        const int at = list->rowAt(list->mapFromGlobal(QPoint(x, y)));
-        return at >= 0 ? row(at) : nullptr;
-    }
-    QAccessibleInterface* focusChild() const override {
-        const CommentList* list = listOf(widget());
-        if (list && list->hasFocus() && list->currentRow() >= 0)
-            return row(list->currentRow());
-        return QAccessibleWidget::focusChild();
-    }
-
-    QAccessibleInterface* row(int index) const {
-        if (const auto found = m_rows.constFind(index); found != m_rows.constEnd())
-            return QAccessible::accessibleInterface(*found);
-        auto* entry = new CommentRowAccessible(listOf(widget()), index);
-        m_rows.insert(index, QAccessible::registerAccessibleInterface(entry));
-        return entry;
-    }
-
-private:
-    mutable QHash<int, QAccessible::Id> m_rows;
-};
-
-QAccessibleInterface* commentListFactory(const QString&, QObject* object) {
-    if (auto* list = qobject_cast<CommentList*>(object))
-        return new CommentListAccessible(list);
-    return nullptr;
+void CommentList::doItemAction(int row, const QString& action) {
+    using A = QAccessibleActionInterface;
+    if (action == A::pressAction())
+        uncover(row);
+    else if (action == A::setFocusAction())
+        setCurrentRow(row);
+    else if (action == A::showMenuAction())
+        showMenu(row, mapToGlobal(rowRect(row).center()));
 }
 
-} // namespace
+// The report flag, a button inside its row while reporting is offered:
+// "Report comment", or "Reported" and unavailable once sent.
+int CommentList::partCount(int) const {
+    return canReport() ? 1 : 0;
+}
 
-void installCommentListAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&commentListFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+QString CommentList::partName(int row, int) const {
+    return isReported(row) ? u"Reported"_s : u"Report comment"_s;
+}
+
+QAccessible::State CommentList::partState(int row, int) const {
+    QAccessible::State s;
+    s.disabled = isReported(row);
+    return s;
+}
+
+QStringList CommentList::partActions(int row, int) const {
+    return isReported(row) ? QStringList() : QStringList{QAccessibleActionInterface::pressAction()};
+}
+
+void CommentList::doPartAction(int row, int, const QString& action) {
+    if (action == QAccessibleActionInterface::pressAction())
+        reportRow(row);
 }
 
 } // namespace ludora

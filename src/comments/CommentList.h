@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/PaintedItems.h"
 #include "service/CommentItem.h"
 
 #include <QList>
@@ -35,7 +36,7 @@ struct CommentListStyle {
 // reader are covered until clicked. Only the rows in the exposed part are
 // drawn, and heights are kept per width, so a long discussion scrolls as
 // fast as a short one. Texts are drawn as they are, never as markup.
-class CommentList final : public QWidget {
+class CommentList final : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     explicit CommentList(CommentListStyle style, QWidget* parent = nullptr);
@@ -74,6 +75,24 @@ public:
     void copyRow(int row);
     void reportRow(int row);
     void showMenu(int row, const QPoint& globalPos);
+
+    // PaintedItems: each comment a list item, its report flag a part of it.
+    int itemCount() const override { return count(); }
+    QString itemName(int row) const override { return rowName(row); }
+    QString itemDescription(int row) const override { return rowDescription(row); }
+    QAccessible::Role itemRole(int) const override { return QAccessible::ListItem; }
+    bool itemShown(int row) const override { return visibleRegion().intersects(rowRect(row)); }
+    QRect itemArea(int row) const override { return rowRect(row); }
+    int itemAtPoint(const QPoint& pos) const override { return rowAt(pos); }
+    int focusedItem() const override { return hasFocus() ? m_current : -1; }
+    QStringList itemActions(int row) const override;
+    void doItemAction(int row, const QString& action) override;
+    int partCount(int row) const override;
+    QString partName(int row, int part) const override;
+    QAccessible::State partState(int row, int part) const override;
+    QRect partArea(int row, int) const override { return reportRect(row); }
+    QStringList partActions(int row, int part) const override;
+    void doPartAction(int row, int part, const QString& action) override;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -135,8 +154,5 @@ private:
     static constexpr size_t kKeptLayouts = 96;
     mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> m_layouts;
 };
-
-// Makes the painted comment lists known to screen readers; once is enough.
-void installCommentListAccessibility();
 
 } // namespace ludora

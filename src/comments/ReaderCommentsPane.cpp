@@ -9,10 +9,10 @@
 #include "components/Palette.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
-#include "reader/views/chrome/ReaderChromeButton.h"
 #include "service/Api.h"
 #include "service/JsonReaders.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -51,6 +51,13 @@ TextLabel* paneLabel(const QString& text, const QFont& font, const QColor& color
     return label;
 }
 
+// The close button made by the pane's owner, a child of the pane from the
+// start so that it keeps its place among the pane's children.
+QAbstractButton* adopted(QAbstractButton* button, QWidget* parent) {
+    button->setParent(parent);
+    return button;
+}
+
 // A row that centres one widget with some room above and below.
 QWidget* centred(QWidget* child, int above, int below, QWidget* parent) {
     auto* row = new QWidget(parent);
@@ -64,13 +71,14 @@ QWidget* centred(QWidget* child, int above, int below, QWidget* parent) {
 
 } // namespace
 
-ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsShell* shell, QWidget* parent)
+ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, QAbstractButton* close,
+                                       const CommentsShell* shell, QWidget* parent)
     : QWidget(parent), m_comments(&comments), m_shell(shell ? *shell : CommentsShell::shared()),
       m_title(paneLabel(QString(), Palette::font(16, QFont::DemiBold), kTitle, this)),
       m_subtitle(paneLabel(QString(), Palette::font(12), kSecondary, this)),
       m_whole(
           new LinkButton(u"Show the whole discussion"_s, Palette::font(12, QFont::DemiBold), kAccent, this)),
-      m_close(new ReaderChromeButton(this)), m_scroll(new QScrollArea(this)),
+      m_close(adopted(close, this)), m_scroll(new QScrollArea(this)),
       m_list(new CommentList(CommentListStyle::pane())), m_spinner(new Spinner(16)),
       m_empty(paneLabel(QString(), Palette::font(13), kSecondary, nullptr)),
       m_more(new PillButton(u"Show more"_s, PillButtonStyle{false, true, true})),
@@ -90,7 +98,26 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsS
     column->setContentsMargins(1, 0, 0, 0); // the leading line
     column->setSpacing(0);
 
-    // Header.
+    column->addLayout(buildHeader());
+    column->addWidget(hairline(this));
+    column->addWidget(buildList(), 1);
+    column->addWidget(hairline(this));
+    column->addWidget(buildComposer());
+
+    setTabOrder(m_whole, m_close);
+    setTabOrder(m_close, m_list);
+    setTabOrder(m_list, m_more);
+    setTabOrder(m_more, m_editor);
+    setTabOrder(m_editor, m_spoiler);
+    setTabOrder(m_spoiler, m_post);
+    setTabOrder(m_post, m_signIn);
+
+    connectControls();
+    refresh();
+}
+
+// The scope's title and subtitle, the way back to the whole discussion, the close button.
+QLayout* ReaderCommentsPane::buildHeader() {
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 14, 16, 10);
     header->setSpacing(8);
@@ -103,14 +130,11 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsS
     texts->addWidget(m_whole, 0, Qt::AlignLeft);
     header->addLayout(texts, 1);
     header->addWidget(m_close, 0, Qt::AlignTop);
-    // The reader's own close button, as the end card and the settings panel have.
-    m_close->setStyle({26, false});
-    m_close->setSymbol(u"xmark"_s);
-    m_close->setHelp(u"Hide comments (C)"_s);
-    column->addLayout(header);
-    column->addWidget(hairline(this));
+    return header;
+}
 
-    // The list.
+// The comments, the spinner, the empty text and "Show more", in one scroll.
+QWidget* ReaderCommentsPane::buildList() {
     auto* content = new QWidget;
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(14, 8, 14, 8);
@@ -136,10 +160,11 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsS
     fill.setColor(QPalette::Window, kBackground);
     content->setPalette(fill);
     content->setAutoFillBackground(true);
-    column->addWidget(m_scroll, 1);
-    column->addWidget(hairline(this));
+    return m_scroll;
+}
 
-    // The composer.
+// The editor with the spoiler box and Post, or the way to sign in, and a note.
+QWidget* ReaderCommentsPane::buildComposer() {
     CommentEditor::Look look;
     look.fill = kField;
     look.line = kLine;
@@ -165,16 +190,10 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsS
     composer->addWidget(m_signIn);
     m_note->setParent(m_composer);
     composer->addWidget(m_note);
-    column->addWidget(m_composer);
+    return m_composer;
+}
 
-    setTabOrder(m_whole, m_close);
-    setTabOrder(m_close, m_list);
-    setTabOrder(m_list, m_more);
-    setTabOrder(m_more, m_editor);
-    setTabOrder(m_editor, m_spoiler);
-    setTabOrder(m_spoiler, m_post);
-    setTabOrder(m_post, m_signIn);
-
+void ReaderCommentsPane::connectControls() {
     connect(m_whole, &QAbstractButton::clicked, this, [this] {
         if (m_comments)
             m_comments->reset();
@@ -193,10 +212,9 @@ ReaderCommentsPane::ReaderCommentsPane(ReaderComments& comments, const CommentsS
     connect(m_editor, &CommentEditor::submitted, this, &ReaderCommentsPane::postComment);
     connect(m_post, &QAbstractButton::clicked, this, &ReaderCommentsPane::postComment);
     connect(m_signIn, &QAbstractButton::clicked, this, [this] { m_shell.signIn(); });
-    connect(&comments, &ReaderComments::changed, this, &ReaderCommentsPane::refresh);
+    connect(m_comments, &ReaderComments::changed, this, &ReaderCommentsPane::refresh);
     connect(&m_shell.client(), &Api::userChanged, this, &ReaderCommentsPane::refresh);
     connect(&m_shell.client(), &Api::flagsChanged, this, &ReaderCommentsPane::refresh);
-    refresh();
 }
 
 bool ReaderCommentsPane::showsEmptyText() const {

@@ -8,7 +8,9 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+class QAbstractButton;
 class QCheckBox;
+class QLayout;
 class QScrollArea;
 
 namespace ludora {
@@ -17,7 +19,6 @@ class CommentEditor;
 class CommentList;
 class LinkButton;
 class PillButton;
-class ReaderChromeButton;
 class Spinner;
 class TextLabel;
 
@@ -25,13 +26,15 @@ class TextLabel;
 // one page or one panel: a header with the scope and a close button, the
 // list, and the composer (or the way to sign in). Dark in both appearances.
 // It reads the issue from its comments model and is told the page the
-// reader shows; the reader acts on its signals.
+// reader shows; the reader acts on its signals and gives it the close button
+// in its own look.
 class ReaderCommentsPane final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 340;
 
-    ReaderCommentsPane(ReaderComments& comments, const CommentsShell* shell = nullptr,
+    // The pane takes `close` into its header and emits closeRequested when it is clicked.
+    ReaderCommentsPane(ReaderComments& comments, QAbstractButton* close, const CommentsShell* shell = nullptr,
                        QWidget* parent = nullptr);
 
     // The page the reader shows (from 1); a post in the whole-issue scope names it.
@@ -46,7 +49,7 @@ public:
     TextLabel* titleLabel() const { return m_title; }
     TextLabel* subtitleLabel() const { return m_subtitle; }
     LinkButton* wholeDiscussionButton() const { return m_whole; }
-    ReaderChromeButton* closeButton() const { return m_close; }
+    QAbstractButton* closeButton() const { return m_close; }
     CommentList* list() const { return m_list; }
     QScrollArea* scrollArea() const { return m_scroll; }
     Spinner* spinner() const { return m_spinner; }
@@ -76,6 +79,10 @@ protected:
 private:
     static QCoro::Task<> postTask(QPointer<ReaderCommentsPane> self, QPointer<ReaderComments> comments,
                                   QString draft, bool spoiler, int page);
+    QLayout* buildHeader();
+    QWidget* buildList();
+    QWidget* buildComposer();
+    void connectControls();
     void refresh();
     void updatePostButton();
 
@@ -86,7 +93,7 @@ private:
     TextLabel* m_title;
     TextLabel* m_subtitle;
     LinkButton* m_whole;
-    ReaderChromeButton* m_close;
+    QAbstractButton* m_close;
     QScrollArea* m_scroll;
     CommentList* m_list;
     Spinner* m_spinner;

@@ -66,6 +66,23 @@ ReportCommentSheet::ReportCommentSheet(Kind kind, const CommentItem& comment, st
     stack->setSpacing(14);
     stack->setSizeConstraint(QLayout::SetFixedSize);
 
+    stack->addLayout(buildHeader(comment, discussion));
+    stack->addLayout(buildReasons(discussion));
+    stack->addLayout(buildDetails(discussion));
+
+    m_error->setMaxLines(0);
+    m_error->setFixedWidth(kInner);
+    stack->addWidget(m_error);
+
+    stack->addLayout(buildButtons(discussion));
+
+    connectControls();
+    applyRadioLook();
+    refresh();
+}
+
+// The title over the comment's author (the discussion) or its words (the reader).
+QLayout* ReportCommentSheet::buildHeader(const CommentItem& comment, bool discussion) {
     auto* header = new QVBoxLayout;
     header->setSpacing(3);
     auto* title =
@@ -83,8 +100,10 @@ ReportCommentSheet::ReportCommentSheet(Kind kind, const CommentItem& comment, st
     }
     m_second->setFixedWidth(kInner);
     header->addWidget(m_second);
-    stack->addLayout(header);
+    return header;
+}
 
+QLayout* ReportCommentSheet::buildReasons(bool discussion) {
     auto* reasons = new QVBoxLayout;
     reasons->setSpacing(6);
     auto* what = heading(u"What’s wrong?"_s, this);
@@ -103,8 +122,10 @@ ReportCommentSheet::ReportCommentSheet(Kind kind, const CommentItem& comment, st
         m_reasons.append(button);
         reasons->addWidget(button);
     }
-    stack->addLayout(reasons);
+    return reasons;
+}
 
+QLayout* ReportCommentSheet::buildDetails(bool discussion) {
     auto* details = new QVBoxLayout;
     details->setSpacing(6);
     details->addWidget(heading(u"Details (optional)"_s, this));
@@ -113,12 +134,10 @@ ReportCommentSheet::ReportCommentSheet(Kind kind, const CommentItem& comment, st
     m_details->field()->setAccessibleName(u"Details (optional)"_s);
     m_details->setFixedWidth(kInner);
     details->addWidget(m_details);
-    stack->addLayout(details);
+    return details;
+}
 
-    m_error->setMaxLines(0);
-    m_error->setFixedWidth(kInner);
-    stack->addWidget(m_error);
-
+QLayout* ReportCommentSheet::buildButtons(bool discussion) {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     if (discussion) {
@@ -128,8 +147,10 @@ ReportCommentSheet::ReportCommentSheet(Kind kind, const CommentItem& comment, st
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_send);
-    stack->addLayout(buttons);
+    return buttons;
+}
 
+void ReportCommentSheet::connectControls() {
     connect(m_group, &QButtonGroup::buttonToggled, this, [this](QAbstractButton* button, bool on) {
         if (on)
             m_model->setReason(button == m_choose ? QString() : button->text());
@@ -150,8 +171,6 @@ ReportCommentSheet::ReportCommentSheet(Kind kind, const CommentItem& comment, st
         m_details->setLook(detailsLook());
         applyRadioLook();
     });
-    applyRadioLook();
-    refresh();
 }
 
 ReportCommentSheet* ReportCommentSheet::present(Kind kind, const CommentItem& comment,

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QButtonGroup;
+class QLayout;
 class QRadioButton;
 
 namespace ludora {
@@ -48,6 +49,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QLayout* buildHeader(const CommentItem& comment, bool discussion);
+    QLayout* buildReasons(bool discussion);
+    QLayout* buildDetails(bool discussion);
+    QLayout* buildButtons(bool discussion);
+    void connectControls();
     void refresh();
     void applyRadioLook();
 

@@ -36,7 +36,8 @@ ComicGrid::Columns ComicGrid::columns(qreal width) {
 
 ComicGrid::ComicGrid(QWidget* parent, ImageCache* cache)
     : QAbstractScrollArea(parent), m_model(new ComicGridModel(this, cache)),
-      m_delegate(new ComicGridDelegate(this)), m_lifts(new HoverLiftSet(this)) {
+      m_delegate(new ComicGridDelegate(this)), m_lifts(new HoverLiftSet(this)),
+      m_focus(*this, *this, [this](int index) { ensureVisible(index); }) {
     setUpComicViewport(this, m_model, m_lifts);
     m_model->setShownRows([view = QPointer<ComicGrid>(this)] {
         return view && view->isVisible() ? view->visibleRange() : std::pair{0, -1};
@@ -58,7 +59,7 @@ ComicGrid::ComicGrid(QWidget* parent, ImageCache* cache)
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_lifts->reset();
         m_hover = m_pressed = -1;
-        m_current = std::min(m_current, m_model->count() - 1);
+        m_focus.itemsReset();
         m_seen = {0, -1}; // every item on screen now comes into view
         updateFocusPolicy();
         relayout();
@@ -345,7 +346,7 @@ void ComicGrid::paintEvent(QPaintEvent* event) {
         state.lift = m_list ? 0 : m_lifts->progress(i);
         state.hover = m_list && i == m_hover;
         state.pressed = i == m_pressed && i == m_hover;
-        state.focused = hasFocus() && m_keyboardFocus && i == m_current;
+        state.focused = m_focus.ringOn(i);
         m_delegate->paintItem(&p, QRectF(r), *m_model, i, state, dpr);
     }
     repaintWhileFading(*m_model, viewport());
@@ -392,9 +393,7 @@ void ComicGrid::mouseMoveEvent(QMouseEvent* event) {
 void ComicGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         m_pressed = indexAt(event->position().toPoint());
-        m_keyboardFocus = false;
-        if (m_pressed >= 0)
-            m_current = m_pressed;
+        m_focus.pressed(m_pressed);
         viewport()->update();
         event->accept();
         return;
@@ -424,8 +423,8 @@ void ComicGrid::contextMenuEvent(QContextMenuEvent* event) {
     int index = -1;
     if (event->reason() == QContextMenuEvent::Mouse) {
         index = indexAt(event->pos());
-    } else if (m_current >= 0) {
-        index = m_current;
+    } else if (m_focus.current() >= 0) {
+        index = m_focus.current();
     }
     if (index < 0) {
         event->ignore();
@@ -448,32 +447,12 @@ QRect ComicGrid::itemViewportRect(int index) const {
     return itemRect(index).translated(0, -verticalScrollBar()->value());
 }
 
-int ComicGrid::focusedItem() const {
-    return hasFocus() && m_current < m_model->count() ? m_current : -1;
-}
-
-void ComicGrid::focusItem(int index) {
-    setFocus(Qt::OtherFocusReason);
-    setCurrent(index);
-}
-
 QList<QWidget*> ComicGrid::widgetsBefore() const {
     return m_header ? QList<QWidget*>{m_header.data()} : QList<QWidget*>{};
 }
 
 QList<QWidget*> ComicGrid::widgetsAfter() const {
     return m_footer ? QList<QWidget*>{m_footer.data()} : QList<QWidget*>{};
-}
-
-void ComicGrid::setCurrent(int index) {
-    const int c = m_model->count();
-    if (c == 0)
-        return;
-    m_current = std::clamp(index, 0, c - 1);
-    m_keyboardFocus = true;
-    ensureVisible(m_current);
-    viewport()->update();
-    announceFocusedItem(this, m_current);
 }
 
 void ComicGrid::ensureVisible(int index) {
@@ -486,76 +465,23 @@ void ComicGrid::ensureVisible(int index) {
 }
 
 void ComicGrid::keyPressEvent(QKeyEvent* event) {
-    const int c = m_model->count();
-    const int perLine = m_list ? 1 : m_columns.count;
-    const int current = m_current < 0 ? 0 : m_current;
-    switch (event->key()) {
-    case Qt::Key_Right:
-        if (!m_list) {
-            setCurrent(m_current < 0 ? 0 : current + 1);
-            return;
-        }
-        break;
-    case Qt::Key_Left:
-        if (!m_list) {
-            setCurrent(m_current < 0 ? 0 : current - 1);
-            return;
-        }
-        break;
-    case Qt::Key_Down:
-        if (c > 0) {
-            setCurrent(m_current < 0 ? 0 : current + perLine);
-            return;
-        }
-        break;
-    case Qt::Key_Up:
-        if (c > 0 && m_current > 0) {
-            setCurrent(current - perLine);
-            return;
-        }
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (m_current >= 0) {
-            activate(m_current);
-            return;
-        }
-        break;
-    case Qt::Key_Home:
-        if (event->modifiers() & Qt::ControlModifier) {
-            setCurrent(0);
-            return;
-        }
-        break;
-    case Qt::Key_End:
-        if (event->modifiers() & Qt::ControlModifier) {
-            setCurrent(c - 1);
-            return;
-        }
-        break;
-    default:
-        break;
+    if (m_focus.keyPress(event, m_list ? 0 : 1, m_list ? 1 : m_columns.count))
+        return;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (ctrl && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        m_focus.setCurrent(event->key() == Qt::Key_Home ? 0 : m_model->count() - 1);
+        return;
     }
     QAbstractScrollArea::keyPressEvent(event);
 }
 
 void ComicGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-        reason == Qt::ShortcutFocusReason) {
-        // Coming from the keyboard, the ring starts on the first item in view.
-        m_keyboardFocus = true;
-        if (m_current < 0 || m_current >= m_model->count())
-            m_current = m_model->count() > 0 ? std::max(0, visibleRange().first) : -1;
-    }
-    viewport()->update();
-    announceFocusedItem(this, m_current);
+    m_focus.focusIn(event);
 }
 
 void ComicGrid::focusOutEvent(QFocusEvent* event) {
-    viewport()->update();
+    m_focus.focusOut();
     QAbstractScrollArea::focusOutEvent(event);
 }
 

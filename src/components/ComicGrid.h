@@ -3,6 +3,7 @@
 #include "components/ComicGridDelegate.h"
 #include "components/ComicGridModel.h"
 #include "components/ComicViewAccessible.h"
+#include "components/ComicViewFocus.h"
 #include "components/KeyboardNavigation.h"
 
 #include <QAbstractScrollArea>
@@ -83,9 +84,9 @@ public:
 
     const ComicGridModel& comicModel() const override { return *m_model; }
     QRect itemViewportRect(int index) const override;
-    int focusedItem() const override;
+    int focusedItem() const override { return m_focus.focused(); }
     void openItem(int index) override { activate(index); }
-    void focusItem(int index) override;
+    void focusItem(int index) override { m_focus.focusItem(index); }
     void showItemMenu(int index) override;
     QList<QWidget*> widgetsBefore() const override;
     QList<QWidget*> widgetsAfter() const override;
@@ -126,7 +127,6 @@ private:
     void checkPaging();
     void activate(int index);
     void setHoverIndex(int index);
-    void setCurrent(int index);
     void ensureVisible(int index);
     int widgetHeight(QWidget* widget, int width) const;
     int itemHeight() const;
@@ -150,8 +150,7 @@ private:
 
     int m_hover = -1;
     int m_pressed = -1;
-    int m_current = -1;
-    bool m_keyboardFocus = false;
+    ComicViewFocus m_focus;
     bool m_checkQueued = false;
     std::pair<int, int> m_seen{0, -1}; // the range on screen at the last check
     QPropertyAnimation* m_scrollAnimation = nullptr;

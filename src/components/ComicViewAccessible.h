@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QList>
+#include "components/PaintedItems.h"
+
 #include <QRect>
 #include <utility>
 
-class QAbstractScrollArea;
 class QPoint;
-class QWidget;
 
 namespace ludora {
 
@@ -16,7 +15,7 @@ class ComicGridModel;
 // assistive technology: which items are on screen and where, which one has
 // the focus, and how to open, focus or offer the menu of one. Screen readers
 // see each item on screen as a button.
-class PaintedComicView {
+class PaintedComicView : public PaintedItems {
 public:
     virtual const ComicGridModel& comicModel() const = 0;
     // The first and last item on screen; first > last when none is.
@@ -25,14 +24,22 @@ public:
     virtual int indexAt(const QPoint& viewportPos) const = 0;
     // Where item `index` is, in viewport coordinates.
     virtual QRect itemViewportRect(int index) const = 0;
-    // The item the keyboard acts on while the view has the focus, else -1.
-    virtual int focusedItem() const = 0;
     virtual void openItem(int index) = 0;
     virtual void focusItem(int index) = 0;
     virtual void showItemMenu(int index) = 0;
-    // Widgets shown before and after the items (a header, the arrows).
-    virtual QList<QWidget*> widgetsBefore() const { return {}; }
-    virtual QList<QWidget*> widgetsAfter() const { return {}; }
+
+    // PaintedItems: the items on screen, named by the model's accessible texts.
+    int itemCount() const final;
+    QString itemName(int index) const final;
+    QString itemDescription(int index) const final;
+    bool itemShown(int index) const final;
+    QRect itemArea(int index) const final { return itemViewportRect(index); }
+    int itemAtPoint(const QPoint& pos) const final { return indexAt(pos); }
+    QStringList itemActions(int index) const final;
+    void doItemAction(int index, const QString& action) final;
+    int childItemCount() const final;
+    int childItem(int position) const final { return visibleRange().first + position; }
+    int childPosition(int index) const final;
 
 protected:
     PaintedComicView() = default;
@@ -40,13 +47,5 @@ protected:
     PaintedComicView& operator=(const PaintedComicView&) = default;
     ~PaintedComicView() = default;
 };
-
-// Makes the painted views known to Qt's accessibility; once is enough.
-void installComicViewAccessibility();
-
-// Tells a screen reader that item `index` of `view` has the focus now.
-void announceFocusedItem(QAbstractScrollArea* view, int index);
-// Tells it that the items on screen changed (scrolled, new items).
-void announceItemsChanged(QAbstractScrollArea* view);
 
 } // namespace ludora

@@ -26,7 +26,7 @@ void setUpComicButton(QAbstractButton* button) {
 }
 
 void setUpComicViewport(QAbstractScrollArea* area, ComicGridModel* model, HoverLiftSet* lifts) {
-    installComicViewAccessibility();
+    installPaintedItemsAccessibility();
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QWidget* viewport = area->viewport();

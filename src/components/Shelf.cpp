@@ -153,7 +153,8 @@ ShelfStrip::ShelfStrip(ComicGridModel* model, QWidget* parent)
     : QAbstractScrollArea(parent), m_model(model), m_delegate(new ComicGridDelegate(this)),
       m_lifts(new HoverLiftSet(this)), m_left(new ShelfArrow(false, this)),
       m_right(new ShelfArrow(true, this)),
-      m_scroll(new QPropertyAnimation(horizontalScrollBar(), "value", this)) {
+      m_scroll(new QPropertyAnimation(horizontalScrollBar(), "value", this)),
+      m_focus(*this, *this, [this](int index) { reveal(index); }) {
     setUpComicViewport(this, m_model, m_lifts);
     m_model->setShownRows([view = QPointer<ShelfStrip>(this)] {
         return view && view->isVisible() ? view->visibleRange() : std::pair{0, -1};
@@ -175,7 +176,7 @@ ShelfStrip::ShelfStrip(ComicGridModel* model, QWidget* parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_lifts->reset();
         m_hoverIndex = m_pressed = -1;
-        m_current = std::min(m_current, m_model->count() - 1);
+        m_focus.itemsReset();
         relayout();
         announceItemsChanged(this);
     });
@@ -385,7 +386,7 @@ void ShelfStrip::paintEvent(QPaintEvent*) {
         state.lift = m_lifts->progress(i);
         state.pressed = i == m_pressed && i == m_hoverIndex;
         state.maxHeight = r.height();
-        state.focused = hasFocus() && m_keyboardFocus && i == m_current;
+        state.focused = m_focus.ringOn(i);
         m_delegate->paintItem(&p, QRectF(r), *m_model, i, state, dpr);
     }
     repaintWhileFading(*m_model, viewport());
@@ -404,9 +405,7 @@ void ShelfStrip::mouseMoveEvent(QMouseEvent* event) {
 void ShelfStrip::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         m_pressed = indexAt(event->position().toPoint());
-        m_keyboardFocus = false;
-        if (m_pressed >= 0)
-            m_current = m_pressed;
+        m_focus.pressed(m_pressed);
         viewport()->update();
         event->accept();
         return;
@@ -445,7 +444,7 @@ void ShelfStrip::wheelEvent(QWheelEvent* event) {
 
 void ShelfStrip::contextMenuEvent(QContextMenuEvent* event) {
     const bool mouse = event->reason() == QContextMenuEvent::Mouse;
-    const int index = mouse ? indexAt(event->pos()) : m_current;
+    const int index = mouse ? indexAt(event->pos()) : m_focus.current();
     if (index < 0 || index >= m_model->count()) {
         event->ignore();
         return;
@@ -461,18 +460,9 @@ QRect ShelfStrip::itemViewportRect(int index) const {
     return cardRect(index).translated(-horizontalScrollBar()->value(), 0);
 }
 
-int ShelfStrip::focusedItem() const {
-    return hasFocus() && m_current < m_model->count() ? m_current : -1;
-}
-
 void ShelfStrip::openItem(int index) {
     if (index >= 0 && index < m_model->count())
         openComic(m_tap, m_model->comic(index));
-}
-
-void ShelfStrip::focusItem(int index) {
-    setFocus(Qt::OtherFocusReason);
-    setCurrent(index);
 }
 
 void ShelfStrip::showItemMenu(int index) {
@@ -481,67 +471,30 @@ void ShelfStrip::showItemMenu(int index) {
     ComicMenu::popup(m_model->comic(index), viewport()->mapToGlobal(itemViewportRect(index).center()), this);
 }
 
-void ShelfStrip::setCurrent(int index) {
-    const int c = m_model->count();
-    if (c == 0)
-        return;
-    m_current = std::clamp(index, 0, c - 1);
-    m_keyboardFocus = true;
-    // Just far enough to show the whole card; at once, so that cards coming
-    // in from the left pull `first` back as a hand scroll does.
-    const QRect card = cardRect(m_current);
+// Just far enough to show the whole card; at once, so that cards coming in
+// from the left pull `first` back as a hand scroll does.
+void ShelfStrip::reveal(int index) {
+    const QRect card = cardRect(index);
     QScrollBar* bar = horizontalScrollBar();
     m_scroll->stop();
     if (card.left() < bar->value())
         bar->setValue(card.left());
     else if (card.right() + 1 > bar->value() + viewport()->width())
         bar->setValue(card.right() + 1 - viewport()->width());
-    viewport()->update();
-    announceFocusedItem(this, m_current);
 }
 
 void ShelfStrip::keyPressEvent(QKeyEvent* event) {
-    const int c = m_model->count();
-    const int start = std::max(0, visibleRange().first);
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        if (c > 0) {
-            const int step = event->key() == Qt::Key_Right ? 1 : -1;
-            setCurrent(m_current < 0 ? start : m_current + step);
-            return;
-        }
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (m_current >= 0 && m_current < c) {
-            openItem(m_current);
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    QAbstractScrollArea::keyPressEvent(event);
+    if (!m_focus.keyPress(event, 1, 0, std::max(0, visibleRange().first)))
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 void ShelfStrip::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-        reason == Qt::ShortcutFocusReason) {
-        // Coming from the keyboard, the ring starts on the first card in view.
-        m_keyboardFocus = true;
-        if (m_current < 0 || m_current >= m_model->count())
-            m_current = m_model->count() > 0 ? std::max(0, visibleRange().first) : -1;
-    }
-    viewport()->update();
-    announceFocusedItem(this, m_current);
+    m_focus.focusIn(event);
 }
 
 void ShelfStrip::focusOutEvent(QFocusEvent* event) {
-    viewport()->update();
+    m_focus.focusOut();
     QAbstractScrollArea::focusOutEvent(event);
 }
 

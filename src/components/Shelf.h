@@ -2,6 +2,7 @@
 
 #include "components/ComicGridModel.h"
 #include "components/ComicViewAccessible.h"
+#include "components/ComicViewFocus.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -89,9 +90,9 @@ public:
 
     const ComicGridModel& comicModel() const override { return *m_model; }
     QRect itemViewportRect(int index) const override;
-    int focusedItem() const override;
+    int focusedItem() const override { return m_focus.focused(); }
     void openItem(int index) override;
-    void focusItem(int index) override;
+    void focusItem(int index) override { m_focus.focusItem(index); }
     void showItemMenu(int index) override;
     QList<QWidget*> widgetsBefore() const override { return {m_left}; }
     QList<QWidget*> widgetsAfter() const override { return {m_right}; }
@@ -115,7 +116,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void setCurrent(int index);
+    void reveal(int index);
     void relayout();
     void noteAppeared();
     void updateArrows();
@@ -132,14 +133,13 @@ private:
     bool m_hover = false;
     int m_hoverIndex = -1;
     int m_pressed = -1;
-    int m_current = -1; // the card the keyboard acts on
-    bool m_keyboardFocus = false;
     std::pair<int, int> m_seen{0, -1};
     ShelfArrow* m_left;
     ShelfArrow* m_right;
     QVariantAnimation m_arrowFade;
     qreal m_arrowOpacity = 0;
     QPropertyAnimation* m_scroll;
+    ComicViewFocus m_focus; // the card the keyboard acts on
 };
 
 // A titled, horizontally scrolling row of comic cards with a pair of arrows

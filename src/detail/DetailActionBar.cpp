@@ -2,8 +2,8 @@
 
 #include "components/CardButton.h"
 #include "components/FlowLayout.h"
+#include "detail/DetailPage.h"
 #include "detail/DetailTexts.h"
-#include "detail/DetailView.h"
 #include "detail/DetailWidgets.h"
 
 using namespace Qt::StringLiterals;
@@ -30,7 +30,7 @@ Symbol chevron() {
 
 } // namespace
 
-DetailActionBar::DetailActionBar(DetailView& view, QWidget* parent) : QWidget(parent), m_view(view) {
+DetailActionBar::DetailActionBar(DetailPage& view, QWidget* parent) : QWidget(parent), m_view(view) {
     auto* flow = new FlowLayout(this, 10);
     flow->setContentsMargins(0, 0, 0, 0);
 

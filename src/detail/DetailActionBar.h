@@ -4,8 +4,8 @@
 
 namespace ludora {
 
+class DetailPage;
 class DetailPillButton;
-class DetailView;
 
 // The row of buttons under the comic's description: continue or start
 // reading, bookmark, the reading list (when the service offers lists),
@@ -14,7 +14,7 @@ class DetailView;
 class DetailActionBar final : public QWidget {
     Q_OBJECT
 public:
-    explicit DetailActionBar(DetailView& view, QWidget* parent = nullptr);
+    explicit DetailActionBar(DetailPage& view, QWidget* parent = nullptr);
 
     void refresh();
 
@@ -26,7 +26,7 @@ public:
     DetailPillButton* moreButton() const { return m_more; }
 
 private:
-    DetailView& m_view;
+    DetailPage& m_view;
     DetailPillButton* m_continue;
     DetailPillButton* m_bookmark;
     DetailPillButton* m_status;

@@ -9,9 +9,9 @@
 #include "components/Shadow.h"
 #include "components/TextLabel.h"
 #include "detail/DetailActionBar.h"
+#include "detail/DetailPage.h"
 #include "detail/DetailShell.h"
 #include "detail/DetailTexts.h"
-#include "detail/DetailView.h"
 #include "detail/DetailWidgets.h"
 #include "service/JsonReaders.h"
 
@@ -134,7 +134,7 @@ private:
 // The cover with its own context menu: copy the link, open the website.
 class CoverBox final : public QWidget {
 public:
-    CoverBox(DetailView& view, QWidget* parent) : QWidget(parent), m_view(view) {}
+    CoverBox(DetailPage& view, QWidget* parent) : QWidget(parent), m_view(view) {}
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override {
@@ -148,12 +148,12 @@ protected:
     }
 
 private:
-    DetailView& m_view;
+    DetailPage& m_view;
 };
 
 } // namespace
 
-DetailHero::DetailHero(DetailView& view, QWidget* parent)
+DetailHero::DetailHero(DetailPage& view, QWidget* parent)
     : QWidget(parent), m_view(view), m_content(new QWidget(this)) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -162,15 +162,33 @@ DetailHero::DetailHero(DetailView& view, QWidget* parent)
     m_row = new QHBoxLayout(m_content);
     m_row->setAlignment(Qt::AlignTop);
 
-    m_coverBox = new CoverBox(view, m_content);
-    m_cover =
-        new CoverImage(DetailTexts::backdropUrl(view.model().comic()), kWideCover, m_coverBox, view.images());
+    buildCover();
+    buildInfo();
+
+    connect(&Appearance::instance(), &Appearance::changed, this, [this] {
+        m_backdropScaled = {};
+        refresh();
+        update();
+    });
+    setNarrow(false);
+    refresh();
+}
+
+// The cover with its outline, at the start of the row.
+void DetailHero::buildCover() {
+    m_coverBox = new CoverBox(m_view, m_content);
+    m_cover = new CoverImage(DetailTexts::backdropUrl(m_view.model().comic()), kWideCover, m_coverBox,
+                             m_view.images());
     m_cover->setCornerRadius(kCoverRadius);
     m_coverOutline = new CoverOutline(m_coverBox);
     m_coverOutline->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_row->addWidget(m_coverBox, 0, Qt::AlignTop);
     connect(m_cover->loader(), &RemoteImage::imageChanged, this, &DetailHero::backdropChanged);
+}
 
+// The column beside the cover: kicker, titles, rating, chips, the offline note,
+// the description and the action bar.
+void DetailHero::buildInfo() {
     auto* info = new QWidget(m_content);
     QSizePolicy infoPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     infoPolicy.setHeightForWidth(true);
@@ -197,6 +215,24 @@ DetailHero::DetailHero(DetailView& view, QWidget* parent)
     offerCopy(m_alternative);
     m_info->addWidget(m_alternative);
 
+    m_info->addWidget(buildRatingRow(info));
+
+    m_chips = new QWidget(info);
+    auto* chips = new FlowLayout(m_chips, 8);
+    chips->setContentsMargins(0, 2, 0, 2);
+    m_info->addWidget(m_chips);
+
+    m_info->addWidget(buildOfflineNote(info));
+    m_info->addWidget(buildDescription(info));
+
+    m_actions = new DetailActionBar(m_view, info);
+    m_info->addSpacing(6);
+    m_info->addWidget(m_actions);
+    m_info->addStretch(1);
+}
+
+// The star rating beside the facts line.
+QWidget* DetailHero::buildRatingRow(QWidget* info) {
     m_ratingRow = new QWidget(info);
     auto* ratingRow = new QHBoxLayout(m_ratingRow);
     ratingRow->setContentsMargins(0, 0, 0, 0);
@@ -211,13 +247,10 @@ DetailHero::DetailHero(DetailView& view, QWidget* parent)
     ratingRow->addWidget(m_ratingBox);
     m_facts = new TextLabel(QString(), Palette::font(13), Palette::Role::ink2, m_ratingRow);
     ratingRow->addWidget(m_facts, 1);
-    m_info->addWidget(m_ratingRow);
+    return m_ratingRow;
+}
 
-    m_chips = new QWidget(info);
-    auto* chips = new FlowLayout(m_chips, 8);
-    chips->setContentsMargins(0, 2, 0, 2);
-    m_info->addWidget(m_chips);
-
+QWidget* DetailHero::buildOfflineNote(QWidget* info) {
     m_offline = new QWidget(info);
     auto* offline = new QHBoxLayout(m_offline);
     offline->setContentsMargins(0, 0, 0, 0);
@@ -226,8 +259,11 @@ DetailHero::DetailHero(DetailView& view, QWidget* parent)
     offline->addWidget(new TextLabel(u"Offline — showing saved details."_s, Palette::font(12),
                                      Palette::Role::accent, m_offline),
                        1);
-    m_info->addWidget(m_offline);
+    return m_offline;
+}
 
+// The description, cut at four lines until More is pressed.
+QWidget* DetailHero::buildDescription(QWidget* info) {
     m_descriptionBlock = new QWidget(info);
     auto* description = new QVBoxLayout(m_descriptionBlock);
     description->setContentsMargins(0, 4, 0, 0);
@@ -240,20 +276,7 @@ DetailHero::DetailHero(DetailView& view, QWidget* parent)
     m_more = new DetailTextButton(u"More"_s, Palette::font(13, QFont::DemiBold), m_descriptionBlock);
     connect(m_more, &QAbstractButton::clicked, this, [this] { m_view.setExpanded(!m_view.expanded()); });
     description->addWidget(m_more, 0, Qt::AlignLeft);
-    m_info->addWidget(m_descriptionBlock);
-
-    m_actions = new DetailActionBar(view, info);
-    m_info->addSpacing(6);
-    m_info->addWidget(m_actions);
-    m_info->addStretch(1);
-
-    connect(&Appearance::instance(), &Appearance::changed, this, [this] {
-        m_backdropScaled = {};
-        refresh();
-        update();
-    });
-    setNarrow(false);
-    refresh();
+    return m_descriptionBlock;
 }
 
 int DetailHero::coverWidth() const {
@@ -347,12 +370,12 @@ void DetailHero::backdropChanged() {
 }
 
 QRect DetailHero::contentRect(int width) const {
-    const int w = std::min(width, DetailView::kMaxContentWidth);
+    const int w = std::min(width, DetailPage::kMaxContentWidth);
     return {(width - w) / 2, 0, w, 0};
 }
 
 QSize DetailHero::sizeHint() const {
-    return {DetailView::kMaxContentWidth, heightForWidth(DetailView::kMaxContentWidth)};
+    return {DetailPage::kMaxContentWidth, heightForWidth(DetailPage::kMaxContentWidth)};
 }
 
 int DetailHero::heightForWidth(int width) const {

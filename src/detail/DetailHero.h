@@ -14,8 +14,8 @@ namespace ludora {
 
 class CoverImage;
 class DetailActionBar;
+class DetailPage;
 class DetailTextButton;
-class DetailView;
 class TextLabel;
 
 // The top band of the comic page: the cover beside the kicker, title,
@@ -25,7 +25,7 @@ class TextLabel;
 class DetailHero final : public QWidget {
     Q_OBJECT
 public:
-    explicit DetailHero(DetailView& view, QWidget* parent = nullptr);
+    explicit DetailHero(DetailPage& view, QWidget* parent = nullptr);
 
     void refresh();
     // The narrow or wide form (margins, cover and title sizes).
@@ -48,13 +48,18 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void buildCover();
+    void buildInfo();
+    QWidget* buildRatingRow(QWidget* info);
+    QWidget* buildOfflineNote(QWidget* info);
+    QWidget* buildDescription(QWidget* info);
     void paintBand(QPainter& p, const QColor& background) const;
     void place();
     void rebuildChips(const QStringList& genres);
     void backdropChanged();
     QRect contentRect(int width) const;
 
-    DetailView& m_view;
+    DetailPage& m_view;
     bool m_narrow = false;
     QWidget* m_content;
     QBoxLayout* m_row;

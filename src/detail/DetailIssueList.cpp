@@ -5,7 +5,7 @@
 #include "components/Icons.h"
 #include "components/Palette.h"
 #include "components/TextLabel.h"
-#include "detail/DetailView.h"
+#include "detail/DetailPage.h"
 #include "detail/DetailWidgets.h"
 #include "service/TextFunctions.h"
 
@@ -44,9 +44,9 @@ const QFont& smallFont() {
 
 } // namespace
 
-DetailIssueList::DetailIssueList(DetailView& view, QWidget* parent)
+DetailIssueList::DetailIssueList(DetailPage& view, QWidget* parent)
     : DetailPaintedRows(parent), m_view(view) {
-    installDetailAccessibility();
+    installPaintedItemsAccessibility();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     trackKeyboardFocus(this);
@@ -113,7 +113,7 @@ void DetailIssueList::refresh() {
     if (!sameShape)
         updateGeometry();
     if (!sameIds)
-        announceItemsChanged();
+        announceItemsChanged(this);
     update();
 }
 
@@ -316,7 +316,7 @@ void DetailIssueList::setCurrent(int row) {
     update(old);
     update(rowRect(row));
     ensureRowVisible(row);
-    announceFocus(row);
+    announceFocusedItem(this, row);
 }
 
 void DetailIssueList::ensureRowVisible(int row) {
@@ -414,7 +414,7 @@ void DetailIssueList::focusInEvent(QFocusEvent* event) {
         m_current = 0;
     update(rowRect(m_current));
     DetailPaintedRows::focusInEvent(event);
-    announceFocus(m_current);
+    announceFocusedItem(this, m_current);
 }
 
 void DetailIssueList::focusOutEvent(QFocusEvent* event) {

@@ -13,7 +13,7 @@
 
 namespace ludora {
 
-class DetailView;
+class DetailPage;
 
 // The issue rows of the comic page, painted: one row per loaded issue with
 // its state symbol, name, subtitle, status line, download bar and marks.
@@ -25,7 +25,7 @@ class DetailIssueList final : public DetailPaintedRows {
 public:
     static constexpr int kRowSpacing = 2;
 
-    explicit DetailIssueList(DetailView& view, QWidget* parent = nullptr);
+    explicit DetailIssueList(DetailPage& view, QWidget* parent = nullptr);
 
     // Rebuilds the rows from the model and the downloads in progress.
     void refresh();
@@ -105,7 +105,7 @@ private:
     };
     bool informativeTitle(const Issue& issue, const QString& comicTitle);
 
-    DetailView& m_view;
+    DetailPage& m_view;
     QHash<qint64, TitleTest> m_titleTests;
     QList<Row> m_rows;
     std::optional<Inputs> m_inputs;

@@ -5,8 +5,8 @@
 #include "components/StateView.h"
 #include "components/TextLabel.h"
 #include "detail/DetailIssueList.h"
+#include "detail/DetailPage.h"
 #include "detail/DetailTexts.h"
-#include "detail/DetailView.h"
 #include "detail/DetailWidgets.h"
 
 #include <QApplication>
@@ -55,7 +55,7 @@ QWidget* centredSpinner(int padding, QWidget* parent) {
 
 } // namespace
 
-DetailIssuePanel::DetailIssuePanel(DetailView& view, QWidget* parent) : QWidget(parent), m_view(view) {
+DetailIssuePanel::DetailIssuePanel(DetailPage& view, QWidget* parent) : QWidget(parent), m_view(view) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -63,47 +63,40 @@ DetailIssuePanel::DetailIssuePanel(DetailView& view, QWidget* parent) : QWidget(
     stack->setContentsMargins(18, 18, 18, 18);
     stack->setSpacing(12);
 
-    // Header: title, find field, order.
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    m_title = new TextLabel(u"Issues"_s, Palette::font(20, QFont::Bold), Palette::Role::ink, this);
-    header->addWidget(m_title, 1);
-    header->addSpacing(8);
-
-    m_findBox = new FindBox(this);
-    m_findBox->setFixedSize(200, 30);
-    auto* find = new QHBoxLayout(m_findBox);
-    find->setContentsMargins(11, 0, 6, 0);
-    find->setSpacing(6);
-    find->addWidget(new DetailSymbol(u"magnifyingglass"_s, 12, Palette::Role::ink2, 0, m_findBox));
-    m_find = new QLineEdit(m_findBox);
-    m_find->setFrame(false);
-    m_find->setPlaceholderText(u"Find issue"_s);
-    m_find->setAccessibleName(u"Find issue"_s);
-    m_find->setFont(Palette::font(13));
-    m_find->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_find->setStyleSheet(u"QLineEdit { background: transparent; border: none; }"_s);
-    find->addWidget(m_find, 1);
-    m_clear = new GhostButton(u"xmark.circle.fill"_s, GhostButtonStyle{20, Palette::Role::ink3}, m_findBox);
-    m_clear->setSymbolSize(13);
-    m_clear->setToolTip(u"Clear"_s);
-    m_clear->setAccessibleName(u"Clear"_s);
-    find->addWidget(m_clear);
-    header->addWidget(m_findBox);
-
-    m_order = new GhostButton(u"arrow.up"_s, GhostButtonStyle{32, Palette::Role::ink}, this);
-    header->addWidget(m_order);
-    stack->addLayout(header);
+    stack->addLayout(buildHeader());
 
     auto* hint = new TextLabel(u"Click to read · right-click to mark read or download"_s, Palette::font(12),
                                Palette::Role::ink2, this);
     hint->setMaxLines(0);
     stack->addWidget(hint);
 
-    // Body: the rows, a spinner or a message.
+    stack->addLayout(buildBody());
+    buildFooter(stack);
+
+    connectControls();
+    refresh();
+}
+
+// The header: title, find field, order.
+QLayout* DetailIssuePanel::buildHeader() {
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    m_title = new TextLabel(u"Issues"_s, Palette::font(20, QFont::Bold), Palette::Role::ink, this);
+    header->addWidget(m_title, 1);
+    header->addSpacing(8);
+
+    header->addWidget(buildFindBox());
+
+    m_order = new GhostButton(u"arrow.up"_s, GhostButtonStyle{32, Palette::Role::ink}, this);
+    header->addWidget(m_order);
+    return header;
+}
+
+// The body: the rows, a spinner or a message.
+QLayout* DetailIssuePanel::buildBody() {
     auto* body = new QVBoxLayout;
     body->setSpacing(0);
-    m_list = new DetailIssueList(view, this);
+    m_list = new DetailIssueList(m_view, this);
     body->addWidget(m_list);
     m_bodySpinner = centredSpinner(24, this);
     body->addWidget(m_bodySpinner);
@@ -114,9 +107,11 @@ DetailIssuePanel::DetailIssuePanel(DetailView& view, QWidget* parent) : QWidget(
     m_message->setMaxLines(0);
     messageBox->addWidget(m_message);
     body->addWidget(m_messageBox);
-    stack->addLayout(body);
+    return body;
+}
 
-    // Footer: a spinner, the failure with "Try again", or "Load more issues".
+// The footer: a spinner, the failure with "Try again", or "Load more issues".
+void DetailIssuePanel::buildFooter(QBoxLayout* stack) {
     m_footerSpinner = centredSpinner(6, this);
     stack->addWidget(m_footerSpinner);
     m_footerRow = new QWidget(this);
@@ -132,7 +127,9 @@ DetailIssuePanel::DetailIssuePanel(DetailView& view, QWidget* parent) : QWidget(
     m_loadMore = new PillButton(u"Load more issues"_s, PillButtonStyle{false, false}, this);
     m_loadMore->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     stack->addWidget(m_loadMore);
+}
 
+void DetailIssuePanel::connectControls() {
     // Only a pause after the last keystroke (or Clear) reaches the search.
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kSearchDelayMs);
@@ -152,7 +149,30 @@ DetailIssuePanel::DetailIssuePanel(DetailView& view, QWidget* parent) : QWidget(
     connect(m_retry, &QAbstractButton::clicked, this, [this] { m_view.model().retryIssues(); });
     connect(m_loadMore, &QAbstractButton::clicked, this, [this] { m_view.model().loadIssues(false); });
     connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
-    refresh();
+}
+
+// The find field with its magnifier and Clear.
+QWidget* DetailIssuePanel::buildFindBox() {
+    m_findBox = new FindBox(this);
+    m_findBox->setFixedSize(200, 30);
+    auto* find = new QHBoxLayout(m_findBox);
+    find->setContentsMargins(11, 0, 6, 0);
+    find->setSpacing(6);
+    find->addWidget(new DetailSymbol(u"magnifyingglass"_s, 12, Palette::Role::ink2, 0, m_findBox));
+    m_find = new QLineEdit(m_findBox);
+    m_find->setFrame(false);
+    m_find->setPlaceholderText(u"Find issue"_s);
+    m_find->setAccessibleName(u"Find issue"_s);
+    m_find->setFont(Palette::font(13));
+    m_find->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_find->setStyleSheet(u"QLineEdit { background: transparent; border: none; }"_s);
+    find->addWidget(m_find, 1);
+    m_clear = new GhostButton(u"xmark.circle.fill"_s, GhostButtonStyle{20, Palette::Role::ink3}, m_findBox);
+    m_clear->setSymbolSize(13);
+    m_clear->setToolTip(u"Clear"_s);
+    m_clear->setAccessibleName(u"Clear"_s);
+    find->addWidget(m_clear);
+    return m_findBox;
 }
 
 void DetailIssuePanel::refresh() {

@@ -3,12 +3,14 @@
 #include <QTimer>
 #include <QWidget>
 
+class QBoxLayout;
+class QLayout;
 class QLineEdit;
 
 namespace ludora {
 
 class DetailIssueList;
-class DetailView;
+class DetailPage;
 class GhostButton;
 class PillButton;
 class TextLabel;
@@ -21,7 +23,7 @@ class DetailIssuePanel final : public QWidget {
 public:
     static constexpr int kSearchDelayMs = 400;
 
-    explicit DetailIssuePanel(DetailView& view, QWidget* parent = nullptr);
+    explicit DetailIssuePanel(DetailPage& view, QWidget* parent = nullptr);
 
     void refresh();
 
@@ -35,7 +37,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    DetailView& m_view;
+    QLayout* buildHeader();
+    QWidget* buildFindBox();
+    QLayout* buildBody();
+    void buildFooter(QBoxLayout* stack);
+    void connectControls();
+    DetailPage& m_view;
     TextLabel* m_title;
     QWidget* m_findBox;
     QLineEdit* m_find;

@@ -34,8 +34,7 @@ std::optional<QString> optionalText(const QJsonObject& object, const char* key) 
 }
 
 // Request parameters from key, value pairs. Written as a function rather
-// than a braced list: GCC 12 cannot build an initializer list of strings
-// inside a coroutine frame.
+// than a braced list: GCC 12 rejects a braced list inside a co_await.
 Params paramsOf(const QString& key, const QString& value) {
     return Params{{key, value}};
 }

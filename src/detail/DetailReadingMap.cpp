@@ -3,8 +3,8 @@
 #include "components/ButtonStyles.h"
 #include "components/CardButton.h"
 #include "components/Palette.h"
+#include "detail/DetailPage.h"
 #include "detail/DetailTexts.h"
-#include "detail/DetailView.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -58,9 +58,9 @@ QPixmap squareFace(QSize size, qreal dpr, const QColor& fill, const QColor& ink,
 
 } // namespace
 
-DetailReadingMap::DetailReadingMap(DetailView& view, QWidget* parent)
+DetailReadingMap::DetailReadingMap(DetailPage& view, QWidget* parent)
     : DetailPaintedRows(parent), m_view(view) {
-    installDetailAccessibility();
+    installPaintedItemsAccessibility();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     trackKeyboardFocus(this);
@@ -82,7 +82,7 @@ void DetailReadingMap::setCells(const QList<DetailModel::MapCell>& cells) {
         m_hover = -1;
     if (!sameCount)
         updateGeometry();
-    announceItemsChanged();
+    announceItemsChanged(this);
     update();
 }
 
@@ -224,7 +224,7 @@ void DetailReadingMap::setCurrent(int index) {
         return;
     m_current = index;
     update();
-    announceFocus(index);
+    announceFocusedItem(this, index);
 }
 
 void DetailReadingMap::mouseMoveEvent(QMouseEvent* event) {
@@ -311,7 +311,7 @@ void DetailReadingMap::focusInEvent(QFocusEvent* event) {
         m_current = 0;
     update();
     DetailPaintedRows::focusInEvent(event);
-    announceFocus(m_current);
+    announceFocusedItem(this, m_current);
 }
 
 void DetailReadingMap::focusOutEvent(QFocusEvent* event) {

@@ -5,7 +5,7 @@
 
 namespace ludora {
 
-class DetailView;
+class DetailPage;
 
 // The squares of the reading map, one per issue, painted: read issues in
 // coral, the current one outlined, yellow dots for saved pages and a blue
@@ -17,7 +17,7 @@ public:
     static constexpr int kSquare = 36;
     static constexpr int kSpacing = 6;
 
-    explicit DetailReadingMap(DetailView& view, QWidget* parent = nullptr);
+    explicit DetailReadingMap(DetailPage& view, QWidget* parent = nullptr);
 
     void setCells(const QList<DetailModel::MapCell>& cells);
     const QList<DetailModel::MapCell>& cells() const { return m_cells; }
@@ -58,7 +58,7 @@ protected:
 private:
     void setCurrent(int index);
 
-    DetailView& m_view;
+    DetailPage& m_view;
     QList<DetailModel::MapCell> m_cells;
     int m_hover = -1;
     int m_pressed = -1;

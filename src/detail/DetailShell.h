@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/CommentItem.h"
+#include "service/NavigationShell.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,23 +12,18 @@ class QWidget;
 
 namespace ludora {
 
-// What the comic page asks of the application around it: navigation, the
-// reader, toasts, the sign-in gate and the background checks. The app fills
-// it from its state; tests give one of their own.
-class DetailShell : public QObject {
+// What the comic page asks of the application around it besides the comic,
+// the reader and the toasts: the other ways out, the sign-in gate and the
+// background checks. The app fills it from its state; tests give one of
+// their own.
+class DetailShell : public NavigationShell {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using NavigationShell::NavigationShell;
 
     // False when signed in; else it offers the sign-in (a toast) and is true.
     virtual bool needsSignIn(const QString& message) = 0;
-    virtual void showToast(const QString& text, bool isError) = 0;
-    // A toast whose button runs `action`.
-    virtual void showActionToast(const QString& text, const QString& actionTitle, bool isError,
-                                 std::function<void()> action) = 0;
 
-    // Does nothing for an issue below 1; the page is raised to at least 1.
-    virtual void openReader(qint64 chapter, qint64 page, qint64 bubble) = 0;
     virtual void openCategory(const QString& name) = 0;
     virtual void openComments(qint64 comicId, const QString& title) = 0;
     virtual void openClub(qint64 clubId) = 0;
@@ -53,10 +49,6 @@ public:
         Q_UNUSED(over);
         Q_UNUSED(done);
     }
-
-Q_SIGNALS:
-    // The refresh counter moved (the reader closed, the Refresh command).
-    void refreshRequested();
 };
 
 } // namespace ludora

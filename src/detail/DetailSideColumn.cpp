@@ -8,10 +8,10 @@
 #include "components/SectionCard.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
+#include "detail/DetailPage.h"
 #include "detail/DetailReadingMap.h"
 #include "detail/DetailShell.h"
 #include "detail/DetailTexts.h"
-#include "detail/DetailView.h"
 #include "detail/DetailWidgets.h"
 #include "service/JsonReaders.h"
 #include "service/Prefs.h"
@@ -93,13 +93,24 @@ private:
 
 } // namespace
 
-DetailSideColumn::DetailSideColumn(DetailView& view, QWidget* parent) : QWidget(parent), m_view(view) {
+DetailSideColumn::DetailSideColumn(DetailPage& view, QWidget* parent) : QWidget(parent), m_view(view) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(16);
     stack->setAlignment(Qt::AlignTop);
 
-    // Your progress.
+    stack->addWidget(buildProgressCard());
+    stack->addWidget(buildGoalCard());
+    stack->addWidget(buildCastCard());
+    stack->addWidget(buildClubsCard());
+    stack->addWidget(buildDiscussionCard());
+    stack->addWidget(buildArtCard());
+
+    refresh();
+}
+
+// Your progress: the bar and the reading map, scrolled once it is taller than its rows.
+SectionCard* DetailSideColumn::buildProgressCard() {
     m_progressCard = new SectionCard(u"Your progress"_s, QString(), this);
     m_progressBar = new DetailProgressBar(m_progressCard);
     m_progressCard->addContent(m_progressBar);
@@ -115,7 +126,7 @@ DetailSideColumn::DetailSideColumn(DetailView& view, QWidget* parent) : QWidget(
     m_mapHolder->setAutoFillBackground(false);
     auto* holder = new QVBoxLayout(m_mapHolder);
     holder->setContentsMargins(0, 0, 0, 0);
-    m_map = new DetailReadingMap(view, m_mapHolder);
+    m_map = new DetailReadingMap(m_view, m_mapHolder);
     holder->addWidget(m_map);
     holder->addStretch(1);
     m_mapScroll->setWidget(m_mapHolder);
@@ -124,9 +135,10 @@ DetailSideColumn::DetailSideColumn(DetailView& view, QWidget* parent) : QWidget(
     auto* follower = new MapHeightFollower(m_mapScroll, m_map, this);
     m_mapScroll->installEventFilter(follower);
     m_progressCard->addContent(m_mapScroll);
-    stack->addWidget(m_progressCard);
+    return m_progressCard;
+}
 
-    // Reading goal.
+SectionCard* DetailSideColumn::buildGoalCard() {
     m_goalCard = new SectionCard(u"Reading goal"_s, QString(), this);
     m_goalLine = new TextLabel(QString(), Palette::font(13), Palette::Role::ink2, m_goalCard);
     m_goalLine->setMaxLines(0);
@@ -141,18 +153,20 @@ DetailSideColumn::DetailSideColumn(DetailView& view, QWidget* parent) : QWidget(
     goalRow->addWidget(m_removeGoal);
     goalRow->addStretch(1);
     m_goalCard->contentLayout()->addLayout(goalRow);
-    stack->addWidget(m_goalCard);
+    return m_goalCard;
+}
 
-    // Cast.
+SectionCard* DetailSideColumn::buildCastCard() {
     m_castCard = new SectionCard(
         u"Cast"_s, u"Characters readers tagged. Right-click a page in the reader to tag one."_s, this);
     m_castChips = new QWidget(m_castCard);
     new FlowLayout(m_castChips, 8);
     m_castChips->layout()->setContentsMargins(0, 0, 0, 0);
     m_castCard->addContent(m_castChips);
-    stack->addWidget(m_castCard);
+    return m_castCard;
+}
 
-    // Reading clubs.
+SectionCard* DetailSideColumn::buildClubsCard() {
     m_clubsCard = new SectionCard(
         u"Reading clubs"_s,
         u"Read this series with friends. Each issue’s thread opens once you’ve read it."_s, this);
@@ -171,9 +185,10 @@ DetailSideColumn::DetailSideColumn(DetailView& view, QWidget* parent) : QWidget(
     clubButtons->addWidget(join);
     clubButtons->addStretch(1);
     m_clubsCard->contentLayout()->addLayout(clubButtons);
-    stack->addWidget(m_clubsCard);
+    return m_clubsCard;
+}
 
-    // Discussion.
+SectionCard* DetailSideColumn::buildDiscussionCard() {
     m_discussionCard = new SectionCard(
         u"Discussion"_s,
         u"Comments about issues you haven’t read yet stay covered — click one to reveal it."_s, this);
@@ -191,18 +206,17 @@ DetailSideColumn::DetailSideColumn(DetailView& view, QWidget* parent) : QWidget(
         compactPill(u"bubble.left.and.bubble.right"_s, u"Open discussion"_s, m_discussionCard);
     connect(m_discussionButton, &QAbstractButton::clicked, this, [this] { m_view.openDiscussion(); });
     m_discussionCard->contentLayout()->addWidget(m_discussionButton, 0, Qt::AlignLeft);
-    stack->addWidget(m_discussionCard);
+    return m_discussionCard;
+}
 
-    // Similar art style.
+SectionCard* DetailSideColumn::buildArtCard() {
     m_artCard =
         new SectionCard(u"Similar art style"_s, u"Matched by colour, saturation and line density"_s, this);
     m_artGrid = new QWidget(m_artCard);
     new FlowLayout(m_artGrid, 12);
     m_artGrid->layout()->setContentsMargins(0, 0, 0, 0);
     m_artCard->addContent(m_artGrid);
-    stack->addWidget(m_artCard);
-
-    refresh();
+    return m_artCard;
 }
 
 void DetailSideColumn::setWide(bool wide) {
@@ -285,10 +299,11 @@ void DetailSideColumn::refreshCast() {
         const qint64 id = jsonInt(item, "id", 0);
         const QString title =
             DetailTexts::castChipTitle(jsonString(item, "name"), jsonInt(item, "issues", 0));
-        QPointer<DetailView> view(&m_view);
-        auto* chip = new Chip(title, u"person"_s, false, [view, id] {
-            if (view)
-                view->showCharacter(id);
+        // The page outlives the column, its child.
+        QPointer<DetailSideColumn> self(this);
+        auto* chip = new Chip(title, u"person"_s, false, [self, id] {
+            if (self)
+                self->m_view.showCharacter(id);
         });
         chip->setAccessibleName(title);
         m_castChips->layout()->addWidget(chip);
@@ -348,10 +363,10 @@ void DetailSideColumn::refreshDiscussion() {
                 m_commentRows->layout()->addWidget(new Divider(m_commentRows));
             std::function<void()> onReport;
             if (report) {
-                QPointer<DetailView> view(&m_view);
-                onReport = [view, item] {
-                    if (view)
-                        view->reportComment(item);
+                QPointer<DetailSideColumn> self(this);
+                onReport = [self, item] {
+                    if (self)
+                        self->m_view.reportComment(item);
                 };
             }
             m_commentRows->layout()->addWidget(

@@ -15,11 +15,11 @@ class QScrollArea;
 
 namespace ludora {
 
+class DetailPage;
 class DetailPillButton;
 class DetailProgressBar;
 class DetailReadingMap;
 class DetailTextButton;
-class DetailView;
 class SectionCard;
 class TextLabel;
 
@@ -33,7 +33,7 @@ public:
     static constexpr int kMapScrollFrom = 49;
     static constexpr int kMapScrollHeight = 214;
 
-    explicit DetailSideColumn(DetailView& view, QWidget* parent = nullptr);
+    explicit DetailSideColumn(DetailPage& view, QWidget* parent = nullptr);
 
     void refresh();
     // Reads the reading goal again at the next refresh: another page may
@@ -55,6 +55,12 @@ public:
     QWidget* artGrid() const { return m_artGrid; }
 
 private:
+    SectionCard* buildProgressCard();
+    SectionCard* buildGoalCard();
+    SectionCard* buildCastCard();
+    SectionCard* buildClubsCard();
+    SectionCard* buildDiscussionCard();
+    SectionCard* buildArtCard();
     void refreshProgress();
     void refreshGoal();
     void refreshCast();
@@ -62,7 +68,7 @@ private:
     void refreshDiscussion();
     void refreshArt();
 
-    DetailView& m_view;
+    DetailPage& m_view;
     bool m_wide = true;
 
     SectionCard* m_progressCard;

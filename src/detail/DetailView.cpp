@@ -69,7 +69,41 @@ DetailView::DetailView(const Comic& comic, DetailShell* shell, Services services
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    // The error block takes the place of the whole page.
+    page->addWidget(buildErrorBox());
+
+    m_hero = new DetailHero(*this, m_page);
+    page->addWidget(m_hero);
+
+    m_body = new DetailCenteredBox(buildBody(), kMaxContentWidth, m_page);
+    page->addWidget(m_body);
+    page->addStretch(1);
+    setWidget(m_page);
+
+    connect(m_model, &DetailModel::changed, this, &DetailView::scheduleRefresh);
+    // New issues are shown at once: a pass left for later comes after the
+    // frame that is already due, which would show the page without them.
+    connect(m_model, &DetailModel::issuesChanged, this, &DetailView::refreshNow);
+    connect(m_api, &Api::flagsChanged, this, &DetailView::scheduleRefresh);
+    connect(m_api, &Api::userChanged, this, [this] {
+        scheduleRefresh();
+        const qint64 user = userIdOf(*m_api);
+        if (user == m_lastUser)
+            return;
+        m_lastUser = user;
+        startLoad();
+    });
+    connect(m_downloads, &Downloads::versionChanged, m_model, &DetailModel::refreshDownloaded);
+    connect(m_downloads, &Downloads::activeChanged, this, &DetailView::scheduleRefresh);
+    connect(m_downloads, &Downloads::lastMessageChanged, this, &DetailView::showDownloadMessage);
+    connect(m_shell, &DetailShell::refreshRequested, this, &DetailView::startLoad);
+    connect(&Appearance::instance(), &Appearance::changed, this, [this] { m_page->update(); });
+
+    applyWidth();
+    refresh();
+}
+
+// The error block, which takes the place of the whole page.
+QWidget* DetailView::buildErrorBox() {
     m_errorBox = new QWidget(m_page);
     auto* errorBox = new QVBoxLayout(m_errorBox);
     errorBox->setContentsMargins(20, 40, 20, 20);
@@ -78,11 +112,11 @@ DetailView::DetailView(const Comic& comic, DetailShell* shell, Services services
                                  m_errorBox);
     errorBox->addWidget(m_errorState);
     errorBox->addStretch(1);
-    page->addWidget(m_errorBox);
+    return m_errorBox;
+}
 
-    m_hero = new DetailHero(*this, m_page);
-    page->addWidget(m_hero);
-
+// Under the hero: the issue panel beside (or over) the side column, then "More like this".
+QWidget* DetailView::buildBody() {
     auto* bodyInner = new QWidget;
     auto* body = new QVBoxLayout(bodyInner);
     body->setSpacing(4);
@@ -115,32 +149,7 @@ DetailView::DetailView(const Comic& comic, DetailShell* shell, Services services
                                          150},
                           bodyInner, m_images);
     body->addWidget(m_similar);
-    m_body = new DetailCenteredBox(bodyInner, kMaxContentWidth, m_page);
-    page->addWidget(m_body);
-    page->addStretch(1);
-    setWidget(m_page);
-
-    connect(m_model, &DetailModel::changed, this, &DetailView::scheduleRefresh);
-    // New issues are shown at once: a pass left for later comes after the
-    // frame that is already due, which would show the page without them.
-    connect(m_model, &DetailModel::issuesChanged, this, &DetailView::refreshNow);
-    connect(m_api, &Api::flagsChanged, this, &DetailView::scheduleRefresh);
-    connect(m_api, &Api::userChanged, this, [this] {
-        scheduleRefresh();
-        const qint64 user = userIdOf(*m_api);
-        if (user == m_lastUser)
-            return;
-        m_lastUser = user;
-        startLoad();
-    });
-    connect(m_downloads, &Downloads::versionChanged, m_model, &DetailModel::refreshDownloaded);
-    connect(m_downloads, &Downloads::activeChanged, this, &DetailView::scheduleRefresh);
-    connect(m_downloads, &Downloads::lastMessageChanged, this, &DetailView::showDownloadMessage);
-    connect(m_shell, &DetailShell::refreshRequested, this, &DetailView::startLoad);
-    connect(&Appearance::instance(), &Appearance::changed, this, [this] { m_page->update(); });
-
-    applyWidth();
-    refresh();
+    return bodyInner;
 }
 
 DetailView::~DetailView() {
@@ -186,7 +195,7 @@ DetailModel::Shell DetailView::modelShell() {
     s.actionToast = [shell](const QString& text, const QString& title, bool isError,
                             std::function<void()> action) {
         if (shell)
-            shell->showActionToast(text, title, isError, std::move(action));
+            shell->showActionToast(text, title, std::move(action), isError);
     };
     return s;
 }

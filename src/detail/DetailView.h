@@ -3,6 +3,7 @@
 #include "detail/DetailCharacter.h"
 #include "detail/DetailMenu.h"
 #include "detail/DetailModel.h"
+#include "detail/DetailPage.h"
 #include "detail/DetailSheets.h"
 
 #include <QPointer>
@@ -29,12 +30,11 @@ class StateView;
 // "More like this" shelf. One scroll for the whole page. It owns the page's
 // model, loads it when first shown and again when reading, signing in or
 // downloads change what it shows, and holds the state its sections share.
-class DetailView final : public QScrollArea {
+class DetailView final : public QScrollArea, public DetailPage {
     Q_OBJECT
 public:
     static constexpr int kNarrowBelow = 760;
     static constexpr int kColumnsFrom = 1000;
-    static constexpr int kMaxContentWidth = 1400;
     static constexpr int kSideWidth = 340;
 
     struct Services {
@@ -50,11 +50,11 @@ public:
         : DetailView(comic, shell, Services{}, parent) {}
     ~DetailView() override;
 
-    DetailModel& model() const { return *m_model; }
-    DetailShell& shell() const { return *m_shell; }
-    Api& api() const;
-    Downloads& downloads() const;
-    ImageCache* images() const { return m_images; }
+    DetailModel& model() const override { return *m_model; }
+    DetailShell& shell() const override { return *m_shell; }
+    Api& api() const override;
+    Downloads& downloads() const override;
+    ImageCache* images() const override { return m_images; }
 
     // The width the page lays itself out for.
     int pageWidth() const;
@@ -62,32 +62,32 @@ public:
     bool hasColumns() const { return pageWidth() >= kColumnsFrom; }
 
     // State the sections share.
-    bool expanded() const { return m_expanded; }
-    void setExpanded(bool expanded);
-    int goalTick() const { return m_goalTick; }
-    const QSet<qint64>& reported() const { return m_reported; }
-    bool signedIn() const;
-    bool featuresOn() const;
-    bool communityOn() const;
+    bool expanded() const override { return m_expanded; }
+    void setExpanded(bool expanded) override;
+    int goalTick() const override { return m_goalTick; }
+    const QSet<qint64>& reported() const override { return m_reported; }
+    bool signedIn() const override;
+    bool featuresOn() const override;
+    bool communityOn() const override;
 
     // What the sections' controls do.
-    void continueReading();
-    void share();
-    void openDiscussion();
-    void openIssue(qint64 issueId);
+    void continueReading() override;
+    void share() override;
+    void openDiscussion() override;
+    void openIssue(qint64 issueId) override;
     QList<DetailMenuItem> issueMenu(qint64 issueId, bool read);
-    void showIssueMenu(qint64 issueId, bool read, std::optional<QPoint> globalPos = std::nullopt);
-    QList<DetailMenuItem> statusMenu();
-    QList<DetailMenuItem> downloadsMenu();
-    QList<DetailMenuItem> moreMenu();
-    void popUp(const QList<DetailMenuItem>& items, QWidget* anchor);
-    void showCharacter(qint64 characterId);
-    void openClub(qint64 clubId);
-    void startClub();
-    void joinClub();
-    void reportComment(const CommentItem& comment);
-    void showGoalSheet();
-    void removeGoal();
+    void showIssueMenu(qint64 issueId, bool read, std::optional<QPoint> globalPos = std::nullopt) override;
+    QList<DetailMenuItem> statusMenu() override;
+    QList<DetailMenuItem> downloadsMenu() override;
+    QList<DetailMenuItem> moreMenu() override;
+    void popUp(const QList<DetailMenuItem>& items, QWidget* anchor) override;
+    void showCharacter(qint64 characterId) override;
+    void openClub(qint64 clubId) override;
+    void startClub() override;
+    void joinClub() override;
+    void reportComment(const CommentItem& comment) override;
+    void showGoalSheet() override;
+    void removeGoal() override;
     void goalChanged();
     // "Try again" of the error block.
     void retry();
@@ -110,6 +110,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* buildErrorBox();
+    QWidget* buildBody();
     void startLoad();
     void scheduleRefresh();
     void refreshNow();

@@ -6,17 +6,13 @@
 #include "components/Palette.h"
 
 #include <QAbstractScrollArea>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QContextMenuEvent>
-#include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
-#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +24,7 @@ LibraryRowGrid::LibraryRowGrid(int rowHeight, int rowGap, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
-    installLibraryRowAccessibility();
+    installPaintedItemsAccessibility();
 }
 
 int LibraryRowGrid::columnsFor(int width) {
@@ -101,10 +97,7 @@ void LibraryRowGrid::rowsChanged() {
     updateGeometry();
     update();
     queueCheck();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&event);
-    }
+    announceItemsChanged(this);
 }
 
 void LibraryRowGrid::resizeEvent(QResizeEvent* event) {
@@ -257,11 +250,7 @@ void LibraryRowGrid::setCurrentRow(int index) {
     m_keyboardFocus = true;
     ensureShown(m_current);
     update();
-    if (QAccessible::isActive() && hasFocus()) {
-        QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(m_current);
-        QAccessible::updateAccessibility(&event);
-    }
+    announceFocusedItem(this, m_current);
 }
 
 void LibraryRowGrid::ensureShown(int index) {
@@ -364,148 +353,44 @@ bool LibraryRowGrid::event(QEvent* event) {
 
 namespace {
 
-LibraryRowGrid* rowGrid(QObject* object) {
-    return qobject_cast<LibraryRowGrid*>(object);
-}
-
 const QString kRemoveAction = u"Remove"_s;
-
-// One row: a button named by the row, with open, remove and menu actions.
-class LibraryRowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    LibraryRowAccessible(LibraryRowGrid* grid, int index) : m_grid(grid), m_index(index) {}
-
-    bool isValid() const override { return m_grid && m_index < m_grid->count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override {
-        return m_grid ? QAccessible::queryAccessibleInterface(m_grid) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text t) const override {
-        if (!isValid())
-            return {};
-        if (t == QAccessible::Name)
-            return accessibleText(m_grid->rowName(m_index));
-        if (t == QAccessible::Description)
-            return accessibleText(m_grid->rowDescription(m_index));
-        return {};
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (!isValid())
-            return {};
-        const QRect r = m_grid->rowRect(m_index);
-        return {m_grid->mapToGlobal(r.topLeft()), r.size()};
-    }
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        s.focusable = true;
-        s.focused = m_grid->hasFocus() && m_grid->currentRow() == m_index;
-        const auto [first, last] = m_grid->shownRows();
-        if (m_index < first || m_index > last) {
-            s.invisible = true;
-            s.offscreen = true;
-        }
-        return s;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
-    QStringList actionNames() const override { return {pressAction(), kRemoveAction, showMenuAction()}; }
-    QString localizedActionDescription(const QString& name) const override {
-        if (name == kRemoveAction && m_grid)
-            return m_grid->removeName();
-        return QAccessibleActionInterface::localizedActionDescription(name);
-    }
-    void doAction(const QString& name) override {
-        if (!isValid())
-            return;
-        if (name == pressAction())
-            m_grid->openRow(m_index);
-        else if (name == kRemoveAction)
-            m_grid->removeRow(m_index);
-        else if (name == showMenuAction())
-            m_grid->showMenuOf(m_index);
-    }
-    QStringList keyBindingsForAction(const QString& name) const override {
-        if (name == kRemoveAction)
-            return {u"Delete"_s};
-        return {};
-    }
-
-private:
-    QPointer<LibraryRowGrid> m_grid;
-    int m_index;
-};
-
-class LibraryRowGridAccessible final : public QAccessibleWidget {
-public:
-    explicit LibraryRowGridAccessible(LibraryRowGrid* grid) : QAccessibleWidget(grid, QAccessible::List) {}
-    LibraryRowGridAccessible(const LibraryRowGridAccessible&) = delete;
-    LibraryRowGridAccessible& operator=(const LibraryRowGridAccessible&) = delete;
-    ~LibraryRowGridAccessible() override {
-        for (QAccessible::Id id : std::as_const(m_rows))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    LibraryRowGrid* grid() const { return rowGrid(widget()); }
-    int childCount() const override { return grid() ? grid()->count() : 0; }
-    QAccessibleInterface* child(int index) const override {
-        if (!grid() || index < 0 || index >= grid()->count())
-            return nullptr;
-        if (const auto found = m_rows.constFind(index); found != m_rows.constEnd())
-            return QAccessible::accessibleInterface(*found);
-        auto* row = new LibraryRowAccessible(grid(), index);
-        m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
-        return row;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
-            if (QAccessible::accessibleInterface(*it) == child)
-                return it.key();
-        }
-        return -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        if (!grid())
-            return nullptr;
-        const int index = grid()->rowAt(grid()->mapFromGlobal(QPoint(x, y)));
-        return index >= 0 ? child(index) : nullptr;
-    }
-    QAccessibleInterface* focusChild() const override {
-        if (grid() && grid()->hasFocus() && grid()->currentRow() >= 0)
-            return child(grid()->currentRow());
-        return QAccessibleWidget::focusChild();
-    }
-
-private:
-    mutable QHash<int, QAccessible::Id> m_rows;
-};
-
-QAccessibleInterface* rowGridFactory(const QString&, QObject* object) {
-    if (auto* grid = rowGrid(object))
-        return new LibraryRowGridAccessible(grid);
-    return nullptr;
-}
 
 } // namespace
 
-void installLibraryRowAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&rowGridFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+// Each row a button with open, remove and menu actions.
+QString LibraryRowGrid::itemName(int index) const {
+    return accessibleText(rowName(index));
+}
+
+QString LibraryRowGrid::itemDescription(int index) const {
+    return accessibleText(rowDescription(index));
+}
+
+bool LibraryRowGrid::itemShown(int index) const {
+    const auto [first, last] = shownRows();
+    return index >= first && index <= last;
+}
+
+QStringList LibraryRowGrid::itemActions(int) const {
+    return {QAccessibleActionInterface::pressAction(), kRemoveAction,
+            QAccessibleActionInterface::showMenuAction()};
+}
+
+void LibraryRowGrid::doItemAction(int index, const QString& action) {
+    if (action == QAccessibleActionInterface::pressAction())
+        openRow(index);
+    else if (action == kRemoveAction)
+        removeRow(index);
+    else if (action == QAccessibleActionInterface::showMenuAction())
+        showMenuOf(index);
+}
+
+QString LibraryRowGrid::itemActionDescription(int, const QString& action) const {
+    return action == kRemoveAction ? removeName() : QString();
+}
+
+QStringList LibraryRowGrid::itemKeyBindings(int, const QString& action) const {
+    return action == kRemoveAction ? QStringList{u"Delete"_s} : QStringList();
 }
 
 } // namespace ludora

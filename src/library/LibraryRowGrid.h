@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/PaintedItems.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <utility>
@@ -13,7 +15,7 @@ namespace ludora {
 // its button removes it; the arrow keys move a focus ring, Enter opens,
 // Delete removes and the menu key offers the row's menu. Screen readers see
 // each row as a button with the actions open, remove and menu.
-class LibraryRowGrid : public QWidget {
+class LibraryRowGrid : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     static constexpr int kMinColumnWidth = 440;
@@ -43,6 +45,19 @@ public:
     int currentRow() const { return m_current; }
     void setCurrentRow(int index);
     void showMenuOf(int index);
+
+    // PaintedItems.
+    int itemCount() const final { return count(); }
+    QString itemName(int index) const final;
+    QString itemDescription(int index) const final;
+    bool itemShown(int index) const final;
+    QRect itemArea(int index) const final { return rowRect(index); }
+    int itemAtPoint(const QPoint& pos) const final { return rowAt(pos); }
+    int focusedItem() const final { return hasFocus() ? m_current : -1; }
+    QStringList itemActions(int index) const final;
+    void doItemAction(int index, const QString& action) final;
+    QString itemActionDescription(int index, const QString& action) const final;
+    QStringList itemKeyBindings(int index, const QString& action) const final;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -97,8 +112,5 @@ private:
     int m_lastShown = -1;
     bool m_checkQueued = false;
 };
-
-// Makes the painted row grids known to Qt's accessibility; once is enough.
-void installLibraryRowAccessibility();
 
 } // namespace ludora

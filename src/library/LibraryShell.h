@@ -1,21 +1,21 @@
 #pragma once
 
-#include "service/Comic.h"
+#include "service/NavigationShell.h"
 
 #include <QHash>
-#include <QObject>
 #include <QString>
 
 namespace ludora {
 
-// What the Library asks of the application around it: the section asked
-// for, the unread count and the reading-list counts the sidebar shows, the
-// refresh counter, navigation, the sign-in sheet and the toast. The app
-// fills it from its state; tests give one of their own.
-class LibraryShell : public QObject {
+// What the Library asks of the application around it besides the comic,
+// the reader and the toasts: the section asked for, the unread count and the
+// reading-list counts the sidebar shows, the refresh counter, the other ways
+// out and the sign-in sheet. The app fills it from its state; tests give one
+// of their own.
+class LibraryShell : public NavigationShell {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using NavigationShell::NavigationShell;
 
     // The key of the section asked for ("bookmarks" at first).
     virtual QString librarySection() const = 0;
@@ -26,12 +26,6 @@ public:
     virtual void setLibraryCounts(const QHash<QString, qint64>& counts) = 0;
     virtual qint64 refreshTick() const = 0;
 
-    // A toast without an action.
-    virtual void showToast(const QString& text, bool isError) = 0;
-    // The comic's page on the selected tab.
-    virtual void openComic(const Comic& comic) = 0;
-    // Does nothing for an issue below 1; the page is raised to at least 1.
-    virtual void openReader(qint64 chapter, qint64 page) = 0;
     // The reader at the comic's position, or its page without one.
     virtual void continueReading(const Comic& comic) = 0;
     // Discover at its root with reset filters, the search field not focused.
@@ -41,8 +35,6 @@ public:
 Q_SIGNALS:
     void librarySectionChanged();
     void unreadUpdatesChanged();
-    // The refresh counter moved (the reader closed, the history cleared).
-    void refreshRequested();
 };
 
 } // namespace ludora

@@ -1,36 +1,29 @@
 #pragma once
 
 #include "profile/privacy/model/PrivacyShell.h"
-#include "service/Comic.h"
+#include "service/NavigationShell.h"
 
-#include <QObject>
 #include <QString>
+#include <qcoro/qcorotask.h>
 
 class QWidget;
-#include <functional>
-#include <qcoro/qcorotask.h>
 
 namespace ludora {
 
 // What the Profile and the settings window ask of the application around
-// them: toasts, navigation, the sign-in sheet, the background checks and the
-// notification permission, and what they follow (the refresh counter, the
-// selected tab, back to the top). The app fills it from its state; tests
-// give one of their own.
-class ProfileShell : public QObject {
+// them besides the comic, the reader and the toasts: the other ways out, the
+// sign-in sheet, the background checks and the notification permission, and
+// what they follow (the selected tab, back to the top). The app fills it
+// from its state; tests give one of their own.
+class ProfileShell : public NavigationShell {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using NavigationShell::NavigationShell;
 
-    virtual void showToast(const QString& text, bool isError) = 0;
-    // A toast whose button runs `action`.
-    virtual void showActionToast(const QString& text, const QString& actionTitle,
-                                 std::function<void()> action, bool isError) = 0;
     // The sign-in sheet over the main window.
     virtual void showSignIn() = 0;
     // The main window to the front, as the key window.
     virtual void raiseMainWindow() = 0;
-    virtual void openComic(const Comic& comic) = 0;
     virtual void openLibrary(const QString& section) = 0;
     virtual void openSettings() = 0;
     // The folder shown in the desktop's file manager.
@@ -53,8 +46,6 @@ public:
     virtual PrivacyShell privacyShell(Api& api, QWidget* window);
 
 Q_SIGNALS:
-    // The app's refresh counter moved.
-    void refreshRequested();
     // Another tab was selected, or the Profile.
     void tabChanged();
     // The selected Profile tab was chosen again.

@@ -75,6 +75,33 @@ QWidget* boxed(QLayout* layout) {
 ProfileView::ProfileView(ProfileModel::Options options, QWidget* parent)
     : QWidget(parent), m_model(new ProfileModel(std::move(options), this)) {
     setObjectName(u"profile"_s);
+    QVBoxLayout* stack = buildPage();
+    stack->addWidget(buildHeader());
+
+    m_sections = new QWidget;
+    stack->addWidget(m_sections);
+    // The privacy page's own layout gives its parts up as they move here.
+    m_privacy = new PrivacyPage(m_model->shell().privacyShell(m_model->api(), this), this);
+    m_privacy->hide();
+    stack->addSpacing(4);
+    stack->addWidget(m_privacy->aboutFooter());
+    stack->addStretch(1);
+    connect(m_privacy, &PrivacyPage::clearHistoryRequested, this, &ProfileView::askClearLocalHistory);
+    connect(m_privacy, &PrivacyPage::deleteRequested, this, &ProfileView::showDeleteAccount);
+
+    buildCards();
+    arrange(false);
+
+    followModel();
+    syncAccount();
+    syncStats();
+    syncSettings();
+    syncAlerts();
+    syncStorage();
+}
+
+// One scroll over a column as wide as the page allows; returns the column's stack.
+QVBoxLayout* ProfileView::buildPage() {
     m_scroll = new QScrollArea(this);
     m_scroll->setFocusPolicy(Qt::NoFocus); // its cards hold the stops
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -99,26 +126,22 @@ ProfileView::ProfileView(ProfileModel::Options options, QWidget* parent)
     auto* stack = new QVBoxLayout(m_column);
     stack->setContentsMargins(28, 8, 28, 36);
     stack->setSpacing(16);
+    return stack;
+}
 
+QWidget* ProfileView::buildHeader() {
     m_header = new PageTitle(u"Profile"_s);
     m_settings = new PillButton(u"Settings…"_s);
     m_settings->setSymbol(u"gearshape"_s);
     m_settings->setToolTip(u"Ludora Settings (Ctrl+,)"_s);
     connect(m_settings, &QAbstractButton::clicked, this, [this] { m_model->shell().openSettings(); });
     m_header->addTrailing(m_settings);
-    stack->addWidget(m_header);
+    return m_header;
+}
 
-    m_sections = new QWidget;
-    stack->addWidget(m_sections);
-    // The privacy page's own layout gives its parts up as they move here.
-    m_privacy = new PrivacyPage(m_model->shell().privacyShell(m_model->api(), this), this);
-    m_privacy->hide();
-    stack->addSpacing(4);
-    stack->addWidget(m_privacy->aboutFooter());
-    stack->addStretch(1);
-    connect(m_privacy, &PrivacyPage::clearHistoryRequested, this, &ProfileView::askClearLocalHistory);
-    connect(m_privacy, &PrivacyPage::deleteRequested, this, &ProfileView::showDeleteAccount);
-
+// The cards of the two columns, in reading order: the account, the statistics,
+// the goals and your data on the left; the preferences and privacy on the right.
+void ProfileView::buildCards() {
     // Left column: the account, the statistics, the goals.
     m_left.append(buildAccountCard());
     m_stats = new StatsCard;
@@ -135,8 +158,9 @@ ProfileView::ProfileView(ProfileModel::Options options, QWidget* parent)
     m_right.append(buildReadingCard());
     m_right.append(buildAlertsCard());
     m_right.append(m_privacy->privacyCard());
-    arrange(false);
+}
 
+void ProfileView::followModel() {
     // After the list has rebuilt its rows (it connected first).
     connect(m_model, &ProfileModel::goalsChanged, this, &ProfileView::fixTabOrder);
     connect(m_model, &ProfileModel::accountChanged, this, [this] {
@@ -164,11 +188,6 @@ ProfileView::ProfileView(ProfileModel::Options options, QWidget* parent)
         syncSettings();
         update();
     });
-    syncAccount();
-    syncStats();
-    syncSettings();
-    syncAlerts();
-    syncStorage();
 }
 
 ProfileView::~ProfileView() = default;

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace ludora {
 
@@ -88,6 +89,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QVBoxLayout* buildPage();
+    QWidget* buildHeader();
+    void buildCards();
+    void followModel();
     QWidget* buildAccountCard();
     QWidget* buildAppearanceCard();
     QWidget* buildReadingCard();

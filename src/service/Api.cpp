@@ -280,10 +280,7 @@ QCoro::Task<> Api::bootstrap(bool force) {
     m_bootstrapRound = round;
     std::optional<ApiError> failure;
     try {
-        // Named values: GCC 12 mishandles temporaries inside co_await.
-        const QString action = Action::bootstrap;
-        const Params none;
-        co_await request(action, none);
+        co_await request(Action::bootstrap, Params());
     } catch (const ApiError& e) {
         failure = e;
     }
@@ -356,7 +353,7 @@ QCoro::Task<QJsonObject> Api::call(QString action, Params params) {
 }
 
 QCoro::Task<> Api::registerAccount(QString name, QString email, QString password) {
-    // Built outside the co_await: GCC 12 miscompiles braced lists there.
+    // Built outside the co_await: GCC 12 rejects a braced list inside one.
     Params params;
     params.insert(u"name"_s, trimSpacesAndTabs(name));
     params.insert(u"email"_s, trimSpacesAndTabs(email));

@@ -282,9 +282,7 @@ QCoro::Task<> sendProgress(qint64 issueId, qint64 page, Api& api) {
     params.insert(u"page_no"_s, toParam(page));
     enum class Outcome { Sent, Refused, Keep, Other } outcome = Outcome::Other;
     try {
-        // A named value: GCC 12 mishandles temporaries inside co_await.
-        const QString action = Action::progress;
-        co_await api.call(action, params);
+        co_await api.call(Action::progress, params);
         outcome = Outcome::Sent;
     } catch (const ApiError& e) {
         outcome = (e.status == 0 || e.status >= 500) ? Outcome::Keep : Outcome::Refused;

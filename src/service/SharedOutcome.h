@@ -37,7 +37,7 @@ public:
     // Returns when finished; rethrows the stored error.
     QCoro::Task<> wait() {
         if (!m_done) {
-            // Named: GCC 12 mishandles awaited temporaries inside conditions.
+            // Named: GCC 12 breaks an awaiter awaited inside a condition.
             auto end = signalOrGone(this, &SharedOutcome::finished);
             const bool came = co_await end;
             if (!came)

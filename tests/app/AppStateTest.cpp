@@ -1,7 +1,7 @@
 // AppState without widgets: stack rules, tabs, the reader, toasts, the unread
 // count and the commands built on it.
 #include "ShellFixture.h"
-#include "app/WindowActions.h"
+#include "app/desktop/WindowActions.h"
 #include "service/LocalHistory.h"
 #include "service/Prefs.h"
 

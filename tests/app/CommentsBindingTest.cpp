@@ -1,8 +1,8 @@
 // The comment screens reach the application through the shell it fills:
 // the way back to a comic's page, the sign-in sheet and the refresh tick.
-#include "app/CommentsBinding.h"
+#include "app/shells/CommentsBinding.h"
 #include "ShellFixture.h"
-#include "app/RouteView.h"
+#include "app/window/RouteView.h"
 #include "comments/CommentsView.h"
 #include "service/ServiceActions.h"
 
@@ -34,6 +34,31 @@ TEST_F(CommentsBindingTest, OpenComicGoesBackToThePageItCameFrom) {
     ASSERT_TRUE(top);
     EXPECT_EQ(top->comic.id, 5);
     EXPECT_EQ(top->comic.title, u"Spring"_s);
+}
+
+TEST_F(CommentsBindingTest, TheComicUnderTheTopIsOnlyAComicsPage) {
+    const Route spring = Route::comic(Comic(5, u"Spring"_s, QString()));
+    const Route talk = Route::comments(5, u"Spring"_s);
+    const Route horror = Route::category(u"Horror"_s);
+    struct Case {
+        const char* name;
+        QList<Route> stack;
+        std::optional<qint64> under;
+    };
+    const Case cases[] = {
+        {"empty", {}, std::nullopt},
+        {"only the comic", {spring}, std::nullopt},
+        {"the comic under the talk", {spring, talk}, 5},
+        {"a category under the talk", {horror, talk}, std::nullopt},
+        {"the comic two down", {spring, horror, talk}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = std::make_unique<AppState>(*api);
+        for (const Route& route : c.stack)
+            state->push(route);
+        EXPECT_EQ(commentsShell(*state).comicUnderTop(), c.under);
+    }
 }
 
 TEST_F(CommentsBindingTest, SignInGoesThroughTheSheetAndTheToast) {

@@ -1,5 +1,5 @@
 // Links handed to the program, read by their query alone.
-#include "app/DeepLink.h"
+#include "app/navigation/DeepLink.h"
 
 #include "../support/QtPrinters.h"
 

@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
-#include "app/AppHomeShell.h"
-#include "app/WindowActions.h"
+#include "app/desktop/WindowActions.h"
+#include "app/shells/AppHomeShell.h"
 #include "catalog/HomeModel.h"
 #include "service/ImageCache.h"
 

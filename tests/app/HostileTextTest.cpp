@@ -2,10 +2,10 @@
 // show them as written and never load what they name, and screen readers
 // hear plain text, not the markup of a tool tip.
 #include "ShellFixture.h"
-#include "app/MainWindow.h"
-#include "app/RootView.h"
-#include "app/Route.h"
-#include "app/Tab.h"
+#include "app/navigation/Route.h"
+#include "app/navigation/Tab.h"
+#include "app/window/MainWindow.h"
+#include "app/window/RootView.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

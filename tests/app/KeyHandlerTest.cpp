@@ -1,7 +1,7 @@
 // Esc goes back one page in the main window, and only there.
-#include "app/KeyHandler.h"
+#include "app/window/KeyHandler.h"
 #include "ShellFixture.h"
-#include "app/SheetHost.h"
+#include "app/window/SheetHost.h"
 
 #include <QLineEdit>
 #include <QPushButton>

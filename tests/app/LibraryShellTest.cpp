@@ -2,8 +2,8 @@
 // counts on the sidebar, the unread count with the launcher badge, and
 // where its clicks lead.
 #include "ShellFixture.h"
-#include "app/AppLibraryShell.h"
-#include "app/WindowActions.h"
+#include "app/desktop/WindowActions.h"
+#include "app/shells/AppLibraryShell.h"
 #include "components/Chip.h"
 #include "components/CoverLoader.h"
 #include "library/LibraryView.h"

@@ -1,15 +1,15 @@
 // The running program's window rules: reopening, notification clicks,
 // links from later launches and the settings window.
-#include "app/LudoraApp.h"
+#include "app/startup/LudoraApp.h"
 #include "ShellFixture.h"
-#include "app/AppCommands.h"
-#include "app/MainWindow.h"
-#include "app/RootView.h"
-#include "app/SettingsWindow.h"
+#include "app/window/AppCommands.h"
+#include "app/window/MainWindow.h"
+#include "app/window/RootView.h"
+#include "app/window/SettingsWindow.h"
 
-#include "app/UpdateChecks.h"
-#include "app/WindowActions.h"
-#include "app/WindowActivation.h"
+#include "app/desktop/UpdateChecks.h"
+#include "app/desktop/WindowActions.h"
+#include "app/desktop/WindowActivation.h"
 #include "components/ComicGrid.h"
 #include "components/Palette.h"
 #include "components/SegmentedPicker.h"

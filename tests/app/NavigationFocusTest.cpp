@@ -2,12 +2,12 @@
 // into a page that opens, back to what opened a page, the reader or a sheet
 // when it goes, and never onto a blank filler.
 #include "ShellFixture.h"
-#include "app/MainToolbar.h"
-#include "app/MainWindow.h"
-#include "app/RootView.h"
-#include "app/RouteView.h"
-#include "app/SheetHost.h"
-#include "app/Sidebar.h"
+#include "app/window/MainToolbar.h"
+#include "app/window/MainWindow.h"
+#include "app/window/RootView.h"
+#include "app/window/RouteView.h"
+#include "app/window/SheetHost.h"
+#include "app/window/Sidebar.h"
 #include "catalog/DiscoverScreen.h"
 #include "components/ButtonStyles.h"
 #include "components/ComicGrid.h"

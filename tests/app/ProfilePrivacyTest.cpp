@@ -2,8 +2,8 @@
 // dialog and the export file, the consent switch against its toast, the one
 // "Clear reading history" dialog, and the deletion seen from the Profile.
 #include "ShellFixture.h"
-#include "app/AppProfileShell.h"
-#include "app/UpdateChecks.h"
+#include "app/desktop/UpdateChecks.h"
+#include "app/shells/AppProfileShell.h"
 #include "components/ButtonStyles.h"
 #include "components/ConfirmSheet.h"
 #include "components/PageTitle.h"

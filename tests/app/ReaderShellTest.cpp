@@ -1,5 +1,5 @@
 // The shell as the reader sees it: leaving the reader and the comic's page.
-#include "app/ReaderShell.h"
+#include "app/shells/ReaderShell.h"
 #include "ShellFixture.h"
 
 using namespace ludora;

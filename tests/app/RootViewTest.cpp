@@ -1,16 +1,15 @@
 // The main window's content: which screens exist and which one shows, the
 // reader layer, the title, start-up, a change of user and links.
-#include "app/RootView.h"
+#include "app/window/RootView.h"
 #include "ShellFixture.h"
-#include "app/AppCommands.h"
-#include "app/LudoraApp.h"
-#include "app/MainToolbar.h"
-#include "app/MainWindow.h"
-#include "app/PlaceholderScreen.h"
-#include "app/RouteView.h"
-#include "app/Sidebar.h"
-#include "app/ToolbarSearch.h"
-#include "app/WindowActions.h"
+#include "app/desktop/WindowActions.h"
+#include "app/startup/LudoraApp.h"
+#include "app/window/AppCommands.h"
+#include "app/window/MainToolbar.h"
+#include "app/window/MainWindow.h"
+#include "app/window/RouteView.h"
+#include "app/window/Sidebar.h"
+#include "app/window/ToolbarSearch.h"
 #include "catalog/CategoriesSheet.h"
 #include "clubs/ClubView.h"
 #include "comments/CommentsView.h"
@@ -163,27 +162,22 @@ TEST_F(RootViewTest, OnlyTheTopPageShowsAndHiddenOnesStay) {
 }
 
 TEST_F(RootViewTest, EachRouteGetsItsScreen) {
-    // Routes whose screens are built show them; the others a page naming them.
     struct Case {
         Route route;
         const char* screenClass;
-        const char* placeholderName;
     };
     const Case cases[] = {
-        {Route::comic(bare(5, u"Spring"_s)), "ludora::DetailView", nullptr},
-        {Route::category(u"Horror"_s), "ludora::CategoryScreen", nullptr},
-        {Route::collection(2, u"Cats"_s), "ludora::CollectionScreen", nullptr},
-        {Route::club(9), "ludora::ClubView", nullptr},
-        {Route::quotes(u"hello"_s), "ludora::QuotesScreen", nullptr},
+        {Route::comic(bare(5, u"Spring"_s)), "ludora::DetailView"},
+        {Route::comments(5, u"Spring"_s), "ludora::CommentsView"},
+        {Route::category(u"Horror"_s), "ludora::CategoryScreen"},
+        {Route::collection(2, u"Cats"_s), "ludora::CollectionScreen"},
+        {Route::club(9), "ludora::ClubView"},
+        {Route::quotes(u"hello"_s), "ludora::QuotesScreen"},
     };
     for (const Case& c : cases) {
         RouteView view(c.route, *state);
         ASSERT_TRUE(view.screen());
         EXPECT_STREQ(view.screen()->metaObject()->className(), c.screenClass);
-        if (c.placeholderName) {
-            EXPECT_EQ(static_cast<PlaceholderScreen*>(view.screen())->screen(),
-                      QString::fromLatin1(c.placeholderName));
-        }
         EXPECT_EQ(view.route(), c.route);
     }
     // A comic's page and the discussion are screens of their own, for the

@@ -1,9 +1,9 @@
 // Where the settings window opens and how it sizes itself.
-#include "app/SettingsWindow.h"
+#include "app/window/SettingsWindow.h"
 #include "ShellFixture.h"
-#include "app/LudoraApp.h"
-#include "app/MainWindow.h"
-#include "app/WindowActions.h"
+#include "app/desktop/WindowActions.h"
+#include "app/startup/LudoraApp.h"
+#include "app/window/MainWindow.h"
 #include "profile/SettingsView.h"
 
 #include <QScreen>

@@ -1,7 +1,6 @@
 // Sheets over the main window, and the app's other sheets: one surface with
 // a visible edge, the page dimmed behind it while it is open.
-#include "app/SheetHost.h"
-#include "app/PlaceholderScreen.h"
+#include "app/window/SheetHost.h"
 #include "comments/ReportCommentSheet.h"
 #include "components/Palette.h"
 #include "components/TextPromptSheet.h"
@@ -10,6 +9,7 @@
 
 #include <functional>
 
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -24,8 +24,7 @@ TEST(SheetHostLook, OneSurfaceAnEdgeAndTheDimmedPage) {
         window.resize(900, 700);
         window.show();
         bool closed = false;
-        auto* sheet = new SheetHost(&window, u"Sign in"_s, new PlaceholderScreen(u"Sign in"_s, u"Note"_s),
-                                    [&] { closed = true; });
+        auto* sheet = new SheetHost(&window, u"Sign in"_s, new QLabel(u"Note"_s), [&] { closed = true; });
         sheet->show();
         const QImage shot = sheet->grab().toImage();
         // The body and the button strip are one colour.

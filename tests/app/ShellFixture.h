@@ -2,8 +2,8 @@
 
 #include "../support/DemoFixture.h"
 #include "../support/TestSupport.h"
-#include "app/AppIdentity.h"
-#include "app/AppState.h"
+#include "app/navigation/AppState.h"
+#include "app/startup/AppIdentity.h"
 #include "service/Downloads.h"
 #include "service/ImageCache.h"
 #include "service/SharedInstances.h"

@@ -1,6 +1,6 @@
 // The sidebar against the demo service: its rows, counts, selection, the
 // browse shortcuts and the continue card.
-#include "app/Sidebar.h"
+#include "app/window/Sidebar.h"
 #include "../support/AccessibilityProbe.h"
 #include "ShellFixture.h"
 #include "service/LocalHistory.h"

@@ -1,9 +1,9 @@
 // The toolbar row as a screen reader and the keyboard meet it, and where it
 // puts its controls.
 #include "ShellFixture.h"
-#include "app/AccountBadge.h"
-#include "app/MainToolbar.h"
-#include "app/ToolbarSearch.h"
+#include "app/window/AccountBadge.h"
+#include "app/window/MainToolbar.h"
+#include "app/window/ToolbarSearch.h"
 #include "components/ButtonStyles.h"
 
 #include <QAccessible>

@@ -1,10 +1,10 @@
 // The toolbar: back, the bell, the account badge and menu, and the search
 // field with its recent searches.
 #include "ShellFixture.h"
-#include "app/AccountBadge.h"
-#include "app/MainToolbar.h"
-#include "app/ToolbarSearch.h"
-#include "app/WindowActions.h"
+#include "app/desktop/WindowActions.h"
+#include "app/window/AccountBadge.h"
+#include "app/window/MainToolbar.h"
+#include "app/window/ToolbarSearch.h"
 #include "components/ButtonStyles.h"
 #include "components/Palette.h"
 #include "service/Prefs.h"

@@ -1,6 +1,6 @@
 // The background checks against the demo service, with a fake clock, a fake
 // network path and a notifier that records what it is asked to show.
-#include "app/UpdateChecks.h"
+#include "app/desktop/UpdateChecks.h"
 #include "../support/DemoFixture.h"
 #include "../support/PrefsHeard.h"
 #include "../support/TestSupport.h"

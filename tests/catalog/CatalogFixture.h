@@ -56,6 +56,10 @@ public:
         showCategoriesSet.append(show);
     }
     void showToast(const QString& text, bool) override { toasts.append(text); }
+    void showActionToast(const QString& text, const QString&, std::function<void()> action, bool) override {
+        toasts.append(text);
+        retry = std::move(action);
+    }
     void showRetryToast(const QString& text, std::function<void()> action) override {
         toasts.append(text);
         retry = std::move(action);

@@ -36,7 +36,12 @@ public:
         co_await QCoro::sleepFor(std::chrono::milliseconds(150));
     }
     void openComic(const Comic& comic) override { comics.append(comic.id); }
-    void openReader(qint64 chapter, qint64 page) override {
+    void showToast(const QString& text, bool) override { toasts.append(text); }
+    void showActionToast(const QString& text, const QString&, std::function<void()> action, bool) override {
+        toasts.append(text);
+        retry = std::move(action);
+    }
+    void openReader(qint64 chapter, qint64 page, qint64) override {
         if (chapter >= 1)
             readers.append({chapter, std::max<qint64>(page, 1)});
     }

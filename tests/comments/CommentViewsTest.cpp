@@ -12,6 +12,7 @@
 #include "components/KeyboardNavigation.h"
 #include "components/StateView.h"
 #include "components/TextLabel.h"
+#include "reader/views/ReaderCommentsDock.h"
 #include "reader/views/chrome/ReaderChromeButton.h"
 #include "service/TextFunctions.h"
 
@@ -27,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -169,7 +171,7 @@ protected:
         chapter = chapterOf(comic.issueIds.first());
     }
     ReaderCommentsPane& makePane() {
-        pane = std::make_unique<ReaderCommentsPane>(*comments, &paneShell);
+        pane.reset(readerCommentsPane(*comments, &paneShell));
         pane->resize(ReaderCommentsPane::kWidth, 800);
         pane->show();
         return *pane;
@@ -299,7 +301,8 @@ TEST_F(PaneTest, MoreOfTheIssueAndBackFromAPanel) {
 
 TEST_F(PaneTest, TheCloseButtonWearsTheReadersChrome) {
     ReaderCommentsPane& p = makePane();
-    ReaderChromeButton* close = p.closeButton();
+    auto* close = qobject_cast<ReaderChromeButton*>(p.closeButton());
+    ASSERT_TRUE(close);
     EXPECT_EQ(close->style().size, 26);
     EXPECT_FALSE(close->isOn());
     EXPECT_EQ(close->symbol(), u"xmark"_s);
@@ -308,6 +311,26 @@ TEST_F(PaneTest, TheCloseButtonWearsTheReadersChrome) {
     EXPECT_EQ(close->accessibleName(), u"Hide comments (C)"_s);
     EXPECT_EQ(close->height(), 26);
     EXPECT_EQ(close->focusPolicy(), Qt::TabFocus) << "reached with Tab";
+}
+
+TEST_F(PaneTest, TakesAnyCloseButtonIntoItsHeader) {
+    // The pane knows nothing of the reader: whatever button its owner gives
+    // it sits in the header, in the tab order, and closes the pane.
+    auto* close = new QToolButton;
+    close->setText(u"Close"_s);
+    ReaderCommentsPane bare(*comments, close, &paneShell);
+    bare.resize(ReaderCommentsPane::kWidth, 800);
+    bare.show();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(bare.closeButton(), close);
+    EXPECT_EQ(close->parentWidget(), &bare);
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_LT(close->geometry().bottom(), bare.list()->mapTo(&bare, QPoint(0, 0)).y()) << "above the list";
+    EXPECT_EQ(bare.wholeDiscussionButton()->nextInFocusChain(), close);
+    int closes = 0;
+    QObject::connect(&bare, &ReaderCommentsPane::closeRequested, &bare, [&] { ++closes; });
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(PaneTest, AnEmptyScopeSaysSo) {

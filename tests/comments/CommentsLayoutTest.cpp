@@ -8,6 +8,7 @@
 #include "comments/ReaderCommentsPane.h"
 #include "comments/ReportCommentSheet.h"
 #include "comments/model/ReaderComments.h"
+#include "reader/views/ReaderCommentsDock.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -44,7 +45,7 @@ TEST_F(CommentsLayout, ThePaneBesideAPage) {
     row->setSpacing(0);
     row->addWidget(new QLabel(&window), 1);
     CommentsShell s = shell();
-    auto* pane = new ReaderCommentsPane(comments, &s, &window);
+    auto* pane = readerCommentsPane(comments, &s, &window);
     row->addWidget(pane);
     window.show();
     drainEvents();

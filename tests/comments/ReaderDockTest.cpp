@@ -4,11 +4,11 @@
 #include "comments/CommentEditor.h"
 #include "comments/CommentList.h"
 #include "comments/CommentWidgets.h"
-#include "comments/ReaderCommentsDock.h"
 #include "comments/ReaderCommentsPane.h"
 #include "comments/ReportCommentSheet.h"
 #include "components/ButtonStyles.h"
 #include "reader/model/ReaderSettings.h"
+#include "reader/views/ReaderCommentsDock.h"
 #include "reader/views/chrome/ReaderChromeButton.h"
 #include "service/ServiceActions.h"
 

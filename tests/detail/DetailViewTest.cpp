@@ -48,10 +48,11 @@ public:
         return true;
     }
     void showToast(const QString& text, bool isError) override { toasts.append({text, {}, isError, {}}); }
-    void showActionToast(const QString& text, const QString& title, bool isError,
-                         std::function<void()> action) override {
+    void showActionToast(const QString& text, const QString& title, std::function<void()> action,
+                         bool isError) override {
         toasts.append({text, title, isError, std::move(action)});
     }
+    void openComic(const Comic& comic) override { comics.append(comic.id); }
     void openReader(qint64 chapter, qint64 page, qint64 bubble) override {
         readers.append({chapter, page, bubble});
     }
@@ -68,6 +69,7 @@ public:
 
     QList<ToastRecord> toasts;
     QStringList signInPrompts;
+    QList<qint64> comics;
     QList<std::array<qint64, 3>> readers;
     QStringList categories;
     QList<std::pair<qint64, QString>> discussions;

@@ -1,7 +1,7 @@
 // A new user signs in by keyboard alone: File › Sign In… from the menu bar,
 // the e-mail and the password typed, Return.
 #include "JourneyFixture.h"
-#include "app/SheetHost.h"
+#include "app/window/SheetHost.h"
 #include "components/TextLabel.h"
 #include "components/ToastOverlay.h"
 

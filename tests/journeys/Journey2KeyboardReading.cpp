@@ -2,6 +2,7 @@
 // comic's page, the reader, three pages on, the saved position, and back.
 #include "JourneyFixture.h"
 #include "components/ComicGrid.h"
+#include "components/StateView.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -61,9 +62,13 @@ protected:
         ASSERT_TRUE(waitUntil(
             [&] {
                 results = findShownOf<ComicGrid>(u"Results"_s, window);
-                return results && QAccessible::queryAccessibleInterface(results)->childCount() > 1;
+                // Loaded: no spinner says more is on its way (a grid that
+                // reloads is no Tab stop while it is empty).
+                return results && QAccessible::queryAccessibleInterface(results)->childCount() > 1 &&
+                       !findShownWhere([](QWidget* w) { return qobject_cast<Spinner*>(w) != nullptr; },
+                                       window);
             },
-            u"the search results"_s));
+            u"the search results, loaded"_s));
         for (int i = 0; i < 12 && QApplication::focusWidget() != results; ++i)
             ASSERT_TRUE(press(Qt::Key_Tab));
         ASSERT_EQ(QApplication::focusWidget(), results)

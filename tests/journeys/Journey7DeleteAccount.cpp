@@ -1,9 +1,9 @@
 // The account deleted from the Profile while the settings window is open:
 // the window follows, and the program is signed out.
 #include "JourneyFixture.h"
-#include "app/AppCommands.h"
-#include "app/SettingsWindow.h"
-#include "app/Sidebar.h"
+#include "app/window/AppCommands.h"
+#include "app/window/SettingsWindow.h"
+#include "app/window/Sidebar.h"
 #include "components/SwitchButton.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 // description carries markup or the invisible isolation marks of our
 // sentences.
 #include "JourneyFixture.h"
-#include "app/SettingsWindow.h"
+#include "app/window/SettingsWindow.h"
 #include "components/StateView.h"
 #include "reader/model/ReaderModel.h"
 

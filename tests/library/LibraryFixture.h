@@ -61,7 +61,10 @@ public:
     }
     void showToast(const QString& text, bool isError) override { toasts.append({text, isError}); }
     void openComic(const Comic& comic) override { comicsOpened.append(comic.id); }
-    void openReader(qint64 chapter, qint64 page) override {
+    void showActionToast(const QString& text, const QString&, std::function<void()>, bool isError) override {
+        toasts.append({text, isError});
+    }
+    void openReader(qint64 chapter, qint64 page, qint64) override {
         if (chapter >= 1)
             readers.append({chapter, std::max<qint64>(page, 1)});
     }

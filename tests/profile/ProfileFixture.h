@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <memory>
@@ -40,6 +41,7 @@ public:
     int signIns = 0;
     int raises = 0;
     QList<Comic> comics;
+    QList<std::array<qint64, 3>> readers;
     QStringList libraries;
     int settingsOpened = 0;
     QStringList folders;
@@ -56,6 +58,9 @@ public:
     void showSignIn() override { ++signIns; }
     void raiseMainWindow() override { ++raises; }
     void openComic(const Comic& comic) override { comics.append(comic); }
+    void openReader(qint64 chapter, qint64 page, qint64 bubble) override {
+        readers.append({chapter, page, bubble});
+    }
     void openLibrary(const QString& section) override { libraries.append(section); }
     void openSettings() override { ++settingsOpened; }
     void showFolder(const QString& path) override { folders.append(path); }

@@ -11,6 +11,7 @@
 #include "comments/model/ReaderComments.h"
 #include "components/ButtonStyles.h"
 #include "components/Palette.h"
+#include "reader/views/ReaderCommentsDock.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -74,7 +75,7 @@ TEST_P(CommentsGallery, ThePaneBesideAPage) {
     page->setPixmap(picture.scaledToHeight(780, Qt::SmoothTransformation));
     row->addWidget(page, 1);
     CommentsShell s = shell();
-    auto* pane = new ReaderCommentsPane(comments, &s, &window);
+    auto* pane = readerCommentsPane(comments, &s, &window);
     row->addWidget(pane);
     ASSERT_TRUE(std::any_of(comments.items().cbegin(), comments.items().cend(),
                             [](const CommentItem& c) { return c.spoiler || c.ahead; }));

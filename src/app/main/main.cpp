@@ -1,6 +1,6 @@
-#include "app/AppIdentity.h"
-#include "app/AppState.h"
-#include "app/LudoraApp.h"
+#include "app/navigation/AppState.h"
+#include "app/startup/AppIdentity.h"
+#include "app/startup/LudoraApp.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>

@@ -46,7 +46,27 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
     column->setContentsMargins(28, 8, 28, 36);
     column->setSpacing(16);
 
-    // Privacy.
+    column->addWidget(buildPrivacyCard());
+    column->addWidget(buildDataCard());
+    column->addWidget(buildAboutFooter());
+    column->addStretch(1);
+
+    connect(m_consent, &QAbstractButton::clicked, this, [this](bool on) {
+        // The switch shows the service's answer, not the click.
+        m_consent->showValue(m_model->consentIsOn());
+        m_model->setConsent(on);
+    });
+    connect(m_clearHistory, &QAbstractButton::clicked, this, &PrivacyPage::clearHistoryRequested);
+    connect(m_clearSearches, &QAbstractButton::clicked, m_model, &PrivacyModel::clearRecentSearches);
+    connect(m_export, &QAbstractButton::clicked, m_model, &PrivacyModel::startExport);
+    connect(m_delete, &QAbstractButton::clicked, this, &PrivacyPage::deleteRequested);
+    connect(m_model, &PrivacyModel::changed, this, &PrivacyPage::refresh);
+    connect(&m_model->shell().client(), &Api::userChanged, this, &PrivacyPage::refresh);
+    refresh();
+}
+
+// Privacy: analytics consent, clearing history and searches, the policy.
+SectionCard* PrivacyPage::buildPrivacyCard() {
     m_consentRow = new PreferenceRow(u"Share optional usage analytics"_s,
                                      u"Optional. Reading and account features work without it. Pages "
                                      u"you’ve viewed stay in this app’s private cache."_s,
@@ -66,9 +86,11 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
         m_policy = link(u"Privacy and analytics policy"_s, u"hand.raised"_s, address, m_privacyCard);
         m_privacyCard->addContent(m_policy);
     }
-    column->addWidget(m_privacyCard);
+    return m_privacyCard;
+}
 
-    // Your data.
+// Your data: the export and the account's deletion.
+SectionCard* PrivacyPage::buildDataCard() {
     auto* data = new QWidget(m_dataCard);
     auto* dataRow = new QHBoxLayout(data);
     dataRow->setContentsMargins(0, 0, 0, 0);
@@ -85,9 +107,11 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
     dataRow->addWidget(m_delete);
     dataRow->addStretch(1);
     m_dataCard->addContent(data);
-    column->addWidget(m_dataCard);
+    return m_dataCard;
+}
 
-    // About.
+// About: the other apps, the website and the version line.
+QWidget* PrivacyPage::buildAboutFooter() {
     auto* footer = new QVBoxLayout(m_footer);
     footer->setContentsMargins(0, 4, 0, 0);
     footer->setSpacing(8);
@@ -114,21 +138,7 @@ PrivacyPage::PrivacyPage(const PrivacyShell& shell, QWidget* parent)
     };
     tintVersion();
     connect(&Appearance::instance(), &Appearance::changed, m_version, tintVersion);
-    column->addWidget(m_footer);
-    column->addStretch(1);
-
-    connect(m_consent, &QAbstractButton::clicked, this, [this](bool on) {
-        // The switch shows the service's answer, not the click.
-        m_consent->showValue(m_model->consentIsOn());
-        m_model->setConsent(on);
-    });
-    connect(m_clearHistory, &QAbstractButton::clicked, this, &PrivacyPage::clearHistoryRequested);
-    connect(m_clearSearches, &QAbstractButton::clicked, m_model, &PrivacyModel::clearRecentSearches);
-    connect(m_export, &QAbstractButton::clicked, m_model, &PrivacyModel::startExport);
-    connect(m_delete, &QAbstractButton::clicked, this, &PrivacyPage::deleteRequested);
-    connect(m_model, &PrivacyModel::changed, this, &PrivacyPage::refresh);
-    connect(&m_model->shell().client(), &Api::userChanged, this, &PrivacyPage::refresh);
-    refresh();
+    return m_footer;
 }
 
 void PrivacyPage::refresh() {

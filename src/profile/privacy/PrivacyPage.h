@@ -46,6 +46,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    SectionCard* buildPrivacyCard();
+    SectionCard* buildDataCard();
+    QWidget* buildAboutFooter();
     void refresh();
 
     PrivacyModel* m_model;

@@ -148,10 +148,8 @@ QCoro::Task<ReaderModel::Fetched> ReaderModel::fetchChapter(qint64 id, bool refr
     if (refresh)
         params.insert(u"refresh"_s, u"1"_s);
     std::optional<QString> message;
-    // Named values: GCC 12 mishandles temporaries inside co_await.
-    const QString action = Action::chapter;
     try {
-        const QJsonObject reply = co_await m_api->call(action, params);
+        const QJsonObject reply = co_await m_api->call(Action::chapter, params);
         co_return Fetched{ChapterPages::fromJson(reply), std::nullopt};
     } catch (const ApiError& e) {
         message = e.status == 0 ? kUnreachable : e.message;

@@ -287,7 +287,8 @@ QCoro::Task<> ReaderPictures::loadPage(QPointer<ReaderPictures> self, std::share
         co_return;
     }
 
-    // Named values: GCC 12 mishandles temporaries inside co_await.
+    // The request is named: GCC 12 destroys a braced aggregate built inside
+    // a co_await twice.
     ReaderPageDecoder::Wanted wanted = [guard = self, index, token] {
         return guard && guard->wanted(index, token);
     };

@@ -42,7 +42,7 @@ ReaderColumnView::ReaderColumnView(ReaderModel& model, QWidget* parent)
     hooks.events = [this] { return events(); };
     // The column never pans: a drag over it is a click.
     m_document = std::make_unique<ReaderDocumentView>(model.clock(), *viewport(), std::move(hooks));
-    installReaderPagesAccessibility();
+    installPaintedItemsAccessibility();
     setAccessibleName(QStringLiteral("Pages"));
 }
 
@@ -228,7 +228,7 @@ void ReaderColumnView::tile() {
         placed.append(i);
     }
     if (!placed.isEmpty() || recycled)
-        announcePagesChanged(this);
+        announceItemsChanged(this);
     if (!placed.isEmpty()) {
         viewport()->update();
         m_model->requestPages(placed);
@@ -291,8 +291,6 @@ void ReaderColumnView::resizeEvent(QResizeEvent* event) {
 void ReaderColumnView::wheelEvent(QWheelEvent* event) {
     // An animated scroll ends where it is, then the wheel scrolls.
     m_tween.stop();
-    if (ReaderEvents* bundle = events(); bundle && bundle->activity)
-        bundle->activity();
     double dy = 0;
     if (!event->pixelDelta().isNull())
         dy = event->pixelDelta().y();
@@ -309,30 +307,6 @@ std::optional<ReaderDocumentView::Hit> ReaderColumnView::hitAt(QPointF pos) cons
         if (canvas->page() && canvas->frame.contains(doc))
             return ReaderDocumentView::Hit{canvas.get(), doc - canvas->frame.topLeft()};
     return std::nullopt;
-}
-
-void ReaderColumnView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_document->press(event->position(), false);
-}
-
-void ReaderColumnView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_document->press(event->position(), true);
-}
-
-void ReaderColumnView::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton)
-        m_document->move(event->position());
-}
-
-void ReaderColumnView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_document->release(event->position(), viewport()->size());
-}
-
-void ReaderColumnView::contextMenuEvent(QContextMenuEvent* event) {
-    m_document->contextMenu(event->pos());
 }
 
 } // namespace ludora

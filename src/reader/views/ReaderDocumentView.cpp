@@ -2,13 +2,63 @@
 
 #include "reader/views/ReaderPageCanvas.h"
 
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+
 #include <algorithm>
 #include <cmath>
 
 namespace ludora {
 
+class ReaderDocumentView::Filter final : public QObject {
+public:
+    explicit Filter(ReaderDocumentView& owner) : m_owner(owner) {}
+    bool eventFilter(QObject*, QEvent* event) override { return m_owner.mouseEvent(event); }
+
+private:
+    ReaderDocumentView& m_owner;
+};
+
 ReaderDocumentView::ReaderDocumentView(ReaderClock& clock, QWidget& view, Hooks hooks)
-    : m_clock(clock), m_view(&view), m_hooks(std::move(hooks)) {}
+    : m_clock(clock), m_view(&view), m_hooks(std::move(hooks)), m_filter(std::make_unique<Filter>(*this)) {
+    view.installEventFilter(m_filter.get());
+}
+
+ReaderDocumentView::~ReaderDocumentView() = default;
+
+bool ReaderDocumentView::mouseEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton)
+            press(e->position(), event->type() == QEvent::MouseButtonDblClick);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (e->buttons() & Qt::LeftButton)
+            move(e->position());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && m_view)
+            release(e->position(), m_view->size());
+        return true;
+    }
+    case QEvent::ContextMenu:
+        contextMenu(static_cast<QContextMenuEvent*>(event)->pos());
+        return true;
+    case QEvent::Wheel:
+        // The view scrolls, zooms or turns; the wheel is activity either way.
+        if (ReaderEvents* events = m_hooks.events(); events && events->activity)
+            events->activity();
+        return false;
+    default:
+        return false;
+    }
+}
 
 QPointF ReaderDocumentView::zone(QPointF pos, QSizeF viewSize) {
     if (viewSize.width() <= 0 || viewSize.height() <= 0)

@@ -15,11 +15,13 @@ namespace ludora {
 
 class ReaderPageCanvas;
 
-// The mouse over the pages of a page view. A press reports activity; a
-// drag pans where the view allows it, once the pointer is 3 points from the
-// press, and never clicks; a release delivers a click 230 ms later unless a
-// double click takes its place. What a click means is the model's: this
-// only tells clicks, double clicks, badges, retries and drags apart.
+// The mouse over the pages of a page view, taken from the view's viewport:
+// its left button and right clicks; the wheel only reports activity and is
+// left to the view. A press reports activity; a drag pans
+// where the view allows it, once the pointer is 3 points from the press, and
+// never clicks; a release delivers a click 230 ms later unless a double
+// click takes its place. What a click means is the model's: this only tells
+// clicks, double clicks, badges, retries and drags apart.
 class ReaderDocumentView {
 public:
     static constexpr double kDragDistance = 3;
@@ -42,7 +44,11 @@ public:
         std::function<ReaderEvents*()> events;
     };
 
+    // `view` is the viewport whose mouse events this takes.
     ReaderDocumentView(ReaderClock& clock, QWidget& view, Hooks hooks);
+    ~ReaderDocumentView();
+    ReaderDocumentView(const ReaderDocumentView&) = delete;
+    ReaderDocumentView& operator=(const ReaderDocumentView&) = delete;
 
     // Positions in the view's points; `secondOfDouble` for the press Qt
     // reports as a double click.
@@ -59,6 +65,10 @@ public:
     static QPointF zone(QPointF pos, QSizeF viewSize);
 
 private:
+    class Filter;
+    // True for the mouse events it takes.
+    bool mouseEvent(QEvent* event);
+
     ReaderClock& m_clock;
     QPointer<QWidget> m_view;
     Hooks m_hooks;
@@ -68,6 +78,7 @@ private:
     bool m_dragged = false;
     bool m_double = false;
     std::unique_ptr<ReaderTimer> m_pending;
+    std::unique_ptr<QObject> m_filter;
 };
 
 } // namespace ludora

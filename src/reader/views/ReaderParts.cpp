@@ -1,8 +1,8 @@
 #include "reader/views/ReaderParts.h"
 
-#include "comments/ReaderCommentsDock.h"
 #include "comments/ReaderCommentsPane.h"
 #include "reader/model/ReaderModel.h"
+#include "reader/views/ReaderCommentsDock.h"
 #include "reader/views/chrome/ReaderAutoPill.h"
 #include "reader/views/chrome/ReaderChromeButton.h"
 #include "reader/views/chrome/ReaderControlBar.h"

@@ -68,7 +68,7 @@ ReaderZoomScrollView::ReaderZoomScrollView(ReaderModel& model, QWidget* parent)
             animateZoom(kDoubleClickZoom, toDocument(pos), kZoomSeconds);
     };
     m_document = std::make_unique<ReaderDocumentView>(model.clock(), *viewport(), std::move(hooks));
-    installReaderPagesAccessibility();
+    installPaintedItemsAccessibility();
     setAccessibleName(QStringLiteral("Pages"));
 }
 
@@ -191,7 +191,7 @@ void ReaderZoomScrollView::setPages(const QList<std::shared_ptr<ReaderPage>>& pa
     m_aheadSets.clear();
     m_canvases = std::move(shown);
     updatePages();
-    announcePagesChanged(this);
+    announceItemsChanged(this);
 }
 
 void ReaderZoomScrollView::setAhead(const QList<QList<std::shared_ptr<ReaderPage>>>& sets) {
@@ -535,8 +535,6 @@ bool ReaderZoomScrollView::event(QEvent* event) {
 void ReaderZoomScrollView::wheelEvent(QWheelEvent* event) {
     event->accept();
     ReaderEvents* bundle = events();
-    if (bundle && bundle->activity)
-        bundle->activity();
     const QPoint angle = event->angleDelta();
     // A touchpad gives pixels, or (on X11) angles that are not whole notches.
     const bool precise = !event->pixelDelta().isNull() || angle.x() % 120 != 0 || angle.y() % 120 != 0;
@@ -588,30 +586,6 @@ std::optional<ReaderDocumentView::Hit> ReaderZoomScrollView::hitAt(QPointF pos) 
         if (canvas->page() && canvas->frame.contains(doc))
             return ReaderDocumentView::Hit{canvas.get(), doc - canvas->frame.topLeft()};
     return std::nullopt;
-}
-
-void ReaderZoomScrollView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_document->press(event->position(), false);
-}
-
-void ReaderZoomScrollView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_document->press(event->position(), true);
-}
-
-void ReaderZoomScrollView::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton)
-        m_document->move(event->position());
-}
-
-void ReaderZoomScrollView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_document->release(event->position(), viewport()->size());
-}
-
-void ReaderZoomScrollView::contextMenuEvent(QContextMenuEvent* event) {
-    m_document->contextMenu(event->pos());
 }
 
 // Painting ----------------------------------------------------------------

@@ -251,6 +251,62 @@ TEST_F(ReaderMouse, ARightClickAsksForThePagesMenuOnlyOnAPage) {
     EXPECT_EQ(seen.menus, QList<int>{0});
 }
 
+// Only the left button clicks and drags, in both views; the others do
+// nothing over the pages.
+TEST_F(ReaderMouse, OtherButtonsNeitherClickNorPan) {
+    ReaderModel& model = modelWithPages(3, true);
+    ReaderZoomScrollView* zoomed = zoom(model);
+    zoomed->setZoom(4, QPointF(500, 350));
+    const QPointF before = zoomed->origin();
+    ReaderModel& columnModel = modelWithPages(5);
+    ReaderColumnView* col = column(columnModel);
+    for (QWidget* viewport : {zoomed->viewport(), col->viewport()}) {
+        Reported seen;
+        seen.watch(viewport == zoomed->viewport() ? model.pagedEvents() : columnModel.columnEvents());
+        for (Qt::MouseButton button : {Qt::MiddleButton, Qt::RightButton, Qt::BackButton}) {
+            send(viewport, QEvent::MouseButtonPress, QPointF(500, 350), button, button);
+            send(viewport, QEvent::MouseMove, QPointF(460, 350), Qt::NoButton, button);
+            send(viewport, QEvent::MouseButtonRelease, QPointF(460, 350), button, Qt::NoButton);
+            send(viewport, QEvent::MouseButtonDblClick, QPointF(460, 350), button, button);
+        }
+        clock.advance(500);
+        EXPECT_EQ(seen.activity, 0);
+        EXPECT_TRUE(seen.clicks.isEmpty());
+        EXPECT_TRUE(seen.doubleClicks.isEmpty());
+    }
+    EXPECT_EQ(zoomed->origin(), before);
+    EXPECT_DOUBLE_EQ(zoomed->magnification(), 4);
+    EXPECT_EQ(col->visibleTop(), 0);
+}
+
+// Any wheel over the pages is activity, once per event, whatever it does.
+TEST_F(ReaderMouse, EveryWheelIsActivityInBothViews) {
+    ReaderModel& paged = modelWithPages(3, true);
+    ReaderZoomScrollView* zoomed = zoom(paged);
+    ReaderModel& scrolled = modelWithPages(5);
+    ReaderColumnView* col = column(scrolled);
+    struct Case {
+        const char* name;
+        QPoint angle;
+        QPoint pixels;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const QList<Case> cases{{"a notch", {0, -120}, {}, Qt::NoModifier},
+                            {"pixels", {0, -30}, {0, -30}, Qt::NoModifier},
+                            {"nothing to move", {0, 0}, {}, Qt::NoModifier},
+                            {"with Control", {0, 120}, {}, Qt::ControlModifier}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto [viewport, bundle] : {std::pair{zoomed->viewport(), &paged.pagedEvents()},
+                                        std::pair{col->viewport(), &scrolled.columnEvents()}}) {
+            Reported seen;
+            seen.watch(*bundle);
+            wheel(viewport, QPointF(500, 350), c.angle, c.pixels, c.modifiers);
+            EXPECT_EQ(seen.activity, 1) << (viewport == col->viewport() ? "column" : "paged");
+        }
+    }
+}
+
 TEST(ReaderDocumentZone, IsTheMiddleWithoutAVisibleArea) {
     EXPECT_EQ(ReaderDocumentView::zone({10, 10}, {0, 0}), QPointF(0.5, 0.5));
     EXPECT_EQ(ReaderDocumentView::zone({10, 10}, {100, 0}), QPointF(0.5, 0.5));

@@ -57,6 +57,23 @@ ReaderControlBar::ReaderControlBar(ReaderModel& model, QWidget* parent) : QWidge
     column->setContentsMargins(kShadowSide + 12, kShadowTop + 8, kShadowSide + 12, kShadowBottom + 8);
     column->setSpacing(4);
 
+    column->addWidget(buildSliderRow());
+    column->addWidget(buildButtonRow());
+
+    setProperty("readerShadow",
+                QVariant::fromValue(QMargins(kShadowSide, kShadowTop, kShadowSide, kShadowBottom)));
+    if (parent) {
+        // The stage keeps 16 points free on each side.
+        parent->installEventFilter(this);
+        m_available = parent->width() > 0 ? parent->width() - 32 + 2 * kShadowSide : 0;
+    }
+    ReaderHoverRegions::of(model).watch(this);
+    connect(&model, &ReaderModel::changed, this, &ReaderControlBar::sync);
+    sync();
+}
+
+// The page number, the slider and the page count.
+QWidget* ReaderControlBar::buildSliderRow() {
     m_sliderRow = new QWidget(this);
     auto* sliderLine = new QHBoxLayout(m_sliderRow);
     sliderLine->setContentsMargins(4, 0, 4, 0);
@@ -81,7 +98,6 @@ ReaderControlBar::ReaderControlBar(ReaderModel& model, QWidget* parent) : QWidge
     sliderLine->addWidget(m_number);
     sliderLine->addWidget(m_slider, 1);
     sliderLine->addWidget(m_count);
-    column->addWidget(m_sliderRow);
 
     connect(m_slider, &QSlider::sliderPressed, this, [this] { m_sliding = true; });
     connect(m_slider, &QSlider::sliderReleased, this, [this] {
@@ -97,7 +113,12 @@ ReaderControlBar::ReaderControlBar(ReaderModel& model, QWidget* parent) : QWidge
         if (!m_settingSlider && !m_slider->isSliderDown() && m_model)
             m_model->goToIndex(value - 1, false);
     });
+    return m_sliderRow;
+}
 
+// The buttons: issues and pages around the counter, auto-scroll and its speed,
+// then spreads, panels, saving the page and More.
+QWidget* ReaderControlBar::buildButtonRow() {
     m_buttonRow = new QWidget(this);
     auto* row = new QHBoxLayout(m_buttonRow);
     row->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +159,7 @@ ReaderControlBar::ReaderControlBar(ReaderModel& model, QWidget* parent) : QWidge
     m_speed->setFixedWidth(18);
     m_speed->setAccessibleName(u"Auto-scroll speed"_s);
     m_speed->setToolTip(u"Auto-scroll speed"_s);
-    showSpeedAsValue(m_speed, model);
+    showSpeedAsValue(m_speed, *m_model);
     m_faster = button(u"plus"_s, u"Faster (+)"_s, 28, m_buttonRow);
     act(m_faster, [](ReaderModel& m) { m.setSpeed(m.speed() + 1); });
 
@@ -162,18 +183,7 @@ ReaderControlBar::ReaderControlBar(ReaderModel& model, QWidget* parent) : QWidge
     for (QWidget* w : std::initializer_list<QWidget*>{m_secondSeparator, m_spreads, m_panels, m_save, m_more})
         row->addWidget(w, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    column->addWidget(m_buttonRow);
-
-    setProperty("readerShadow",
-                QVariant::fromValue(QMargins(kShadowSide, kShadowTop, kShadowSide, kShadowBottom)));
-    if (parent) {
-        // The stage keeps 16 points free on each side.
-        parent->installEventFilter(this);
-        m_available = parent->width() > 0 ? parent->width() - 32 + 2 * kShadowSide : 0;
-    }
-    ReaderHoverRegions::of(model).watch(this);
-    connect(&model, &ReaderModel::changed, this, &ReaderControlBar::sync);
-    sync();
+    return m_buttonRow;
 }
 
 bool ReaderControlBar::eventFilter(QObject* watched, QEvent* event) {

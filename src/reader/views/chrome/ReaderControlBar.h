@@ -67,6 +67,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildSliderRow();
+    QWidget* buildButtonRow();
     void chooseRow();
     void applyRow();
     void syncSlider();

@@ -63,6 +63,20 @@ ReaderEndCard::ReaderEndCard(ReaderModel& model, QWidget* parent) : QWidget(pare
     stack->setSpacing(18);
     stack->setAlignment(Qt::AlignTop);
 
+    stack->addLayout(buildText(), 1);
+    stack->addWidget(buildPeek(), 0, Qt::AlignTop);
+
+    connectButtons();
+
+    setProperty("readerShadow",
+                QVariant::fromValue(QMargins(kShadowSide, kShadowTop, kShadowSide, kShadowBottom)));
+    ReaderHoverRegions::of(model).watch(this);
+    connect(&model, &ReaderModel::changed, this, &ReaderEndCard::sync);
+    sync();
+}
+
+// The title with Close, the status, time and countdown lines, the buttons.
+QLayout* ReaderEndCard::buildText() {
     auto* text = new QVBoxLayout;
     text->setSpacing(6);
     auto* titleRow = new QHBoxLayout;
@@ -83,26 +97,13 @@ ReaderEndCard::ReaderEndCard(ReaderModel& model, QWidget* parent) : QWidget(pare
     text->addWidget(m_time);
     text->addWidget(m_countdown);
 
-    m_buttonRow = new QWidget(this);
-    auto* row = new QHBoxLayout(m_buttonRow);
-    row->setContentsMargins(0, 6, 0, 0);
-    row->setSpacing(8);
-    m_back = pill(true, m_buttonRow);
-    m_back->setText(u"Back to the comic"_s);
-    m_next = pill(true, m_buttonRow);
-    m_previous = pill(false, m_buttonRow);
-    m_previous->setText(u"Previous issue"_s);
-    m_discuss = pill(false, m_buttonRow);
-    m_stay = pill(false, m_buttonRow);
-    m_comic = pill(false, m_buttonRow);
-    m_comic->setText(u"Comic page"_s);
-    for (QWidget* b : std::initializer_list<QWidget*>{m_back, m_next, m_previous, m_discuss, m_stay, m_comic})
-        row->addWidget(b);
-    row->addStretch(1);
-    text->addWidget(m_buttonRow);
+    text->addWidget(buildButtonRow());
     text->addStretch(1);
-    stack->addLayout(text, 1);
+    return text;
+}
 
+// "Up next": the next issue's cover and label, one target for the pointer.
+QWidget* ReaderEndCard::buildPeek() {
     m_peek = new QWidget(this);
     m_peek->setCursor(Qt::PointingHandCursor);
     m_peek->setAccessibleName(u"Up next"_s);
@@ -125,8 +126,10 @@ ReaderEndCard::ReaderEndCard(ReaderModel& model, QWidget* parent) : QWidget(pare
     peek->addWidget(m_peekLabel);
     for (QWidget* w : m_peek->findChildren<QWidget*>())
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
-    stack->addWidget(m_peek, 0, Qt::AlignTop);
+    return m_peek;
+}
 
+void ReaderEndCard::connectButtons() {
     const auto act = [this](QAbstractButton* b, std::function<void(ReaderModel&)> run) {
         connect(b, &QAbstractButton::clicked, this, [this, run = std::move(run)] {
             if (m_model)
@@ -154,12 +157,26 @@ ReaderEndCard::ReaderEndCard(ReaderModel& model, QWidget* parent) : QWidget(pare
     m_enter = new QShortcut(QKeySequence(Qt::Key_Enter), this, openNext);
     for (QShortcut* s : {m_return, m_enter})
         s->setContext(Qt::WindowShortcut);
+}
 
-    setProperty("readerShadow",
-                QVariant::fromValue(QMargins(kShadowSide, kShadowTop, kShadowSide, kShadowBottom)));
-    ReaderHoverRegions::of(model).watch(this);
-    connect(&model, &ReaderModel::changed, this, &ReaderEndCard::sync);
-    sync();
+QWidget* ReaderEndCard::buildButtonRow() {
+    m_buttonRow = new QWidget(this);
+    auto* row = new QHBoxLayout(m_buttonRow);
+    row->setContentsMargins(0, 6, 0, 0);
+    row->setSpacing(8);
+    m_back = pill(true, m_buttonRow);
+    m_back->setText(u"Back to the comic"_s);
+    m_next = pill(true, m_buttonRow);
+    m_previous = pill(false, m_buttonRow);
+    m_previous->setText(u"Previous issue"_s);
+    m_discuss = pill(false, m_buttonRow);
+    m_stay = pill(false, m_buttonRow);
+    m_comic = pill(false, m_buttonRow);
+    m_comic->setText(u"Comic page"_s);
+    for (QWidget* b : std::initializer_list<QWidget*>{m_back, m_next, m_previous, m_discuss, m_stay, m_comic})
+        row->addWidget(b);
+    row->addStretch(1);
+    return m_buttonRow;
 }
 
 QList<PillButton*> ReaderEndCard::buttons() const {

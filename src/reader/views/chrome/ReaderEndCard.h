@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLayout;
 class QShortcut;
 
 namespace ludora {
@@ -51,6 +52,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLayout* buildText();
+    QWidget* buildButtonRow();
+    QWidget* buildPeek();
+    void connectButtons();
     QPointer<ReaderModel> m_model;
     TextLabel* m_title;
     ReaderChromeButton* m_close;

@@ -9,7 +9,6 @@
 #include "reader/views/chrome/ReaderChromeColors.h"
 #include "reader/views/chrome/ReaderHoverRegions.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -19,7 +18,6 @@
 #include <QThreadPool>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <QWindow>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -48,7 +46,7 @@ int ReaderRail::boxHeight(bool bottom) {
 
 ReaderRail::ReaderRail(ReaderModel& model, bool bottom, QWidget* parent)
     : QAbstractScrollArea(parent), m_model(&model), m_bottom(bottom) {
-    installReaderRailAccessibility();
+    installPaintedItemsAccessibility();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -450,11 +448,7 @@ void ReaderRail::focusItem(int index) {
     if (index <= first || index >= last)
         centreOn(index, true);
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(index - visibleRange().first);
-        QAccessible::updateAccessibility(&focus);
-    }
+    announceFocusedItem(this, index);
 }
 
 void ReaderRail::focusInEvent(QFocusEvent* event) {
@@ -525,161 +519,49 @@ QSize ReaderRail::sizeHint() const {
 
 // Accessibility -----------------------------------------------------------
 
-namespace {
-
-ReaderRail* railOf(QWidget* widget) {
-    return qobject_cast<ReaderRail*>(widget);
+// Each thumbnail in view a button named "Page N", selected while on screen.
+QString ReaderRail::itemName(int index) const {
+    return u"Page "_s + QString::number(index + 1);
 }
 
-// One thumbnail: a button named "Page N", selected while on screen.
-class RailItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    RailItemAccessible(ReaderRail* rail, int index) : m_rail(rail), m_index(index) {}
-
-    int index() const { return m_index; }
-    ReaderRail* rail() const { return m_rail; }
-
-    bool isValid() const override { return m_rail && m_index < m_rail->count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_rail ? m_rail->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override {
-        return m_rail ? QAccessible::queryAccessibleInterface(m_rail) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text t) const override {
-        if (!isValid())
-            return {};
-        if (t == QAccessible::Name)
-            return u"Page "_s + QString::number(m_index + 1);
-        if (t == QAccessible::Description && m_rail->isSaved(m_index))
-            return u"Saved"_s;
-        return {};
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (!isValid())
-            return {};
-        QRect r = m_rail->itemRect(m_index);
-        r.translate(m_rail->bottom() ? -m_rail->offset() : 0, m_rail->bottom() ? 0 : -m_rail->offset());
-        return {m_rail->viewport()->mapToGlobal(r.topLeft()), r.size()};
-    }
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        s.focusable = true;
-        s.focused = m_rail->focusedItem() == m_index;
-        s.selectable = true;
-        s.selected = m_rail->onScreen().contains(m_index);
-        const auto [first, last] = m_rail->visibleRange();
-        if (!m_rail->isVisible() || m_index < first || m_index > last) {
-            s.invisible = true;
-            s.offscreen = true;
-        }
-        return s;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
-    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
-    void doAction(const QString& name) override {
-        if (!isValid())
-            return;
-        if (name == pressAction())
-            m_rail->openItem(m_index);
-        else if (name == setFocusAction())
-            m_rail->focusItem(m_index);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QPointer<ReaderRail> m_rail;
-    int m_index;
-};
-
-// The rail: a list whose children are the thumbnails in view.
-class RailAccessible final : public QAccessibleWidget {
-public:
-    explicit RailAccessible(ReaderRail* rail) : QAccessibleWidget(rail, QAccessible::List) {}
-    RailAccessible(const RailAccessible&) = delete;
-    RailAccessible& operator=(const RailAccessible&) = delete;
-    ~RailAccessible() override {
-        for (QAccessible::Id id : std::as_const(m_items))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    ReaderRail* rail() const { return railOf(widget()); }
-
-    int childCount() const override {
-        const ReaderRail* r = rail();
-        if (!r)
-            return 0;
-        const auto [first, last] = r->visibleRange();
-        return std::max(0, last - first + 1);
-    }
-    QAccessibleInterface* child(int i) const override {
-        const ReaderRail* r = rail();
-        if (!r || i < 0 || i >= childCount())
-            return nullptr;
-        return item(r->visibleRange().first + i);
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        const ReaderRail* r = rail();
-        const auto* entry = dynamic_cast<const RailItemAccessible*>(child);
-        if (!r || !entry || entry->rail() != r)
-            return -1;
-        const auto [first, last] = r->visibleRange();
-        return entry->index() >= first && entry->index() <= last ? entry->index() - first : -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        ReaderRail* r = rail();
-        if (!r)
-            return nullptr;
-        const int index = r->indexAt(r->viewport()->mapFromGlobal(QPoint(x, y)));
-        return index >= 0 ? item(index) : nullptr;
-    }
-    QAccessibleInterface* focusChild() const override {
-        const ReaderRail* r = rail();
-        if (r && r->focusedItem() >= 0)
-            return item(r->focusedItem());
-        return QAccessibleWidget::focusChild();
-    }
-
-    QAccessibleInterface* item(int index) const {
-        if (const auto found = m_items.constFind(index); found != m_items.constEnd())
-            return QAccessible::accessibleInterface(*found);
-        auto* entry = new RailItemAccessible(rail(), index);
-        m_items.insert(index, QAccessible::registerAccessibleInterface(entry));
-        return entry;
-    }
-
-private:
-    mutable QHash<int, QAccessible::Id> m_items;
-};
-
-QAccessibleInterface* railFactory(const QString&, QObject* object) {
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    if (auto* rail = qobject_cast<ReaderRail*>(object))
-        return new RailAccessible(rail);
-    return nullptr;
+QString ReaderRail::itemDescription(int index) const {
+    return isSaved(index) ? u"Saved"_s : QString();
 }
 
-} // namespace
+QAccessible::State ReaderRail::itemState(int index) const {
+    QAccessible::State s = PaintedItems::itemState(index);
+    s.selectable = true;
+    s.selected = onScreen().contains(index);
+    return s;
+}
 
-void installReaderRailAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&railFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+bool ReaderRail::itemShown(int index) const {
+    const auto [first, last] = visibleRange();
+    return index >= first && index <= last;
+}
+
+QRect ReaderRail::itemArea(int index) const {
+    return itemRect(index).translated(m_bottom ? -offset() : 0, m_bottom ? 0 : -offset());
+}
+
+QStringList ReaderRail::itemActions(int) const {
+    return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()};
+}
+
+void ReaderRail::doItemAction(int index, const QString& action) {
+    if (action == QAccessibleActionInterface::pressAction())
+        openItem(index);
+    else if (action == QAccessibleActionInterface::setFocusAction())
+        focusItem(index);
+}
+
+int ReaderRail::childItemCount() const {
+    const auto [first, last] = visibleRange();
+    return std::max(0, last - first + 1);
+}
+
+int ReaderRail::childPosition(int index) const {
+    return itemShown(index) ? index - visibleRange().first : -1;
 }
 
 } // namespace ludora

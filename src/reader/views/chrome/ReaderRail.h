@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/PaintedItems.h"
+
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QImage>
@@ -23,7 +25,7 @@ class RemoteImage;
 // while it is on screen and marked while it is saved; a click goes to that
 // page. Only the thumbnails in and near view are drawn and loaded, and the
 // current page is kept in the middle.
-class ReaderRail final : public QAbstractScrollArea {
+class ReaderRail final : public QAbstractScrollArea, public PaintedItems {
     Q_OBJECT
 public:
     static constexpr int kThickness = 132;
@@ -48,9 +50,23 @@ public:
     // The address a thumbnail shows: the page's thumbnail, else the page.
     QString addressOf(int index) const;
     // The thumbnail the keyboard acts on while the rail has the focus.
-    int focusedItem() const { return hasFocus() ? m_focus : -1; }
+    int focusedItem() const override { return hasFocus() ? m_focus : -1; }
     void openItem(int index);
     void focusItem(int index);
+
+    // PaintedItems: the thumbnails in view.
+    int itemCount() const override { return count(); }
+    QString itemName(int index) const override;
+    QString itemDescription(int index) const override;
+    QAccessible::State itemState(int index) const override;
+    bool itemShown(int index) const override;
+    QRect itemArea(int index) const override;
+    int itemAtPoint(const QPoint& pos) const override { return indexAt(pos); }
+    QStringList itemActions(int index) const override;
+    void doItemAction(int index, const QString& action) override;
+    int childItemCount() const override;
+    int childItem(int position) const override { return visibleRange().first + position; }
+    int childPosition(int index) const override;
 
     // The scroll offset that puts a page's thumbnail in the middle.
     int centreOffset(int index) const;
@@ -113,8 +129,5 @@ private:
     bool m_holdOver = false;
     QTimer m_holdTimer;
 };
-
-// Tells screen readers about the rail's thumbnails; once is enough.
-void installReaderRailAccessibility();
 
 } // namespace ludora

@@ -85,6 +85,19 @@ ReaderTopBar::ReaderTopBar(ReaderModel& model, bool floating, QWidget* parent)
     m_logo = new ReaderLogo(this);
     row->addWidget(m_logo);
 
+    row->addWidget(buildTitles(), 1);
+    row->addSpacing(2); // at least 12 points before the tools
+
+    row->addWidget(buildModePicker());
+    buildTools(row);
+
+    ReaderHoverRegions::of(model).watch(this);
+    connect(&model, &ReaderModel::changed, this, &ReaderTopBar::sync);
+    sync();
+}
+
+// The comic's title over the issue's, cut to the room they get.
+QWidget* ReaderTopBar::buildTitles() {
     m_titles = new QWidget(this);
     auto* lines = new QVBoxLayout(m_titles);
     lines->setContentsMargins(0, 0, 0, 0);
@@ -101,9 +114,10 @@ ReaderTopBar::ReaderTopBar(ReaderModel& model, bool floating, QWidget* parent)
     m_titles->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(m_titles, 1);
-    row->addSpacing(2); // at least 12 points before the tools
+    return m_titles;
+}
 
+QWidget* ReaderTopBar::buildModePicker() {
     m_mode = new SegmentedPicker({u"Scroll"_s, u"Pages"_s}, this);
     m_mode->setFixedAppearance(true);
     m_mode->setFixedWidth(128);
@@ -118,8 +132,11 @@ ReaderTopBar::ReaderTopBar(ReaderModel& model, bool floating, QWidget* parent)
             m_model->setPaged(index == 1);
         sync(); // shows what the model became
     });
-    row->addWidget(m_mode);
+    return m_mode;
+}
 
+// The tools at the end: find, thumbnails, comments, settings, full screen.
+void ReaderTopBar::buildTools(QBoxLayout* row) {
     m_separator = new ReaderSeparator(this);
     row->addWidget(m_separator);
 
@@ -164,10 +181,6 @@ ReaderTopBar::ReaderTopBar(ReaderModel& model, bool floating, QWidget* parent)
             m_model->toggleFullScreen();
     });
     row->addWidget(m_fullScreen);
-
-    ReaderHoverRegions::of(model).watch(this);
-    connect(&model, &ReaderModel::changed, this, &ReaderTopBar::sync);
-    sync();
 }
 
 ReaderTopBar::~ReaderTopBar() = default;

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QBoxLayout;
+
 namespace ludora {
 
 class ReaderChromeButton;
@@ -46,6 +48,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QWidget* buildTitles();
+    QWidget* buildModePicker();
+    void buildTools(QBoxLayout* row);
     QPointer<ReaderModel> m_model;
     bool m_floating;
     ReaderChromeButton* m_back;
