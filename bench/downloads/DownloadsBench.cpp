@@ -138,11 +138,8 @@ int main(int argc, char** argv) {
     const bench::Rounds r =
         bench::alternate(kRounds,
                          {[&] {
-                              try {
-                                  wait(downloads.download(1));
-                              } catch (const ApiError& e) {
-                                  bench::fail("the download failed: %s", qPrintable(e.message));
-                              }
+                              if (const std::optional<ApiError> failure = wait(downloads.download(1)))
+                                  bench::fail("the download failed: %s", qPrintable(failure->message));
                           },
                           [&] { copyWithCp(cacheFiles, plain); },
                           [&] {

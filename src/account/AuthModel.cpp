@@ -2,6 +2,7 @@
 
 #include "service/Api.h"
 #include "service/JsonReaders.h"
+#include "service/OwnedCall.h"
 #include "service/ServiceActions.h"
 #include "service/TextFunctions.h"
 
@@ -165,15 +166,14 @@ void AuthModel::submit() {
 
 QCoro::Task<> AuthModel::runSubmit(QPointer<AuthModel> self, QPointer<Api> api, Toast toast, bool create,
                                    QString name, QString email, QString password) {
-    try {
-        if (create)
-            co_await api->registerAccount(std::move(name), std::move(email), std::move(password));
-        else
-            co_await api->login(std::move(email), std::move(password));
-    } catch (const ApiError& e) {
+    QCoro::Task<> step = create ? api->registerAccount(std::move(name), std::move(email), std::move(password))
+                                : api->login(std::move(email), std::move(password));
+    // Owned by the client: a sign-in that went through is told after the sheet has gone.
+    const OwnedReply answer = co_await ownedStep(api.data(), std::move(step));
+    if (!answer.reply) {
         // Everything typed stays, the password included, so the user can retry.
         if (self) {
-            self->setError(e.localizedDescription());
+            self->setError(answer.error ? answer.error->localizedDescription() : QString());
             self->setBusy(false);
         }
         co_return;
@@ -212,17 +212,16 @@ QCoro::Task<> AuthModel::runForgot(QPointer<AuthModel> self, QPointer<Api> api, 
     Params params;
     params.insert(u"email"_s, email);
     const QString action = Action::forgot;
-    std::optional<ForgotResult> result;
-    try {
-        const QJsonObject reply = co_await api->call(action, params);
-        result = ForgotResult{
-            u"Check your email"_s,
-            jsonString(reply, "message", u"If an account uses this address, a reset link is on its way."_s)};
-    } catch (const ApiError& e) {
-        result = ForgotResult{u"Reset unavailable"_s, e.localizedDescription()};
-    }
-    if (self)
-        self->setForgotResult(std::move(result));
+    const OwnedReply answer = co_await ownedCall(self.data(), api.data(), action, params);
+    if (answer.dropped())
+        co_return;
+    if (answer.reply)
+        self->setForgotResult(
+            ForgotResult{u"Check your email"_s,
+                         jsonString(*answer.reply, "message",
+                                    u"If an account uses this address, a reset link is on its way."_s)});
+    else
+        self->setForgotResult(ForgotResult{u"Reset unavailable"_s, answer.error->localizedDescription()});
 }
 
 void AuthModel::dismissForgotResult() {

@@ -6,10 +6,6 @@
 #include "components/StateView.h"
 #include "components/TextLabel.h"
 #include "service/Api.h"
-#include "service/JsonReaders.h"
-#include "service/OwnedCall.h"
-#include "service/ServiceActions.h"
-#include "service/TextFunctions.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -238,7 +234,7 @@ void CategoryTiles::contextMenuEvent(QContextMenuEvent* event) {
 // --- the sheet -----------------------------------------------------------------
 
 CategoriesSheet::CategoriesSheet(Api& api, CatalogShell* shell, QWidget* parent)
-    : QWidget(parent), m_api(&api), m_shell(shell) {
+    : QWidget(parent), m_model(new CategoriesModel(api, this)), m_shell(shell) {
     setObjectName(u"categoriesSheet"_s);
     setFixedSize(kSheetWidth, kSheetHeight);
     auto* column = new QVBoxLayout(this);
@@ -275,37 +271,12 @@ CategoriesSheet::CategoriesSheet(Api& api, CatalogShell* shell, QWidget* parent)
     setTabOrder(m_done, m_filter->field());
     setTabOrder(m_filter->field(), m_filter->clearButton());
     setTabOrder(m_filter->clearButton(), m_tiles);
+    connect(m_model, &CategoriesModel::changed, this, &CategoriesSheet::sync);
     sync();
 }
 
-QList<CategoryEntry> CategoriesSheet::parse(const QJsonObject& reply) {
-    QList<CategoryEntry> out;
-    for (const QJsonObject& object : jsonDictArray(reply, "categories")) {
-        const QJsonValue name = object.value(u"name"_s);
-        // A name is text or a number; anything else has none.
-        const QString text = name.isString() || name.isDouble() ? jsonValueString(name) : QString();
-        if (text.isEmpty())
-            continue;
-        out.append(CategoryEntry{text, jsonInt(object, "count", 0)});
-    }
-    return out;
-}
-
-QList<CategoryEntry> CategoriesSheet::filtered(const QList<CategoryEntry>& entries, const QStringList& folded,
-                                               const QString& filter) {
-    const QString needle = QLocale().toLower(trimSpacesAndTabs(filter));
-    if (needle.isEmpty())
-        return entries;
-    QList<CategoryEntry> out;
-    for (qsizetype i = 0; i < entries.size() && i < folded.size(); ++i) {
-        if (folded[i].contains(needle))
-            out.append(entries[i]);
-    }
-    return out;
-}
-
 QList<CategoryEntry> CategoriesSheet::filtered() const {
-    return filtered(m_items, m_folded, m_filter->text());
+    return m_model->filtered(m_filter->text());
 }
 
 void CategoriesSheet::showEvent(QShowEvent* event) {
@@ -318,49 +289,30 @@ void CategoriesSheet::showEvent(QShowEvent* event) {
 }
 
 QCoro::Task<> CategoriesSheet::load() {
-    m_loading = true;
-    m_error.reset();
-    sync();
-    QPointer<CategoriesSheet> self(this);
-    const QString action = Action::categories;
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, Params{});
-    if (!self || answer.dropped())
-        co_return;
-    if (answer.reply) {
-        m_items = parse(*answer.reply);
-        m_folded.clear();
-        m_folded.reserve(m_items.size());
-        const QLocale locale;
-        for (const CategoryEntry& e : std::as_const(m_items))
-            m_folded.append(locale.toLower(e.name));
-    } else {
-        m_error = answer.error->localizedDescription();
-    }
-    m_loading = false;
-    sync();
+    co_await m_model->load();
 }
 
 void CategoriesSheet::sync() {
-    m_note->setText(m_items.isEmpty() ? u"Browse the catalog by category"_s
-                                      : QString::number(m_items.size()) +
-                                            u" categories · click one to browse it in Discover"_s);
+    m_note->setText(m_model->items().isEmpty() ? u"Browse the catalog by category"_s
+                                               : QString::number(m_model->items().size()) +
+                                                     u" categories · click one to browse it in Discover"_s);
     const QList<CategoryEntry> shown = filtered();
-    const bool tiles = !m_items.isEmpty() && !shown.isEmpty();
+    const bool tiles = !m_model->items().isEmpty() && !shown.isEmpty();
     if (tiles) {
         if (m_tiles->tileModel()->entries() != shown)
             m_tiles->tileModel()->setEntries(shown);
-    } else if (!m_items.isEmpty()) {
+    } else if (!m_model->items().isEmpty()) {
         m_state->setContent({u"magnifyingglass"_s,
                              u"No category matches"_s,
                              u"Try another word."_s,
                              std::nullopt,
                              {},
                              false});
-    } else if (m_loading) {
+    } else if (m_model->loading()) {
         m_state->setContent({QString(), u"Loading categories"_s, QString(), std::nullopt, {}, true});
-    } else if (m_error) {
+    } else if (const auto& error = m_model->error()) {
         QPointer<CategoriesSheet> self(this);
-        m_state->setContent({u"exclamationmark.triangle"_s, u"Couldn’t load the categories"_s, *m_error,
+        m_state->setContent({u"exclamationmark.triangle"_s, u"Couldn’t load the categories"_s, *error,
                              u"Try again"_s,
                              [self] {
                                  if (self)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalog/CategoriesModel.h"
+
 #include <QAbstractListModel>
 #include <QListView>
 #include <QPointer>
@@ -16,13 +18,6 @@ class PillButton;
 class SearchFieldBox;
 class StateView;
 class TextLabel;
-
-// One category of the catalog with the number of comics in it.
-struct CategoryEntry {
-    QString name;
-    qint64 count = 0;
-    friend bool operator==(const CategoryEntry&, const CategoryEntry&) = default;
-};
 
 // The categories on screen, as tiles.
 class CategoryTileModel final : public QAbstractListModel {
@@ -94,14 +89,6 @@ class CategoriesSheet final : public QWidget {
 public:
     CategoriesSheet(Api& api, CatalogShell* shell, QWidget* parent = nullptr);
 
-    // The categories of a reply, in its order; nameless ones left out.
-    static QList<CategoryEntry> parse(const QJsonObject& reply);
-    // The entries whose name holds the filter (blanks and tabs trimmed),
-    // ignoring case as the user's locale does; `folded` holds the entries'
-    // names lower-cased the same way.
-    static QList<CategoryEntry> filtered(const QList<CategoryEntry>& entries, const QStringList& folded,
-                                         const QString& filter);
-
     QCoro::Task<> load();
     QList<CategoryEntry> filtered() const;
     void submitFilter();
@@ -109,8 +96,10 @@ public:
     void openCategoryPage(const QString& name);
     void showTileMenu(const QString& name, const QPoint& globalPos);
 
-    const QList<CategoryEntry>& items() const { return m_items; }
-    bool loading() const { return m_loading; }
+    CategoriesModel* model() const { return m_model; }
+    const QList<CategoryEntry>& items() const { return m_model->items(); }
+    bool loading() const { return m_model->loading(); }
+    const std::optional<QString>& error() const { return m_model->error(); }
     SearchFieldBox* filterBox() const { return m_filter; }
     CategoryTiles* tiles() const { return m_tiles; }
     StateView* stateBlock() const { return m_state; }
@@ -127,13 +116,9 @@ protected:
 private:
     void sync();
 
-    Api* m_api;
+    CategoriesModel* m_model;
     QPointer<CatalogShell> m_shell;
-    QList<CategoryEntry> m_items;
-    QStringList m_folded;
-    bool m_loading = true;
     bool m_started = false;
-    std::optional<QString> m_error;
 
     TextLabel* m_note;
     PillButton* m_done;

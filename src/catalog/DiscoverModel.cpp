@@ -6,6 +6,9 @@
 #include "service/OwnedCall.h"
 #include "service/ServiceActions.h"
 
+#include <QCollator>
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace ludora {
@@ -106,6 +109,30 @@ void DiscoverModel::retryMore(const DiscoverFilters& filters, qint64 token) {
     if (token != m_token)
         return;
     loadMoreTask(filters);
+}
+
+QCoro::Task<std::optional<ApiError>> DiscoverModel::loadGenres() {
+    m_loadingGenres = true;
+    QPointer<DiscoverModel> self(this);
+    const QString action = Action::genres;
+    const Params none;
+    const OwnedReply answer = co_await ownedCall(this, m_api, action, none);
+    if (!self || answer.dropped())
+        co_return std::nullopt;
+    m_loadingGenres = false;
+    if (answer.error)
+        co_return answer.error;
+    m_genres = sortedGenres(jsonStringArray(*answer.reply, "genres"));
+    co_return std::nullopt;
+}
+
+QStringList DiscoverModel::sortedGenres(QStringList genres) {
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::stable_sort(genres.begin(), genres.end(),
+                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    return genres;
 }
 
 } // namespace ludora

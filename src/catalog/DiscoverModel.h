@@ -1,12 +1,14 @@
 #pragma once
 
 #include "catalog/DiscoverFilters.h"
+#include "service/ApiError.h"
 #include "service/Comic.h"
 #include "service/RequestParams.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -48,6 +50,14 @@ public:
     // point, whatever the locale.
     static Params params(const DiscoverFilters& filters, int page);
 
+    // The catalog's genres, fetched once, in the order a person sorts them.
+    const QStringList& genres() const { return m_genres; }
+    bool loadingGenres() const { return m_loadingGenres; }
+    // None when they came (or the model went meanwhile); else the failure.
+    QCoro::Task<std::optional<ApiError>> loadGenres();
+    // Case aside, with numbers by their value.
+    static QStringList sortedGenres(QStringList genres);
+
 Q_SIGNALS:
     void changed();
     // The list was replaced (or emptied).
@@ -70,6 +80,8 @@ private:
     bool m_hasMore = false;
     qint64 m_token = 0;
     QSet<qint64> m_ids;
+    QStringList m_genres;
+    bool m_loadingGenres = false;
 };
 
 } // namespace ludora

@@ -12,12 +12,8 @@
 #include "components/StateView.h"
 #include "components/TextLabel.h"
 #include "service/Api.h"
-#include "service/JsonReaders.h"
-#include "service/OwnedCall.h"
 #include "service/Prefs.h"
-#include "service/ServiceActions.h"
 
-#include <QCollator>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -254,23 +250,18 @@ QString DiscoverScreen::subtitle(qint64 total, qsizetype count, bool loading, bo
     return text;
 }
 
+const QStringList& DiscoverScreen::genres() const {
+    return m_model->genres();
+}
+
 QString DiscoverScreen::ratingTitle(double minimum) {
     if (minimum <= 0)
         return u"Any rating"_s;
     return u"★ "_s + QString::number(minimum, 'f', 1) + u'+';
 }
 
-QStringList DiscoverScreen::sortedGenres(QStringList genres) {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    std::stable_sort(genres.begin(), genres.end(),
-                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-    return genres;
-}
-
 DiscoverScreen::DiscoverScreen(Api& api, CatalogShell* shell, QWidget* parent, ImageCache* cache)
-    : QWidget(parent), m_api(&api), m_shell(shell), m_model(new DiscoverModel(api, shell, this)) {
+    : QWidget(parent), m_shell(shell), m_model(new DiscoverModel(api, shell, this)) {
     setObjectName(u"discoverScreen"_s);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -635,26 +626,22 @@ void DiscoverScreen::showCategoryMenu(const QPoint& globalPos) {
 }
 
 QCoro::Task<> DiscoverScreen::openGenres() {
-    if (!m_genres.isEmpty()) {
+    if (!m_model->genres().isEmpty()) {
         showPicker();
         co_return;
     }
-    if (m_loadingGenres)
+    if (m_model->loadingGenres())
         co_return;
-    m_loadingGenres = true;
     QPointer<DiscoverScreen> self(this);
-    const QString action = Action::genres;
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, Params{});
-    if (!self || answer.dropped())
+    const std::optional<ApiError> failure = co_await m_model->loadGenres();
+    if (!self)
         co_return;
-    m_loadingGenres = false;
-    if (answer.reply) {
-        m_genres = sortedGenres(jsonStringArray(*answer.reply, "genres"));
+    if (!failure) {
         showPicker();
         co_return;
     }
     if (m_shell) {
-        m_shell->showRetryToast(answer.error->localizedDescription(), [self] {
+        m_shell->showRetryToast(failure->localizedDescription(), [self] {
             if (self)
                 self->openGenres();
         });
@@ -664,7 +651,7 @@ QCoro::Task<> DiscoverScreen::openGenres() {
 void DiscoverScreen::showPicker() {
     if (m_picker)
         m_picker->close();
-    m_picker = new GenrePicker(m_genres, m_shell ? m_shell->filters().genre : QString(), this);
+    m_picker = new GenrePicker(m_model->genres(), m_shell ? m_shell->filters().genre : QString(), this);
     connect(m_picker, &GenrePicker::chosen, this,
             [this](const QString& genre) { setFilter([genre](DiscoverFilters& d) { d.genre = genre; }); });
     if (m_categoryChip && m_categoryChip->isVisible()) {

@@ -81,7 +81,6 @@ public:
     static QString subtitle(qint64 total, qsizetype count, bool loading, bool offline);
     static QString ratingTitle(double minimum);
     // Localized order: letter case ignored, digits by value, stable.
-    static QStringList sortedGenres(QStringList genres);
 
     DiscoverModel* model() const { return m_model; }
     ComicGrid* grid() const { return m_grid; }
@@ -92,7 +91,7 @@ public:
     Chip* categoryChip() const { return m_categoryChip; }
     QWidget* recentRow() const { return m_recentRow; }
     QStringList recent() const { return m_recent; }
-    const QStringList& genres() const { return m_genres; }
+    const QStringList& genres() const;
     GenrePicker* picker() const { return m_picker; }
     ListModeSwitch* modeSwitch() const { return m_modes; }
 
@@ -128,7 +127,6 @@ private:
     void showPicker();
     void setFilter(const std::function<void(DiscoverFilters&)>& change);
 
-    Api* m_api;
     QPointer<CatalogShell> m_shell;
     DiscoverModel* m_model;
     bool m_shown = false;
@@ -136,8 +134,6 @@ private:
     bool m_searchedOnce = false;
     QStringList m_recent;
     QStringList m_recentShown; // the chips in the recent row
-    QStringList m_genres;
-    bool m_loadingGenres = false;
     QPointer<GenrePicker> m_picker;
 
     ComicGrid* m_grid;

@@ -90,12 +90,10 @@ QCoro::Task<> HomeModel::load() {
     // The side loads read the flags and the signed-in user at once, so the
     // session comes first (at start it may still be restoring).
     if (!m_api->ready()) {
-        try {
-            co_await m_api->bootstrap(false);
-        } catch (const ApiError&) {
-            // The front page's own request reports it.
-        }
-        if (!self)
+        QCoro::Task<> session = m_api->bootstrap(false);
+        // A failure is told by the front page's own request.
+        const OwnedReply started = co_await ownedStep(this, std::move(session));
+        if (started.dropped())
             co_return;
     }
     const qint64 user = userId();

@@ -1,10 +1,8 @@
 #include "components/ComicMenu.h"
 
 #include "components/ComicActions.h"
+#include "components/ComicMenuModel.h"
 #include "service/Api.h"
-#include "service/ApiError.h"
-#include "service/ServiceActions.h"
-#include "service/TextFunctions.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -72,8 +70,8 @@ ComicMenu::ComicMenu(const Comic& comic, QWidget* parent, const ComicActions* ac
     // The menu does not know whether the comic is bookmarked: both are offered.
     // The task runs on its own, so the menu closes at once.
     auto startBookmark = [comic, actionsIn](bool saved) {
-        // A copy that lives in the task's frame when the caller passed none.
-        setBookmark(comic, saved, actionsIn);
+        // The set as it is now, copied into the task's frame.
+        ComicMenuModel::setBookmark(resolve(actionsIn), comic, saved);
     };
     addAction(u"Bookmark"_s, this, [startBookmark] { startBookmark(true); });
     addAction(u"Remove bookmark"_s, this, [startBookmark] { startBookmark(false); });
@@ -111,25 +109,6 @@ void ComicMenu::openOnWebsite(const Comic& comic, const ComicActions* actions) {
     if (scheme != u"https" && scheme != u"http")
         return;
     QDesktopServices::openUrl(*url);
-}
-
-QCoro::Task<> ComicMenu::setBookmark(Comic comic, bool saved, const ComicActions* actionsIn) {
-    // Copied into the frame: the caller's set may change while the request runs.
-    const ComicActions actions = resolve(actionsIn);
-    if (actions.needsSignIn && actions.needsSignIn(u"Sign in to bookmark comics."_s))
-        co_return;
-    try {
-        Params params;
-        params.insert(u"id"_s, QString::number(comic.id));
-        params.insert(u"saved"_s, saved ? u"1"_s : u"0"_s);
-        const QString action = Action::bookmark;
-        co_await actions.client().call(action, params);
-        toast(actions, saved ? u"Bookmarked "_s + bidiIsolated(comic.title) : u"Bookmark removed"_s, false);
-    } catch (const ApiError& error) {
-        toast(actions, error.localizedDescription(), true);
-    } catch (const std::exception&) {
-        toast(actions, u"Something went wrong."_s, true);
-    }
 }
 
 namespace {

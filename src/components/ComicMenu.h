@@ -4,7 +4,6 @@
 
 #include <QMenu>
 #include <QVariant>
-#include <qcoro/qcorotask.h>
 
 namespace ludora {
 
@@ -25,8 +24,6 @@ public:
 
     static void copyLink(const Comic& comic, const ComicActions* actions = nullptr);
     static void openOnWebsite(const Comic& comic, const ComicActions* actions = nullptr);
-    // Never throws: failures become an error toast.
-    static QCoro::Task<> setBookmark(Comic comic, bool saved, const ComicActions* actions = nullptr);
     // "comic.php?id=<id>" on the service's site, when it parses.
     static std::optional<QUrl> webLink(const Comic& comic, const ComicActions* actions = nullptr);
 

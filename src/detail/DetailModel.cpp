@@ -1,5 +1,7 @@
 #include "detail/DetailModel.h"
 
+#include "detail/DetailTexts.h"
+
 #include "service/Api.h"
 #include "service/Downloads.h"
 #include "service/JsonReaders.h"
@@ -495,6 +497,62 @@ QCoro::Task<> DetailModel::loadClubs() {
     m_clubs = jsonDictArray(*answer.reply, "items");
     m_clubsLoaded = true;
     emitChanged();
+}
+
+QCoro::Task<std::optional<DetailCharacter>> DetailModel::loadCharacter(qint64 characterId) {
+    const QPointer<DetailModel> self(this);
+    const QString action = Action::character;
+    const Params params = paramsOf(u"character_id"_s, toParam(characterId));
+    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    if (!self || answer.dropped())
+        co_return std::nullopt;
+    if (answer.error) {
+        toast(answer.error->localizedDescription(), true);
+        co_return std::nullopt;
+    }
+    co_return DetailCharacter::parse(*answer.reply);
+}
+
+QCoro::Task<> DetailModel::startClub(QString name, std::function<void(qint64)> openClub) {
+    const Params params = paramsOf(u"comic_id"_s, toParam(m_comic.id), u"name"_s,
+                                   DetailTexts::firstCharacters(name, DetailTexts::kClubNameCharacters));
+    const QString action = Action::clubCreate;
+    co_await runClubAction(action, params, std::move(openClub));
+}
+
+QCoro::Task<> DetailModel::joinClub(QString invite, std::function<void(qint64)> openClub) {
+    const Params params = paramsOf(u"invite"_s, DetailTexts::normalizedInvite(invite));
+    const QString action = Action::clubJoin;
+    co_await runClubAction(action, params, std::move(openClub));
+}
+
+QCoro::Task<> DetailModel::runClubAction(QString action, Params params,
+                                         std::function<void(qint64)> openClub) {
+    // Nothing of the model is touched once it has gone: what is needed after
+    // the call is copied here. The client itself owns the call, so that a
+    // club started from a page that went meanwhile still opens.
+    const QPointer<DetailModel> self(this);
+    Api* const api = m_api;
+    const auto tell = m_shell.toast;
+    const OwnedReply answer = co_await ownedCall(api, api, action, params);
+    if (answer.dropped())
+        co_return;
+    if (answer.error) {
+        if (tell)
+            tell(answer.error->localizedDescription(), true);
+        co_return;
+    }
+    const qint64 id = jsonInt(*answer.reply, "id", 0);
+    if (id < 1) {
+        // No club to open: a club page for id 0 could never load.
+        if (tell)
+            tell(u"The club couldn’t be opened: the service didn’t say which club it is."_s, true);
+        co_return;
+    }
+    if (self)
+        co_await loadClubs();
+    if (openClub)
+        openClub(id);
 }
 
 QCoro::Task<> DetailModel::loadSimilarArt() {

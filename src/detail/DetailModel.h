@@ -1,9 +1,11 @@
 #pragma once
 
+#include "detail/DetailCharacter.h"
 #include "service/Comic.h"
 #include "service/CommentItem.h"
 #include "service/Issue.h"
 #include "service/OwnedCall.h"
+#include "service/RequestParams.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -137,6 +139,14 @@ public:
     QCoro::Task<> loadProgressMap();
     void buildLocalMap();
     QCoro::Task<> loadClubs();
+    // A character of the cast; none when the call failed (told in a toast)
+    // or the page went meanwhile.
+    QCoro::Task<std::optional<DetailCharacter>> loadCharacter(qint64 characterId);
+    // Starts a club with that name, or joins the one of that invite code.
+    // Runs on after the page has gone: the outcome is told through the
+    // shell's toast and the club opened through `openClub`, which outlive it.
+    QCoro::Task<> startClub(QString name, std::function<void(qint64)> openClub);
+    QCoro::Task<> joinClub(QString invite, std::function<void(qint64)> openClub);
 
     // The user's changes.
     void toggleBookmark();
@@ -160,6 +170,7 @@ private:
     QCoro::Task<> loadSimilarArt();
     QCoro::Task<> sendBookmark(bool wanted);
     QCoro::Task<> sendStatus(QString value, std::optional<QString> previous);
+    QCoro::Task<> runClubAction(QString action, Params params, std::function<void(qint64)> openClub);
     bool isStored(qint64 issueId) const;
     void toast(const QString& text, bool isError) const;
     void emitChanged() { Q_EMIT changed(); }

@@ -18,7 +18,6 @@
 #include "service/JsonReaders.h"
 #include "service/Prefs.h"
 #include "service/ReadingStatuses.h"
-#include "service/ServiceActions.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -463,24 +462,14 @@ void DetailView::popUp(const QList<DetailMenuItem>& items, QWidget* anchor) {
 // ---- characters ----
 
 void DetailView::showCharacter(qint64 characterId) {
-    loadCharacter(QPointer<DetailView>(this), m_api, characterId);
+    loadCharacter(QPointer<DetailView>(this), characterId);
 }
 
-QCoro::Task<> DetailView::loadCharacter(QPointer<DetailView> view, Api* api, qint64 characterId) {
-    Params params;
-    params.insert(u"character_id"_s, toParam(characterId));
-    const QString action = Action::character;
-    QJsonObject reply;
-    try {
-        reply = co_await api->call(action, params);
-    } catch (const ApiError& error) {
-        // The page may have gone while the request ran.
-        if (view)
-            view->m_shell->showToast(error.localizedDescription(), true);
-        co_return;
-    }
-    if (view)
-        view->presentCharacter(DetailCharacter::parse(reply));
+QCoro::Task<> DetailView::loadCharacter(QPointer<DetailView> view, qint64 characterId) {
+    const std::optional<DetailCharacter> character = co_await view->m_model->loadCharacter(characterId);
+    // The page may have gone while the request ran.
+    if (view && character)
+        view->presentCharacter(*character);
 }
 
 void DetailView::presentCharacter(const DetailCharacter& character) {
@@ -509,20 +498,15 @@ void DetailView::openClub(qint64 clubId) {
 void DetailView::startClub() {
     if (m_shell->needsSignIn(u"Sign in to start a reading club."_s))
         return;
-    const qint64 comicId = m_model->comic().id;
     QPointer<DetailModel> model(m_model);
-    QPointer<DetailShell> shell(m_shell);
-    Api* api = m_api;
     auto opener = m_shell->clubOpener();
     TextPrompt prompt;
     prompt.title = u"Start a club"_s;
     prompt.placeholder = u"Club name"_s;
     prompt.ok = u"Start"_s;
-    prompt.done = [model, shell, api, comicId, opener](const QString& name) {
-        Params params;
-        params.insert(u"comic_id"_s, toParam(comicId));
-        params.insert(u"name"_s, DetailTexts::firstCharacters(name, DetailTexts::kClubNameCharacters));
-        runClubAction(model, shell, api, Action::clubCreate, params, opener);
+    prompt.done = [model, opener](const QString& name) {
+        if (model)
+            model->startClub(name, opener);
     };
     TextPromptSheet::present(std::move(prompt), this);
 }
@@ -531,43 +515,16 @@ void DetailView::joinClub() {
     if (m_shell->needsSignIn(u"Sign in to join a reading club."_s))
         return;
     QPointer<DetailModel> model(m_model);
-    QPointer<DetailShell> shell(m_shell);
-    Api* api = m_api;
     auto opener = m_shell->clubOpener();
     TextPrompt prompt;
     prompt.title = u"Join a club"_s;
     prompt.placeholder = u"Invite code"_s;
     prompt.ok = u"Join"_s;
-    prompt.done = [model, shell, api, opener](const QString& text) {
-        Params params;
-        params.insert(u"invite"_s, DetailTexts::normalizedInvite(text));
-        runClubAction(model, shell, api, Action::clubJoin, params, opener);
+    prompt.done = [model, opener](const QString& text) {
+        if (model)
+            model->joinClub(text, opener);
     };
     TextPromptSheet::present(std::move(prompt), this);
-}
-
-QCoro::Task<> DetailView::runClubAction(QPointer<DetailModel> model, QPointer<DetailShell> shell, Api* api,
-                                        QString action, Params params, std::function<void(qint64)> openClub) {
-    QJsonObject reply;
-    try {
-        reply = co_await api->call(action, params);
-    } catch (const ApiError& error) {
-        if (shell)
-            shell->showToast(error.localizedDescription(), true);
-        co_return;
-    }
-    const qint64 id = jsonInt(reply, "id", 0);
-    if (id < 1) {
-        // No club to open: a club page for id 0 could never load.
-        if (shell)
-            shell->showToast(u"The club couldn’t be opened: the service didn’t say which club it is."_s,
-                             true);
-        co_return;
-    }
-    if (model)
-        co_await model->loadClubs();
-    if (openClub)
-        openClub(id);
 }
 
 // ---- comments ----

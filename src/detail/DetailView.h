@@ -119,9 +119,7 @@ private:
     void applyWidth();
     void showDownloadMessage();
     DetailModel::Shell modelShell();
-    static QCoro::Task<> loadCharacter(QPointer<DetailView> view, Api* api, qint64 characterId);
-    static QCoro::Task<> runClubAction(QPointer<DetailModel> model, QPointer<DetailShell> shell, Api* api,
-                                       QString action, Params params, std::function<void(qint64)> openClub);
+    static QCoro::Task<> loadCharacter(QPointer<DetailView> view, qint64 characterId);
 
     DetailShell* m_shell;
     Api* m_api;

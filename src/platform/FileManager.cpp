@@ -1,5 +1,7 @@
 #include "platform/FileManager.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QUrl>
@@ -18,6 +20,8 @@ QCoro::Task<bool> showItemInFileManager(QString path, QDBusConnection bus) {
     call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
     const QDBusPendingCall pending = bus.asyncCall(call, 5000);
     const QDBusMessage reply = co_await qCoro(pending).waitForFinished();
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        qCWarning(lcPlatform).noquote() << "file manager did not show the item:" << reply.errorName();
     co_return reply.type() == QDBusMessage::ReplyMessage;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/SecretStore.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QPointer>
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
@@ -40,6 +42,7 @@ public:
         case QKeychain::EntryNotFound:
             co_return ReadResult{ReadStatus::Missing, {}};
         default:
+            qCWarning(lcPlatform).noquote() << "keyring read failed:" << key << readJob->errorString();
             co_return ReadResult{ReadStatus::Unavailable, {}};
         }
     }
@@ -49,6 +52,8 @@ public:
         static_cast<QKeychain::WritePasswordJob*>(job.get())->setKey(key);
         static_cast<QKeychain::WritePasswordJob*>(job.get())->setBinaryData(data);
         auto done = co_await runJob(std::move(job));
+        if (done->error() != QKeychain::NoError)
+            qCWarning(lcPlatform).noquote() << "keyring write failed:" << key << done->errorString();
         co_return done->error() == QKeychain::NoError;
     }
 
@@ -56,7 +61,10 @@ public:
         JobPtr job(new QKeychain::DeletePasswordJob(m_service));
         job->setKey(key);
         auto done = co_await runJob(std::move(job));
-        co_return done->error() == QKeychain::NoError || done->error() == QKeychain::EntryNotFound;
+        const bool removed = done->error() == QKeychain::NoError || done->error() == QKeychain::EntryNotFound;
+        if (!removed)
+            qCWarning(lcPlatform).noquote() << "keyring entry not removed:" << key << done->errorString();
+        co_return removed;
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/Notifier.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
@@ -52,6 +54,8 @@ QCoro::Task<bool> DesktopNotifier::allowed() {
         QDBusMessage::createMethodCall(kService, kPath, kInterface, u"GetServerInformation"_s);
     const QDBusPendingCall pending = m_bus.asyncCall(call, 5000);
     const QDBusMessage reply = co_await qCoro(pending).waitForFinished();
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        qCWarning(lcPlatform).noquote() << "no notification server:" << reply.errorName();
     co_return reply.type() == QDBusMessage::ReplyMessage;
 }
 
@@ -96,6 +100,9 @@ QCoro::Task<bool> DesktopNotifier::post(Notification notification) {
          << qint32(-1);
     const QDBusPendingCall pending = m_bus.asyncCall(call, 5000);
     const QDBusMessage reply = co_await qCoro(pending).waitForFinished();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        qCWarning(lcPlatform).noquote()
+            << "notification not posted:" << notification.identifier << reply.errorName();
     if (!self || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         co_return false;
     const uint id = reply.arguments().constFirst().toUInt();

@@ -1,5 +1,7 @@
 #include "platform/PortalSetting.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
@@ -49,6 +51,9 @@ void PortalSetting::read() {
         m_reading = false;
         const QDBusMessage reply = watcher->reply();
         const bool answered = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+        if (!answered)
+            qCWarning(lcPlatform).noquote()
+                << "desktop setting not read:" << m_namespace + u' ' + m_key << reply.errorName();
         if (answered && changes == m_changes)
             Q_EMIT valueChanged(unwrapped(reply.arguments().constFirst()));
         Q_EMIT readFinished(answered);

@@ -1,5 +1,7 @@
 #include "platform/ScreenAwake.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
@@ -79,6 +81,10 @@ QCoro::Task<> DesktopScreenAwake::acquire(QPointer<DesktopScreenAwake> self, QDB
             co_await qCoro(bus.asyncCall(portal, kCallTimeoutMs)).waitForFinished();
         if (portalReply.type() == QDBusMessage::ReplyMessage && !portalReply.arguments().isEmpty())
             request = portalReply.arguments().constFirst().value<QDBusObjectPath>().path();
+        else
+            qCWarning(lcPlatform).noquote()
+                << "screen kept awake by neither the saver nor the portal:" << saverReply.errorName()
+                << portalReply.errorName();
     }
     if (!self) {
         // Gone meanwhile: nobody else will give the grant back.

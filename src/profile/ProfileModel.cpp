@@ -7,6 +7,7 @@
 #include "service/ImageCache.h"
 #include "service/JsonReaders.h"
 #include "service/LocalHistory.h"
+#include "service/OwnedCall.h"
 #include "service/PageImages.h"
 #include "service/PrefsWatch.h"
 #include "service/ServiceActions.h"
@@ -318,17 +319,13 @@ void ProfileModel::removeAllDownloads() {
 
 QCoro::Task<> ProfileModel::signOut(bool reportFailure) {
     QPointer<ProfileShell> shell(m_shell);
-    std::optional<ApiError> failure;
-    try {
-        co_await m_api->logout();
-    } catch (const ApiError& e) {
-        // Signed out here all the same; the Api has dropped the session.
-        failure = e;
-    }
-    if (!shell)
+    QCoro::Task<> step = m_api->logout();
+    // After a failure too the Api has dropped the session: signed out here.
+    const OwnedReply answer = co_await ownedStep(shell, std::move(step));
+    if (answer.dropped())
         co_return;
-    if (failure && reportFailure)
-        shell->showToast(u"Sign out failed: "_s + failure->message, true);
+    if (answer.error && reportFailure)
+        shell->showToast(u"Sign out failed: "_s + answer.error->message, true);
     else
         shell->showToast(u"Signed out"_s, false);
 }

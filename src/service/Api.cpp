@@ -6,6 +6,7 @@
 #include "service/Endpoint.h"
 #include "service/JsonReaders.h"
 #include "service/LocalHistory.h"
+#include "service/Logging.h"
 #include "service/ServiceActions.h"
 #include "service/SharedInstances.h"
 #include "service/SharedOutcome.h"
@@ -66,6 +67,20 @@ struct ReplyHolder {
             reply->deleteLater();
     }
 };
+
+// The ids a request names, for the log: never any other parameter, which may
+// be a password, a comment or an address.
+QString loggedIds(const Params& params) {
+    static const QRegularExpression idValue(u"^[0-9,-]{1,64}$"_s);
+    QStringList out;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const QString& key = it.key();
+        const bool idKey = key == "id"_L1 || key.endsWith("_id"_L1) || key.endsWith("_ids"_L1);
+        if (idKey && idValue.match(it.value()).hasMatch())
+            out.append(key + u'=' + it.value());
+    }
+    return out.join(u' ');
+}
 
 } // namespace
 
@@ -196,6 +211,7 @@ QCoro::Task<QJsonObject> Api::request(QString action, Params params) {
     if (!self)
         throw ApiError(kConnectionUnavailable, 0);
 
+    qCDebug(lcService).noquote() << "request" << action << loggedIds(params);
     params.insert(u"action"_s, action);
     if (action != Action::bootstrap)
         params.insert(u"csrf"_s, m_csrf);
@@ -227,6 +243,7 @@ QCoro::Task<QJsonObject> Api::request(QString action, Params params) {
     if (noResponse)
         throw ApiError(kConnectionUnavailable, 0);
     const int status = reader.status();
+    qCDebug(lcService).noquote() << "reply" << action << "status" << status;
 
     saveSessionCookies();
 
@@ -342,8 +359,11 @@ QCoro::Task<QJsonObject> Api::call(QString action, Params params) {
             saveOfflineCopyLater(action, params, reply);
         co_return reply;
     }
+    qCWarning(lcService).noquote() << "request failed:" << action << loggedIds(params)
+                                   << failureKind(*failure);
     if (failure->status == 0 && cached) {
         if (auto copy = readOfflineCopy(action, params)) {
+            qCDebug(lcService).noquote() << "offline copy used for" << action;
             copy->insert("offline"_L1, true);
             co_return *copy;
         }

@@ -4,6 +4,7 @@
 #include "service/Api.h"
 #include "service/CookieJar.h"
 #include "service/HexString.h"
+#include "service/Logging.h"
 #include "service/Prefs.h"
 #include "service/SharedOutcome.h"
 #include "service/SignalOrGone.h"
@@ -78,6 +79,8 @@ QCoro::Task<> Api::restoreSessionCookies() {
     }
     // Requests stopped waiting for it (a keyring that asks to be unlocked).
     const bool late = restore->done();
+    if (result.status == SecretStore::ReadStatus::Unavailable)
+        qCWarning(lcService) << "session not restored: the keyring did not answer";
     bool replacedSession = false;
     if (result.status == SecretStore::ReadStatus::Found) {
         // Data that is not UTF-8 is not ours: restore none of it rather than
@@ -140,7 +143,10 @@ QCoro::Task<> Api::writeCookies() {
             co_return;
         if (ok) {
             Prefs::setValue(kDigestKey, sha256Hex(text.toUtf8()));
-        } else if (!m_pendingCookies) {
+        } else {
+            qCWarning(lcService) << "session not kept: the keyring refused the write";
+        }
+        if (!ok && !m_pendingCookies) {
             // Not kept: try again after the next reply rather than never.
             m_queuedDigest.clear();
         }

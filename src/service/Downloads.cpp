@@ -5,6 +5,7 @@
 #include "service/DownloadsFolder.h"
 #include "service/ImageCache.h"
 #include "service/JsonReaders.h"
+#include "service/Logging.h"
 #include "service/OwnedCall.h"
 #include "service/ServiceActions.h"
 #include "service/SharedInstances.h"
@@ -356,12 +357,8 @@ QCoro::Task<> Downloads::runQueue() {
             if (!storedMeanwhile)
                 setProgress(id, Progress{});
         }
-        try {
-            if (!storedMeanwhile)
-                co_await download(id);
-        } catch (const ApiError& e) {
-            failure = e;
-        }
+        if (!storedMeanwhile)
+            failure = co_await download(id);
         if (!self)
             co_return;
         m_lastMessage = failure ? Message{id, u"Download failed: "_s + failure->message, false}
@@ -422,7 +419,22 @@ QCoro::Task<QString> Downloads::fetchPage(QString address, int number) {
     }
 }
 
-QCoro::Task<> Downloads::download(qint64 id) {
+QCoro::Task<std::optional<ApiError>> Downloads::download(qint64 id) {
+    // The steps of one download throw, so that each unwinds what it holds
+    // (the staging folder, the running mark); callers get the outcome.
+    std::optional<ApiError> failure;
+    try {
+        co_await fetchIssue(id);
+    } catch (const ApiError& e) {
+        failure = e;
+    }
+    if (failure)
+        qCWarning(lcDownloads).noquote() << u"download failed: chapter_id="_s + QString::number(id)
+                                         << failureKind(*failure) << failure->message;
+    co_return failure;
+}
+
+QCoro::Task<> Downloads::fetchIssue(qint64 id) {
     QPointer<Downloads> self(this);
     // Two runs of one issue would share its staging and final folders.
     if (m_running.contains(id))

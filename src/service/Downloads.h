@@ -80,8 +80,9 @@ public:
 
     bool isActive(qint64 id) const;
     int enqueue(const QList<qint64>& ids);
-    // Downloads one issue now. Throws ApiError.
-    QCoro::Task<> download(qint64 id);
+    // Downloads one issue now. Never throws: the failure (logged here), none
+    // once the issue is stored.
+    QCoro::Task<std::optional<ApiError>> download(qint64 id);
     // False when something of the issue is left on disk.
     bool remove(qint64 id);
     // False when an issue it meant to remove is left on disk, whole or in part.
@@ -107,6 +108,7 @@ Q_SIGNALS:
     void lastMessageChanged();
 
 private:
+    QCoro::Task<> fetchIssue(qint64 id);
     QCoro::Task<> runQueue();
     QCoro::Task<QString> fetchPage(QString address, int number);
     void setProgress(qint64 id, Progress progress);

@@ -1,5 +1,7 @@
 #include "service/HistoryStore.h"
 
+#include "service/Logging.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -179,6 +181,7 @@ std::optional<QByteArray> HistoryStore::value(const QString& user, const QString
         slot.bytes = std::move(bytes);
         break;
     case FileRead::Refused:
+        qCWarning(lcHistory).noquote() << "history file unreadable, set aside:" << key;
         // Kept as it is under a name of its own, as a value that cannot be
         // parsed is, so the next write neither follows it nor loses it.
         if (!name.endsWith(kAsideSuffix)) {
@@ -283,6 +286,7 @@ HistoryStore::Placed HistoryStore::place(const QList<Incoming>& incoming) {
             current = std::move(bytes);
             break;
         case FileRead::Refused:
+            qCWarning(lcHistory).noquote() << "history file unreadable, set aside:" << out.keys.last();
             // Set aside as a read does; should that fail, so does the write.
             if (::rename(QFile::encodeName(path).constData(),
                          QFile::encodeName(path + kAsideSuffix).constData()) == 0)
@@ -408,8 +412,10 @@ void HistoryStore::runWrites(const QList<Write>& writes) {
     QList<Write> failed;
     for (const Write& w : writes) {
         const bool ok = w.bytes ? writeFile(w.path, *w.bytes) : removeFile(w.path);
-        if (!ok)
+        if (!ok) {
+            qCWarning(lcHistory).noquote() << "history file not written, tried again later:" << w.key;
             failed.append(w);
+        }
     }
     if (failed.isEmpty())
         return;

@@ -5,6 +5,7 @@
 #include "service/DiskWrites.h"
 #include "service/DownloadsFolder.h"
 #include "service/HexString.h"
+#include "service/Logging.h"
 #include "service/SharedInstances.h"
 #include "service/SharedOutcome.h"
 #include "service/SignalOrGone.h"
@@ -392,6 +393,13 @@ QCoro::Task<> ImageCache::runDownload(QString address, QUrl url, QString target,
     } catch (...) {
         failure = ApiError(kStopped, 0);
     }
+    // A stop is the owner's choice, not a failure. The query may carry a
+    // signature: the log names the host and path only.
+    if (failure && failure->message != kStopped)
+        qCWarning(lcPictures).noquote()
+            << "picture not loaded:"
+            << url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toDisplayString()
+            << failureKind(*failure) << failure->message;
     if (self && m_inFlight.value(address) == done)
         m_inFlight.remove(address);
     done->finish(failure);

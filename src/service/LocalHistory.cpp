@@ -1,6 +1,7 @@
 #include "service/LocalHistory.h"
 
 #include "service/JsonReaders.h"
+#include "service/Logging.h"
 #include "service/Prefs.h"
 #include "service/ServiceActions.h"
 
@@ -209,8 +210,11 @@ void save(const QList<Entry>& entries, const Api& api) {
     if (const auto current = store().value(prefix, kRecent)) {
         bool unreadable = false;
         decodeEntries(*current, &unreadable);
-        if (unreadable)
+        if (unreadable) {
+            qCWarning(lcHistory).noquote()
+                << "reading history partly unreadable, a copy kept aside:" << prefix;
             store().setValue(prefix, kRecentUnreadable, *current);
+        }
     }
     store().setValue(prefix, kRecent, encodeEntries(entries.mid(0, kMaxEntries)));
 }

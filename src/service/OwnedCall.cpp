@@ -21,4 +21,18 @@ QCoro::Task<OwnedReply> ownedCall(QObject* owner, Api* api, QString action, Para
     co_return out;
 }
 
+QCoro::Task<OwnedReply> ownedStep(QObject* owner, QCoro::Task<> step) {
+    const QPointer<QObject> alive(owner);
+    OwnedReply out;
+    try {
+        co_await std::move(step);
+        out.reply = QJsonObject();
+    } catch (const ApiError& error) {
+        out.error = error;
+    }
+    if (!alive)
+        co_return OwnedReply{};
+    co_return out;
+}
+
 } // namespace ludora

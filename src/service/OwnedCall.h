@@ -39,8 +39,14 @@ struct OwnedReply {
 
 // Calls `action` on behalf of `owner`, a QObject that may be destroyed while
 // the call waits. With a ticket (from a counter the owner holds) the outcome
-// is dropped as well once a newer ticket has been taken. Never throws.
+// is dropped as well once a newer ticket has been taken. Never throws: the
+// one way models call the service. A call whose outcome is still told after
+// its page has gone (a toast, a club to open) names the client as its owner.
 QCoro::Task<OwnedReply> ownedCall(QObject* owner, Api* api, QString action, Params params,
                                   std::optional<RequestCounter::Ticket> ticket = std::nullopt);
+
+// The same for one of the client's session steps (bootstrap, sign-in,
+// sign-out), already started: an empty reply when it went through.
+QCoro::Task<OwnedReply> ownedStep(QObject* owner, QCoro::Task<> step);
 
 } // namespace ludora

@@ -4,6 +4,7 @@
 #include "service/ImageCache.h"
 #include "service/JpegDecoding.h"
 #include "service/JpegLayout.h"
+#include "service/Logging.h"
 #include "service/PngDecoding.h"
 #include "service/WebpDecoding.h"
 
@@ -380,6 +381,13 @@ QImage decodeOrForget(const QString& path, int target) {
     }
     Failure why = Failure::None;
     QImage image = decodeFile(path, target, &why);
+    if (image.isNull()) {
+        const char* reason = why == Failure::Corrupt      ? "damaged"
+                             : why == Failure::Refused    ? "refused (too large or unsafe)"
+                             : why == Failure::Unreadable ? "unreadable"
+                                                          : "not a picture";
+        qCWarning(lcPictures).noquote() << "picture not decoded:" << QFileInfo(path).fileName() << reason;
+    }
     if (why == Failure::Corrupt && ImageCache::isDefaultCacheFile(path))
         QFile::remove(path);
     if (why == Failure::Refused) {

@@ -71,9 +71,9 @@ TEST_F(BrowsingScreensTest, TheSheetReadsNamesAsTextOrNumbersAndCountsAsNumbers)
                     QJsonObject{{u"name"_s, QString()}, {u"count"_s, 9}},
                     QJsonObject{{u"name"_s, QJsonObject()}}, QJsonObject{{u"count"_s, 4}}, u"Loose"_s,
                     QJsonObject{{u"name"_s, u"<b>Bold</b>"_s}, {u"count"_s, u"many"_s}}}}};
-    EXPECT_EQ(CategoriesSheet::parse(reply),
+    EXPECT_EQ(CategoriesModel::parse(reply),
               (QList<CategoryEntry>{{u"Manga"_s, 12}, {u"1984"_s, 3}, {u"<b>Bold</b>"_s, 0}}));
-    EXPECT_TRUE(CategoriesSheet::parse(QJsonObject()).isEmpty());
+    EXPECT_TRUE(CategoriesModel::parse(QJsonObject()).isEmpty());
 }
 
 TEST_F(BrowsingScreensTest, TheSheetsFilterIgnoresCaseAndOuterBlanks) {
@@ -93,7 +93,7 @@ TEST_F(BrowsingScreensTest, TheSheetsFilterIgnoresCaseAndOuterBlanks) {
     };
     for (const Case& t : table) {
         QStringList names;
-        for (const CategoryEntry& e : CategoriesSheet::filtered(entries, folded, t.filter))
+        for (const CategoryEntry& e : CategoriesModel::filtered(entries, folded, t.filter))
             names.append(e.name);
         EXPECT_EQ(names, t.names) << t.filter.toStdString();
     }

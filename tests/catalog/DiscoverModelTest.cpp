@@ -217,7 +217,7 @@ TEST(DiscoverGenresTest, SortedIgnoringCaseWithNumbersByValueAndStable) {
         {{}, {}},
     };
     for (const Case& t : table)
-        EXPECT_EQ(DiscoverScreen::sortedGenres(t.in), t.out) << t.in.join(u", "_s).toStdString();
+        EXPECT_EQ(DiscoverModel::sortedGenres(t.in), t.out) << t.in.join(u", "_s).toStdString();
     QLocale::setDefault(saved);
 }
 

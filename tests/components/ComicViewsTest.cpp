@@ -8,6 +8,7 @@
 #include "components/ComicCard.h"
 #include "components/ComicGrid.h"
 #include "components/ComicMenu.h"
+#include "components/ComicMenuModel.h"
 #include "components/ComicRow.h"
 #include "components/HoverLift.h"
 #include "components/Palette.h"
@@ -329,7 +330,7 @@ protected:
 
 TEST_F(MenuService, BookmarkAsksForSignInFirst) {
     signedIn = false;
-    test::run(ComicMenu::setBookmark(comic(), true, &actions));
+    test::run(ComicMenuModel::setBookmark(actions, comic(), true));
     EXPECT_EQ(signInAsked, QStringList{u"Sign in to bookmark comics."_s});
     EXPECT_TRUE(service->requests(u"bookmark"_s).isEmpty());
     EXPECT_TRUE(toasts.isEmpty());
@@ -337,9 +338,9 @@ TEST_F(MenuService, BookmarkAsksForSignInFirst) {
 
 TEST_F(MenuService, BookmarkSendsTheStateAndReportsIt) {
     service->script(u"bookmark"_s, demo::HttpReply::json({{u"ok"_s, true}}));
-    test::run(ComicMenu::setBookmark(comic(), true, &actions));
+    test::run(ComicMenuModel::setBookmark(actions, comic(), true));
     service->script(u"bookmark"_s, demo::HttpReply::json({{u"ok"_s, true}}));
-    test::run(ComicMenu::setBookmark(comic(), false, &actions));
+    test::run(ComicMenuModel::setBookmark(actions, comic(), false));
     const auto sent = service->requests(u"bookmark"_s);
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].params.value(u"id"_s), u"7"_s);
@@ -348,7 +349,7 @@ TEST_F(MenuService, BookmarkSendsTheStateAndReportsIt) {
     EXPECT_EQ(toasts, (QStringList{u"Bookmarked \u2068Night Market\u2069"_s, u"Bookmark removed"_s}));
 
     service->script(u"bookmark"_s, demo::HttpReply::error(500, u"The shelf is full."_s));
-    test::run(ComicMenu::setBookmark(comic(), true, &actions));
+    test::run(ComicMenuModel::setBookmark(actions, comic(), true));
     EXPECT_EQ(toasts.last(), u"error: The shelf is full."_s);
 }
 
@@ -394,7 +395,7 @@ TEST_F(MenuService, BookmarkToastShowsTheTitleAsWritten) {
     for (const Case& c : cases) {
         toasts.clear();
         service->script(u"bookmark"_s, demo::HttpReply::json({{u"ok"_s, true}}));
-        test::run(ComicMenu::setBookmark(comic({[&](Comic& m) { m.title = c.title; }}), true, &actions));
+        test::run(ComicMenuModel::setBookmark(actions, comic({[&](Comic& m) { m.title = c.title; }}), true));
         ASSERT_EQ(toasts.size(), 1);
         EXPECT_EQ(drawnOrder(toasts.first(), QFont()), c.drawn) << c.title.toStdString();
     }

@@ -456,5 +456,56 @@ TEST(DetailMapCell, HelpText) {
         EXPECT_EQ(cell.help(), text);
 }
 
+// A club started from a page that goes while the request runs still opens,
+// and its failure is still told: the page is not the call's owner.
+TEST_F(DetailModelTest, AClubStartedFromAPageThatWentStillOpens) {
+    signIn();
+    const struct {
+        const char* name;
+        std::optional<demo::HttpReply> reply; // none: the demo's own answer
+        bool opens;
+    } cases[] = {
+        {"created", std::nullopt, true},
+        {"refused", demo::HttpReply::error(500, u"Clubs are closed today."_s), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.clear();
+        if (c.reply)
+            service->script(u"club_create"_s, *c.reply);
+        service->fault(u"club_create"_s, demo::Fault::delayed(200), 1);
+        auto model = makeModel(3);
+        QList<qint64> opened;
+        QCoro::Task<> starting = model->startClub(u"Night Owls"_s, [&](qint64 id) { opened.append(id); });
+        model.reset();
+        run(std::move(starting));
+        service->clearScripts();
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0);
+        EXPECT_TRUE(!c.opens || opened.value(0) > 0) << opened.value(0);
+        ASSERT_EQ(toasts.size(), c.opens ? 0 : 1);
+        EXPECT_TRUE(c.opens || toasts[0].text == u"Clubs are closed today."_s)
+            << toasts[0].text.toStdString();
+    }
+}
+
+TEST_F(DetailModelTest, ACharacterComesParsedOrAsAToast) {
+    auto model = makeModel(3);
+    const std::optional<DetailCharacter> known = run(model->loadCharacter(301));
+    ASSERT_TRUE(known);
+    EXPECT_FALSE(known->name.isEmpty());
+    EXPECT_TRUE(toasts.isEmpty());
+
+    EXPECT_FALSE(run(model->loadCharacter(999999)));
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_TRUE(toasts[0].isError);
+
+    // Gone while the request runs: nothing comes back, nothing is told.
+    service->fault(u"character"_s, demo::Fault::delayed(200), 1);
+    QCoro::Task<std::optional<DetailCharacter>> loading = model->loadCharacter(301);
+    model.reset();
+    EXPECT_FALSE(run(std::move(loading)));
+    EXPECT_EQ(toasts.size(), 1);
+}
+
 } // namespace
 } // namespace ludora::test

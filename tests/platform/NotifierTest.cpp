@@ -1,6 +1,7 @@
 // Desktop notifications over a real D-Bus round trip: a small notification
 // server on its own connection to the private session bus.
 #include "platform/Notifier.h"
+#include "../support/LogCapture.h"
 #include "../support/TestSupport.h"
 #include "platform/RepeatingActivity.h"
 
@@ -145,6 +146,18 @@ TEST(DesktopNotifier, GoneWhileTheServerAnswers) {
     QCoro::Task<bool> posting = notifier->post({u"goals"_s, u"T"_s, u"x"_s, u"home"_s});
     notifier.reset(); // the capabilities question is still out
     EXPECT_FALSE(test::run(std::move(posting)));
+}
+
+TEST(DesktopNotifier, WithoutAServerTheRefusalIsLogged) {
+    const test::LogCapture log;
+    DesktopNotifier notifier;
+    EXPECT_FALSE(test::run(notifier.allowed()));
+    EXPECT_FALSE(test::run(notifier.post({u"goals"_s, u"T"_s, u"x"_s, u"home"_s})));
+    const QStringList warnings = log.texts(u"ludora.platform"_s, QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 2) << log.all().toStdString();
+    EXPECT_TRUE(warnings[0].contains(u"no notification server"_s)) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[1].contains(u"not posted: goals"_s)) << warnings[1].toStdString();
+    EXPECT_TRUE(warnings[1].contains(u"org.freedesktop.DBus.Error"_s)) << warnings[1].toStdString();
 }
 
 TEST(DesktopNotifier, PlainBodyWithoutMarkupCapability) {

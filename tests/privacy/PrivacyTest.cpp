@@ -382,4 +382,22 @@ TEST_F(PrivacyTest, AfterDeletionNobodyIsSignedIn) {
     EXPECT_THROW(run(api->login(service->demoEmail(), service->demoPassword())), ApiError);
 }
 
+// The sheet may close while the deletion runs: it still turns the alerts off
+// and says so.
+TEST_F(PrivacyTest, ADeletionEndingAfterTheSheetClosedStillTellsIt) {
+    signIn();
+    QSettings().setValue(u"update_alerts"_s, true);
+    service->fault(u"delete_account"_s, demo::Fault::delayed(200), 1);
+    auto model = std::make_unique<DeleteAccountModel>(shell());
+    model->setConfirm(u"DELETE"_s);
+    model->setPassword(service->demoPassword());
+    QCoro::Task<> deleting = model->deleteAccount();
+    model.reset();
+    run(std::move(deleting));
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0].text, u"Your account was deleted"_s);
+    EXPECT_FALSE(QSettings().value(u"update_alerts"_s).toBool());
+    EXPECT_EQ(reschedules, 1);
+}
+
 } // namespace

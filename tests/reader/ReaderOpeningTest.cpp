@@ -87,7 +87,7 @@ TEST_F(ReaderOpening, AFailureWhileAnIssueIsShownIsAToastAndTheIssueStays) {
 
 TEST_F(ReaderOpening, ADownloadedCopyOpensWithoutTheServiceAndIsTheFallbackOfARefresh) {
     const demo::DemoIssue& issue = issueOf(1);
-    test::run(downloads->download(issue.id), 60000);
+    ASSERT_FALSE(test::run(downloads->download(issue.id), 60000));
     ASSERT_TRUE(downloads->isDownloaded(issue.id));
     service->clearRequests();
 
@@ -114,7 +114,7 @@ TEST_F(ReaderOpening, LocalPagesOfAnIssueReadOnlineAreRefused) {
     // A reply naming files on this computer, one of them a real downloaded
     // page: an issue read online never reads any of them.
     const demo::DemoIssue& downloaded = issueOf(1);
-    test::run(downloads->download(downloaded.id), 60000);
+    ASSERT_FALSE(test::run(downloads->download(downloaded.id), 60000));
     const QString localPage = downloads->chapter(downloaded.id)->pages.value(0);
     ASSERT_TRUE(QFile::exists(QUrl(localPage).isLocalFile() ? QUrl(localPage).toLocalFile() : localPage));
 
@@ -337,7 +337,7 @@ TEST_F(ReaderOpening, NearTheEndTheNextIssueIsPeekedOnce) {
 
 TEST_F(ReaderOpening, ADownloadedIssueIsNeitherPrefetchedNorPeeked) {
     const demo::DemoIssue& first = issueOf(2);
-    test::run(downloads->download(first.id), 60000);
+    ASSERT_FALSE(test::run(downloads->download(first.id), 60000));
     service->clearRequests();
     ReaderModel& model = makeModel();
     ASSERT_TRUE(open(model, first.id, first.pageCount));

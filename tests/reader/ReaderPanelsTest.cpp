@@ -134,7 +134,7 @@ TEST_F(PanelMode, EnteringNeedsPanelsOnline) {
     }
 
     // A downloaded copy says why; without the flag nothing happens.
-    test::run(downloads->download(ready.id), 60000);
+    ASSERT_FALSE(test::run(downloads->download(ready.id), 60000));
     ReaderModel& copy = makeModel();
     QObject::connect(&copy, &ReaderModel::toast, [this](const QString& text, bool) { toasts << text; });
     ASSERT_TRUE(open(copy, ready.id));

@@ -130,7 +130,7 @@ TEST_F(ServerFeatures, SavingAPageNeedsAnAccountAndTheFeature) {
 
     service->setFlags(QJsonObject{{u"saved_pages"_s, true}});
     test::run(api->bootstrap(true));
-    test::run(downloads->download(is.id), 60000);
+    ASSERT_FALSE(test::run(downloads->download(is.id), 60000));
     ReaderModel& copy = openModel(is.id);
     ASSERT_TRUE(copy.chapter()->downloaded);
     await(copy.savePageTask(1));

@@ -1,7 +1,9 @@
 // The request frame, error mapping, shared bootstrap and expired-session
 // retry, against the in-process demo service.
 #include "../support/DemoFixture.h"
+#include "../support/LogCapture.h"
 #include "../support/TestSupport.h"
+#include "service/CookieJar.h"
 #include "service/HistoryStore.h"
 #include "service/JsonReaders.h"
 #include "service/ServiceActions.h"
@@ -9,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkCookie>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -477,4 +480,68 @@ TEST_F(ApiTest, PageUrlAndUserAgent) {
     EXPECT_EQ(api->pageURL(QString())->toString(), service->baseUrl().toString() + u"/vantrel/"_s);
     EXPECT_EQ(Api::userAgent(u"3.1"_s, u"6.1.0-18-amd64"_s), u"LudoraMac/3.1 (Desktop; Linux 6.1)"_s);
     EXPECT_EQ(Api::userAgent(u"2.7.0"_s, u"weird"_s), u"LudoraMac/2.7.0 (Desktop; Linux)"_s);
+}
+
+TEST_F(ApiTest, FailedCallLeavesAWarningWithItsActionAndKind) {
+    call(u"echo"_s); // the token first, so that only the echo fails
+    HttpReply dropped;
+    dropped.drop = true;
+    const struct {
+        const char* name;
+        HttpReply reply;
+        QString kind;
+    } cases[] = {
+        {"service error", raw(500, R"({"error":"Boom","code":"BROKEN"})"), u"status 500 code BROKEN"_s},
+        {"not JSON", raw(200, "<html>"), u"status 200"_s},
+        {"connection closed", dropped, u"unreachable"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 3; ++i) // Qt resends once after a silent close
+            service->script(u"echo"_s, c.reply);
+        const LogCapture log;
+        Params params;
+        params.insert(u"comic_id"_s, u"42"_s);
+        callError(u"echo"_s, params);
+        service->clearScripts();
+        const QStringList warnings = log.texts(u"ludora.service"_s, QtWarningMsg);
+        ASSERT_EQ(warnings.size(), 1) << log.all().toStdString();
+        EXPECT_TRUE(warnings[0].contains(u"echo"_s)) << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].contains(u"comic_id=42"_s)) << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].contains(c.kind)) << warnings[0].toStdString();
+    }
+
+    const LogCapture log;
+    call(u"echo"_s);
+    EXPECT_TRUE(log.texts(u"ludora.service"_s, QtWarningMsg).isEmpty()) << log.all().toStdString();
+}
+
+TEST_F(ApiTest, DebugLogOfRequestsCarriesNoSecret) {
+    const LogCapture log(u"ludora.*.debug=true"_s);
+    const QString password = u"s3cret-Pa55"_s;
+    run(api->registerAccount(u"Bob"_s, u"bob@example.org"_s, password));
+    ASSERT_TRUE(api->user());
+    const QList<QNetworkCookie> cookies = api->cookieJar()->cookiesForUrl(service->endpoint());
+    ASSERT_FALSE(cookies.isEmpty());
+    Params params;
+    params.insert(u"comic_id"_s, u"7"_s);
+    params.insert(u"text"_s, u"private words"_s);
+    call(u"echo"_s, params);
+    run(api->logout());
+    run(api->login(u"bob@example.org"_s, password));
+
+    const QString all = log.all();
+    // The requests are there, with their ids and statuses...
+    EXPECT_TRUE(all.contains(u"register"_s)) << all.toStdString();
+    EXPECT_TRUE(all.contains(u"login"_s)) << all.toStdString();
+    EXPECT_TRUE(all.contains(u"comic_id=7"_s)) << all.toStdString();
+    EXPECT_TRUE(all.contains(u"status 200"_s)) << all.toStdString();
+    // ...and nothing they carried.
+    EXPECT_FALSE(all.contains(password)) << all.toStdString();
+    EXPECT_FALSE(all.contains(u"bob@example.org"_s)) << all.toStdString();
+    EXPECT_FALSE(all.contains(u"private words"_s)) << all.toStdString();
+    ASSERT_FALSE(api->csrf().isEmpty());
+    EXPECT_FALSE(all.contains(api->csrf())) << all.toStdString();
+    for (const QNetworkCookie& cookie : cookies)
+        EXPECT_FALSE(all.contains(QString::fromLatin1(cookie.value()))) << all.toStdString();
 }

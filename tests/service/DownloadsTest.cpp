@@ -2,6 +2,7 @@
 // the test serves itself, with faults where a case needs them.
 #include "service/Downloads.h"
 #include "../support/DemoFixture.h"
+#include "../support/LogCapture.h"
 #include "../support/TestSupport.h"
 #include "service/ImageCache.h"
 
@@ -86,8 +87,15 @@ protected:
 
     // As the background job does: a direct download, then the store's own clean-up.
     void downloadNow(qint64 id) {
-        run(downloads->download(id));
+        const std::optional<ApiError> failure = run(downloads->download(id));
+        EXPECT_FALSE(failure) << failure->message.toStdString();
         downloads->finishDownload(id);
+    }
+    // The same for a download that must fail: what it says.
+    QString downloadError(qint64 id) {
+        const std::optional<ApiError> failure = run(downloads->download(id));
+        downloads->finishDownload(id);
+        return failure ? failure->message : u"(downloaded)"_s;
     }
 
     void waitIdle() {
@@ -248,9 +256,18 @@ TEST_F(DownloadsTest, FailuresLeaveNothingBehind) {
     QList<Downloads::Message> messages;
     QObject::connect(downloads.get(), &Downloads::lastMessageChanged,
                      [&] { messages.append(*downloads->lastMessage()); });
+    const LogCapture log;
     downloads->enqueue({4, 6, 7, 1});
     waitIdle();
     ASSERT_EQ(messages.size(), 4);
+    // Each failure leaves its line: the issue, and the page that failed.
+    const QStringList failed = log.texts(u"ludora.downloads"_s, QtWarningMsg);
+    ASSERT_EQ(failed.size(), 3) << log.all().toStdString();
+    for (const auto& [line, id] :
+         {std::pair{0, u"chapter_id=4"_s}, {1, u"chapter_id=6"_s}, {2, u"chapter_id=7"_s}})
+        EXPECT_TRUE(failed[line].contains(id)) << failed[line].toStdString();
+    EXPECT_TRUE(failed[0].contains(u"page 2 didn't download"_s)) << failed[0].toStdString();
+    EXPECT_FALSE(log.texts(u"ludora.pictures"_s, QtWarningMsg).isEmpty()) << log.all().toStdString();
     EXPECT_EQ(
         messages[0],
         (Downloads::Message{
@@ -278,12 +295,7 @@ TEST_F(DownloadsTest, APageThatWouldComeTheSameAgainFailsAtOnce) {
         ImageCache::Options{.directory = imageDir.path(), .retryPausesMs = {60'000, 60'000}});
     downloads = std::make_unique<Downloads>(
         Downloads::Options{api.get(), images.get(), store.path(), {60'000, 60'000}});
-    try {
-        downloadNow(2);
-        ADD_FAILURE();
-    } catch (const ApiError& e) {
-        EXPECT_EQ(e.message, u"page 1 didn't download: The picture is too large."_s);
-    }
+    EXPECT_EQ(downloadError(2), u"page 1 didn't download: The picture is too large."_s);
     const auto all = service->requests();
     // Qt itself sends a request again when the server closed its kept-alive
     // connection just then; that is not ours.
@@ -302,12 +314,9 @@ TEST_F(DownloadsTest, DiskFaultsSayWhatHappenedAndWhere) {
             api.get(), images.get(), store.path(), {1, 1}, [e = error](const QString&, const QString&) {
                 return e;
             }});
-        try {
-            run(faulty->download(2));
-            ADD_FAILURE();
-        } catch (const ApiError& e) {
-            EXPECT_EQ(e.message, message);
-        }
+        const std::optional<ApiError> failure = run(faulty->download(2));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->message, message);
         EXPECT_TRUE(storeEntries().isEmpty()); // the staging folder is gone
     }
 
@@ -319,14 +328,9 @@ TEST_F(DownloadsTest, DiskFaultsSayWhatHappenedAndWhere) {
             return ENOSPC;
         }});
     downloads = makeDownloads();
-    try {
-        downloadNow(2);
-        ADD_FAILURE();
-    } catch (const ApiError& e) {
-        EXPECT_EQ(e.message,
-                  u"page 1 didn't download: The disk is full: Ludora cannot save to its picture cache ("_s +
-                      emptyCache + u")."_s);
-    }
+    EXPECT_EQ(downloadError(2),
+              u"page 1 didn't download: The disk is full: Ludora cannot save to its picture cache ("_s +
+                  emptyCache + u")."_s);
     const auto all = service->requests();
     EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const auto& r) { return r.path == pagePath(2, 1); }),
               3 * ImageCache::kAttempts);
@@ -340,12 +344,9 @@ TEST_F(DownloadsTest, ADownloadsFolderThatCannotBeWrittenIsNamed) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     Downloads blocked(Downloads::Options{api.get(), images.get(), folder, {1, 1}});
-    try {
-        run(blocked.download(2));
-        ADD_FAILURE();
-    } catch (const ApiError& e) {
-        EXPECT_EQ(e.message, u"Ludora cannot write to its downloads folder ("_s + folder + u")."_s);
-    }
+    const std::optional<ApiError> failure = run(blocked.download(2));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, u"Ludora cannot write to its downloads folder ("_s + folder + u")."_s);
 }
 
 TEST_F(DownloadsTest, ListsPastTheLimitAreRefusedNotCut) {
@@ -354,13 +355,8 @@ TEST_F(DownloadsTest, ListsPastTheLimitAreRefusedNotCut) {
     for (int n = 0; n <= 10'000; ++n)
         pages.append(pageUrl(9, 1));
     service->script(u"chapter"_s, HttpReply::json({{u"id"_s, 9}, {u"pages"_s, pages}}));
-    try {
-        downloadNow(9);
-        ADD_FAILURE();
-    } catch (const ApiError& e) {
-        EXPECT_EQ(e.message,
-                  u"The service sent a list of more than 10,000 entries, more than Ludora reads."_s);
-    }
+    EXPECT_EQ(downloadError(9),
+              u"The service sent a list of more than 10,000 entries, more than Ludora reads."_s);
     const auto all = service->requests();
     EXPECT_TRUE(
         std::none_of(all.begin(), all.end(), [](const auto& r) { return r.path.startsWith(u"/dl/"_s); }));
@@ -386,13 +382,8 @@ TEST_F(DownloadsTest, LimitOfSixtyAndOfflineReplies) {
     for (qint64 id = 100; id < 160; ++id)
         fakeStored(id);
     ASSERT_EQ(downloads->count(), 60);
-    try {
-        downloadNow(2);
-        ADD_FAILURE();
-    } catch (const ApiError& e) {
-        EXPECT_EQ(e.message,
-                  u"You can keep up to 60 downloaded issues. Remove some in Library → Downloads."_s);
-    }
+    EXPECT_EQ(downloadError(2),
+              u"You can keep up to 60 downloaded issues. Remove some in Library → Downloads."_s);
     EXPECT_TRUE(service->requests(u"chapter"_s).isEmpty());
     // One of the sixty may be fetched again; it replaces its folder.
     service->script(u"chapter"_s,
@@ -405,12 +396,7 @@ TEST_F(DownloadsTest, LimitOfSixtyAndOfflineReplies) {
 
     // A copy served from the offline cache cannot be downloaded.
     service->script(u"chapter"_s, HttpReply::json({{u"offline"_s, true}, {u"pages"_s, QJsonArray{u"x"_s}}}));
-    try {
-        downloadNow(100);
-        ADD_FAILURE();
-    } catch (const ApiError& e) {
-        EXPECT_EQ(e.message, u"Downloading needs an internet connection."_s);
-    }
+    EXPECT_EQ(downloadError(100), u"Downloading needs an internet connection."_s);
 }
 
 TEST_F(DownloadsTest, StoredIssuesAreReadSafely) {
@@ -599,13 +585,10 @@ TEST_F(DownloadsTest, AnUnreadableSavedDateIsTheDistantPast) {
 
 TEST_F(DownloadsTest, SameIssueNeverTwiceAtOnce) {
     auto first = downloads->download(3);
-    try {
-        downloadNow(3);
-        ADD_FAILURE();
-    } catch (const ApiError& e) {
-        EXPECT_EQ(e.message, u"This issue is already downloading."_s);
-    }
-    run(std::move(first));
+    const std::optional<ApiError> second = run(downloads->download(3));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->message, u"This issue is already downloading."_s);
+    EXPECT_FALSE(run(std::move(first)));
     EXPECT_TRUE(downloads->isDownloaded(3));
 }
 
@@ -625,7 +608,7 @@ TEST_F(DownloadsTest, QueueSeesADownloadRunningOutsideIt) {
     auto job = downloads->download(3);
     EXPECT_TRUE(downloads->isActive(3));
     EXPECT_EQ(downloads->enqueue({3}), 0);
-    run(std::move(job));
+    EXPECT_FALSE(run(std::move(job)));
     downloads->finishDownload(3);
     EXPECT_TRUE(messages.isEmpty());
     downloads->remove(3);
@@ -634,7 +617,7 @@ TEST_F(DownloadsTest, QueueSeesADownloadRunningOutsideIt) {
     service->script(pagePath(4, 1), slow);
     EXPECT_EQ(downloads->enqueue({2, 4}), 2);
     job = downloads->download(4);
-    run(std::move(job));
+    EXPECT_FALSE(run(std::move(job)));
     EXPECT_EQ(downloads->active().value(4), (Downloads::Progress{4, 4})) << "the job's progress is kept";
     downloads->finishDownload(4);
     ASSERT_TRUE(waitUntil([&] { return messages.size() >= 2; }, "both issues' messages", 10000));

@@ -3,6 +3,7 @@
 // files, the move out of the settings file, and writes that fail midway.
 #include "service/LocalHistory.h"
 #include "../support/DemoFixture.h"
+#include "../support/LogCapture.h"
 #include "../support/TestSupport.h"
 #include "../support/TransferWaits.h"
 #include "StoredSettings.h"
@@ -300,8 +301,12 @@ TEST_F(LocalHistoryTest, AnUnreadableStoredListIsSetAsideOnce) {
     EXPECT_TRUE(LocalHistory::load(*api).isEmpty());
     EXPECT_EQ(store().value(user, u"recent.unreadable"_s), std::nullopt) << "reading alone moves nothing";
 
-    LocalHistory::recordProgress(issue(4, 40, 8), 3, *api);
-    LocalHistory::recordProgress(issue(5, 50, 8), 3, *api);
+    {
+        const LogCapture log;
+        LocalHistory::recordProgress(issue(4, 40, 8), 3, *api);
+        LocalHistory::recordProgress(issue(5, 50, 8), 3, *api);
+        EXPECT_EQ(log.texts(u"ludora.history"_s, QtWarningMsg).size(), 1) << log.all().toStdString();
+    }
     store().reloadFromDisk();
     ASSERT_EQ(LocalHistory::load(*api).size(), 2);
     EXPECT_EQ(store().value(user, u"recent.unreadable"_s), broken);
@@ -355,6 +360,7 @@ TEST_F(LocalHistoryTest, OnlyRegularFilesOfAHistorysSizeAreRead) {
         store().removeAll();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         c.make();
+        const LogCapture log;
 
         // Should the read block on the FIFO, a writer that comes and goes
         // lets it end, so the case fails instead of hanging.
@@ -378,6 +384,9 @@ TEST_F(LocalHistoryTest, OnlyRegularFilesOfAHistorysSizeAreRead) {
         watchdog.join();
 
         EXPECT_FALSE(value.has_value()) << value.value_or(QByteArray()).size() << " bytes read";
+        const QStringList warnings = log.texts(u"ludora.history"_s, QtWarningMsg);
+        ASSERT_EQ(warnings.size(), 1) << log.all().toStdString();
+        EXPECT_TRUE(warnings[0].contains(u"reading_guest/recent"_s)) << warnings[0].toStdString();
         EXPECT_TRUE(LocalHistory::load(*api).isEmpty());
         EXPECT_TRUE(c.isTheOne(QFileInfo(aside))) << "kept aside, as it was";
         EXPECT_FALSE(QFileInfo(path).exists() || QFileInfo(path).isSymLink());
@@ -663,12 +672,18 @@ TEST_F(LocalHistoryTest, AWriteThatFailsMidwayLeavesTheWholeOldFile) {
     // The disk fills up partway through a large read set.
     const QByteArray big = idText(1, 2000).toUtf8();
     QString duringTheFault;
+    QStringList warnings;
     {
+        const LogCapture log;
         FileSizeLimit limit(4096);
         store().setValue(user, u"read_3"_s, big);
         store().waitForWrites();
         duringTheFault = fileText(path);
+        warnings = log.texts(u"ludora.history"_s, QtWarningMsg);
     }
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(u"not written"_s) && warnings[0].contains(u"reading_guest/read_3"_s))
+        << warnings[0].toStdString();
     EXPECT_EQ(duringTheFault, u"1,2,3"_s);
     EXPECT_EQ(QDir(store().folder() + u"/"_s + user).entryList(QDir::Files), QStringList{u"read_3"_s});
     EXPECT_EQ(store().value(user, u"read_3"_s), big);

@@ -84,3 +84,27 @@ TEST_F(OwnedCallTest, OnlyTheNewestTicketIsAnswered) {
     EXPECT_TRUE(run(std::move(a)).reply);
     EXPECT_TRUE(run(std::move(b)).reply);
 }
+
+// A session step (here a sign-in) for an owner: through, refused, or its
+// owner gone meanwhile.
+TEST_F(OwnedCallTest, ASessionStepComesBackAsAReplyAnErrorOrNothing) {
+    Owner owner;
+    const OwnedReply signedIn =
+        run(ownedStep(&owner, api->login(service->demoEmail(), service->demoPassword())));
+    ASSERT_TRUE(signedIn.reply);
+    EXPECT_TRUE(signedIn.reply->isEmpty());
+    EXPECT_FALSE(signedIn.error);
+    EXPECT_TRUE(api->user());
+
+    const OwnedReply refused = run(ownedStep(&owner, api->login(service->demoEmail(), u"wrong"_s)));
+    EXPECT_FALSE(refused.reply);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->message, u"Wrong e-mail or password."_s);
+
+    auto gone = std::make_unique<Owner>();
+    scriptSlow(HttpReply::error(500, u"Broken."_s), u"logout"_s);
+    auto step = ownedStep(gone.get(), api->logout());
+    gone.reset();
+    EXPECT_TRUE(run(std::move(step)).dropped());
+    EXPECT_FALSE(api->user()) << "the step itself ran to its end";
+}

@@ -3,6 +3,7 @@
 // the cache.
 #include "service/PageImages.h"
 #include "../support/DemoFixture.h"
+#include "../support/LogCapture.h"
 #include "../support/TestSupport.h"
 #include "demo/DemoCatalog.h"
 #include "demo/DemoCatalogCases.h"
@@ -279,7 +280,12 @@ TEST_F(PageImagesTest, CorruptCacheFilesAreRemovedOthersKept) {
     f.close();
     const QString elsewhere = write(u"broken.jpg"_s, noise);
 
+    const LogCapture log;
     EXPECT_FALSE(run(PageImages::load(cached, 300, 0, false)).has_value());
+    const QStringList warnings = log.texts(u"ludora.pictures"_s, QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1) << log.all().toStdString();
+    EXPECT_TRUE(warnings[0].contains(QFileInfo(cached).fileName()) && warnings[0].contains(u"damaged"_s))
+        << warnings[0].toStdString();
     EXPECT_FALSE(QFile::exists(cached));
     EXPECT_FALSE(run(PageImages::load(elsewhere, 300, 0, false)).has_value());
     EXPECT_TRUE(QFile::exists(elsewhere));

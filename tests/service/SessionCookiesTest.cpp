@@ -1,5 +1,6 @@
 // The session cookies' round trip through the keyring layer.
 #include "../support/DemoFixture.h"
+#include "../support/LogCapture.h"
 #include "../support/PrefsHeard.h"
 #include "../support/TestSupport.h"
 #include "service/CookieJar.h"
@@ -98,10 +99,15 @@ TEST_F(SessionCookiesTest, RestartKeepsTheSignedInSession) {
 
 TEST_F(SessionCookiesTest, MissingOrRefusingKeyringChangesNothingElse) {
     secrets->unavailable = true;
+    std::optional<LogCapture> log(std::in_place);
     auto noKeyring = makeApi();
     run(noKeyring->login(service->demoEmail(), service->demoPassword()));
     run(noKeyring->cookieWritesIdle());
     EXPECT_TRUE(noKeyring->user());
+    const QStringList warnings = log->texts(u"ludora.service"_s, QtWarningMsg);
+    EXPECT_TRUE(warnings.filter(u"not restored"_s).size() == 1 && !warnings.filter(u"not kept"_s).isEmpty())
+        << log->all().toStdString();
+    log.reset();
     EXPECT_TRUE(QSettings().value(u"cookie_digest"_s).toString().isEmpty());
 
     // Once the keyring answers again, the next reply stores the session.

@@ -256,10 +256,7 @@ QCoro::Task<> UpdateChecks::commutePacks() {
             // A queued or running download of the same issue is left to finish.
             if (id <= 0 || m_downloads->isDownloaded(id) || m_downloads->isActive(id))
                 continue;
-            try {
-                co_await m_downloads->download(id);
-            } catch (const ApiError&) {
-            }
+            co_await m_downloads->download(id); // a failure is logged, not told
             if (!self)
                 co_return;
             m_downloads->finishDownload(id);
@@ -268,12 +265,9 @@ QCoro::Task<> UpdateChecks::commutePacks() {
 }
 
 QCoro::Task<bool> UpdateChecks::tryBootstrap() {
-    try {
-        co_await m_api->bootstrap();
-    } catch (const ApiError&) {
-        co_return false;
-    }
-    co_return true;
+    QCoro::Task<> session = m_api->bootstrap();
+    const OwnedReply started = co_await ownedStep(m_api, std::move(session));
+    co_return started.reply.has_value();
 }
 
 QCoro::Task<> UpdateChecks::postNotification(QString identifier, QString title, QString body, QString open) {

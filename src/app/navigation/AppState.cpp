@@ -332,13 +332,11 @@ QCoro::Task<> signOut(AppState* state) {
     QPointer<AppState> self(state);
     if (!self)
         co_return;
-    Api& api = state->api();
-    try {
-        co_await api.logout();
-    } catch (const ApiError&) {
-        // The Api has dropped the session cookies; signed out here all the same.
-    }
-    if (self)
+    QCoro::Task<> step = state->api().logout();
+    // After a failure the Api has dropped the session cookies: signed out
+    // here all the same.
+    const OwnedReply answer = co_await ownedStep(state, std::move(step));
+    if (!answer.dropped())
         self->showToast(u"Signed out"_s, false);
 }
 

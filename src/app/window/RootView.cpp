@@ -27,6 +27,7 @@
 #include "reader/views/ReaderScreen.h"
 #include "service/Api.h"
 #include "service/LocalHistory.h"
+#include "service/OwnedCall.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -279,14 +280,12 @@ void RootView::resizeEvent(QResizeEvent* event) {
 QCoro::Task<> RootView::startUp() {
     QPointer<RootView> self(this);
     Api& api = m_state.api();
-    try {
-        co_await api.bootstrap(false);
-    } catch (const ApiError& error) {
-        if (self)
-            m_state.showToast(error.localizedDescription(), true);
-    }
-    if (!self)
+    QCoro::Task<> session = api.bootstrap(false);
+    const OwnedReply started = co_await ownedStep(this, std::move(session));
+    if (started.dropped())
         co_return;
+    if (started.error)
+        m_state.showToast(started.error->localizedDescription(), true);
     m_sidebar->startUpAnswered();
     m_lastUser = signedInUserId(api);
     co_await m_state.refreshUpdates();

@@ -3,6 +3,7 @@
 #include "comments/model/CommentText.h"
 #include "service/Api.h"
 #include "service/JsonReaders.h"
+#include "service/OwnedCall.h"
 #include "service/ServiceActions.h"
 
 using namespace Qt::StringLiterals;
@@ -82,21 +83,24 @@ QCoro::Task<> CommentReport::sendTask(QPointer<CommentReport> self, Api* apiIn, 
         co_return;
     const QString action = Action::report;
     const Params params{{u"comment_id"_s, toParam(commentId)}, {u"reason"_s, text}};
-    try {
-        const QJsonObject reply = co_await api->call(action, params);
+    // Owned by the client: a report that went through is told after the sheet has gone.
+    const OwnedReply answer = co_await ownedCall(api, api, action, params);
+    if (answer.dropped())
+        co_return;
+    if (answer.reply) {
         if (done)
             done();
         if (toast)
-            toast(kind == Kind::discussion ? jsonString(reply, "message", kThanks) : kThanks, false);
+            toast(kind == Kind::discussion ? jsonString(*answer.reply, "message", kThanks) : kThanks, false);
         if (!self)
             co_return;
         Q_EMIT self->finished();
         if (self)
             self->m_busy = false;
-    } catch (const ApiError& error) {
+    } else {
         if (!self)
             co_return;
-        self->m_error = u"Report not sent: "_s + error.message;
+        self->m_error = u"Report not sent: "_s + answer.error->message;
         self->m_busy = false;
     }
     if (self)

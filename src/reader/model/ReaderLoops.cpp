@@ -2,6 +2,7 @@
 
 #include "reader/model/ReaderModel.h"
 #include "service/Api.h"
+#include "service/OwnedCall.h"
 #include "service/Prefs.h"
 #include "service/ServiceActions.h"
 
@@ -56,12 +57,10 @@ void ReaderLoops::heartbeatDue() {
 
 QCoro::Task<> ReaderLoops::beat(QPointer<ReaderLoops> self, QPointer<Api> api, quint64 round) {
     if (api) {
-        try {
-            const QString action = Action::heartbeat; // named: see sendProgress
-            co_await api->call(action);
-        } catch (...) {
-            // Presence only: a lost beat is not worth a word.
-        }
+        const QString action = Action::heartbeat; // named: see sendProgress
+        const Params none;
+        // Presence only: a lost beat is not worth a word.
+        co_await ownedCall(api, api, action, none);
     }
     if (self && self->m_running && self->m_round == round)
         self->armHeartbeat();

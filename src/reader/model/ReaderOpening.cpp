@@ -8,6 +8,7 @@
 #include "service/ImageCache.h"
 #include "service/JsonReaders.h"
 #include "service/LocalHistory.h"
+#include "service/OwnedCall.h"
 #include "service/Prefs.h"
 #include "service/ServiceActions.h"
 #include "service/SharedOutcome.h"
@@ -148,14 +149,12 @@ QCoro::Task<ReaderModel::Fetched> ReaderModel::fetchChapter(qint64 id, bool refr
     if (refresh)
         params.insert(u"refresh"_s, u"1"_s);
     std::optional<QString> message;
-    try {
-        const QJsonObject reply = co_await m_api->call(Action::chapter, params);
-        co_return Fetched{ChapterPages::fromJson(reply), std::nullopt};
-    } catch (const ApiError& e) {
-        message = e.status == 0 ? kUnreachable : e.message;
-    } catch (const std::exception&) {
-        message = kUnreachable;
-    }
+    // The client owns the call, as the reader checks for itself that it is
+    // still wanted.
+    const OwnedReply answer = co_await ownedCall(m_api, m_api, Action::chapter, params);
+    if (answer.reply)
+        co_return Fetched{ChapterPages::fromJson(*answer.reply), std::nullopt};
+    message = answer.error && answer.error->status != 0 ? answer.error->message : kUnreachable;
     if (downloads) {
         if (auto copy = downloads->chapter(id))
             co_return Fetched{copy, std::nullopt};
@@ -249,13 +248,10 @@ void ReaderModel::markRead() {
 QCoro::Task<> ReaderModel::markReadTask(QPointer<Api> api, qint64 id) {
     if (!api)
         co_return;
-    try {
-        const Params params{{u"chapter_id"_s, QString::number(id)}, {u"read"_s, u"1"_s}, {u"upto"_s, u"0"_s}};
-        const QString action = Action::markRead;
-        co_await api->call(action, params);
-    } catch (...) {
-        // The service keeps its own read marks; nothing to tell the reader.
-    }
+    const Params params{{u"chapter_id"_s, QString::number(id)}, {u"read"_s, u"1"_s}, {u"upto"_s, u"0"_s}};
+    const QString action = Action::markRead;
+    // The service keeps its own read marks: a failure is not told.
+    co_await ownedCall(api, api, action, params);
 }
 
 void ReaderModel::peekNext() {
@@ -268,16 +264,13 @@ void ReaderModel::peekNext() {
 }
 
 QCoro::Task<> ReaderModel::peekTask(QPointer<ReaderModel> self, qint64 next) {
-    QStringList addresses;
-    try {
-        const Params params{{u"chapter_id"_s, QString::number(next)}, {u"count"_s, u"3"_s}};
-        const QString action = Action::chapterPeek;
-        const QJsonObject reply = co_await self->m_api->call(action, params);
-        addresses = jsonStringArray(reply, u"pages"_s);
-    } catch (...) {
+    const Params params{{u"chapter_id"_s, QString::number(next)}, {u"count"_s, u"3"_s}};
+    const QString action = Action::chapterPeek;
+    const OwnedReply answer = co_await ownedCall(self, self->m_api, action, params);
+    if (!answer.reply)
         co_return;
-    }
-    if (!self || addresses.isEmpty())
+    const QStringList addresses = jsonStringArray(*answer.reply, u"pages"_s);
+    if (addresses.isEmpty())
         co_return;
     if (self->m_chapter && self->m_chapter->next == next)
         self->publish(self->m_peekCover, addresses.constFirst());

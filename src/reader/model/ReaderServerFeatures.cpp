@@ -5,6 +5,7 @@
 #include "reader/model/ReaderSettings.h"
 #include "service/Api.h"
 #include "service/JsonReaders.h"
+#include "service/OwnedCall.h"
 #include "service/PrefsWatch.h"
 #include "service/ServiceActions.h"
 
@@ -19,33 +20,6 @@ namespace {
 
 QString idText(qint64 id) {
     return QString::number(id);
-}
-
-QString messageOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiError& e) {
-        return e.message;
-    } catch (...) {
-        return ReaderModel::kUnreachable;
-    }
-}
-
-struct Answer {
-    std::optional<QJsonObject> reply;
-    QString error; // what to tell the reader when there is no reply
-};
-
-// One call whose failure becomes the text to show; the caller checks that it
-// is still wanted before using either.
-QCoro::Task<Answer> ask(Api& api, QString action, Params params) {
-    Answer answer;
-    try {
-        answer.reply = co_await api.call(action, params);
-    } catch (...) {
-        answer.error = messageOf(std::current_exception());
-    }
-    co_return answer;
 }
 
 } // namespace
@@ -135,9 +109,9 @@ QCoro::Task<> ReaderServerFeatures::savePage(qint64 page) {
                             {u"page_no"_s, idText(next.page)},
                             {u"save"_s, wasSaved ? u"0"_s : u"1"_s}};
         const QString action = Action::pageBookmark;
-        const Answer answer = co_await ask(*model.m_api, action, params);
+        const OwnedReply answer = co_await ownedCall(this, model.m_api, action, params);
         const std::optional<QJsonObject>& reply = answer.reply;
-        const QString& error = answer.error;
+        const QString error = answer.error ? answer.error->message : QString();
         if (!self)
             co_return;
         ReaderModel& still = self->m_model;
@@ -168,9 +142,9 @@ QCoro::Task<> ReaderServerFeatures::loadRecap(bool quiet) {
     const qint64 issue = m_model.m_chapter->id;
     const Params params{{u"chapter_id"_s, idText(issue)}};
     const QString action = Action::recap;
-    const Answer answer = co_await ask(*m_model.m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_model.m_api, action, params);
     const std::optional<QJsonObject>& reply = answer.reply;
-    const QString& error = answer.error;
+    const QString error = answer.error ? answer.error->message : QString();
     if (!self)
         co_return;
     ReaderModel& model = self->m_model;
@@ -196,14 +170,10 @@ QCoro::Task<> ReaderServerFeatures::loadExtras() {
     const qint64 issue = m_model.m_chapter->id;
     const Params params{{u"chapter_id"_s, idText(issue)}};
     const QString action = Action::readerExtras;
-    std::optional<QJsonObject> reply;
-    try {
-        reply = co_await m_model.m_api->call(action, params);
-    } catch (...) {
+    const OwnedReply answer = co_await ownedCall(this, m_model.m_api, action, params);
+    if (!answer.reply)
         co_return; // tags and counts are extras
-    }
-    if (!self)
-        co_return;
+    const std::optional<QJsonObject>& reply = answer.reply;
     ReaderModel& model = self->m_model;
     if (!model.m_chapter || model.m_chapter->id != issue)
         co_return;
@@ -219,9 +189,9 @@ QCoro::Task<bool> ReaderServerFeatures::loadText(bool queue) {
     const qint64 issue = m_model.m_chapter->id;
     const Params params{{u"chapter_id"_s, idText(issue)}, {u"queue"_s, queue ? u"1"_s : u"0"_s}};
     const QString action = Action::pageText;
-    const Answer answer = co_await ask(*m_model.m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_model.m_api, action, params);
     const std::optional<QJsonObject>& reply = answer.reply;
-    const QString& error = answer.error;
+    const QString error = answer.error ? answer.error->message : QString();
     if (!self)
         co_return false;
     ReaderModel& model = self->m_model;
@@ -381,9 +351,9 @@ QCoro::Task<> ReaderServerFeatures::sendTag(ReaderTagRequest request, QString na
                         {u"name"_s, name},
                         {u"box"_s, request.box.clamped()}};
     const QString action = Action::characterTag;
-    const Answer answer = co_await ask(*m_model.m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_model.m_api, action, params);
     const std::optional<QJsonObject>& reply = answer.reply;
-    const QString& error = answer.error;
+    const QString error = answer.error ? answer.error->message : QString();
     if (!self)
         co_return;
     if (!reply) {
@@ -402,9 +372,9 @@ QCoro::Task<> ReaderServerFeatures::reportPage(int page, QString reason) {
                         {u"page_no"_s, idText(page)},
                         {u"reason"_s, reason}};
     const QString action = Action::pageReport;
-    const Answer answer = co_await ask(*m_model.m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_model.m_api, action, params);
     const std::optional<QJsonObject>& reply = answer.reply;
-    const QString& error = answer.error;
+    const QString error = answer.error ? answer.error->message : QString();
     if (!self)
         co_return;
     if (!reply)
@@ -424,9 +394,9 @@ QCoro::Task<bool> ReaderServerFeatures::sendPanelFix(int page, QList<int> order)
                         {u"page_no"_s, idText(page)},
                         {u"order"_s, numbers.join(u',')}};
     const QString action = Action::panelFix;
-    const Answer answer = co_await ask(*m_model.m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_model.m_api, action, params);
     const std::optional<QJsonObject>& reply = answer.reply;
-    const QString& error = answer.error;
+    const QString error = answer.error ? answer.error->message : QString();
     if (!self)
         co_return false;
     if (!reply) {

@@ -1,7 +1,7 @@
 #include "profile/privacy/model/DeleteAccountModel.h"
 
 #include "service/Api.h"
-#include "service/ApiError.h"
+#include "service/OwnedCall.h"
 #include "service/Prefs.h"
 #include "service/ServiceActions.h"
 
@@ -65,19 +65,16 @@ QCoro::Task<> DeleteAccountModel::deleteAccount() {
 // turns the alerts off and says so.
 QCoro::Task<> DeleteAccountModel::deleteTask(QPointer<DeleteAccountModel> self, PrivacyShell shell,
                                              QString password) {
-    Api& api = shell.client();
-    std::optional<ApiError> failure;
-    try {
-        const Params params{{u"password"_s, password}};
-        co_await api.call(Action::deleteAccount, params);
-    } catch (const ApiError& e) {
-        failure = e;
-    }
+    Api* const api = &shell.client();
+    const QString action = Action::deleteAccount;
+    const Params params{{u"password"_s, password}};
+    // The client owns the call: its outcome is told after the sheet has gone.
+    const OwnedReply answer = co_await ownedCall(api, api, action, params);
     password.fill(u'\0');
-    if (failure) {
+    if (!answer.reply) {
         if (!self)
             co_return;
-        self->m_error = failure->message;
+        self->m_error = answer.error ? answer.error->message : QString();
         self->m_busy = false;
         Q_EMIT self->changed();
         co_return;
