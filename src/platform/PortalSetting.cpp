@@ -16,6 +16,12 @@ const QString kPath = u"/org/freedesktop/portal/desktop"_s;
 const QString kInterface = u"org.freedesktop.portal.Settings"_s;
 // A portal started on demand may take a few seconds to come up.
 constexpr int kReadTimeoutMs = 10'000;
+
+bool notProvided(const QString& error) {
+    return error == u"org.freedesktop.DBus.Error.ServiceUnknown"_s ||
+           error == u"org.freedesktop.DBus.Error.UnknownMethod"_s ||
+           error == u"org.freedesktop.portal.Error.NotFound"_s;
+}
 } // namespace
 
 PortalSetting::PortalSetting(QString ns, QString key, QDBusConnection bus, QObject* parent)
@@ -51,7 +57,12 @@ void PortalSetting::read() {
         m_reading = false;
         const QDBusMessage reply = watcher->reply();
         const bool answered = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
-        if (!answered)
+        // A desktop without the portal, or without this setting, is no
+        // failure: the program's own default holds.
+        if (!answered && notProvided(reply.errorName()))
+            qCDebug(lcPlatform).noquote()
+                << "desktop setting not provided:" << m_namespace + u' ' + m_key << reply.errorName();
+        else if (!answered)
             qCWarning(lcPlatform).noquote()
                 << "desktop setting not read:" << m_namespace + u' ' + m_key << reply.errorName();
         if (answered && changes == m_changes)

@@ -3,6 +3,7 @@
 // The portal lives on this thread, so it can only answer when the reader does
 // not block while it waits.
 #include "platform/ColorSchemePortal.h"
+#include "../support/LogCapture.h"
 #include "../support/TestSupport.h"
 #include "platform/DesktopAnimations.h"
 
@@ -131,8 +132,13 @@ TEST(ColorSchemePortal, NoPortalAsksAgainNextTime) {
     ColorSchemePortal reader;
     QSignalSpy schemes(&reader, &ColorSchemePortal::schemeChanged);
     QSignalSpy reading(&reader, &ColorSchemePortal::readFinished);
-    reader.read();
-    ASSERT_TRUE(reading.wait(5000));
+    {
+        // A desktop without the portal is no failure: nothing is warned.
+        const test::LogCapture log;
+        reader.read();
+        ASSERT_TRUE(reading.wait(5000));
+        EXPECT_EQ(log.texts(u"ludora.platform"_s, QtWarningMsg), QStringList());
+    }
     EXPECT_FALSE(reading.constLast().value(0).toBool());
     EXPECT_TRUE(schemes.isEmpty());
 
