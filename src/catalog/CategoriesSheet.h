@@ -10,8 +10,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QLabel;
-
 namespace ludora {
 
 class Api;
@@ -117,7 +115,6 @@ protected:
 
 private:
     void sync();
-    void syncTiles();
 
     CategoriesModel* m_model;
     QPointer<CatalogShell> m_shell;

@@ -29,7 +29,6 @@ public:
     bool hasMore() const { return m_hasMore; }
     bool loading() const { return m_loading; }
     const std::optional<QString>& error() const { return m_error; }
-    qint64 token() const { return m_token; }
 
     // The header: the reply's title, else the route's, else "Collection";
     // "24+ comics" (loaded so far, "+" while more follow) or "Collection".

@@ -30,7 +30,6 @@ public:
     PageTitle* pageTitle() const { return m_title; }
     QLabel* aboutLabel() const { return m_about; }
     StateView* stateBlock() const { return m_state; }
-    Spinner* footerSpinner() const { return m_spinner; }
     ListModeSwitch* modeSwitch() const { return m_modes; }
 
 protected:

@@ -35,7 +35,6 @@ public:
     // Bookkeeping, not published.
     int page() const { return m_page; }
     bool hasMore() const { return m_hasMore; }
-    qint64 token() const { return m_token; }
 
     // Reset: a new search from page 1. Else the next page of this one, only
     // while more follow and nothing is loading. Never throws.

@@ -9,11 +9,9 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QMenu;
-class QVBoxLayout;
 
 namespace ludora {
 

@@ -404,14 +404,6 @@ void HomeHero::activatePrimary() {
         m_shell->openReader(c.chapterId, std::max<qint64>(c.pageNo, 1));
 }
 
-QAbstractButton* HomeHero::primaryButton() const {
-    return m_primary;
-}
-
-QAbstractButton* HomeHero::detailsButton() const {
-    return m_details;
-}
-
 RemoteImage* HomeHero::coverLoader(const QString& url) {
     if (url.isEmpty())
         return nullptr;

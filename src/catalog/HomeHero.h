@@ -63,7 +63,6 @@ public:
     void openCurrent();
     const QList<Comic>& items() const { return m_items; }
     void setTall(bool tall);
-    bool isTall() const { return m_tall; }
     // Milliseconds since 1970 the rotation reads; the wall clock by default.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // Whether the desktop asks for reduced motion; desktopReducesMotion() by
@@ -73,9 +72,7 @@ public:
     int current() const;
     void step(int target);
     void advance();
-    bool isPaused() const { return m_paused; }
     void setPaused(bool paused);
-    bool isHovered() const { return m_hover; }
     // The rotation's tick: a turn when nothing holds it back.
     void rotationTick();
     bool mayRotate() const;
@@ -84,9 +81,6 @@ public:
     static QString metaLine(const Comic& comic);
     static QString primaryTitle(const Comic& comic);
     void activatePrimary();
-    QTimer* rotationTimer() { return &m_timer; }
-    QAbstractButton* primaryButton() const;
-    QAbstractButton* detailsButton() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -74,7 +74,6 @@ public:
     bool surprising() const { return m_surprising; }
     // Not published.
     const QDateTime& lastLoad() const { return m_lastLoad; }
-    qint64 becauseSeed() const { return m_becauseSeed; }
     const QString& panelKey() const { return m_panelKey; }
 
     bool isEmpty() const { return m_featured.isEmpty() && m_popular.isEmpty() && m_latest.isEmpty(); }

@@ -44,7 +44,6 @@ public:
     static QString detailsLine(const QJsonObject& panel);
     QAbstractButton* pictureButton() const { return m_picture; }
     QAbstractButton* readButton() const;
-    ShelfHeading* heading() const { return m_heading; }
     QWidget* details() const { return m_details; }
 
 private:
@@ -92,9 +91,7 @@ public:
     QWidget* panelCard() const;
     QList<Shelf*> moodShelves() const;
     QList<Shelf*> collectionShelves() const;
-    ChipScroller* quickLinks() const { return m_chips; }
     QAbstractButton* quotesButton() const;
-    QList<QWidget*> latestRows() const { return m_latestRows; }
     QScrollArea* scrollArea() const { return m_scroll; }
 
 protected:
@@ -126,7 +123,6 @@ private:
     HomeModel* m_model;
     bool m_shown = false;
     qint64 m_user = 0;
-    int m_width = 0;
     QStringList m_chipGenres;
     bool m_chipSurprising = false;
 

@@ -28,7 +28,6 @@ public:
     bool hasMore() const { return m_hasMore; }
     bool loading() const { return m_loading; }
     bool started() const { return m_started; }
-    qint64 token() const { return m_token; }
     // Whether "Show more" is offered: more follow and the cap is not reached.
     bool canShowMore() const { return m_hasMore && m_page <= kMaxPages; }
 

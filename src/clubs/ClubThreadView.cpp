@@ -40,8 +40,7 @@ ClubPostRow::ClubPostRow(const ClubPost& post, QWidget* parent) : QWidget(parent
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(6);
     // Club posts are never covered: everyone in the thread has read the issue.
-    m_comment = new CommentRow(post.item, true, {}, false, this);
-    row->addWidget(m_comment, 1);
+    row->addWidget(new CommentRow(post.item, true, {}, false, this), 1);
     if (post.canDelete) {
         m_trash = new GhostButton(u"trash"_s, GhostButtonStyle{26, Palette::Role::danger}, this);
         m_trash->setToolTip(u"Remove this post"_s);

@@ -13,7 +13,6 @@ class QVBoxLayout;
 
 namespace ludora {
 
-class CommentRow;
 class GhostButton;
 class IconPillButton;
 class PageTitle;
@@ -28,9 +27,7 @@ class ClubPostRow final : public QWidget {
 public:
     ClubPostRow(const ClubPost& post, QWidget* parent = nullptr);
     const ClubPost& post() const { return m_post; }
-    CommentRow* commentRow() const { return m_comment; }
     GhostButton* trashButton() const { return m_trash; }
-    bool isHovered() const { return m_hover; }
     void copyText() const;
     // The context menu's actions, built for this post.
     QList<QAction*> menuActions(QObject* parent);
@@ -50,7 +47,6 @@ private:
     void showTrash();
 
     ClubPost m_post;
-    CommentRow* m_comment = nullptr;
     GhostButton* m_trash = nullptr;
     bool m_hover = false;
 };
@@ -66,7 +62,6 @@ public:
     ClubThreadModel& model() const { return *m_model; }
     PageTitle* pageTitle() const { return m_title; }
     IconPillButton* backButton() const { return m_back; }
-    StateView* emptyView() const { return m_empty; }
     QList<ClubPostRow*> rows() const { return m_rows; }
     QPlainTextEdit* composer() const { return m_editor; }
     PillButton* postButton() const { return m_post; }

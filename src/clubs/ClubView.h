@@ -10,7 +10,6 @@
 
 class QBoxLayout;
 class QScrollArea;
-class QVBoxLayout;
 
 namespace ludora {
 
@@ -20,7 +19,6 @@ class PillButton;
 class SectionCard;
 class Spinner;
 class StateView;
-class TextLabel;
 
 // One row of the threads card: open threads lead to their posts, locked ones
 // say which issue opens them.
@@ -92,7 +90,6 @@ private:
     Spinner* m_spinner;
     IconPillButton* m_about;
     SectionCard* m_invite;
-    TextLabel* m_code = nullptr;
     SectionCard* m_members;
     SectionCard* m_threads;
     QBoxLayout* m_cards = nullptr;

@@ -77,10 +77,6 @@ void CommentEditor::setPlaceholder(const QString& text) {
     m_field->setAccessibleName(text);
 }
 
-QString CommentEditor::placeholder() const {
-    return m_field->placeholderText();
-}
-
 int CommentEditor::lineHeight() const {
     return QFontMetrics(m_field->font()).lineSpacing();
 }

@@ -33,7 +33,6 @@ public:
     QString text() const;
     void setText(const QString& text);
     void setPlaceholder(const QString& text);
-    QString placeholder() const;
     QPlainTextEdit* field() const { return m_field; }
     void setLook(const Look& look);
 

@@ -42,7 +42,6 @@ public:
     explicit CommentList(CommentListStyle style, QWidget* parent = nullptr);
     ~CommentList() override;
 
-    const CommentListStyle& style() const { return m_style; }
     // Comments uncovered by a click stay so while their id is listed.
     void setItems(const QList<CommentItem>& items);
     const QList<CommentItem>& items() const { return m_items; }
@@ -66,7 +65,6 @@ public:
     // The row the keyboard acts on; -1 for none.
     int currentRow() const { return m_current; }
     void setCurrentRow(int row);
-    int hoveredRow() const { return m_hover; }
     // Rows drawn by the last paint.
     int lastPaintedRows() const { return m_lastPainted; }
 

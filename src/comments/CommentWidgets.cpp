@@ -18,11 +18,6 @@ LinkButton::LinkButton(const QString& title, const QFont& font, QColor color, QW
     trackKeyboardFocus(this);
 }
 
-void LinkButton::setColor(QColor color) {
-    m_color = color;
-    update();
-}
-
 void LinkButton::setSymbol(const QString& symbol) {
     m_symbol = symbol;
     updateGeometry();

@@ -12,7 +12,6 @@ class LinkButton final : public QAbstractButton {
     Q_OBJECT
 public:
     LinkButton(const QString& title, const QFont& font, QColor color, QWidget* parent = nullptr);
-    void setColor(QColor color);
     // A symbol before the title, in the link's colour.
     void setSymbol(const QString& symbol);
     QSize sizeHint() const override;

@@ -38,15 +38,11 @@ public:
     void reload();
 
     QScrollArea* scrollArea() const { return m_scroll; }
-    PageTitle* pageTitle() const { return m_title; }
     GhostButton* refreshButton() const { return m_refresh; }
-    IconPillButton* openComicButton() const { return m_openComic; }
-    SectionCard* composerCard() const { return m_card; }
     QWidget* turnedOffRow() const { return m_off; }
     QWidget* signedInComposer() const { return m_composer; }
     QWidget* signedOutRow() const { return m_signedOut; }
     CommentEditor* editor() const { return m_editor; }
-    QCheckBox* spoilerBox() const { return m_spoiler; }
     TextLabel* counterLabel() const { return m_counter; }
     PillButton* postButton() const { return m_post; }
     TextLabel* noteLabel() const { return m_note; }
@@ -55,7 +51,6 @@ public:
     QWidget* listBox() const { return m_listBox; }
     CommentList* list() const { return m_list; }
     PillButton* olderButton() const { return m_older; }
-    Spinner* listSpinner() const { return m_spinner; }
     ReportCommentSheet* reportSheet() const { return m_sheet; }
 
     // The counter's text: "12 / 2000".

@@ -41,12 +41,9 @@ public:
     CommentReport& model() const { return *m_model; }
     QList<QRadioButton*> reasonButtons() const { return m_reasons; }
     QRadioButton* chooseButton() const { return m_choose; } // the reader's "Choose…"; else null
-    CommentEditor* detailsEditor() const { return m_details; }
     TextLabel* errorLabel() const { return m_error; }
     TextLabel* secondLine() const { return m_second; }
     PillButton* sendButton() const { return m_send; }
-    PillButton* cancelButton() const { return m_cancel; }
-    Spinner* spinner() const { return m_spinner; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -50,7 +50,6 @@ public:
     void setSymbol(const QString& symbol);
     QString symbol() const { return m_symbol; }
     // The animated press state, 0 (released) to 1 (pressed).
-    qreal pressProgress() const { return m_press; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -91,7 +90,6 @@ public:
     GhostButtonStyle style() const { return m_style; }
     // The symbol's size in device-independent pixels (14 by default).
     void setSymbolSize(int pixels);
-    bool isHovered() const { return m_hover; }
     qreal circleOpacity() const { return GhostButtonStyle::circleOpacity(m_hover, isDown()); }
 
     QSize sizeHint() const override;

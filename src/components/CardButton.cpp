@@ -43,15 +43,6 @@ CardButton::CardButton(Comic comic, qreal width, std::optional<QString> line,
     });
 }
 
-void CardButton::setComic(Comic comic) {
-    m_card.comic = std::move(comic);
-    setPlainToolTip(this, m_card.comic.title);
-    setAccessibleName(m_card.comic.title);
-    if (isVisible())
-        m_loader->load(ComicCard::coverUrl(m_card.comic), qCeil(m_card.width * CoverImage::pixelRatio(this)));
-    update();
-}
-
 QSize CardButton::sizeHint() const {
     return {qCeil(m_card.width), m_card.height()};
 }

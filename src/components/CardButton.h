@@ -21,8 +21,6 @@ public:
                ImageCache* cache = nullptr);
 
     const ComicCard& card() const { return m_card; }
-    void setComic(Comic comic);
-    HoverLift* lift() const { return m_lift; }
     RemoteImage* loader() const { return m_loader; }
 
     QSize sizeHint() const override;

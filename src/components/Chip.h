@@ -29,7 +29,6 @@ public:
     bool isOn() const { return m_on; }
     void setOn(bool on);
     void setChoice(bool choice);
-    bool isHovered() const { return m_hover; }
     void setAction(std::function<void()> action) { m_action = std::move(action); }
     // In the dark appearance whatever the application's theme (the reader).
     void setAlwaysDark(bool dark);

@@ -208,13 +208,6 @@ void ComicGrid::positionWidgets() {
         m_footer->setGeometry(kSidePadding, m_footerTop - offset, inner, m_footerHeight);
 }
 
-QRect ComicGrid::headerRect() const {
-    return {kSidePadding, m_headerTop, viewport()->width() - 2 * kSidePadding, m_headerHeight};
-}
-QRect ComicGrid::footerRect() const {
-    return {kSidePadding, m_footerTop, viewport()->width() - 2 * kSidePadding, m_footerHeight};
-}
-
 QRect ComicGrid::itemRect(int index) const {
     if (index < 0 || index >= m_model->count())
         return {};

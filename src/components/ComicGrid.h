@@ -71,17 +71,12 @@ public:
     void setHeader(QWidget* header);
     void setFooter(QWidget* footer);
     QWidget* header() const { return m_header; }
-    QWidget* footer() const { return m_footer; }
 
     ComicGridModel* model() const { return m_model; }
-    ComicGridDelegate* delegate() const { return m_delegate; }
     Columns currentColumns() const { return m_columns; }
 
     // Geometry in content coordinates (0 = the top of the scroll content).
     QRect itemRect(int index) const;
-    QRect headerRect() const;
-    QRect footerRect() const;
-    int contentHeight() const { return m_contentHeight; }
     // The item under a point of the viewport, or -1.
     int indexAt(const QPoint& viewportPos) const override;
     // The first and last item on screen; first > last when none is.

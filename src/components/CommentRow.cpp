@@ -196,11 +196,6 @@ bool CommentRow::isCovered() const {
     return (m_item.spoiler || m_item.ahead) && !m_shown && !m_reveal;
 }
 
-void CommentRow::setReveal(bool reveal) {
-    m_reveal = reveal;
-    refresh();
-}
-
 void CommentRow::setReported(bool reported) {
     m_reported = reported;
     refresh();

@@ -30,8 +30,6 @@ public:
 
     const CommentItem& item() const { return m_item; }
     bool isCovered() const;
-    bool isShown() const { return m_shown; }
-    void setReveal(bool reveal);
     void setReported(bool reported);
 
     GhostButton* reportButton() const { return m_report; }

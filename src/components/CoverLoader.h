@@ -58,7 +58,6 @@ public:
     // again rather than kept twice.
     void fitToScreen(int coversOnScreen, QSize size, qreal devicePixelRatio);
     int startedLoads() const { return m_started; }
-    int cachedCovers() const { return static_cast<int>(m_scaled.count()); }
     // Queued or in flight.
     bool isLoading(const QString& url) const { return m_queued.contains(url) || m_inFlight.contains(url); }
     int queuedLoads() const { return static_cast<int>(m_queue.size()); }

@@ -15,11 +15,6 @@ FlowLayout::~FlowLayout() {
         delete item;
 }
 
-void FlowLayout::setFlowSpacing(qreal spacing) {
-    m_spacing = spacing;
-    invalidate();
-}
-
 QSizeF FlowLayout::measure(const QList<QSizeF>& sizes, qreal spacing, std::optional<qreal> proposedWidth) {
     const qreal limit = proposedWidth.value_or(std::numeric_limits<qreal>::infinity());
     qreal x = 0, h = 0, y = 0, widest = 0;

@@ -17,9 +17,6 @@ public:
     explicit FlowLayout(QWidget* parent = nullptr, qreal spacing = 8);
     ~FlowLayout() override;
 
-    qreal flowSpacing() const { return m_spacing; }
-    void setFlowSpacing(qreal spacing);
-
     // The size the items need for a proposed line width (none: one line).
     // Without a proposal the width counts one spacing after the last item
     // of the widest line; with one it is the proposal itself.

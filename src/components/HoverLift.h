@@ -25,7 +25,6 @@ public:
     // With a target it tracks the pointer over it and repaints it.
     explicit HoverLift(QWidget* target = nullptr);
 
-    bool isHovered() const { return m_hover; }
     void setHovered(bool hover);
     // 0 at rest, 1 fully lifted; eased.
     qreal progress() const { return m_progress; }
@@ -64,10 +63,8 @@ public:
 
     // -1: none.
     void setHovered(int index);
-    int hovered() const { return m_hovered; }
     // Eased progress of an item, 0..1.
     qreal progress(int index) const;
-    bool isAnimating() const { return !m_linear.isEmpty() && m_timer.isActive(); }
     // Drops every lift at once (the items changed).
     void reset();
 

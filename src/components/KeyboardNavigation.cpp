@@ -135,10 +135,6 @@ void installKeyboardNavigation() {
     qApp->installEventFilter(filter);
 }
 
-bool lastInputFromKeyboard() {
-    return g_keyboard;
-}
-
 Qt::FocusReason navigationFocusReason(const QWidget* target) {
     const QWidget* proxy = target;
     while (proxy && proxy->focusProxy())

@@ -22,8 +22,6 @@ namespace ludora {
 //   pointer, so focus moved by the program shows its ring only after keys.
 void installKeyboardNavigation();
 
-// True when the latest key or button press was a key.
-bool lastInputFromKeyboard();
 // The reason to give focus the program moves for the user: one that shows
 // the ring after keys, none after the pointer. Text fields are never given a
 // keyboard reason (it would select their text or open their suggestions).

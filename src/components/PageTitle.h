@@ -23,7 +23,6 @@ public:
     QHBoxLayout* trailingLayout() const { return m_trailing; }
     void addTrailing(QWidget* widget);
 
-    TextLabel* titleLabel() const { return m_title; }
     TextLabel* noteLabel() const { return m_note; }
 
 private:

@@ -51,13 +51,11 @@ public:
         scrim,
         heroWhite,
     };
-    static constexpr int kDynamicCount = 16;
     static constexpr int kRoleCount = 27;
 
     // The colour of a role in the given appearance, or the current one.
     static QColor color(Role role, bool dark);
     static QColor color(Role role) { return color(role, isDark()); }
-    static bool isDynamic(Role role) { return static_cast<int>(role) < kDynamicCount; }
 
     // The appearance being drawn in now (set by applyAppearance).
     static bool isDark();
@@ -75,17 +73,10 @@ public:
     static QColor onAccent() { return color(Role::onAccent); }
     static QColor success() { return color(Role::success); }
     static QColor danger() { return color(Role::danger); }
-    static QColor gold() { return color(Role::gold); }
     static QColor notice() { return color(Role::notice); }
     static QColor onNotice() { return color(Role::onNotice); }
 
-    static QColor darkBackground() { return color(Role::darkBackground); }
-    static QColor darkSurface() { return color(Role::darkSurface); }
-    static QColor darkLine() { return color(Role::darkLine); }
     static QColor darkGlass() { return color(Role::darkGlass); }
-    static QColor darkInk() { return color(Role::darkInk); }
-    static QColor darkInk2() { return color(Role::darkInk2); }
-    static QColor paleInk() { return color(Role::paleInk); }
     static QColor darkAccent() { return color(Role::darkAccent); }
     static QColor darkGold() { return color(Role::darkGold); }
     static QColor scrim() { return color(Role::scrim); }
@@ -125,7 +116,6 @@ public:
     bool isDark() const { return m_dark; }
     // The desktop's scheme as last read from the XDG desktop portal; none
     // when there is no portal (then "system" means light).
-    std::optional<bool> systemDark() const { return m_systemDark; }
 
     // Sets what the desktop reports, as the portal's change signal does.
     void setSystemDark(std::optional<bool> dark);

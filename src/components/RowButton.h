@@ -20,7 +20,6 @@ public:
               ImageCache* cache = nullptr);
 
     const ComicRow& row() const { return m_row; }
-    bool isHovered() const { return m_hover; }
     RemoteImage* loader() const { return m_loader; }
 
     QSize sizeHint() const override { return {420, ComicRow::kHeight}; }

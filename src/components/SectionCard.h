@@ -20,7 +20,6 @@ public:
     void addContent(QWidget* widget);
 
     bool showsHeader() const;
-    TextLabel* titleLabel() const { return m_title; }
     TextLabel* noteLabel() const { return m_note; }
 
 protected:

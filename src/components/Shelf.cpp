@@ -114,11 +114,6 @@ void ShelfHeading::setNote(const QString& note) {
     m_note->setVisible(!note.isEmpty());
 }
 
-void ShelfHeading::setSeeAll(std::function<void()> seeAll) {
-    m_action = std::move(seeAll);
-    m_seeAll->setVisible(static_cast<bool>(m_action));
-}
-
 ShelfArrow::ShelfArrow(bool right, QWidget* parent) : QAbstractButton(parent), m_right(right) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);

@@ -28,7 +28,6 @@ public:
 
     void setTitle(const QString& title);
     void setNote(const QString& note);
-    void setSeeAll(std::function<void()> seeAll);
     TextLabel* titleLabel() const { return m_title; }
     TextLabel* noteLabel() const { return m_note; }
     QAbstractButton* seeAllButton() const { return m_seeAll; }
@@ -47,7 +46,6 @@ public:
     ShelfArrow(bool right, QWidget* parent);
     QSize sizeHint() const override { return {56, 56}; } // the 40 circle and its shadow
     void setOpacity(qreal opacity);
-    qreal opacity() const { return m_opacity; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -77,7 +75,6 @@ public:
     static int pageStep(qreal stripWidth, qreal cardWidth);
     int step() const { return pageStep(viewport()->width(), m_cardWidth); }
     int first() const { return m_first; }
-    bool isHovered() const { return m_hover; }
     bool showsLeftArrow() const;
     bool showsRightArrow() const;
     ShelfArrow* leftArrow() const { return m_left; }

@@ -59,10 +59,6 @@ void Spinner::setAlwaysDark(const QColor& arc) {
     update();
 }
 
-bool Spinner::isSpinning() const {
-    return m_timer->isActive();
-}
-
 void Spinner::showEvent(QShowEvent* event) {
     m_timer->start();
     QWidget::showEvent(event);

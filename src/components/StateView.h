@@ -18,7 +18,6 @@ class Spinner final : public QWidget {
 public:
     explicit Spinner(int diameter = 32, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
-    bool isSpinning() const;
     // In the dark appearance whatever the application's theme, with the arc
     // in this colour (the reader).
     void setAlwaysDark(const QColor& arc);

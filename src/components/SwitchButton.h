@@ -18,7 +18,6 @@ public:
     // Shows a stored value without emitting `toggled` by the user's hand:
     // `clicked` alone means the user flipped it.
     void showValue(bool on);
-    qreal knobPosition() const { return m_knob; }
 
     // Room around the track for the focus ring.
     QSize sizeHint() const override { return m_track + QSize(6, 6); }

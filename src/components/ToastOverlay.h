@@ -51,7 +51,6 @@ public:
     int timerRemainingMs() const { return m_timer.remainingTime(); }
 
     std::optional<quint64> shownId() const;
-    bool isError() const { return m_error; }
     QString iconSymbol() const;
     QColor iconColor() const;
     QColor borderColor() const;

@@ -16,7 +16,6 @@ class CoverImage;
 class DetailActionBar;
 class DetailPage;
 class DetailTextButton;
-class RemoteImage;
 class TextLabel;
 
 // The top band of the comic page: the cover beside the kicker, title,
@@ -31,20 +30,11 @@ public:
     void refresh();
     // The narrow or wide form (margins, cover and title sizes).
     void setNarrow(bool narrow);
-    bool isNarrow() const { return m_narrow; }
 
     CoverImage* cover() const { return m_cover; }
     TextLabel* kickerLabel() const { return m_kicker; }
-    TextLabel* titleLabel() const { return m_title; }
-    TextLabel* alternativeLabel() const { return m_alternative; }
-    TextLabel* ratingLabel() const { return m_rating; }
-    TextLabel* factsLabel() const { return m_facts; }
     QWidget* chipRow() const { return m_chips; }
     QStringList chipTitles() const { return m_chipGenres; }
-    QWidget* offlineNote() const { return m_offline; }
-    TextLabel* descriptionLabel() const { return m_description; }
-    DetailTextButton* moreButton() const { return m_more; }
-    QWidget* descriptionBlock() const { return m_descriptionBlock; }
     DetailActionBar* actionBar() const { return m_actions; }
     int coverWidth() const;
 
@@ -92,8 +82,6 @@ private:
     DetailTextButton* m_more;
     DetailActionBar* m_actions;
 
-    RemoteImage* m_backdrop;
-    QString m_backdropUrl;
     QImage m_blurred;
     QPixmap m_backdropScaled; // the whole band, see paintBand
     QColor m_bandBackground;

@@ -32,10 +32,8 @@ public:
 
     int rowCount() const { return int(m_rows.size()); }
     const DetailTexts::IssueInfo& info(int row) const { return m_rows.at(row).info; }
-    qint64 issueId(int row) const { return m_rows.at(row).id; }
     int rowAt(const QPoint& pos) const;
     QRect rowRect(int row) const;
-    int hoveredRow() const { return m_hover; }
     int currentRow() const { return m_current; }
     // Rows drawn by the last paint, for the benchmark.
     int rowsPaintedLastTime() const { return m_painted; }

@@ -203,14 +203,6 @@ void DetailIssuePanel::refresh() {
     m_loadMore->setVisible(hasRows && !m.issuesLoading() && !m.issuesError() && m.issuesMore());
 }
 
-bool DetailIssuePanel::showsBodySpinner() const {
-    return !m_bodySpinner->isHidden();
-}
-
-bool DetailIssuePanel::showsFooterSpinner() const {
-    return !m_footerSpinner->isHidden();
-}
-
 void DetailIssuePanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     cardBackground(p, QRectF(rect()), Palette::surface(), 18);

@@ -13,7 +13,6 @@ class DetailIssueList;
 class DetailPage;
 class GhostButton;
 class PillButton;
-class Spinner;
 class TextLabel;
 
 // The comic page's issue panel: the title with the count, a find field
@@ -31,15 +30,7 @@ public:
     TextLabel* titleLabel() const { return m_title; }
     QLineEdit* findField() const { return m_find; }
     GhostButton* clearButton() const { return m_clear; }
-    GhostButton* orderButton() const { return m_order; }
     DetailIssueList* list() const { return m_list; }
-    TextLabel* messageLabel() const { return m_message; }
-    bool showsMessage() const { return !m_messageBox->isHidden(); }
-    TextLabel* footerErrorLabel() const { return m_footerError; }
-    PillButton* retryButton() const { return m_retry; }
-    PillButton* loadMoreButton() const { return m_loadMore; }
-    bool showsBodySpinner() const;
-    bool showsFooterSpinner() const;
     const QTimer& searchTimer() const { return m_debounce; }
 
 protected:

@@ -266,7 +266,8 @@ QCoro::Task<> DetailModel::loadCommentsPreview() {
     const auto local = LocalHistory::entry(m_comic.id, *m_api);
     const Params params = paramsOf(u"id"_s, toParam(m_comic.id), u"page"_s, u"1"_s, u"guest_chapter"_s,
                                    toParam(local ? local->chapterId : qint64(0)));
-    const OwnedReply answer = co_await ownedCall(this, m_api, QString(u"comments"_s), params);
+    const QString action = Action::comments;
+    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
     if (!self || answer.dropped())
         co_return;
     if (answer.reply) {
@@ -488,7 +489,7 @@ QCoro::Task<> DetailModel::loadCast() {
 
 QCoro::Task<> DetailModel::loadClubs() {
     const QPointer<DetailModel> self(this);
-    const QString action = u"clubs"_s;
+    const QString action = Action::clubs;
     const Params params = paramsOf(u"comic_id"_s, toParam(m_comic.id));
     const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
     if (!self || !answer.reply)

@@ -116,7 +116,6 @@ public:
     QSet<qint64>& enqueued() { return m_enqueued; }
     bool mapFromServer() const { return m_mapFromServer; }
     qint64 issuePage() const { return m_issuePage; }
-    const QString& loadedQuery() const { return m_loadedQuery; }
 
     // Loading.
     void refreshLocalState();
@@ -171,7 +170,6 @@ private:
     QCoro::Task<> loadSimilarArt();
     QCoro::Task<> sendBookmark(bool wanted);
     QCoro::Task<> sendStatus(QString value, std::optional<QString> previous);
-    QCoro::Task<> reloadIssues();
     QCoro::Task<> runClubAction(QString action, Params params, std::function<void(qint64)> openClub);
     bool isStored(qint64 issueId) const;
     void toast(const QString& text, bool isError) const;

@@ -34,12 +34,9 @@ public:
     static QDate initialDate(const std::optional<Prefs::Goal>& goal, const QDate& today);
 
     bool hasGoal() const { return m_hasGoal; }
-    QDate today() const { return m_today; }
     QDate date() const;
     void setDate(const QDate& date);
     QCalendarWidget* calendar() const { return m_calendar; }
-    PillButton* saveButton() const { return m_save; }
-    PillButton* removeButton() const { return m_remove; }
 
     void save();
     void remove();

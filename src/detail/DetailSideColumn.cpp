@@ -231,10 +231,6 @@ bool DetailSideColumn::mapScrolls() const {
     return m_map->cells().size() >= kMapScrollFrom;
 }
 
-bool DetailSideColumn::showsDiscussionSpinner() const {
-    return !m_commentsSpinner->isHidden();
-}
-
 void DetailSideColumn::refresh() {
     refreshProgress();
     refreshGoal();

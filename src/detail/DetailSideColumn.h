@@ -12,7 +12,6 @@
 #include <optional>
 
 class QScrollArea;
-class QVBoxLayout;
 
 namespace ludora {
 
@@ -48,21 +47,12 @@ public:
     DetailReadingMap* readingMap() const { return m_map; }
     QScrollArea* mapScroller() const { return m_mapScroll; }
     bool mapScrolls() const;
-    SectionCard* goalCard() const { return m_goalCard; }
     TextLabel* goalLabel() const { return m_goalLine; }
     DetailPillButton* goalButton() const { return m_goalButton; }
     DetailTextButton* removeGoalButton() const { return m_removeGoal; }
-    SectionCard* castCard() const { return m_castCard; }
     SectionCard* clubsCard() const { return m_clubsCard; }
-    SectionCard* discussionCard() const { return m_discussionCard; }
-    DetailPillButton* discussionButton() const { return m_discussionButton; }
-    SectionCard* similarArtCard() const { return m_artCard; }
-    QWidget* clubRows() const { return m_clubRows; }
-    QWidget* castChips() const { return m_castChips; }
     QWidget* commentRows() const { return m_commentRows; }
     QWidget* artGrid() const { return m_artGrid; }
-    TextLabel* discussionMessage() const { return m_commentsMessage; }
-    bool showsDiscussionSpinner() const;
 
 private:
     SectionCard* buildProgressCard();

@@ -203,7 +203,6 @@ void DetailView::setExpanded(bool expanded) {
     if (expanded == m_expanded)
         return;
     m_expanded = expanded;
-    Q_EMIT pageStateChanged();
     refresh();
 }
 
@@ -537,7 +536,6 @@ void DetailView::reportComment(const CommentItem& comment) {
         if (!self)
             return;
         self->m_reported.insert(id);
-        Q_EMIT self->pageStateChanged();
         self->refresh();
     });
 }
@@ -571,7 +569,6 @@ void DetailView::removeGoal() {
 
 void DetailView::goalChanged() {
     ++m_goalTick;
-    Q_EMIT pageStateChanged();
     refresh();
 }
 

@@ -97,7 +97,6 @@ public:
     DetailIssuePanel* issuePanel() const { return m_issuePanel; }
     DetailSideColumn* sideColumn() const { return m_side; }
     StateView* errorState() const { return m_errorState; }
-    Shelf* similarShelf() const { return m_similar; }
     DetailGoalSheet* goalSheet() const { return m_goalSheet; }
     DetailCharacterSheet* characterSheet() const { return m_characterSheet; }
     // Page loads started by the page (the first show, refreshes, users).
@@ -105,10 +104,6 @@ public:
 
     // Presents a character's sheet (replacing one already open).
     void presentCharacter(const DetailCharacter& character);
-
-Q_SIGNALS:
-    // The shared page state changed (expanded, goal, reported).
-    void pageStateChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;

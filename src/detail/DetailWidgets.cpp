@@ -51,12 +51,6 @@ DetailPillButton::DetailPillButton(Look look, const QString& text, QWidget* pare
     connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
-void DetailPillButton::setLook(Look look) {
-    m_look = std::move(look);
-    updateGeometry();
-    update();
-}
-
 void DetailPillButton::setContent(const QString& text, std::optional<Symbol> leading) {
     const bool sameLeading =
         leading.has_value() == m_look.leading.has_value() &&
@@ -297,14 +291,6 @@ DetailSymbol::DetailSymbol(QString symbol, int size, Palette::Role role, int fra
     setFixedSize(std::max(frameWidth, size), size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
-}
-
-void DetailSymbol::setSymbol(const QString& symbol, Palette::Role role) {
-    if (symbol == m_symbol && role == m_role)
-        return;
-    m_symbol = symbol;
-    m_role = role;
-    update();
 }
 
 void DetailSymbol::paintEvent(QPaintEvent*) {

@@ -35,7 +35,6 @@ public:
 
     explicit DetailPillButton(Look look, const QString& text = {}, QWidget* parent = nullptr);
 
-    void setLook(Look look);
     const Look& look() const { return m_look; }
     // The text and the symbols in one go; repaints only on a change.
     void setContent(const QString& text, std::optional<Symbol> leading);
@@ -100,7 +99,6 @@ class DetailHoverRow final : public QAbstractButton {
 public:
     DetailHoverRow(QMargins padding, int spacing, QWidget* parent = nullptr);
     QHBoxLayout* row() const { return m_row; }
-    bool isHovered() const { return m_hover; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -120,7 +118,6 @@ class DetailSymbol final : public QWidget {
     Q_OBJECT
 public:
     DetailSymbol(QString symbol, int size, Palette::Role role, int frameWidth = 0, QWidget* parent = nullptr);
-    void setSymbol(const QString& symbol, Palette::Role role);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

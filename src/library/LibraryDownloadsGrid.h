@@ -23,7 +23,6 @@ public:
     static constexpr int kPadX = 10;
     static constexpr int kPadY = 8;
     static constexpr QSize kCoverSize{52, 78};
-    static constexpr int kCoverWidth = 60; // the width the cover is asked at
     static constexpr int kRowHeight = 78 + 2 * kPadY;
 
     explicit LibraryDownloadsGrid(QWidget* parent = nullptr, ImageCache* cache = nullptr);

@@ -42,7 +42,6 @@ public:
     // Not published.
     int page() const { return m_page; }
     bool hasMore() const { return m_hasMore; }
-    quint64 token() const { return m_token; }
     Downloads& downloadStore() const;
 
     // One section's comics: from page 1 with `reset`, else the next page

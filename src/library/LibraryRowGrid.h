@@ -42,7 +42,6 @@ public:
     int rowAt(const QPoint& pos) const;
     // The rows inside the part of the widget its scroll shows; first > last: none.
     std::pair<int, int> shownRows() const;
-    int hoveredRow() const { return m_hover; }
     int currentRow() const { return m_current; }
     void setCurrentRow(int index);
     void showMenuOf(int index);

@@ -320,10 +320,6 @@ QString LibraryView::currentSection() const {
     return LibrarySection::current(sections(), m_shell ? m_shell->librarySection() : u"bookmarks"_s);
 }
 
-std::optional<QString> LibraryView::subtitle() const {
-    return LibrarySection::subtitle(currentSection(), signedIn(), m_model->downloadBytes());
-}
-
 bool LibraryView::showsSort() const {
     return LibrarySection::showsSort(currentSection(), signedIn());
 }

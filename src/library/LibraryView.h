@@ -45,7 +45,6 @@ public:
 
     QList<LibrarySection> sections() const;
     QString currentSection() const;
-    std::optional<QString> subtitle() const;
     bool showsSort() const;
     QString loadKey() const;
     QString countsKey() const;
@@ -65,7 +64,6 @@ public:
     // The stored choices, shared with the other screens that bind them.
     QString sort() const { return m_sort; }
     void setSort(const QString& sort);
-    bool listMode() const { return m_listMode; }
     void setListMode(bool list);
 
     // How a folder is shown in the file manager; tests put their own.
@@ -84,10 +82,8 @@ public:
     GhostButton* listButton() const { return m_listButton; }
     PillButton* showFolderButton() const { return m_showFolder; }
     PillButton* removeAllButton() const { return m_removeAll; }
-    Spinner* headerSpinner() const { return m_headerSpinner; }
     QWidget* signInCard() const { return m_signIn; }
     LibrarySavedGrid* savedGrid() const { return m_saved; }
-    QWidget* footerSpinner() const { return m_footerSpinner; }
     StateView* stateBlock() const { return m_state; }
     LibraryDownloadsList* downloadsList() const { return m_downloadsList; }
     ConfirmSheet* removeAllDialog() const { return m_confirm; }

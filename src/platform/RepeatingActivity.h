@@ -22,13 +22,10 @@ public:
                       QObject* parent = nullptr);
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
-    void setCheckInterval(int ms) { m_timer.setInterval(ms); }
 
     void start();
     void invalidate();
 
-    const QString& identifier() const { return m_identifier; }
-    bool isRunning() const { return m_running; }
     bool isValid() const { return m_valid; }
     QDateTime due() const { return m_due; }
 

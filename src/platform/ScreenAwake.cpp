@@ -54,14 +54,12 @@ void DesktopScreenAwake::giveBack() {
         call << m_cookie;
         m_bus.asyncCall(call, kCallTimeoutMs);
         m_cookie = 0;
-        Q_EMIT grantChanged();
     }
     if (!m_portalRequest.isEmpty()) {
         const QDBusMessage call =
             QDBusMessage::createMethodCall(kPortalService, m_portalRequest, kRequestInterface, u"Close"_s);
         m_bus.asyncCall(call, kCallTimeoutMs);
         m_portalRequest.clear();
-        Q_EMIT grantChanged();
     }
 }
 
@@ -98,8 +96,6 @@ QCoro::Task<> DesktopScreenAwake::acquire(QPointer<DesktopScreenAwake> self, QDB
     self->m_asking = false;
     self->m_cookie = cookie;
     self->m_portalRequest = request;
-    if (self->granted())
-        Q_EMIT self->grantChanged();
     if (!self->m_wanted)
         self->giveBack();
 }

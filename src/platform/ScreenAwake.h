@@ -42,10 +42,6 @@ public:
     static constexpr auto kAppName = "com.pelloran.vantrel";
     static constexpr uint kPortalIdleFlag = 8;
 
-Q_SIGNALS:
-    // A hold was granted or given back.
-    void grantChanged();
-
 private:
     static QCoro::Task<> acquire(QPointer<DesktopScreenAwake> self, QDBusConnection bus, QString reason);
     void giveBack();

@@ -31,8 +31,6 @@ public:
     QCoro::Task<Role> start(QStringList links, int timeoutMs = kHandOverTimeoutMs);
 
     bool isPrimary() const { return m_primary; }
-    QString serviceName() const { return m_service; }
-    QString objectPath() const { return m_path; }
 
     static bool isValidLinkArgument(const QString& argument);
 

@@ -65,7 +65,6 @@ public:
     // The page was shown: the first time it loads the sizes and the goals;
     // later shows change nothing by themselves.
     void shown();
-    bool active() const { return m_active; }
     // The Profile tab was selected, or the app asked every screen to reload.
     void reload();
 

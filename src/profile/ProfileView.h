@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -64,7 +63,6 @@ public:
     QLabel* accountLine() const { return m_line; }
     PillButton* accountButton() const { return m_accountButton; }
     StatsCard* statsCard() const { return m_stats; }
-    SectionCard* goalsCard() const { return m_goalsCard; }
     GoalsList* goalsList() const { return m_goals; }
     SegmentedPicker* themePicker() const { return m_theme; }
     SegmentedPicker* readingModePicker() const { return m_readingMode; }

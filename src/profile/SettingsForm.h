@@ -26,8 +26,6 @@ public:
     // Caption-style text under the last row.
     TextLabel* addNote(const QString& text);
 
-    TextLabel* titleLabel() const { return m_title; }
-
 private:
     TextLabel* m_title = nullptr;
     QWidget* m_card;

@@ -158,7 +158,6 @@ void Api::setFlag(const QString& key, const QJsonValue& value) {
 void Api::setReady(bool ready) {
     // Each successful bootstrap notifies observers, even when already ready.
     m_ready = ready;
-    Q_EMIT readyChanged();
     Q_EMIT changed();
 }
 

@@ -94,7 +94,6 @@ Q_SIGNALS:
     void changed();
     void userChanged();
     void flagsChanged();
-    void readyChanged();
     void cookieWritesFinished();
 
 private:

@@ -36,9 +36,6 @@ public:
 
     Refusal refusal() const { return m_refusal; }
     bool refused() const { return m_refusal != Refusal::None; }
-    bool tooLarge() const { return m_refusal == Refusal::TooLarge; }
-    // The deadline ended it; the reply reports a cancelled operation.
-    bool expired() const { return m_expired; }
     int status() const { return m_status; } // 0 until a status arrived
     // The declared length of a body sent as is; none for a compressed one.
     std::optional<qint64> declaredLength() const { return m_declared; }

@@ -41,15 +41,6 @@ DecodeBudget::Hold DecodeBudget::acquire(qint64 bytes) {
     return {this, need};
 }
 
-DecodeBudget::Hold DecodeBudget::tryAcquire(qint64 bytes) {
-    const qint64 need = clamped(bytes);
-    QMutexLocker lock(&m_lock);
-    if (m_inUse + need > m_capacity)
-        return {};
-    m_inUse += need;
-    return {this, need};
-}
-
 qint64 DecodeBudget::inUse() const {
     QMutexLocker lock(&m_lock);
     return m_inUse;

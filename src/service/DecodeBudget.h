@@ -43,10 +43,7 @@ public:
 
     // Blocks until the bytes fit beside what others hold.
     Hold acquire(qint64 bytes);
-    // A hold at once, or an empty one (bytes() == 0) when the bytes do not fit now.
-    Hold tryAcquire(qint64 bytes);
 
-    qint64 capacity() const { return m_capacity; }
     qint64 inUse() const;
 
 private:

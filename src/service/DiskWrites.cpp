@@ -77,29 +77,6 @@ int writeFileReplacing(const QString& target, const QByteArray& bytes) {
     return error;
 }
 
-int copyFileOver(const QString& source, const QString& target) {
-    Descriptor in{::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0)
-        return errno;
-    Descriptor out{
-        ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
-    if (out.fd < 0)
-        return errno;
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(in.fd, buffer.data(), size_t(buffer.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            break;
-        if (const int error = writeAllTo(out.fd, buffer.constData(), n))
-            return error;
-    }
-    return out.close();
-}
-
 QString diskWriteMessage(int error, DiskPlace place, const QString& folder) {
     const QString where = place == DiskPlace::Downloads ? u"its downloads folder"_s : u"its picture cache"_s;
     const QString path = u" ("_s + QDir::toNativeSeparators(folder) + u')';

@@ -17,8 +17,6 @@ int writeAllTo(int fd, const char* data, qint64 size);
 int writeFileReplacing(const QString& target, const QByteArray& bytes);
 // The folder `path` and any missing parents; 0 when it exists afterwards.
 int makeFolder(const QString& path);
-// `source` copied over `target`.
-int copyFileOver(const QString& source, const QString& target);
 
 enum class DiskPlace { Downloads, PictureCache };
 // What the user reads when writing into `folder`, one of our own folders,

@@ -73,7 +73,6 @@ std::optional<JpegLayout> readJpegLayout(QByteArrayView bytes, int scanLimit) {
         const uchar* segment = data + pos + 2;
         const int body = length - 2;
         if (isFrameMarker(marker) && !haveFrame && body >= 6) {
-            layout.precision = segment[0];
             layout.height = (segment[1] << 8) | segment[2];
             layout.width = (segment[3] << 8) | segment[4];
             const int count = segment[5];

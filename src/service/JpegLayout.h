@@ -17,7 +17,6 @@ struct JpegLayout {
     };
     int width = 0;
     int height = 0;
-    int precision = 8;
     bool progressive = false;
     int scans = 0;      // start-of-scan markers seen (up to the limit plus one)
     bool ended = false; // the end-of-image marker was reached

@@ -59,10 +59,8 @@ TEST(PaletteColors, LightAndDarkVariants) {
     for (auto [fixed, dynamic] : {std::pair{Role::darkInk, Role::ink},
                                   {Role::darkAccent, Role::accent},
                                   {Role::darkLine, Role::line},
-                                  {Role::darkGold, Role::gold}}) {
+                                  {Role::darkGold, Role::gold}})
         EXPECT_EQ(rgb(fixed, false), rgb(dynamic, true));
-        EXPECT_FALSE(Palette::isDynamic(fixed));
-    }
 }
 
 TEST(PaletteColors, AccentSoftOverSurfaceBlendsTwelvePercent) {

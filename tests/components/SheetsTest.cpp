@@ -94,15 +94,11 @@ TEST(CommentRowCover, ClickUncoversOnlyThatRow) {
     EXPECT_EQ(first.bodyLabel()->text(), u"That last panel <b>hit</b> hard."_s);
 }
 
-TEST(CommentRowCover, RevealShowsAllAndClearingItCoversAgain) {
-    CommentRow row(comment(true, false), true);
-    CommentRow clicked(comment(true, false), true);
-    EXPECT_FALSE(row.isCovered());
-    clicked.uncover();
-    row.setReveal(false);
-    clicked.setReveal(false);
-    EXPECT_TRUE(row.isCovered());
-    EXPECT_FALSE(clicked.isCovered());
+TEST(CommentRowCover, RevealShowsAll) {
+    CommentRow revealed(comment(true, false), true);
+    CommentRow covered(comment(true, false));
+    EXPECT_FALSE(revealed.isCovered());
+    EXPECT_TRUE(covered.isCovered());
 }
 
 TEST(CommentRowReport, ButtonFollowsTheReportedState) {

@@ -705,9 +705,9 @@ TEST_F(DetailViewTest, GenreChipsAndKicker) {
     EXPECT_EQ(shell->categories, QStringList{comic.genres.first()});
 }
 
-// The pill measures its text once: a new text however it is set, or a new
-// font, must still give the size the text needs.
-TEST(DetailPillButton, SizeHintFollowsTheTextAndFont) {
+// The pill measures its text once: a new text however it is set must still
+// give the size the text needs.
+TEST(DetailPillButton, SizeHintFollowsTheText) {
     DetailPillButton::Look look;
     look.font = Palette::font(13);
     DetailPillButton pill(look, u"Read"_s);
@@ -717,10 +717,6 @@ TEST(DetailPillButton, SizeHintFollowsTheTextAndFont) {
     EXPECT_GT(longWidth, shortWidth + 100);
     pill.setContent(u"Read"_s, std::nullopt);
     EXPECT_EQ(pill.sizeHint().width(), shortWidth);
-    pill.setText(u"Read the whole series from the start"_s);
-    look.font = Palette::font(26);
-    pill.setLook(look);
-    EXPECT_GT(pill.sizeHint().width(), longWidth + 100);
 }
 
 } // namespace

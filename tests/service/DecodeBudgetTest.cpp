@@ -61,7 +61,6 @@ TEST(DecodeBudgetTest, HoldsQueueForRoomAndAnOversizedOneRunsAlone) {
     DecodeBudget budget(100);
     auto first = budget.acquire(60);
     EXPECT_EQ(budget.inUse(), 60);
-    EXPECT_EQ(budget.tryAcquire(50).bytes(), 0);
 
     std::atomic<bool> got{false};
     QSemaphore started;
@@ -83,7 +82,6 @@ TEST(DecodeBudgetTest, HoldsQueueForRoomAndAnOversizedOneRunsAlone) {
     {
         auto huge = budget.acquire(1'000);
         EXPECT_EQ(huge.bytes(), 100);
-        EXPECT_EQ(budget.tryAcquire(1).bytes(), 0);
         DecodeBudget::Hold moved = std::move(huge);
         EXPECT_EQ(budget.inUse(), 100);
     }

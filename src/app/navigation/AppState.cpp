@@ -78,7 +78,6 @@ void AppState::setReader(std::optional<ReaderRequest> reader) {
 void AppState::setReaderFullScreen(bool on) {
     if (!assign(m_readerFullScreen, on))
         return;
-    Q_EMIT readerFullScreenChanged();
     Q_EMIT changed();
 }
 
@@ -154,7 +153,6 @@ void AppState::bumpScrollTopTick() {
 void AppState::setLibraryCounts(const QHash<QString, qint64>& counts) {
     if (!assign(m_libraryCounts, counts))
         return;
-    Q_EMIT libraryCountsChanged();
     Q_EMIT changed();
 }
 

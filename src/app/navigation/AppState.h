@@ -105,7 +105,6 @@ Q_SIGNALS:
     void tabChanged();
     void stacksChanged();
     void readerChanged();
-    void readerFullScreenChanged();
     void showAuthChanged();
     void showCategoriesChanged();
     void toastChanged();
@@ -116,7 +115,6 @@ Q_SIGNALS:
     void unreadUpdatesChanged();
     void refreshTickChanged();
     void scrollTopTickChanged();
-    void libraryCountsChanged();
 
 private:
     Api* m_api;

@@ -6,7 +6,6 @@
 
 class QAction;
 class QActionGroup;
-class QMenu;
 class QMenuBar;
 class QWidget;
 

@@ -115,7 +115,7 @@ RootView::RootView(AppState& state, QWidget* parent) : QWidget(parent), m_state(
 
     buildSplit();
     buildToast();
-    m_keys = new KeyHandler(state, this, this);
+    new KeyHandler(state, this, this); // the window owns it
     followState();
 
     syncPages();
@@ -292,7 +292,6 @@ QCoro::Task<> RootView::startUp() {
     if (!self)
         co_return;
     m_startUpDone = true;
-    Q_EMIT startUpDone();
 }
 
 void RootView::onUserChanged() {

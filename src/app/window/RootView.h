@@ -11,14 +11,11 @@
 #include <qcoro/qcorotask.h>
 
 class QSplitter;
-class QVariantAnimation;
 
 namespace ludora {
 
 class AppState;
-class KeyHandler;
 class MainToolbar;
-class Route;
 class RouteView;
 class Sidebar;
 class ToastOverlay;
@@ -68,7 +65,6 @@ public:
     void orderTabChain() override;
 
 Q_SIGNALS:
-    void startUpDone();
     void sidebarShownChanged(bool shown);
 
 protected:
@@ -87,7 +83,6 @@ private:
     void syncToast();
     void updateTitle();
     void onFocusSearch();
-    void layoutDetail();
     void animateIn(QWidget* page);
     void fadeOut(QWidget* page);
     // Focus after navigation: what had it when a page, the reader or a sheet
@@ -129,7 +124,6 @@ private:
     ToastOverlay* m_toast = nullptr;
     QPointer<SheetHost> m_authSheet;
     QPointer<SheetHost> m_categoriesSheet;
-    KeyHandler* m_keys = nullptr;
     qint64 m_lastUser = -1;
     bool m_started = false;
     bool m_startUpDone = false;

@@ -40,7 +40,6 @@ public:
     Kind kind() const { return m_kind; }
     QString key() const { return m_key; }
     QString title() const { return text(); }
-    QString symbol() const { return m_symbol; }
 
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
@@ -172,7 +171,6 @@ public:
     static std::optional<double> progress(const LocalHistory::Entry& entry);
     // Where the reader opens: the entry's page, 1 when below 2.
     static qint64 openPage(const LocalHistory::Entry& entry);
-    bool isHovered() const { return m_hover; }
     CoverImage* cover() const { return m_cover; }
 
     QSize sizeHint() const override;

@@ -30,7 +30,6 @@ public:
     ClubThreadModel(qint64 clubId, QString clubName, QString comicTitle, qint64 chapterId, QString label,
                     CommentsShell shell = CommentsShell::shared(), QObject* parent = nullptr);
 
-    qint64 clubId() const { return m_clubId; }
     qint64 chapterId() const { return m_chapterId; }
     const QString& label() const { return m_label; }
     const QString& comicTitle() const { return m_comicTitle; }

@@ -56,7 +56,6 @@ public:
     bool posting() const { return m_posting; }
     const std::optional<CommentItem>& reporting() const { return m_reporting; }
     const QSet<qint64>& reported() const { return m_reported; }
-    quint64 gen() const { return m_gen; }
 
     bool signedIn() const;
     // The service takes new comments for this comic.

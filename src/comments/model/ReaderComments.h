@@ -48,7 +48,6 @@ public:
     // Plain.
     int nextPage() const { return m_nextPage; }
     const std::optional<ChapterPages>& chapter() const { return m_chapter; }
-    quint64 token() const { return m_token; }
     Api& api() const;
 
     bool wholeIssue() const { return m_panel < 0; }

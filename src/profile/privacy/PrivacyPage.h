@@ -31,8 +31,6 @@ public:
     PreferenceRow* consentRow() const { return m_consentRow; }
     SwitchButton* consentSwitch() const { return m_consent; }
     PillButton* clearHistoryButton() const { return m_clearHistory; }
-    PillButton* clearSearchesButton() const { return m_clearSearches; }
-    LinkButton* policyLink() const { return m_policy; }
     PillButton* exportButton() const { return m_export; }
     Spinner* exportSpinner() const { return m_exportSpinner; }
     PillButton* deleteButton() const { return m_delete; }

@@ -60,13 +60,11 @@ public:
     const ReaderColumnLayout& columnLayout() const { return m_layout; }
     double columnWidth() const { return m_layout.width(); }
     bool ready() const { return m_ready; }
-    bool adjusting() const { return m_adjusting; }
     int relayouts() const { return m_relayouts; }
     bool animating() const { return m_tween.running(); }
     const ReaderPageCanvas* canvasAt(int index) const;
     int spareCanvases() const { return int(m_spare.size()); }
     ReaderDocumentView& documentView() { return *m_document; }
-    ReaderScroller& scroller() const { return *m_scroller; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -59,7 +59,6 @@ public:
     void contextMenu(QPointF pos);
 
     bool dragging() const { return m_dragged; }
-    bool clickPending() const { return m_pending != nullptr; }
 
     // (0, 0) the top-left of the visible area, (1, 1) its bottom-right;
     // the middle without a visible area.

@@ -47,7 +47,6 @@ public:
     qint64 topComicId() const override { return 0; }
     void pushComic(const Comic&) override {}
 
-    ReaderInputFilter* inputFilter() const { return m_input; }
     ReaderPromptPresenter* prompts() const { return m_prompts; }
     ReaderActionsPresenter* actions() const { return m_actions; }
 

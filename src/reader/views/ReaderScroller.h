@@ -23,7 +23,6 @@ public:
     void setRange(double total, double visible, double value);
     bool scrollable() const { return m_total > m_visible + 1; }
     double value() const { return m_value; }
-    double opacity() const { return m_opacity; }
 
     // Asked for a new offset (dragging the thumb, clicking the track).
     std::function<void(double)> moved;

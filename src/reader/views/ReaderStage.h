@@ -19,7 +19,6 @@ class ReaderErrorBlock;
 class ReaderModel;
 class ReaderSlidingChrome;
 class ReaderZoomScrollView;
-class Spinner;
 class TextLabel;
 
 // The page area. It tells the model its size, shows the issue as one column
@@ -55,7 +54,6 @@ public:
     QRectF progressTarget() const;
     ReaderErrorBlock* errorBlock() const { return m_error; }
     ReaderSlidingChrome* controlBar() const { return m_controlBar; }
-    ReaderSlidingChrome* endCard() const { return m_endCard; }
     ReaderSlidingChrome* autoPill() const { return m_autoPill; }
     ReaderSlidingChrome* panelLayer() const { return m_panelLayer; }
     ReaderSlidingChrome* settingsPanel() const { return m_settingsPanel; }

@@ -92,12 +92,10 @@ public:
     void retryPage(int index) override;
 
     QPointF origin() const { return m_origin; }
-    QSizeF documentSize() const { return m_docSize; }
     QSizeF contentSize() const;
     QSizeF visibleSize() const;
     const std::vector<std::unique_ptr<ReaderPageCanvas>>& canvases() const { return m_canvases; }
     int layouts() const { return m_layouts; }
-    quint64 sharpToken() const { return m_sharpToken; }
     bool animating() const { return m_tween.running(); }
     // Whether pictures are drawn with filtering now (not while a zoom moves).
     bool smooth() const;

@@ -18,7 +18,6 @@ public:
     explicit DeleteAccountModel(PrivacyShell shell, QObject* parent = nullptr);
 
     const QString& confirm() const { return m_confirm; }
-    const QString& password() const { return m_password; }
     const QString& error() const { return m_error; }
     bool busy() const { return m_busy; }
     // "DELETE" without spaces and tabs around it.

@@ -73,10 +73,6 @@ void PrivacyModel::setConsent(bool on) {
     consentTask(QPointer<PrivacyModel>(this), on);
 }
 
-QCoro::Task<> PrivacyModel::sendConsent(bool on) {
-    return consentTask(QPointer<PrivacyModel>(this), on);
-}
-
 QCoro::Task<> PrivacyModel::consentTask(QPointer<PrivacyModel> self, bool on) {
     const QString action = Action::consent;
     const Params params{{u"value"_s, on ? u"yes"_s : u"no"_s}};
@@ -168,10 +164,6 @@ void PrivacyModel::startExport() {
     m_exporting = true;
     Q_EMIT changed();
     exportTask(QPointer<PrivacyModel>(this));
-}
-
-QCoro::Task<> PrivacyModel::exportData() {
-    return exportTask(QPointer<PrivacyModel>(this));
 }
 
 QCoro::Task<> PrivacyModel::exportTask(QPointer<PrivacyModel> self) {

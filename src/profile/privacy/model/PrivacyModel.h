@@ -27,10 +27,8 @@ public:
     // Flipping the switch: it shows the old state, disabled, until the
     // service has answered.
     void setConsent(bool on);
-    QCoro::Task<> sendConsent(bool on);
     void clearRecentSearches();
     void startExport();
-    QCoro::Task<> exportData();
 
     // "vantrel-data-2026-03-09.json", the day in the user's time zone.
     static QString suggestedFileName(const QDateTime& now);

@@ -26,7 +26,6 @@ public:
     void sync();
     QString title() const { return m_title; }
     QString level() const { return m_level; }
-    bool hovered() const { return m_hover; }
     // The opacity it is drawn at now, and the one it is heading for.
     double opacity() const { return m_opacity; }
     double targetOpacity() const;

@@ -57,7 +57,6 @@ public:
     QString help() const { return m_help; }
     // The opacity of a container that fades as a whole (the pill).
     void setFade(double opacity);
-    double fade() const { return m_fade; }
 
     bool isHovered() const { return m_hover; }
     // The fill the capsule has now.

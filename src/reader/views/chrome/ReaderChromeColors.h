@@ -28,10 +28,6 @@ inline QColor bar() {
 inline QColor hairline() {
     return {42, 53, 83};
 }
-// The card and panel tint, (21, 29, 50) at 0.9, further faded by `opacity`.
-inline QColor tint(double opacity = 1) {
-    return {21, 29, 50, int(std::lround(255 * 0.9 * opacity))};
-}
 inline QColor placeholder() {
     return {28, 38, 65};
 }

@@ -37,7 +37,6 @@ public:
     void sync();
 
     QSlider* slider() const { return m_slider; }
-    bool sliding() const { return m_sliding; }
     QWidget* sliderRow() const { return m_sliderRow; }
     TextLabel* sliderNumber() const { return m_number; }
     TextLabel* pageCount() const { return m_count; }
@@ -51,7 +50,6 @@ public:
     TextLabel* speedText() const { return m_speed; }
     ReaderChromeButton* fasterButton() const { return m_faster; }
     ReaderChromeButton* spreadsButton() const { return m_spreads; }
-    ReaderChromeButton* panelsButton() const { return m_panels; }
     ReaderChromeButton* saveButton() const { return m_save; }
     ReaderChromeButton* moreButton() const { return m_more; }
 

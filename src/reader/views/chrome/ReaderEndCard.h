@@ -35,10 +35,8 @@ public:
     ReaderChromeButton* closeButton() const { return m_close; }
     PillButton* backButton() const { return m_back; }
     PillButton* nextButton() const { return m_next; }
-    PillButton* previousButton() const { return m_previous; }
     PillButton* discussButton() const { return m_discuss; }
     PillButton* stayButton() const { return m_stay; }
-    PillButton* comicButton() const { return m_comic; }
     QWidget* peek() const { return m_peek; }
     CoverImage* peekCover() const { return m_cover; }
     TextLabel* peekLabel() const { return m_peekLabel; }

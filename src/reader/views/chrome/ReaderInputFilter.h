@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 
-class QKeyEvent;
 class QWidget;
 
 namespace ludora {

@@ -188,13 +188,6 @@ void ReaderTopBar::buildTools(QBoxLayout* row) {
 
 ReaderTopBar::~ReaderTopBar() = default;
 
-void ReaderTopBar::setFloating(bool floating) {
-    if (m_floating == floating)
-        return;
-    m_floating = floating;
-    update();
-}
-
 void ReaderTopBar::sync() {
     if (!m_model)
         return;

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class QBoxLayout;
-class QSvgRenderer;
 
 namespace ludora {
 
@@ -27,8 +26,6 @@ public:
     explicit ReaderTopBar(ReaderModel& model, bool floating = false, QWidget* parent = nullptr);
     ~ReaderTopBar() override;
 
-    void setFloating(bool floating);
-    bool floating() const { return m_floating; }
     // Brings every control up to the model.
     void sync();
 

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class QComboBox;
-class QLabel;
 class QScrollArea;
 class QSlider;
 
@@ -73,7 +72,6 @@ public:
     ReaderToggleRow* clearTextRow() const { return m_clearText; }
     ReaderToggleRow* smartSpeedRow() const { return m_smartSpeed; }
     SegmentedPicker* soundPicker() const { return m_sound; }
-    PillButton* panelsButton() const { return m_panels; }
     // Window.
     ReaderToggleRow* tapZonesRow() const { return m_tapZones; }
     ReaderToggleRow* keepOnRow() const { return m_keepOn; }

@@ -37,7 +37,6 @@ public:
     explicit ReaderSettingsSection(const QString& title, QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
-    TextLabel* titleLabel() const { return m_titleLabel; }
     void addRow(QWidget* row);
 
 private:

@@ -64,7 +64,6 @@ public:
     bool unavailable() const { return m_unavailable; }
     // The message in place of the list, or empty while the list shows.
     QString message() const;
-    PillButton* doneButton() const { return m_done; }
     bool showsProgress() const;
 
     // What the result area shows for a query.

@@ -43,7 +43,6 @@ public:
 
     const QList<ReaderRecapTile*>& tiles() const { return m_tiles; }
     const QList<TextLabel*>& lineLabels() const { return m_lines; }
-    PillButton* continueButton() const { return m_continue; }
     // Every panel has been tried.
     bool loadingDone() const { return m_loaded; }
 

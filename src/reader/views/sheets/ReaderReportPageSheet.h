@@ -30,7 +30,6 @@ public:
     QRadioButton* option(const QString& key) const;
     TextLabel* question() const { return m_question; }
     PillButton* reportButton() const { return m_report; }
-    PillButton* cancelButton() const { return m_cancel; }
 
     void submit();
 

@@ -36,7 +36,6 @@ public:
     QStringList chipTitles() const;
     QWidget* chipRow() const { return m_chips; }
     PillButton* tagButton() const { return m_tag; }
-    PillButton* cancelButton() const { return m_cancel; }
     const ReaderTagRequest& request() const { return m_request; }
 
     void submit();
