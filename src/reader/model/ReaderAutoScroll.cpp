@@ -290,14 +290,8 @@ void ReaderModel::startAuto() {
 void ReaderModel::stopAuto() {
     m_scroll->stopAuto();
 }
-void ReaderModel::autoStep() {
-    m_scroll->autoStep();
-}
 void ReaderModel::restartAutoTurn() {
     m_scroll->restartAutoTurn();
-}
-bool ReaderModel::sleepCheck() {
-    return m_scroll->sleepCheck();
 }
 void ReaderModel::setSpeed(int level) {
     m_scroll->setSpeed(level);

@@ -270,7 +270,6 @@ public:
     QString panelFocusKey() const;
     QString panelCaption() const;
     void panelOverlays();
-    void shakeForSoundEffects();
     void panelStep(int delta);
     void panelClick(std::optional<QPointF> point, double fractionX);
     void leavePanels(bool showEnd, bool restore);
@@ -300,7 +299,6 @@ public:
     void savePicture(int page, Box region);
     void savePageImage(int page);
     void sharePageLink(int page);
-    void copyPageText(const QList<Bubble>& bubbles);
     // The page menu at the pointer (a right click on a page).
     void openPageMenu(int page, std::optional<QPointF> point);
 
@@ -333,9 +331,7 @@ public:
     void columnPage(int direction);
     void startAuto();
     void stopAuto();
-    void autoStep();
     void restartAutoTurn();
-    bool sleepCheck();
     void setSpeed(int level);
     void setSleep(int minutes);
     bool jumping() const;

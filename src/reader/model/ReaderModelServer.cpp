@@ -148,10 +148,6 @@ void ReaderModel::panelOverlays() {
     m_panels->refreshMarks();
 }
 
-void ReaderModel::shakeForSoundEffects() {
-    m_panels->shakeForSoundEffects();
-}
-
 void ReaderModel::panelStep(int delta) {
     m_panels->step(delta);
 }

@@ -374,10 +374,6 @@ void ReaderModel::sharePageLink(int page) {
     pageActionsRunner().sharePageLink(page);
 }
 
-void ReaderModel::copyPageText(const QList<Bubble>& bubbles) {
-    pageActionsRunner().copyPageText(bubbles);
-}
-
 void ReaderModel::openPageMenu(int page, std::optional<QPointF> point) {
     if (!m_chapter || page < 1 || page > m_chapter->pages.size())
         return;
