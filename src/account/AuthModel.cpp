@@ -211,8 +211,7 @@ void AuthModel::sendForgot(const QString& email) {
 QCoro::Task<> AuthModel::runForgot(QPointer<AuthModel> self, QPointer<Api> api, QString email) {
     Params params;
     params.insert(u"email"_s, email);
-    const QString action = Action::forgot;
-    const OwnedReply answer = co_await ownedCall(self.data(), api.data(), action, params);
+    const OwnedReply answer = co_await ownedCall(self.data(), api.data(), Action::forgot, params);
     if (answer.dropped())
         co_return;
     if (answer.reply)

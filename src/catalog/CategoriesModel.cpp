@@ -50,9 +50,8 @@ QCoro::Task<> CategoriesModel::load() {
     m_error.reset();
     Q_EMIT changed();
     QPointer<CategoriesModel> self(this);
-    const QString action = Action::categories;
     const Params none;
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, none);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::categories, none);
     if (!self || answer.dropped())
         co_return;
     if (answer.reply) {

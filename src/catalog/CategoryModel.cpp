@@ -53,10 +53,9 @@ QCoro::Task<> CategoryModel::load() {
     m_error.reset();
     Q_EMIT changed();
     QPointer<CategoryModel> self(this);
-    const QString action = Action::category;
     Params params;
     params.insert(u"name"_s, m_name);
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, std::move(params));
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::category, std::move(params));
     if (!self || answer.dropped())
         co_return;
     if (answer.reply) {

@@ -39,11 +39,10 @@ QCoro::Task<> CollectionModel::load(bool reset) {
     Q_EMIT changed();
 
     QPointer<CollectionModel> self(this);
-    const QString action = Action::collection;
     Params params;
     params.insert(u"id"_s, QString::number(m_id));
     params.insert(u"page"_s, QString::number(m_page));
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, std::move(params));
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::collection, std::move(params));
     if (!self || answer.dropped() || token != m_token)
         co_return;
 

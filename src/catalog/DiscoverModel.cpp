@@ -43,8 +43,7 @@ QCoro::Task<> DiscoverModel::load(DiscoverFilters filters, bool reset) {
     }
 
     QPointer<DiscoverModel> self(this);
-    const QString action = Action::catalog;
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params(filters, page));
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::catalog, params(filters, page));
     if (!self || answer.dropped() || token != m_token)
         co_return;
 
@@ -114,9 +113,8 @@ void DiscoverModel::retryMore(const DiscoverFilters& filters, qint64 token) {
 QCoro::Task<std::optional<ApiError>> DiscoverModel::loadGenres() {
     m_loadingGenres = true;
     QPointer<DiscoverModel> self(this);
-    const QString action = Action::genres;
     const Params none;
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, none);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::genres, none);
     if (!self || answer.dropped())
         co_return std::nullopt;
     m_loadingGenres = false;

@@ -104,10 +104,8 @@ QCoro::Task<> HomeModel::load() {
     QCoro::Task<> panelLoad = loadPanelAndMoods();
     QCoro::Task<> collectionsLoad = loadCollections();
     QCoro::Task<> ratedLoad = loadRated();
-
-    const QString action = Action::home;
     const Params none;
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, none);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::home, none);
     if (self) {
         --m_fullLoads;
         if (userId() != user) {
@@ -227,11 +225,10 @@ QCoro::Task<> HomeModel::loadContinue() {
     const QList<LocalHistory::Entry> local = LocalHistory::load(*m_api);
     std::optional<QList<Comic>> account;
     if (user != 0) {
-        const QString action = Action::library;
         Params params;
         params.insert(u"type"_s, u"history"_s);
         params.insert(u"page"_s, u"1"_s);
-        const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+        const OwnedReply answer = co_await ownedCall(this, m_api, Action::library, params);
         if (answer.dropped() || !self)
             co_return;
         // Another account now: its own run builds its list.
@@ -252,10 +249,9 @@ QCoro::Task<> HomeModel::loadContinue() {
     if (first.id == m_becauseSeed)
         co_return;
     m_becauseSeed = first.id;
-    const QString action = Action::similar;
     Params params;
     params.insert(u"id"_s, QString::number(first.id));
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::similar, params);
     if (!answer.reply || !self || userId() != user)
         co_return;
     m_because = HomeShelfData{u"because-"_s + QString::number(first.id), u"Because you read "_s + first.title,
@@ -279,10 +275,9 @@ QCoro::Task<> HomeModel::loadUpdates() {
         publish();
         co_return;
     }
-    const QString action = Action::updates;
     Params params;
     params.insert(u"page"_s, u"1"_s);
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::updates, params);
     // A reply for an account that is no longer the signed-in one must not
     // bring its shelf, count or badge back.
     if (!answer.reply || !self || userId() != user)
@@ -380,9 +375,8 @@ QCoro::Task<> HomeModel::loadPanelAndMoods() {
 
 QCoro::Task<> HomeModel::loadCollections() {
     QPointer<HomeModel> self(this);
-    const QString action = Action::collections;
     const Params none;
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, none);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::collections, none);
     if (!answer.reply || !self)
         co_return;
     QList<HomeShelfData> out;
@@ -402,12 +396,11 @@ QCoro::Task<> HomeModel::loadCollections() {
 
 QCoro::Task<> HomeModel::loadRated() {
     QPointer<HomeModel> self(this);
-    const QString action = Action::catalog;
     Params params;
     params.insert(u"sort"_s, u"rating"_s);
     params.insert(u"min_rating"_s, u"4"_s);
     params.insert(u"page"_s, u"1"_s);
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::catalog, params);
     if (!answer.reply || !self)
         co_return;
     m_rated = parseComics(answer.reply->value(u"items"_s));

@@ -55,11 +55,10 @@ QCoro::Task<> QuotesModel::search(const QString& text, bool reset) {
     Q_EMIT changed();
 
     QPointer<QuotesModel> self(this);
-    const QString action = Action::textSearch;
     Params params;
     params.insert(u"q"_s, m_query);
     params.insert(u"page"_s, QString::number(m_page));
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, std::move(params));
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::textSearch, std::move(params));
     if (!self || answer.dropped() || token != m_token)
         co_return;
     if (answer.reply) {

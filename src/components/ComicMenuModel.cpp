@@ -16,8 +16,7 @@ QCoro::Task<> setBookmark(ComicActions actions, Comic comic, bool saved) {
     Params params;
     params.insert(u"id"_s, QString::number(comic.id));
     params.insert(u"saved"_s, saved ? u"1"_s : u"0"_s);
-    const QString action = Action::bookmark;
-    const OwnedReply answer = co_await ownedCall(api, api, action, params);
+    const OwnedReply answer = co_await ownedCall(api, api, Action::bookmark, params);
     if (answer.dropped() || !actions.showToast)
         co_return;
     if (answer.error)

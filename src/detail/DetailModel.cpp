@@ -252,9 +252,8 @@ void DetailModel::refreshDownloaded() {
 
 QCoro::Task<> DetailModel::loadSimilar() {
     const QPointer<DetailModel> self(this);
-    const QString action = Action::similar;
     const Params params = paramsOf(u"id"_s, toParam(m_comic.id));
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::similar, params);
     if (!self || !answer.reply)
         co_return;
     m_similar = parseComics(answer.reply->value("items"_L1));
@@ -266,8 +265,7 @@ QCoro::Task<> DetailModel::loadCommentsPreview() {
     const auto local = LocalHistory::entry(m_comic.id, *m_api);
     const Params params = paramsOf(u"id"_s, toParam(m_comic.id), u"page"_s, u"1"_s, u"guest_chapter"_s,
                                    toParam(local ? local->chapterId : qint64(0)));
-    const QString action = Action::comments;
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::comments, params);
     if (!self || answer.dropped())
         co_return;
     if (answer.reply) {
@@ -478,9 +476,8 @@ void DetailModel::buildLocalMap() {
 
 QCoro::Task<> DetailModel::loadCast() {
     const QPointer<DetailModel> self(this);
-    const QString action = Action::cast;
     const Params params = paramsOf(u"comic_id"_s, toParam(m_comic.id));
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::cast, params);
     if (!self || !answer.reply)
         co_return;
     m_cast = jsonDictArray(*answer.reply, "items");
@@ -489,9 +486,8 @@ QCoro::Task<> DetailModel::loadCast() {
 
 QCoro::Task<> DetailModel::loadClubs() {
     const QPointer<DetailModel> self(this);
-    const QString action = Action::clubs;
     const Params params = paramsOf(u"comic_id"_s, toParam(m_comic.id));
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::clubs, params);
     if (!self || !answer.reply)
         co_return;
     m_clubs = jsonDictArray(*answer.reply, "items");
@@ -501,9 +497,8 @@ QCoro::Task<> DetailModel::loadClubs() {
 
 QCoro::Task<std::optional<DetailCharacter>> DetailModel::loadCharacter(qint64 characterId) {
     const QPointer<DetailModel> self(this);
-    const QString action = Action::character;
     const Params params = paramsOf(u"character_id"_s, toParam(characterId));
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::character, params);
     if (!self || answer.dropped())
         co_return std::nullopt;
     if (answer.error) {
@@ -516,14 +511,12 @@ QCoro::Task<std::optional<DetailCharacter>> DetailModel::loadCharacter(qint64 ch
 QCoro::Task<> DetailModel::startClub(QString name, std::function<void(qint64)> openClub) {
     const Params params = paramsOf(u"comic_id"_s, toParam(m_comic.id), u"name"_s,
                                    DetailTexts::firstCharacters(name, DetailTexts::kClubNameCharacters));
-    const QString action = Action::clubCreate;
-    co_await runClubAction(action, params, std::move(openClub));
+    co_await runClubAction(Action::clubCreate, params, std::move(openClub));
 }
 
 QCoro::Task<> DetailModel::joinClub(QString invite, std::function<void(qint64)> openClub) {
     const Params params = paramsOf(u"invite"_s, DetailTexts::normalizedInvite(invite));
-    const QString action = Action::clubJoin;
-    co_await runClubAction(action, params, std::move(openClub));
+    co_await runClubAction(Action::clubJoin, params, std::move(openClub));
 }
 
 QCoro::Task<> DetailModel::runClubAction(QString action, Params params,
@@ -557,9 +550,8 @@ QCoro::Task<> DetailModel::runClubAction(QString action, Params params,
 
 QCoro::Task<> DetailModel::loadSimilarArt() {
     const QPointer<DetailModel> self(this);
-    const QString action = Action::similarArt;
     const Params params = paramsOf(u"comic_id"_s, toParam(m_comic.id));
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::similarArt, params);
     if (!self || !answer.reply)
         co_return;
     m_similarArt = parseComics(answer.reply->value("items"_L1));

@@ -226,12 +226,11 @@ QCoro::Task<> LibraryModel::loadCounts() {
         co_return;
     }
     const qint64 user = userId();
-    const QString action = Action::lists;
     Params params;
     params.insert(u"status"_s, u"reading"_s);
     params.insert(u"page"_s, u"1"_s);
     params.insert(u"sort"_s, u"recent"_s);
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::lists, params);
     // A failure changes nothing; a reply for an account that is gone neither.
     if (!answer.reply || !self || !m_api->user() || userId() != user)
         co_return;
@@ -240,12 +239,11 @@ QCoro::Task<> LibraryModel::loadCounts() {
 
 QCoro::Task<> LibraryModel::removeSavedPage(Comic comic) {
     QPointer<LibraryModel> self(this);
-    const QString action = Action::pageBookmark;
     Params params;
     params.insert(u"chapter_id"_s, QString::number(comic.chapterId));
     params.insert(u"page_no"_s, QString::number(comic.pageNo));
     params.insert(u"save"_s, u"0"_s);
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::pageBookmark, params);
     if (answer.dropped())
         co_return;
     if (answer.error) {

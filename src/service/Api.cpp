@@ -378,8 +378,7 @@ QCoro::Task<> Api::registerAccount(QString name, QString email, QString password
     params.insert(u"name"_s, trimSpacesAndTabs(name));
     params.insert(u"email"_s, trimSpacesAndTabs(email));
     params.insert(u"password"_s, password);
-    const QString action = Action::registerAccount;
-    co_await call(action, params);
+    co_await call(Action::registerAccount, params);
     co_await LocalHistory::flushPending(*this);
 }
 
@@ -387,8 +386,7 @@ QCoro::Task<> Api::login(QString email, QString password) {
     Params params;
     params.insert(u"email"_s, trimSpacesAndTabs(email));
     params.insert(u"password"_s, password);
-    const QString action = Action::login;
-    co_await call(action, params);
+    co_await call(Action::login, params);
     co_await LocalHistory::flushPending(*this);
 }
 
@@ -396,9 +394,8 @@ QCoro::Task<> Api::logout() {
     QPointer<Api> self(this);
     std::optional<ApiError> failure;
     try {
-        const QString action = Action::logout;
         const Params none;
-        co_await call(action, none);
+        co_await call(Action::logout, none);
     } catch (const ApiError& e) {
         failure = e;
     }

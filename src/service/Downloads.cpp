@@ -459,8 +459,7 @@ QCoro::Task<> Downloads::fetchIssue(qint64 id) {
 
     Params params;
     params.insert(u"chapter_id"_s, QString::number(id));
-    const QString action = Action::chapter;
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::chapter, params);
     if (answer.error)
         throw *answer.error;
     if (!answer.reply)

@@ -136,8 +136,7 @@ QCoro::Task<> UpdateChecks::checkNewIssues() {
         co_return;
     Params params;
     params.insert(u"page"_s, u"1"_s);
-    const QString action = Action::updates;
-    const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+    const OwnedReply answer = co_await ownedCall(this, m_api, Action::updates, params);
     if (!answer.reply)
         co_return;
     const QJsonObject& reply = *answer.reply;
@@ -188,8 +187,7 @@ QCoro::Task<> UpdateChecks::goalReminder() {
         Params params;
         params.insert(u"comic_id"_s, it.key());
         params.insert(u"guest_chapter"_s, QString::number(entry ? entry->chapterId : 0));
-        const QString action = Action::progressMap;
-        const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+        const OwnedReply answer = co_await ownedCall(this, m_api, Action::progressMap, params);
         if (answer.dropped())
             co_return;
         const std::optional<QJsonObject>& reply = answer.reply;
@@ -238,8 +236,7 @@ QCoro::Task<> UpdateChecks::commutePacks() {
         params.insert(u"page"_s, u"1"_s);
         params.insert(u"q"_s, QString());
         params.insert(u"order"_s, u"asc"_s);
-        const QString action = Action::chapters;
-        const OwnedReply answer = co_await ownedCall(this, m_api, action, params);
+        const OwnedReply answer = co_await ownedCall(this, m_api, Action::chapters, params);
         if (answer.dropped())
             co_return;
         const std::optional<QJsonObject>& reply = answer.reply;

@@ -309,9 +309,8 @@ QCoro::Task<> openRandomComic(AppState* state) {
     if (!state)
         co_return;
     // No counter: two quick requests may both open their comic.
-    const QString action = Action::random;
     const Params none;
-    const OwnedReply answer = co_await ownedCall(state, &state->api(), action, none);
+    const OwnedReply answer = co_await ownedCall(state, &state->api(), Action::random, none);
     if (answer.error)
         state->showToast(answer.error->localizedDescription(), true);
     if (!answer.reply)

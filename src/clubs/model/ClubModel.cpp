@@ -166,9 +166,8 @@ QCoro::Task<> ClubModel::loadTask(QPointer<ClubModel> self) {
     const qint64 user = userIdOf(self->m_shell.client());
     self->m_loading = true;
     Q_EMIT self->changed();
-    const QString action = Action::club;
     const Params params{{u"club_id"_s, toParam(self->m_id)}};
-    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), action, params);
+    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), Action::club, params);
     if (out.dropped() || !self)
         co_return;
     if (userIdOf(self->m_shell.client()) != user)
@@ -211,9 +210,8 @@ QCoro::Task<> ClubModel::leave(bool owner) {
 QCoro::Task<> ClubModel::leaveTask(QPointer<ClubModel> self, bool owner) {
     if (!self)
         co_return;
-    const QString action = Action::clubLeave;
     const Params params{{u"club_id"_s, toParam(self->m_id)}};
-    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), action, params);
+    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), Action::clubLeave, params);
     if (out.dropped() || !self)
         co_return;
     if (out.error) {

@@ -70,10 +70,9 @@ QCoro::Task<> ClubThreadModel::loadTask(QPointer<ClubThreadModel> self) {
     if (!self)
         co_return;
     const qint64 user = userIdOf(self->m_shell.client());
-    const QString action = Action::clubPosts;
     const Params params{{u"club_id"_s, toParam(self->m_clubId)},
                         {u"chapter_id"_s, toParam(self->m_chapterId)}};
-    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), action, params);
+    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), Action::clubPosts, params);
     if (out.dropped() || !self || !self->sameUser(user))
         co_return;
     if (out.reply)
@@ -95,11 +94,10 @@ void ClubThreadModel::post() {
 
 QCoro::Task<> ClubThreadModel::sendTask(QPointer<ClubThreadModel> self, QString body) {
     const qint64 user = userIdOf(self->m_shell.client());
-    const QString action = Action::clubPost;
     const Params params{{u"club_id"_s, toParam(self->m_clubId)},
                         {u"chapter_id"_s, toParam(self->m_chapterId)},
                         {u"body"_s, body}};
-    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), action, params);
+    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), Action::clubPost, params);
     if (out.dropped() || !self)
         co_return;
     self->m_sending = false;
@@ -134,9 +132,8 @@ void ClubThreadModel::confirmRemove() {
 }
 
 QCoro::Task<> ClubThreadModel::removeTask(QPointer<ClubThreadModel> self, qint64 id) {
-    const QString action = Action::clubPostDelete;
     const Params params{{u"post_id"_s, toParam(id)}};
-    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), action, params);
+    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), Action::clubPostDelete, params);
     if (out.dropped() || !self)
         co_return;
     if (out.error) {

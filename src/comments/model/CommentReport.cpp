@@ -81,10 +81,9 @@ QCoro::Task<> CommentReport::sendTask(QPointer<CommentReport> self, Api* apiIn, 
     const QPointer<Api> api(apiIn);
     if (!api)
         co_return;
-    const QString action = Action::report;
     const Params params{{u"comment_id"_s, toParam(commentId)}, {u"reason"_s, text}};
     // Owned by the client: a report that went through is told after the sheet has gone.
-    const OwnedReply answer = co_await ownedCall(api, api, action, params);
+    const OwnedReply answer = co_await ownedCall(api, api, Action::report, params);
     if (answer.dropped())
         co_return;
     if (answer.reply) {

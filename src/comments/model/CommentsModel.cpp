@@ -104,8 +104,7 @@ QCoro::Task<> CommentsModel::loadTask(QPointer<CommentsModel> self, bool reset) 
     self->m_loading = true;
     Q_EMIT self->changed();
     const Params params = self->loadParams(p);
-    const QString action = Action::comments;
-    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), action, params);
+    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), Action::comments, params);
     if (out.dropped() || !self || self->m_gen != gen)
         co_return;
     if (out.reply) {
@@ -156,8 +155,7 @@ QCoro::Task<> CommentsModel::post() {
 QCoro::Task<> CommentsModel::postTask(QPointer<CommentsModel> self, QString body, bool spoiler) {
     const Params params{
         {u"id"_s, toParam(self->m_comicId)}, {u"body"_s, body}, {u"spoiler"_s, toParam(spoiler)}};
-    const QString action = Action::comment;
-    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), action, params);
+    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), Action::comment, params);
     if (out.dropped() || !self)
         co_return;
     if (out.error) {

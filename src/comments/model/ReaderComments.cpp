@@ -207,8 +207,7 @@ QCoro::Task<bool> ReaderComments::post(QString text, bool spoiler, int page) {
 }
 
 QCoro::Task<bool> ReaderComments::postTask(QPointer<ReaderComments> self, quint64 issue, Params params) {
-    const QString action = Action::comment;
-    const OwnedReply out = co_await ownedCall(self, &self->api(), action, params);
+    const OwnedReply out = co_await ownedCall(self, &self->api(), Action::comment, params);
     if (out.dropped() || !self)
         co_return out.reply.has_value();
     const bool sameIssue = self->m_issue == issue;

@@ -127,8 +127,7 @@ QCoro::Task<> ReaderServerFeatures::savePage(qint64 page) {
         const Params params{{u"chapter_id"_s, idText(next.issue)},
                             {u"page_no"_s, idText(next.page)},
                             {u"save"_s, wasSaved ? u"0"_s : u"1"_s}};
-        const QString action = Action::pageBookmark;
-        const OwnedReply answer = co_await ask(this, &model.api(), action, params);
+        const OwnedReply answer = co_await ask(this, &model.api(), Action::pageBookmark, params);
         const std::optional<QJsonObject>& reply = answer.reply;
         const QString error = answer.error ? answer.error->message : QString();
         if (!self)
@@ -161,8 +160,7 @@ QCoro::Task<> ReaderServerFeatures::loadRecap(bool quiet) {
     QPointer<ReaderServerFeatures> self(this);
     const qint64 issue = m_model.chapter()->id;
     const Params params{{u"chapter_id"_s, idText(issue)}};
-    const QString action = Action::recap;
-    const OwnedReply answer = co_await ask(this, &m_model.api(), action, params);
+    const OwnedReply answer = co_await ask(this, &m_model.api(), Action::recap, params);
     const std::optional<QJsonObject>& reply = answer.reply;
     const QString error = answer.error ? answer.error->message : QString();
     if (!self)
@@ -189,8 +187,7 @@ QCoro::Task<> ReaderServerFeatures::loadExtras() {
     QPointer<ReaderServerFeatures> self(this);
     const qint64 issue = m_model.chapter()->id;
     const Params params{{u"chapter_id"_s, idText(issue)}};
-    const QString action = Action::readerExtras;
-    const OwnedReply answer = co_await ask(this, &m_model.api(), action, params);
+    const OwnedReply answer = co_await ask(this, &m_model.api(), Action::readerExtras, params);
     if (!answer.reply)
         co_return; // tags and counts are extras
     const std::optional<QJsonObject>& reply = answer.reply;
@@ -208,8 +205,7 @@ QCoro::Task<bool> ReaderServerFeatures::loadText(bool queue) {
     QPointer<ReaderServerFeatures> self(this);
     const qint64 issue = m_model.chapter()->id;
     const Params params{{u"chapter_id"_s, idText(issue)}, {u"queue"_s, queue ? u"1"_s : u"0"_s}};
-    const QString action = Action::pageText;
-    const OwnedReply answer = co_await ask(this, &m_model.api(), action, params);
+    const OwnedReply answer = co_await ask(this, &m_model.api(), Action::pageText, params);
     const std::optional<QJsonObject>& reply = answer.reply;
     const QString error = answer.error ? answer.error->message : QString();
     if (!self)
@@ -370,8 +366,7 @@ QCoro::Task<> ReaderServerFeatures::sendTag(ReaderTagRequest request, QString na
                         {u"page_no"_s, idText(request.page)},
                         {u"name"_s, name},
                         {u"box"_s, request.box.clamped()}};
-    const QString action = Action::characterTag;
-    const OwnedReply answer = co_await ask(this, &m_model.api(), action, params);
+    const OwnedReply answer = co_await ask(this, &m_model.api(), Action::characterTag, params);
     const std::optional<QJsonObject>& reply = answer.reply;
     const QString error = answer.error ? answer.error->message : QString();
     if (!self)
@@ -391,8 +386,7 @@ QCoro::Task<> ReaderServerFeatures::reportPage(int page, QString reason) {
     const Params params{{u"chapter_id"_s, idText(m_model.chapter()->id)},
                         {u"page_no"_s, idText(page)},
                         {u"reason"_s, reason}};
-    const QString action = Action::pageReport;
-    const OwnedReply answer = co_await ask(this, &m_model.api(), action, params);
+    const OwnedReply answer = co_await ask(this, &m_model.api(), Action::pageReport, params);
     const std::optional<QJsonObject>& reply = answer.reply;
     const QString error = answer.error ? answer.error->message : QString();
     if (!self)
@@ -413,8 +407,7 @@ QCoro::Task<bool> ReaderServerFeatures::sendPanelFix(int page, QList<int> order)
     const Params params{{u"chapter_id"_s, idText(m_model.chapter()->id)},
                         {u"page_no"_s, idText(page)},
                         {u"order"_s, numbers.join(u',')}};
-    const QString action = Action::panelFix;
-    const OwnedReply answer = co_await ask(this, &m_model.api(), action, params);
+    const OwnedReply answer = co_await ask(this, &m_model.api(), Action::panelFix, params);
     const std::optional<QJsonObject>& reply = answer.reply;
     const QString error = answer.error ? answer.error->message : QString();
     if (!self)

@@ -66,10 +66,9 @@ QCoro::Task<> DeleteAccountModel::deleteAccount() {
 QCoro::Task<> DeleteAccountModel::deleteTask(QPointer<DeleteAccountModel> self, PrivacyShell shell,
                                              QString password) {
     Api* const api = &shell.client();
-    const QString action = Action::deleteAccount;
     const Params params{{u"password"_s, password}};
     // The client owns the call: its outcome is told after the sheet has gone.
-    const OwnedReply answer = co_await ownedCall(api, api, action, params);
+    const OwnedReply answer = co_await ownedCall(api, api, Action::deleteAccount, params);
     password.fill(u'\0');
     if (!answer.reply) {
         if (!self)

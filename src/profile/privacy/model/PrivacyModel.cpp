@@ -74,9 +74,8 @@ void PrivacyModel::setConsent(bool on) {
 }
 
 QCoro::Task<> PrivacyModel::consentTask(QPointer<PrivacyModel> self, bool on) {
-    const QString action = Action::consent;
     const Params params{{u"value"_s, on ? u"yes"_s : u"no"_s}};
-    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), action, params);
+    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), Action::consent, params);
     if (out.dropped() || !self)
         co_return;
     if (out.reply) {
@@ -167,9 +166,8 @@ void PrivacyModel::startExport() {
 }
 
 QCoro::Task<> PrivacyModel::exportTask(QPointer<PrivacyModel> self) {
-    const QString action = Action::exportData;
     const Params params;
-    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), action, params);
+    const OwnedReply out = co_await ownedCall(self, &self->m_shell.client(), Action::exportData, params);
     if (out.dropped() || !self)
         co_return;
     if (out.error) {
