@@ -21,21 +21,6 @@ bool PaintedComicView::itemShown(int index) const {
     return index >= lo && index <= hi;
 }
 
-QStringList PaintedComicView::itemActions(int) const {
-    using A = QAccessibleActionInterface;
-    return {A::pressAction(), A::setFocusAction(), A::showMenuAction()};
-}
-
-void PaintedComicView::doItemAction(int index, const QString& action) {
-    using A = QAccessibleActionInterface;
-    if (action == A::pressAction())
-        openItem(index);
-    else if (action == A::setFocusAction())
-        focusItem(index);
-    else if (action == A::showMenuAction())
-        showItemMenu(index);
-}
-
 int PaintedComicView::childItemCount() const {
     const auto [lo, hi] = visibleRange();
     return std::max(0, hi - lo + 1);

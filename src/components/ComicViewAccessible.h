@@ -15,7 +15,7 @@ class ComicGridModel;
 // assistive technology: which items are on screen and where, which one has
 // the focus, and how to open, focus or offer the menu of one. Screen readers
 // see each item on screen as a button.
-class PaintedComicView : public PaintedItems {
+class PaintedComicView : public OpenableItems {
 public:
     virtual const ComicGridModel& comicModel() const = 0;
     // The first and last item on screen; first > last when none is.
@@ -24,9 +24,6 @@ public:
     virtual int indexAt(const QPoint& viewportPos) const = 0;
     // Where item `index` is, in viewport coordinates.
     virtual QRect itemViewportRect(int index) const = 0;
-    virtual void openItem(int index) = 0;
-    virtual void focusItem(int index) = 0;
-    virtual void showItemMenu(int index) = 0;
 
     // PaintedItems: the items on screen, named by the model's accessible texts.
     int itemCount() const final;
@@ -35,8 +32,6 @@ public:
     bool itemShown(int index) const final;
     QRect itemArea(int index) const final { return itemViewportRect(index); }
     int itemAtPoint(const QPoint& pos) const final { return indexAt(pos); }
-    QStringList itemActions(int index) const final;
-    void doItemAction(int index, const QString& action) final;
     int childItemCount() const final;
     int childItem(int position) const final { return visibleRange().first + position; }
     int childPosition(int index) const final;

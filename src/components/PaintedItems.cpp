@@ -361,4 +361,19 @@ void announceItemsChanged(QWidget* view) {
     QAccessible::updateAccessibility(&event);
 }
 
+QStringList OpenableItems::itemActions(int) const {
+    using A = QAccessibleActionInterface;
+    return {A::pressAction(), A::setFocusAction(), A::showMenuAction()};
+}
+
+void OpenableItems::doItemAction(int index, const QString& action) {
+    using A = QAccessibleActionInterface;
+    if (action == A::pressAction())
+        openItem(index);
+    else if (action == A::setFocusAction())
+        focusItem(index);
+    else if (action == A::showMenuAction())
+        showItemMenu(index);
+}
+
 } // namespace ludora

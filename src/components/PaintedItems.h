@@ -66,6 +66,24 @@ protected:
     ~PaintedItems() = default;
 };
 
+// Items a user opens, focuses or asks the menu of: the three actions every
+// one offers, done through the view's own operations.
+class OpenableItems : public PaintedItems {
+public:
+    virtual void openItem(int index) = 0;
+    virtual void focusItem(int index) = 0;
+    virtual void showItemMenu(int index) = 0;
+
+    QStringList itemActions(int index) const final;
+    void doItemAction(int index, const QString& action) final;
+
+protected:
+    OpenableItems() = default;
+    OpenableItems(const OpenableItems&) = default;
+    OpenableItems& operator=(const OpenableItems&) = default;
+    ~OpenableItems() = default;
+};
+
 // Makes every widget that is also PaintedItems known to Qt's accessibility;
 // once is enough.
 void installPaintedItemsAccessibility();

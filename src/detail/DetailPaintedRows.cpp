@@ -14,19 +14,4 @@ int DetailPaintedRows::itemAtPoint(const QPoint& pos) const {
     return -1;
 }
 
-QStringList DetailPaintedRows::itemActions(int) const {
-    using A = QAccessibleActionInterface;
-    return {A::pressAction(), A::setFocusAction(), A::showMenuAction()};
-}
-
-void DetailPaintedRows::doItemAction(int index, const QString& action) {
-    using A = QAccessibleActionInterface;
-    if (action == A::pressAction())
-        openItem(index);
-    else if (action == A::setFocusAction())
-        focusItem(index);
-    else if (action == A::showMenuAction())
-        showItemMenu(index);
-}
-
 } // namespace ludora

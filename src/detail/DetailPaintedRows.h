@@ -11,23 +11,18 @@ namespace ludora {
 // A widget that paints many items itself (the issue rows, the squares of the
 // reading map) and tells assistive technology about each: its name and
 // state, where it is, and how to open it, focus it or offer its menu.
-class DetailPaintedRows : public QWidget, public PaintedItems {
+class DetailPaintedRows : public QWidget, public OpenableItems {
     Q_OBJECT
 public:
     using QWidget::QWidget;
 
     // Where item `index` is, in the widget's coordinates.
     virtual QRect itemRect(int index) const = 0;
-    virtual void openItem(int index) = 0;
-    virtual void focusItem(int index) = 0;
-    virtual void showItemMenu(int index) = 0;
 
     // PaintedItems: every item is a button.
     bool itemShown(int index) const final;
     QRect itemArea(int index) const final { return itemRect(index); }
     int itemAtPoint(const QPoint& pos) const final;
-    QStringList itemActions(int index) const final;
-    void doItemAction(int index, const QString& action) final;
 };
 
 } // namespace ludora
