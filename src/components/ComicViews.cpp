@@ -1,7 +1,6 @@
 #include "components/ComicViews.h"
 
 #include "components/ButtonStyles.h"
-#include "components/CardButton.h"
 #include "components/ComicGridModel.h"
 #include "components/ComicViewAccessible.h"
 #include "components/CoverLoader.h"
