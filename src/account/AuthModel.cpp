@@ -7,7 +7,6 @@
 #include "service/TextFunctions.h"
 
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
 
@@ -31,26 +30,6 @@ AuthModel::~AuthModel() = default;
 
 QString AuthModel::trimmed(const QString& text) {
     return trimmedEntry(text);
-}
-
-qsizetype AuthModel::characterCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
-QString AuthModel::leftCharacters(const QString& text, qsizetype count) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return text.left(end);
 }
 
 AuthModel::Check AuthModel::check(bool registerMode, const QString& name, const QString& email,

@@ -40,10 +40,6 @@ public:
     static Check check(bool registerMode, const QString& name, const QString& email, const QString& password);
     // Spaces and tabs (any width of space, not line breaks) cut from both ends.
     static QString trimmed(const QString& text);
-    // User-perceived characters, so two emoji count as two.
-    static qsizetype characterCount(const QString& text);
-    // At most `count` user-perceived characters, never splitting one.
-    static QString leftCharacters(const QString& text, qsizetype count);
 
     // Account creation is open unless the service's flag says otherwise.
     bool registrationOpen() const;

@@ -6,21 +6,12 @@
 #include "service/TextFunctions.h"
 
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
 
 namespace ludora {
 
 QuotesModel::QuotesModel(Api& api, QObject* parent) : QObject(parent), m_api(&api) {}
-
-qsizetype QuotesModel::characterCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
 
 QString QuotesModel::countNote(qsizetype count, bool more) {
     if (count == 0)

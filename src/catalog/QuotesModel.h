@@ -38,8 +38,6 @@ public:
 
     // "20+ lines found", "1 line found" or the no-result line.
     static QString countNote(qsizetype count, bool more);
-    // Counted as a reader sees them, not in UTF-16 units.
-    static qsizetype characterCount(const QString& text);
 
 Q_SIGNALS:
     void changed();

@@ -11,6 +11,7 @@
 #include "components/TextLabel.h"
 #include "service/Api.h"
 #include "service/JsonReaders.h"
+#include "service/TextFunctions.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -272,7 +273,7 @@ void ReaderCommentsPane::refresh() {
 
 void ReaderCommentsPane::updatePostButton() {
     const bool posting = m_comments && m_comments->posting();
-    m_post->setEnabled(!posting && CommentText::characterCount(CommentText::trimmed(m_editor->text())) >=
+    m_post->setEnabled(!posting && characterCount(CommentText::trimmed(m_editor->text())) >=
                                        ReaderComments::kMinCharacters);
 }
 

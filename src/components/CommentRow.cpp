@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -124,9 +123,7 @@ QString CommentRow::initial(const QString& name) {
     if (trimmed.isEmpty())
         return u"?"_s;
     // The first user-perceived character, so accents and pairs stay whole.
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
-    const qsizetype next = finder.toNextBoundary();
-    return trimmed.left(next > 0 ? next : 1).toUpper();
+    return leftCharacters(trimmed, 1).toUpper();
 }
 
 QString CommentRow::coverText(const CommentItem& item) {

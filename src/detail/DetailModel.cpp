@@ -510,7 +510,7 @@ QCoro::Task<std::optional<DetailCharacter>> DetailModel::loadCharacter(qint64 ch
 
 QCoro::Task<> DetailModel::startClub(QString name, std::function<void(qint64)> openClub) {
     const Params params = paramsOf(u"comic_id"_s, toParam(m_comic.id), u"name"_s,
-                                   DetailTexts::firstCharacters(name, DetailTexts::kClubNameCharacters));
+                                   leftCharacters(name, DetailTexts::kClubNameCharacters));
     co_await runClubAction(Action::clubCreate, params, std::move(openClub));
 }
 

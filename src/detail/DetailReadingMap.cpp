@@ -5,6 +5,7 @@
 #include "components/Palette.h"
 #include "detail/DetailPage.h"
 #include "detail/DetailTexts.h"
+#include "service/TextFunctions.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -50,7 +51,7 @@ QPixmap squareFace(QSize size, qreal dpr, const QColor& fill, const QColor& ink,
     p.drawRoundedRect(r, 8, 8);
     p.setFont(Palette::font(10.5, QFont::DemiBold));
     p.setPen(ink);
-    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, DetailTexts::firstCharacters(label, 4));
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, leftCharacters(label, 4));
     p.end();
     QPixmapCache::insert(key, face);
     return face;
@@ -166,7 +167,7 @@ void DetailReadingMap::paintSquare(QPainter& p, const QRectF& r, const DetailMod
         p.drawRoundedRect(r, 8, 8);
         p.setFont(Palette::font(10.5, QFont::DemiBold));
         p.setPen(cell.read ? kOnCoral : Palette::ink2());
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, DetailTexts::firstCharacters(cell.label, 4));
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, leftCharacters(cell.label, 4));
     }
     if (cell.current) {
         p.setPen(QPen(cell.read ? Palette::ink() : Palette::accent(), 2.5));
@@ -186,7 +187,7 @@ void DetailReadingMap::paintSquare(QPainter& p, const QRectF& r, const DetailMod
         p.setFont(Palette::font(9, QFont::Bold));
         p.setPen(kOnBlue);
         p.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine,
-                   DetailTexts::firstCharacters(cell.friendNames, 1).toUpper());
+                   leftCharacters(cell.friendNames, 1).toUpper());
     }
     p.restore();
 }

@@ -4,7 +4,6 @@
 #include "service/ReadingStatuses.h"
 #include "service/TextFunctions.h"
 
-#include <QTextBoundaryFinder>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -176,18 +175,6 @@ QString castChipTitle(const QString& name, qint64 issues) {
     return name + u" · "_s + QString::number(issues);
 }
 
-QString firstCharacters(const QString& text, qsizetype count) {
-    if (count <= 0)
-        return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
-    while (finder.toNextBoundary() >= 0) {
-        if (++seen == count)
-            return text.left(finder.position());
-    }
-    return text;
-}
-
 QString normalizedInvite(const QString& text) {
     QString kept;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -199,7 +186,7 @@ QString normalizedInvite(const QString& text) {
             kept += text.mid(i, width);
         i += width - 1;
     }
-    return firstCharacters(kept.toUpper(), kInviteCharacters);
+    return leftCharacters(kept.toUpper(), kInviteCharacters);
 }
 
 QString shareText(const Comic& comic, const QUrl& endpoint) {

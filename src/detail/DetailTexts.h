@@ -70,9 +70,6 @@ QString clubRowText(const QString& name, qint64 members);
 QString castChipTitle(const QString& name, qint64 issues);
 // Letters and digits of any script, upper-cased, at most 20 characters.
 QString normalizedInvite(const QString& text);
-// At most `count` user-perceived characters: a cut never splits a letter
-// from its accents or a surrogate pair.
-QString firstCharacters(const QString& text, qsizetype count);
 inline constexpr qsizetype kClubNameCharacters = 60;
 inline constexpr qsizetype kInviteCharacters = 20;
 

@@ -2,10 +2,10 @@
 
 #include "service/JsonReaders.h"
 #include "service/PrefsWatch.h"
+#include "service/TextFunctions.h"
 
 #include <QJsonDocument>
 #include <QSettings>
-#include <QTextBoundaryFinder>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -184,15 +184,6 @@ QString trimSpaces(const QString& text) {
     while (end > start && isSpaceNotBreak(text[end - 1]))
         --end;
     return text.mid(start, end - start);
-}
-
-// Characters as a reader counts them (one emoji is one), stopping at `limit`.
-int graphemes(const QString& text, int limit) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (count < limit && finder.toNextBoundary() > 0)
-        ++count;
-    return count;
 }
 
 } // namespace
@@ -410,7 +401,7 @@ QString readingTimeText(const QDateTime& now) {
 
 void addRecentSearch(const QString& text) {
     const QString search = trimSpaces(text);
-    if (graphemes(search, 2) < 2)
+    if (characterCount(search, 2) < 2)
         return;
     QStringList list = QSettings().value(kRecentSearches).toStringList();
     const QString lowered = search.toLower();

@@ -2,9 +2,16 @@
 
 #include <QDateTime>
 #include <QString>
+#include <limits>
 
 // Small text helpers shared by the catalog models and many screens.
 namespace ludora {
+
+// User-perceived characters (one accented letter, one flag or one family
+// emoji is one), counted up to `enough`.
+qsizetype characterCount(const QString& text, qsizetype enough = std::numeric_limits<qsizetype>::max());
+// At most `count` user-perceived characters, never splitting one.
+QString leftCharacters(const QString& text, qsizetype count);
 
 // Reads one of the service's time stamps ("yyyy-MM-dd HH:mm:ss", UTC).
 // Invalid when the text has another form.

@@ -10,6 +10,7 @@
 #include "components/TextLabel.h"
 #include "components/TextPromptSheet.h"
 #include "service/JsonReaders.h"
+#include "service/TextFunctions.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -83,9 +84,9 @@ TEST(SignInChecks, NamesInCharactersAddressesWholeAndPasswordsInBytes) {
 }
 
 TEST(SignInChecks, CutsOnCharacterBoundaries) {
-    EXPECT_EQ(AuthModel::leftCharacters(u"abc"_s, 2), u"ab"_s);
-    EXPECT_EQ(AuthModel::leftCharacters(u"😀😀😀"_s, 2), u"😀😀"_s); // no half surrogate pair
-    EXPECT_EQ(AuthModel::leftCharacters(u"ab"_s, 5), u"ab"_s);
+    EXPECT_EQ(leftCharacters(u"abc"_s, 2), u"ab"_s);
+    EXPECT_EQ(leftCharacters(u"😀😀😀"_s, 2), u"😀😀"_s); // no half surrogate pair
+    EXPECT_EQ(leftCharacters(u"ab"_s, 5), u"ab"_s);
 }
 
 // The sheet as the shell opens it, over a shown main window.

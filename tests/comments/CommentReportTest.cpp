@@ -3,6 +3,7 @@
 #include "comments/model/CommentReport.h"
 #include "CommentsFixture.h"
 #include "comments/model/CommentText.h"
+#include "service/TextFunctions.h"
 
 #include <memory>
 
@@ -37,19 +38,19 @@ TEST(CommentReportText, ReasonAndDetails) {
         {QString(), u"é😀ü"_s, u"é😀ü"_s}, // three characters, as shown
         {QString(), u"😀😀"_s, std::nullopt},
         {u"Something else"_s, longDetails, QString(u"Something else: "_s + longDetails).left(500)},
-        {QString(), emoji, CommentText::leftCharacters(emoji, 500)},
+        {QString(), emoji, leftCharacters(emoji, 500)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString(c.reason + u" | "_s + c.details.left(20)).toStdString());
         const std::optional<QString> sent = CommentReport::reportText(c.reason, c.details);
         EXPECT_EQ(sent, c.sent);
         if (sent) {
-            EXPECT_LE(CommentText::characterCount(*sent), 500);
+            EXPECT_LE(characterCount(*sent), 500);
         }
     }
     // The cut never splits a character.
     const QString cut = *CommentReport::reportText(QString(), emoji);
-    EXPECT_EQ(CommentText::characterCount(cut), 500);
+    EXPECT_EQ(characterCount(cut), 500);
     EXPECT_EQ(cut.size(), 500 * 8);
 }
 
@@ -62,7 +63,7 @@ TEST(CommentReportText, DetailsWhileTyping) {
     EXPECT_EQ(discussion.details(), pasted.left(400));
     EXPECT_EQ(reader.details(), pasted) << "the reader's sheet cuts only what it sends";
     discussion.setDetails(repeated(u"🇳🇴"_s, 401));
-    EXPECT_EQ(CommentText::characterCount(discussion.details()), 400);
+    EXPECT_EQ(characterCount(discussion.details()), 400);
 }
 
 class CommentReportSend : public CommentsFixture {

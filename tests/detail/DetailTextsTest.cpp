@@ -156,12 +156,12 @@ TEST(DetailTexts, InviteCodesAndClubNames) {
         EXPECT_EQ(T::normalizedInvite(c.typed), c.sent) << c.typed.toStdString();
 
     // Cuts count what a reader sees as one character: never half a pair.
-    EXPECT_EQ(T::firstCharacters(QString(80, u'n'), 60), QString(60, u'n'));
+    EXPECT_EQ(leftCharacters(QString(80, u'n'), 60), QString(60, u'n'));
     const QString faces = QString(59, u'a') + u"😀😀"_s;
-    EXPECT_EQ(T::firstCharacters(faces, 60), QString(59, u'a') + u"😀"_s);
+    EXPECT_EQ(leftCharacters(faces, 60), QString(59, u'a') + u"😀"_s);
     const QString accented = QString(59, u'a') + u"e\u0301z"_s; // e and its combining accent
-    EXPECT_EQ(T::firstCharacters(accented, 60), QString(59, u'a') + u"e\u0301"_s);
-    EXPECT_EQ(T::firstCharacters(u"short"_s, 60), u"short"_s);
+    EXPECT_EQ(leftCharacters(accented, 60), QString(59, u'a') + u"e\u0301"_s);
+    EXPECT_EQ(leftCharacters(u"short"_s, 60), u"short"_s);
 }
 
 TEST(DetailTexts, ProgressNote) {

@@ -2,9 +2,9 @@
 
 #include "components/Icons.h"
 #include "components/Palette.h"
+#include "service/TextFunctions.h"
 
 #include <QPainter>
-#include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
 
@@ -35,9 +35,7 @@ std::optional<QString> AccountBadge::initial(const QString& name) {
     if (start == end)
         return std::nullopt;
     const QString trimmed = name.mid(start, end - start);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
-    const qsizetype next = finder.toNextBoundary();
-    return trimmed.left(next > 0 ? next : 1).toUpper();
+    return leftCharacters(trimmed, 1).toUpper();
 }
 
 void AccountBadge::paintEvent(QPaintEvent*) {

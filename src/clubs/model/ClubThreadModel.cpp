@@ -42,7 +42,7 @@ QString ClubThreadModel::trimmedBody(const QString& text) {
 }
 
 bool ClubThreadModel::canPost() const {
-    return !m_sending && CommentText::characterCount(trimmedBody(m_text)) >= kMinCharacters;
+    return !m_sending && characterCount(trimmedBody(m_text)) >= kMinCharacters;
 }
 
 void ClubThreadModel::setText(const QString& text) {
@@ -85,7 +85,7 @@ QCoro::Task<> ClubThreadModel::loadTask(QPointer<ClubThreadModel> self) {
 
 void ClubThreadModel::post() {
     const QString body = trimmedBody(m_text);
-    if (CommentText::characterCount(body) < kMinCharacters || m_sending)
+    if (characterCount(body) < kMinCharacters || m_sending)
         return;
     m_sending = true;
     Q_EMIT changed();

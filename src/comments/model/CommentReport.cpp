@@ -5,6 +5,7 @@
 #include "service/JsonReaders.h"
 #include "service/OwnedCall.h"
 #include "service/ServiceActions.h"
+#include "service/TextFunctions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +22,7 @@ const QStringList& CommentReport::reasons() {
 
 std::optional<QString> CommentReport::reportText(const QString& reason, const QString& details) {
     const QString d = CommentText::trimmed(details);
-    if (reason.isEmpty() && CommentText::characterCount(d) < 3)
+    if (reason.isEmpty() && characterCount(d) < 3)
         return std::nullopt;
     QString text;
     if (!reason.isEmpty() && !d.isEmpty())
@@ -30,11 +31,11 @@ std::optional<QString> CommentReport::reportText(const QString& reason, const QS
         text = reason;
     else
         text = d;
-    return CommentText::leftCharacters(text, kMaxCharacters);
+    return leftCharacters(text, kMaxCharacters);
 }
 
 QString CommentReport::clampDetails(const QString& details) {
-    return CommentText::leftCharacters(details, kMaxDetails);
+    return leftCharacters(details, kMaxDetails);
 }
 
 CommentReport::CommentReport(Kind kind, CommentItem comment, std::function<void()> done, CommentsShell shell,

@@ -6,6 +6,7 @@
 #include "service/LocalHistory.h"
 #include "service/OwnedCall.h"
 #include "service/ServiceActions.h"
+#include "service/TextFunctions.h"
 
 #include <QJsonArray>
 
@@ -59,7 +60,7 @@ CommentsModel::Area CommentsModel::area() const {
 }
 
 qsizetype CommentsModel::characterCount() const {
-    return CommentText::characterCount(m_text);
+    return ludora::characterCount(m_text);
 }
 
 bool CommentsModel::canPost() const {
@@ -67,7 +68,7 @@ bool CommentsModel::canPost() const {
 }
 
 void CommentsModel::setText(const QString& text) {
-    QString clamped = CommentText::leftCharacters(text, kMaxCharacters);
+    QString clamped = leftCharacters(text, kMaxCharacters);
     if (clamped == m_text)
         return;
     m_text = std::move(clamped);
@@ -140,7 +141,7 @@ QCoro::Task<> CommentsModel::post() {
     if (m_shell.askSignIn(kSignInMessage))
         co_return;
     const QString body = CommentText::trimmed(m_text);
-    if (CommentText::characterCount(body) < kMinCharacters) {
+    if (ludora::characterCount(body) < kMinCharacters) {
         m_note = CommentsNote{u"Write at least 3 characters."_s, false};
         Q_EMIT changed();
         co_return;

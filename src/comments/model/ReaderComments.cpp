@@ -6,6 +6,7 @@
 #include "service/JsonReaders.h"
 #include "service/OwnedCall.h"
 #include "service/ServiceActions.h"
+#include "service/TextFunctions.h"
 
 #include <QJsonArray>
 
@@ -192,7 +193,7 @@ QCoro::Task<bool> ReaderComments::post(QString text, bool spoiler, int page) {
     if (!m_chapter)
         co_return false;
     const QString body = CommentText::trimmed(text);
-    if (CommentText::characterCount(body) < kMinCharacters) {
+    if (characterCount(body) < kMinCharacters) {
         if (m_note != kTooShort) {
             m_note = kTooShort;
             Q_EMIT changed();

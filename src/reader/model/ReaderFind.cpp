@@ -1,6 +1,6 @@
 #include "reader/model/ReaderFind.h"
+#include "service/TextFunctions.h"
 
-#include <QTextBoundaryFinder>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -8,14 +8,6 @@ using namespace Qt::StringLiterals;
 namespace ludora {
 
 namespace {
-
-int graphemes(const QString& text, int enough) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (count < enough && finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
 
 QString hitId(int page, int bubble) {
     return QString::number(page) + u'-' + QString::number(bubble);
@@ -28,7 +20,7 @@ QString ReaderFind::trimmedQuery(const QString& query) {
 }
 
 bool ReaderFind::searchable(const QString& query) {
-    return graphemes(trimmedQuery(query), kMinQueryLength) >= kMinQueryLength;
+    return characterCount(trimmedQuery(query), kMinQueryLength) >= kMinQueryLength;
 }
 
 QString ReaderFind::folded(const QString& text) {

@@ -1,11 +1,11 @@
 #include "reader/views/ReaderOverlayView.h"
 
 #include "reader/views/ReaderColors.h"
+#include "service/TextFunctions.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -57,17 +57,9 @@ QRectF ReaderOverlayView::rectFor(const Box& box, QSizeF size) const {
             std::max(0.0, (box.b - box.t) / ch * H)};
 }
 
-int ReaderOverlayView::graphemes(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
 QRectF ReaderOverlayView::badgeRect(const ReaderOverlayItem& item, QSizeF size) const {
     const QRectF R = rectFor(item.box, size);
-    const double w = 8.0 * std::max(graphemes(item.text), 3) + 18;
+    const double w = 8.0 * std::max<qsizetype>(characterCount(item.text), 3) + 18;
     const double x = std::max(0.0, std::min(size.width(), R.right()) - 6 - w);
     return {x, R.top() + 6, w, 22.0};
 }

@@ -41,8 +41,6 @@ public:
     // The bold size a blank's text is drawn at inside a rectangle: from
     // width x 0.085 (9 to 18) down in half points until it fits, never below 7.
     static double fittedTextSize(const QString& text, QSizeF box, double* measuredHeight = nullptr);
-    // The number of characters a badge counts, as a reader sees them.
-    static int graphemes(const QString& text);
 
 private:
     struct Fitted {

@@ -10,30 +10,17 @@
 #include "service/TextFunctions.h"
 
 #include <QLineEdit>
-#include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
 
 namespace ludora {
-
-namespace {
-
-int characters(const QString& text, int enough) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (count < enough && finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
-} // namespace
 
 QString ReaderTagSheet::trimmedName(const QString& name) {
     return trimmedEntry(name);
 }
 
 bool ReaderTagSheet::nameAccepted(const QString& name) {
-    return characters(trimmedName(name), 2) >= 2;
+    return characterCount(trimmedName(name), 2) >= 2;
 }
 
 QStringList ReaderTagSheet::suggestions(const QStringList& names, const QString& name) {
