@@ -2,8 +2,8 @@
 
 #include "catalog/CatalogShell.h"
 #include "catalog/CategoryModel.h"
+#include "components/AccessibleToolTips.h"
 #include "components/ButtonStyles.h"
-#include "components/CardButton.h"
 #include "components/PageTitle.h"
 #include "components/Shelf.h"
 #include "components/StateView.h"

@@ -1,8 +1,8 @@
 #include "catalog/HomeHero.h"
 
 #include "catalog/HomeShell.h"
+#include "components/AccessibleToolTips.h"
 #include "components/ButtonStyles.h"
-#include "components/CardButton.h"
 #include "components/ComicMenu.h"
 #include "components/CoverImage.h"
 #include "components/Motion.h"

@@ -2,8 +2,8 @@
 
 #include "clubs/ClubThreadView.h"
 #include "comments/CommentWidgets.h"
+#include "components/AccessibleToolTips.h"
 #include "components/ButtonStyles.h"
-#include "components/CardButton.h"
 #include "components/Icons.h"
 #include "components/PageTitle.h"
 #include "components/Palette.h"

@@ -7,7 +7,21 @@
 #include <QTextDocumentFragment>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace ludora {
+
+QString plainToolTip(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    return u"<qt>"_s + text.toHtmlEscaped() + u"</qt>"_s;
+}
+
+void setPlainToolTip(QWidget* widget, const QString& text) {
+    widget->setToolTip(plainToolTip(text));
+    // The direction marks only order the drawn text; read aloud they are noise.
+    widget->setAccessibleDescription(withoutBidiControls(text));
+}
 
 namespace {
 

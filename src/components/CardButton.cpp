@@ -2,6 +2,7 @@
 #include "components/ButtonStyles.h"
 #include "service/TextFunctions.h"
 
+#include "components/AccessibleToolTips.h"
 #include "components/ComicActions.h"
 #include "components/ComicMenu.h"
 #include "components/ComicViews.h"
@@ -15,18 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace ludora {
-
-QString plainToolTip(const QString& text) {
-    if (text.isEmpty())
-        return {};
-    return u"<qt>"_s + text.toHtmlEscaped() + u"</qt>"_s;
-}
-
-void setPlainToolTip(QWidget* widget, const QString& text) {
-    widget->setToolTip(plainToolTip(text));
-    // The direction marks only order the drawn text; read aloud they are noise.
-    widget->setAccessibleDescription(withoutBidiControls(text));
-}
 
 CardButton::CardButton(Comic comic, qreal width, std::optional<QString> line,
                        std::function<void(const Comic&)> tap, QWidget* parent, ImageCache* cache)

@@ -40,11 +40,4 @@ private:
     QPixmap m_scaled;
 };
 
-// Tool tip text for outside text: escaped, so Qt never reads it as markup.
-QString plainToolTip(const QString& text);
-// Gives a widget `text` as its tool tip, escaped as above, and the same text
-// plain as its accessible description: screen readers would otherwise be
-// handed the tool tip's markup.
-void setPlainToolTip(QWidget* widget, const QString& text);
-
 } // namespace ludora

@@ -1,7 +1,7 @@
 #include "components/ComicGridModel.h"
 #include "service/TextFunctions.h"
 
-#include "components/CardButton.h"
+#include "components/AccessibleToolTips.h"
 #include "components/ComicCard.h"
 #include "components/ComicRow.h"
 #include "components/CoverLoader.h"

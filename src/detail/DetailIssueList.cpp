@@ -1,7 +1,7 @@
 #include "detail/DetailIssueList.h"
 
+#include "components/AccessibleToolTips.h"
 #include "components/ButtonStyles.h"
-#include "components/CardButton.h"
 #include "components/Icons.h"
 #include "components/Palette.h"
 #include "components/TextLabel.h"

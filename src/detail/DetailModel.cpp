@@ -1,7 +1,5 @@
 #include "detail/DetailModel.h"
 
-#include "detail/DetailTexts.h"
-
 #include "service/Api.h"
 #include "service/Downloads.h"
 #include "service/JsonReaders.h"
@@ -509,13 +507,13 @@ QCoro::Task<std::optional<DetailCharacter>> DetailModel::loadCharacter(qint64 ch
 }
 
 QCoro::Task<> DetailModel::startClub(QString name, std::function<void(qint64)> openClub) {
-    const Params params = paramsOf(u"comic_id"_s, toParam(m_comic.id), u"name"_s,
-                                   leftCharacters(name, DetailTexts::kClubNameCharacters));
+    const Params params =
+        paramsOf(u"comic_id"_s, toParam(m_comic.id), u"name"_s, leftCharacters(name, kClubNameCharacters));
     co_await runClubAction(Action::clubCreate, params, std::move(openClub));
 }
 
 QCoro::Task<> DetailModel::joinClub(QString invite, std::function<void(qint64)> openClub) {
-    const Params params = paramsOf(u"invite"_s, DetailTexts::normalizedInvite(invite));
+    const Params params = paramsOf(u"invite"_s, normalizedInvite(invite));
     co_await runClubAction(Action::clubJoin, params, std::move(openClub));
 }
 
@@ -687,6 +685,20 @@ void DetailModel::downloadNext(const QList<qint64>& ids) {
         toast(u"1 download started"_s, false);
     else
         toast(QString::number(queued) + u" downloads started"_s, false);
+}
+
+QString DetailModel::normalizedInvite(const QString& text) {
+    QString kept;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t code = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                                  ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                                  : char32_t(text.at(i).unicode());
+        const qsizetype width = code > 0xFFFF ? 2 : 1;
+        if (QChar::isLetterOrNumber(code))
+            kept += text.mid(i, width);
+        i += width - 1;
+    }
+    return leftCharacters(kept.toUpper(), kInviteCharacters);
 }
 
 } // namespace ludora

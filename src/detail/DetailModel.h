@@ -71,6 +71,10 @@ public:
 
     static constexpr int kMapCells = 400;
     static constexpr int kPreviewComments = 3;
+    static constexpr qsizetype kClubNameCharacters = 60;
+    static constexpr qsizetype kInviteCharacters = 20;
+    // Letters and digits of any script, upper-cased, at most 20 characters.
+    static QString normalizedInvite(const QString& text);
 
     // Null api or downloads: the shared ones.
     DetailModel(const Comic& comic, Shell shell, Api* api = nullptr, Downloads* downloads = nullptr,

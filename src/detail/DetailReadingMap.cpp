@@ -1,7 +1,7 @@
 #include "detail/DetailReadingMap.h"
 
+#include "components/AccessibleToolTips.h"
 #include "components/ButtonStyles.h"
-#include "components/CardButton.h"
 #include "components/Palette.h"
 #include "detail/DetailPage.h"
 #include "detail/DetailTexts.h"

@@ -1,5 +1,6 @@
 #include "detail/DetailSideColumn.h"
 
+#include "components/AccessibleToolTips.h"
 #include "components/CardButton.h"
 #include "components/Chip.h"
 #include "components/CommentRow.h"

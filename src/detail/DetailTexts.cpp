@@ -175,20 +175,6 @@ QString castChipTitle(const QString& name, qint64 issues) {
     return name + u" · "_s + QString::number(issues);
 }
 
-QString normalizedInvite(const QString& text) {
-    QString kept;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char32_t code = text.at(i).isHighSurrogate() && i + 1 < text.size()
-                                  ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-                                  : char32_t(text.at(i).unicode());
-        const qsizetype width = code > 0xFFFF ? 2 : 1;
-        if (QChar::isLetterOrNumber(code))
-            kept += text.mid(i, width);
-        i += width - 1;
-    }
-    return leftCharacters(kept.toUpper(), kInviteCharacters);
-}
-
 QString shareText(const Comic& comic, const QUrl& endpoint) {
     const QString base = endpoint.toString().remove(u"mobile_api.php"_s);
     return comic.title + u" — "_s + base + u"comic.php?id="_s + QString::number(comic.id);

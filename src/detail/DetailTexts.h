@@ -68,10 +68,6 @@ QString goalLine(const std::optional<Prefs::Goal>& goal, qint64 unread, qint64 d
 QString clubRowText(const QString& name, qint64 members);
 // "Mara · 12".
 QString castChipTitle(const QString& name, qint64 issues);
-// Letters and digits of any script, upper-cased, at most 20 characters.
-QString normalizedInvite(const QString& text);
-inline constexpr qsizetype kClubNameCharacters = 60;
-inline constexpr qsizetype kInviteCharacters = 20;
 
 // "<title> — <site>comic.php?id=<id>".
 QString shareText(const Comic& comic, const QUrl& endpoint);

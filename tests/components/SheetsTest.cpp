@@ -1,7 +1,6 @@
 #include "../support/TestSupport.h"
 #include "components/AccessibleToolTips.h"
 #include "components/ButtonStyles.h"
-#include "components/CardButton.h"
 #include "components/CommentRow.h"
 #include "components/ConfirmSheet.h"
 #include "components/Palette.h"

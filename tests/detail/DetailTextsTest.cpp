@@ -153,7 +153,7 @@ TEST(DetailTexts, InviteCodesAndClubNames) {
         {u"𝐀b"_s, u"𝐀B"_s},        // a letter outside the basic plane is kept whole
     };
     for (const Case& c : invites)
-        EXPECT_EQ(T::normalizedInvite(c.typed), c.sent) << c.typed.toStdString();
+        EXPECT_EQ(DetailModel::normalizedInvite(c.typed), c.sent) << c.typed.toStdString();
 
     // Cuts count what a reader sees as one character: never half a pair.
     EXPECT_EQ(leftCharacters(QString(80, u'n'), 60), QString(60, u'n'));

@@ -1,8 +1,8 @@
 #include "profile/privacy/PrivacyPage.h"
 
 #include "comments/CommentWidgets.h"
+#include "components/AccessibleToolTips.h"
 #include "components/ButtonStyles.h"
-#include "components/CardButton.h"
 #include "components/FlowLayout.h"
 #include "components/Palette.h"
 #include "components/PreferenceRow.h"

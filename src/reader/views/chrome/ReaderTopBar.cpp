@@ -1,7 +1,7 @@
 #include "reader/views/chrome/ReaderTopBar.h"
 #include "service/TextFunctions.h"
 
-#include "components/CardButton.h"
+#include "components/AccessibleToolTips.h"
 #include "components/SegmentedPicker.h"
 #include "components/TextLabel.h"
 #include "reader/model/ReaderModel.h"
