@@ -59,7 +59,7 @@ QRectF ReaderOverlayView::rectFor(const Box& box, QSizeF size) const {
 
 QRectF ReaderOverlayView::badgeRect(const ReaderOverlayItem& item, QSizeF size) const {
     const QRectF R = rectFor(item.box, size);
-    const double w = 8.0 * std::max<qsizetype>(characterCount(item.text), 3) + 18;
+    const double w = 8.0 * static_cast<double>(std::max<qsizetype>(characterCount(item.text), 3)) + 18;
     const double x = std::max(0.0, std::min(size.width(), R.right()) - 6 - w);
     return {x, R.top() + 6, w, 22.0};
 }
