@@ -4,6 +4,7 @@
 #include "ComponentSupport.h"
 
 #include "../support/TestSupport.h"
+#include "RecordedComicActions.h"
 #include "components/ComicActions.h"
 #include "components/ComicGrid.h"
 #include "components/Shelf.h"
@@ -18,17 +19,7 @@ using namespace ludora;
 
 namespace {
 
-class ViewFocus : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved = ComicActions::shared();
-        ComicActions::shared().open = [this](const Comic& c) { opened << c.id; };
-    }
-    void TearDown() override { ComicActions::shared() = saved; }
-
-    ComicActions saved;
-    QList<qint64> opened;
-};
+using ViewFocus = test::RecordedComicActions;
 
 struct KeyStep {
     const char* what;

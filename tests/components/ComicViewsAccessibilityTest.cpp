@@ -4,6 +4,7 @@
 #include "ComponentSupport.h"
 
 #include "../support/TestSupport.h"
+#include "RecordedComicActions.h"
 #include "components/ComicActions.h"
 #include "components/ComicCard.h"
 #include "components/ComicGrid.h"
@@ -21,18 +22,7 @@ using namespace ludora;
 
 namespace {
 
-// The shared open action recorded, and put back afterwards.
-class Accessibility : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved = ComicActions::shared();
-        ComicActions::shared().open = [this](const Comic& c) { opened << c.id; };
-    }
-    void TearDown() override { ComicActions::shared() = saved; }
-
-    ComicActions saved;
-    QList<qint64> opened;
-};
+using Accessibility = test::RecordedComicActions;
 
 // The item a screen reader is told has the focus.
 QString focusedName(QWidget* view) {

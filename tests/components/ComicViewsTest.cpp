@@ -3,6 +3,7 @@
 #include "../support/DemoFixture.h"
 #include "../support/QtPrinters.h"
 #include "../support/TestSupport.h"
+#include "RecordedComicActions.h"
 #include "components/CardButton.h"
 #include "components/ComicActions.h"
 #include "components/ComicCard.h"
@@ -40,33 +41,7 @@ Comic comic(std::initializer_list<std::function<void(Comic&)>> edits = {}) {
     return c;
 }
 
-// The shared actions, recorded, and put back after each test.
-class RecordedActions : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved = ComicActions::shared();
-        auto& a = ComicActions::shared();
-        a.open = [this](const Comic& c) { opened << c.id; };
-        a.openReader = [this](qint64 chapter, qint64 page, qint64 bubble) {
-            readers << QList<qint64>{chapter, page, bubble};
-        };
-        a.needsSignIn = [this](const QString& message) {
-            signInAsked << message;
-            return !signedIn;
-        };
-        a.showToast = [this](const QString& text, bool error) {
-            toasts << (error ? u"error: "_s : QString()) + text;
-        };
-    }
-    void TearDown() override { ComicActions::shared() = saved; }
-
-    ComicActions saved;
-    bool signedIn = true;
-    QList<qint64> opened;
-    QList<QList<qint64>> readers;
-    QStringList signInAsked;
-    QStringList toasts;
-};
+using RecordedActions = test::RecordedComicActions;
 
 QStringList menuTexts(const QMenu& menu) {
     QStringList texts;
