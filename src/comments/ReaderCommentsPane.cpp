@@ -3,7 +3,6 @@
 #include "comments/CommentEditor.h"
 #include "comments/CommentList.h"
 #include "comments/CommentWidgets.h"
-#include "comments/model/CommentText.h"
 #include "comments/model/ReaderComments.h"
 #include "components/ButtonStyles.h"
 #include "components/Palette.h"
@@ -273,8 +272,8 @@ void ReaderCommentsPane::refresh() {
 
 void ReaderCommentsPane::updatePostButton() {
     const bool posting = m_comments && m_comments->posting();
-    m_post->setEnabled(!posting && characterCount(CommentText::trimmed(m_editor->text())) >=
-                                       ReaderComments::kMinCharacters);
+    m_post->setEnabled(!posting &&
+                       characterCount(m_editor->text().trimmed()) >= ReaderComments::kMinCharacters);
 }
 
 void ReaderCommentsPane::postComment() {

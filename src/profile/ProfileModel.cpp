@@ -11,6 +11,7 @@
 #include "service/PageImages.h"
 #include "service/PrefsWatch.h"
 #include "service/ServiceActions.h"
+#include "service/TextFunctions.h"
 
 #include <QLocale>
 #include <QtConcurrent>
@@ -19,23 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace ludora {
-
-namespace {
-
-bool isSpaceOrTab(QChar c) {
-    return c == u' ' || c == u'\t';
-}
-
-QString trimSpacesAndTabs(const QString& text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && isSpaceOrTab(text[start]))
-        ++start;
-    while (end > start && isSpaceOrTab(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 StorageSizes measureStorage(const ImageCache& images, const Downloads& downloads) {
     StorageSizes sizes;

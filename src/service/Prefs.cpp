@@ -173,19 +173,6 @@ QMap<QString, qint64> readDays(const QSettings& settings) {
     return out;
 }
 
-bool isSpaceNotBreak(QChar c) {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimSpaces(const QString& text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && isSpaceNotBreak(text[start]))
-        ++start;
-    while (end > start && isSpaceNotBreak(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
 } // namespace
 
 bool boolValue(const QString& key, bool fallback) {
@@ -400,7 +387,7 @@ QString readingTimeText(const QDateTime& now) {
 }
 
 void addRecentSearch(const QString& text) {
-    const QString search = trimSpaces(text);
+    const QString search = trimmedEntry(text);
     if (characterCount(search, 2) < 2)
         return;
     QStringList list = QSettings().value(kRecentSearches).toStringList();

@@ -2,7 +2,6 @@
 // checks, and what a send does, also when its sheet has closed meanwhile.
 #include "comments/model/CommentReport.h"
 #include "CommentsFixture.h"
-#include "comments/model/CommentText.h"
 #include "service/TextFunctions.h"
 
 #include <memory>

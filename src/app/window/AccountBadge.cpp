@@ -26,15 +26,9 @@ void AccountBadge::setName(const QString& name) {
 }
 
 std::optional<QString> AccountBadge::initial(const QString& name) {
-    qsizetype start = 0;
-    qsizetype end = name.size();
-    while (start < end && (name.at(start) == u' ' || name.at(start) == u'\t'))
-        ++start;
-    while (end > start && (name.at(end - 1) == u' ' || name.at(end - 1) == u'\t'))
-        --end;
-    if (start == end)
+    const QString trimmed = trimSpacesAndTabs(name);
+    if (trimmed.isEmpty())
         return std::nullopt;
-    const QString trimmed = name.mid(start, end - start);
     return leftCharacters(trimmed, 1).toUpper();
 }
 

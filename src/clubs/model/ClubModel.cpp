@@ -1,10 +1,10 @@
 #include "clubs/model/ClubModel.h"
-#include "service/TextFunctions.h"
 
 #include "service/Api.h"
 #include "service/JsonReaders.h"
 #include "service/OwnedCall.h"
 #include "service/ServiceActions.h"
+#include "service/TextFunctions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,17 +14,6 @@ namespace {
 
 qint64 userIdOf(const Api& api) {
     return api.user() ? jsonInt(*api.user(), "id", 0) : 0;
-}
-
-// Spaces and tabs only: a line break is part of the text.
-QString trimSpacesAndTabs(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
 }
 
 QString plural(qsizetype count, const QString& word) {

@@ -1,7 +1,6 @@
 #include "clubs/model/ClubThreadModel.h"
 #include "service/TextFunctions.h"
 
-#include "comments/model/CommentText.h"
 #include "service/Api.h"
 #include "service/JsonReaders.h"
 #include "service/OwnedCall.h"

@@ -1,6 +1,5 @@
 #include "comments/model/CommentReport.h"
 
-#include "comments/model/CommentText.h"
 #include "service/Api.h"
 #include "service/JsonReaders.h"
 #include "service/OwnedCall.h"
@@ -21,7 +20,7 @@ const QStringList& CommentReport::reasons() {
 }
 
 std::optional<QString> CommentReport::reportText(const QString& reason, const QString& details) {
-    const QString d = CommentText::trimmed(details);
+    const QString d = details.trimmed();
     if (reason.isEmpty() && characterCount(d) < 3)
         return std::nullopt;
     QString text;

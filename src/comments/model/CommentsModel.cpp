@@ -1,6 +1,5 @@
 #include "comments/model/CommentsModel.h"
 
-#include "comments/model/CommentText.h"
 #include "service/Api.h"
 #include "service/JsonReaders.h"
 #include "service/LocalHistory.h"
@@ -64,7 +63,7 @@ qsizetype CommentsModel::characterCount() const {
 }
 
 bool CommentsModel::canPost() const {
-    return !m_posting && !CommentText::trimmed(m_text).isEmpty();
+    return !m_posting && !m_text.trimmed().isEmpty();
 }
 
 void CommentsModel::setText(const QString& text) {
@@ -140,7 +139,7 @@ QCoro::Task<> CommentsModel::loadTask(QPointer<CommentsModel> self, bool reset) 
 QCoro::Task<> CommentsModel::post() {
     if (m_shell.askSignIn(kSignInMessage))
         co_return;
-    const QString body = CommentText::trimmed(m_text);
+    const QString body = m_text.trimmed();
     if (ludora::characterCount(body) < kMinCharacters) {
         m_note = CommentsNote{u"Write at least 3 characters."_s, false};
         Q_EMIT changed();

@@ -1,6 +1,5 @@
 #include "comments/model/ReaderComments.h"
 
-#include "comments/model/CommentText.h"
 #include "comments/model/CommentsShell.h"
 #include "service/Api.h"
 #include "service/JsonReaders.h"
@@ -192,7 +191,7 @@ Params ReaderComments::postParams(const QString& body, bool spoiler, int page) c
 QCoro::Task<bool> ReaderComments::post(QString text, bool spoiler, int page) {
     if (!m_chapter)
         co_return false;
-    const QString body = CommentText::trimmed(text);
+    const QString body = text.trimmed();
     if (characterCount(body) < kMinCharacters) {
         if (m_note != kTooShort) {
             m_note = kTooShort;

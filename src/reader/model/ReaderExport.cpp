@@ -39,19 +39,6 @@ QString fitted(const QString& text, const QFont& f, double width) {
     return QFontMetricsF(f).elidedText(line, Qt::ElideRight, width);
 }
 
-bool isSpaceOrTab(QChar c) {
-    return c == u' ' || c == u'\t';
-}
-
-QString trimmedSpaces(const QString& text) {
-    qsizetype from = 0, to = text.size();
-    while (from < to && isSpaceOrTab(text.at(from)))
-        ++from;
-    while (to > from && isSpaceOrTab(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
-
 } // namespace
 
 ShareLayout shareLayout(QSize region) {
@@ -261,10 +248,10 @@ QString fileNameLabel(const QString& label) {
 }
 
 QString pictureFileName(const QString& comicTitle, const QString& label, int page) {
-    QString title = trimmedSpaces(fileNameSafeCharacters(comicTitle));
+    QString title = trimSpacesAndTabs(fileNameSafeCharacters(comicTitle));
     if (title.isEmpty())
         title = u"Comic"_s;
-    return trimmedSpaces(title + u' ' + fileNameLabel(label) + u" p"_s + QString::number(page));
+    return trimSpacesAndTabs(QString(title + u' ' + fileNameLabel(label) + u" p"_s + QString::number(page)));
 }
 
 QString imageFileExtension(const QString& file) {
