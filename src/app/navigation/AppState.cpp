@@ -267,9 +267,10 @@ void AppState::showToast(const QString& text, bool isError) {
     setToast(Toast{nextUniqueId(), text, std::nullopt, isError});
 }
 
-void AppState::showToast(const QString& text, const QString& actionTitle, std::function<void()> action) {
+void AppState::showToast(const QString& text, const QString& actionTitle, std::function<void()> action,
+                         bool isError) {
     setToastAction(std::move(action));
-    setToast(Toast{nextUniqueId(), text, actionTitle, false});
+    setToast(Toast{nextUniqueId(), text, actionTitle, isError});
 }
 
 QCoro::Task<> AppState::refreshUpdates() {

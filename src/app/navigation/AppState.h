@@ -98,7 +98,8 @@ public:
     void showToast(const QString& text, bool isError);
     // A toast whose button runs `action` (set before the toast, as the
     // overlay reads it when clicked).
-    void showToast(const QString& text, const QString& actionTitle, std::function<void()> action);
+    void showToast(const QString& text, const QString& actionTitle, std::function<void()> action,
+                   bool isError = false);
 
 Q_SIGNALS:
     void changed();

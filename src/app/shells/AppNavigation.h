@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/navigation/AppState.h"
-#include "app/navigation/UniqueId.h"
 #include "service/NavigationShell.h"
 
 #include <type_traits>
@@ -26,8 +25,7 @@ public:
     void showToast(const QString& text, bool isError) override { m_state.showToast(text, isError); }
     void showActionToast(const QString& text, const QString& actionTitle, std::function<void()> action,
                          bool isError) override {
-        m_state.setToastAction(std::move(action));
-        m_state.setToast(Toast{nextUniqueId(), text, actionTitle, isError});
+        m_state.showToast(text, actionTitle, std::move(action), isError);
     }
 
 protected:

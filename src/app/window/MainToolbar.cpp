@@ -160,19 +160,4 @@ void MainToolbar::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, height() - 1, width(), 1), Palette::line());
 }
 
-void focusToolbarSearch() {
-    QWidget* window = mainWindow();
-    if (!window)
-        return;
-    const auto toolbars = window->findChildren<MainToolbar*>();
-    for (MainToolbar* toolbar : toolbars) {
-        if (!toolbar->isVisibleTo(window))
-            continue;
-        if (auto* field = toolbar->findChild<ToolbarSearch*>()) {
-            field->focusField();
-            return;
-        }
-    }
-}
-
 } // namespace ludora

@@ -71,7 +71,4 @@ private:
     QMenu* m_menu;
 };
 
-// Puts the keyboard focus into the toolbar search field of mainWindow().
-void focusToolbarSearch();
-
 } // namespace ludora

@@ -14,6 +14,7 @@
 #include "app/window/RouteView.h"
 #include "app/window/SheetHost.h"
 #include "app/window/Sidebar.h"
+#include "app/window/ToolbarSearch.h"
 #include "catalog/CategoriesSheet.h"
 #include "catalog/DiscoverScreen.h"
 #include "catalog/HomeScreen.h"
@@ -734,7 +735,8 @@ void RootView::onFocusSearch() {
     m_focusPending = true;
     QTimer::singleShot(kFocusDelayMs, this, [this] {
         m_focusPending = false;
-        focusToolbarSearch();
+        if (m_toolbar->isVisibleTo(window()))
+            m_toolbar->searchField()->focusField();
         m_state.setFocusSearch(false);
     });
 }
