@@ -307,6 +307,7 @@ QCoro::Task<> Api::bootstrap(bool force) {
     }
     m_bootstrapRound.reset();
     if (failure) {
+        qCWarning(lcService).noquote() << "bootstrap failed:" << failureKind(*failure);
         round->finish(failure);
         throw *failure;
     }

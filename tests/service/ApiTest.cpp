@@ -516,6 +516,19 @@ TEST_F(ApiTest, FailedCallLeavesAWarningWithItsActionAndKind) {
     EXPECT_TRUE(log.texts(u"ludora.service"_s, QtWarningMsg).isEmpty()) << log.all().toStdString();
 }
 
+// The start-up bootstrap has no call around it: its failure is logged by
+// itself, once for all who waited on it.
+TEST_F(ApiTest, FailedBootstrapLeavesOneWarning) {
+    auto fresh = makeApi();
+    service->script(u"bootstrap"_s, HttpReply::error(503, u"Down for maintenance."_s));
+    const LogCapture log;
+    EXPECT_THROW(run(fresh->bootstrap()), ApiError);
+    const QStringList warnings = log.texts(u"ludora.service"_s, QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1) << log.all().toStdString();
+    EXPECT_TRUE(warnings[0].contains(u"bootstrap"_s)) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(u"status 503"_s)) << warnings[0].toStdString();
+}
+
 TEST_F(ApiTest, DebugLogOfRequestsCarriesNoSecret) {
     const LogCapture log(u"ludora.*.debug=true"_s);
     const QString password = u"s3cret-Pa55"_s;
