@@ -160,12 +160,12 @@ void setShelfItems(Shelf* shelf, const QList<Comic>& items) {
     shelf->parentWidget()->setVisible(!items.isEmpty());
 }
 
-// Space above a section, kept with the section: hidden together.
 // A new shelf in its own frame, added to the page's column.
 Shelf* framedShelf(Shelf::Options options, ImageCache* cache, QLayout* into) {
     return framed(new Shelf(std::move(options), nullptr, cache), into);
 }
 
+// Space above a section, kept with the section: hidden together.
 QWidget* withTop(QWidget* widget, int top) {
     widget->setContentsMargins(0, top, 0, 0);
     return widget;
@@ -743,7 +743,7 @@ void HomeScreen::syncShelfList(QWidget* host, QList<Shelf*>& shelves, const QLis
                 if (m_shell)
                     m_shell->openComic(comic);
             };
-            Shelf* shelf = framed(new Shelf(std::move(options), nullptr, m_cache), host->layout());
+            Shelf* shelf = framedShelf(std::move(options), m_cache, host->layout());
             shelf->setProperty("shelfId", d.id);
             shelves.append(shelf);
         }

@@ -382,21 +382,9 @@ bool QuoteList::itemShown(int index) const {
     return shownRect().intersects(itemRect(index));
 }
 
-QStringList QuoteList::itemActions(int) const {
-    using A = QAccessibleActionInterface;
-    return {A::pressAction(), A::setFocusAction(), A::showMenuAction()};
-}
-
-void QuoteList::doItemAction(int index, const QString& action) {
-    using A = QAccessibleActionInterface;
-    if (action == A::pressAction()) {
-        openItem(index);
-    } else if (action == A::setFocusAction()) {
-        setFocus(Qt::OtherFocusReason);
-        setCurrent(index);
-    } else if (action == A::showMenuAction()) {
-        showItemMenu(index, mapToGlobal(itemRect(index).center()));
-    }
+void QuoteList::focusItem(int index) {
+    setFocus(Qt::OtherFocusReason);
+    setCurrent(index);
 }
 
 void QuoteList::keyPressEvent(QKeyEvent* event) {

@@ -32,7 +32,7 @@ struct QuoteLine {
 // in quotation marks and where it is. Only rows on screen are drawn, so
 // hundreds of lines cost what a screenful does. A click opens the reader
 // at the line's page with its bubble; the menu also copies the line.
-class QuoteList final : public QWidget, public PaintedItems {
+class QuoteList final : public QWidget, public OpenableItems {
     Q_OBJECT
 public:
     static constexpr int kMinColumn = 440;
@@ -57,10 +57,9 @@ public:
     QRect shownRect() const;
     int current() const { return m_current; }
     void setCurrent(int index);
-    void openItem(int index);
     void showItemMenu(int index, const QPoint& globalPos);
 
-    // PaintedItems.
+    // OpenableItems.
     int itemCount() const override { return int(count()); }
     QString itemName(int index) const override;
     QString itemDescription(int index) const override;
@@ -68,8 +67,9 @@ public:
     QRect itemArea(int index) const override { return itemRect(index); }
     int itemAtPoint(const QPoint& pos) const override { return indexAt(pos); }
     int focusedItem() const override { return hasFocus() ? m_current : -1; }
-    QStringList itemActions(int index) const override;
-    void doItemAction(int index, const QString& action) override;
+    void openItem(int index) override;
+    void focusItem(int index) override;
+    void showItemMenu(int index) override { showItemMenu(index, mapToGlobal(itemRect(index).center())); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -152,23 +152,13 @@ void DetailReadingMap::showItemMenu(int index) {
     m_view.showIssueMenu(cell.id, cell.read, mapToGlobal(cellRect(index).bottomLeft()));
 }
 
-void DetailReadingMap::paintSquare(QPainter& p, const QRectF& r, const DetailModel::MapCell& cell,
+void DetailReadingMap::paintSquare(QPainter& p, const QRect& whole, const DetailModel::MapCell& cell,
                                    qreal dpr) {
     p.save();
-    const QRect whole = r.toAlignedRect();
-    if (QRectF(whole) == r) {
-        p.drawPixmap(whole.topLeft(), squareFace(whole.size(), dpr, cell.read ? kCoral : Palette::surface3(),
-                                                 cell.read ? kOnCoral : Palette::ink2(), cell.label));
-        p.setRenderHint(QPainter::Antialiasing);
-    } else {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(cell.read ? kCoral : Palette::surface3());
-        p.drawRoundedRect(r, 8, 8);
-        p.setFont(Palette::font(10.5, QFont::DemiBold));
-        p.setPen(cell.read ? kOnCoral : Palette::ink2());
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, leftCharacters(cell.label, 4));
-    }
+    const QRectF r(whole);
+    p.drawPixmap(whole.topLeft(), squareFace(whole.size(), dpr, cell.read ? kCoral : Palette::surface3(),
+                                             cell.read ? kOnCoral : Palette::ink2(), cell.label));
+    p.setRenderHint(QPainter::Antialiasing);
     if (cell.current) {
         p.setPen(QPen(cell.read ? Palette::ink() : Palette::accent(), 2.5));
         p.setBrush(Qt::NoBrush);
@@ -200,10 +190,10 @@ void DetailReadingMap::paintEvent(QPaintEvent* event) {
         const QRect r = cellRect(i);
         if (!r.adjusted(-4, 0, 0, 4).intersects(exposed))
             continue;
-        QRectF square(r);
+        const QRectF square(r);
         if (i == m_hover)
             p.setOpacity(0.85);
-        paintSquare(p, square, m_cells.at(i), dpr);
+        paintSquare(p, r, m_cells.at(i), dpr);
         p.setOpacity(1);
         if (hasFocus() && i == m_current && showsFocusRing(this)) {
             p.save();

@@ -25,8 +25,8 @@ public:
     int cellAt(const QPoint& pos) const;
     QRect cellRect(int index) const;
 
-    // Draws one square at `rect`.
-    static void paintSquare(QPainter& painter, const QRectF& rect, const DetailModel::MapCell& cell,
+    // Draws one square at `rect` (whole pixels: its face is a cached picture).
+    static void paintSquare(QPainter& painter, const QRect& rect, const DetailModel::MapCell& cell,
                             qreal devicePixelRatio);
 
     int itemCount() const override { return int(m_cells.size()); }
