@@ -28,6 +28,13 @@ int ReaderNavigation::spreadContaining(int index) const {
     return 0;
 }
 
+int ReaderNavigation::restingPage(int index) const {
+    if (m_spreads.isEmpty())
+        return index;
+    const QList<int>& spread = m_spreads[spreadContaining(index)];
+    return spread.isEmpty() ? index : spread.constLast();
+}
+
 void ReaderNavigation::setCurrent(int index) {
     m_notices.publish(m_current, index, ReaderChange::position);
 }
@@ -36,13 +43,19 @@ void ReaderNavigation::setSpreads(QList<QList<int>> spreads) {
     m_notices.publish(m_spreads, std::move(spreads), ReaderChange::pages);
 }
 
+void ReaderNavigation::replaceSpreads(QList<QList<int>> spreads, bool rest) {
+    m_spreads = std::move(spreads);
+    if (rest)
+        m_current = restingPage(m_current);
+}
+
 void ReaderNavigation::issueChanged(int current, bool jump, QList<QList<int>> spreads) {
     m_endShown = false;
     m_endCard = false;
     m_countdown = 0;
     m_countdownTimer.reset();
     m_spreads = std::move(spreads);
-    m_current = current;
+    m_current = jump ? current : restingPage(current);
     m_pendingJump = jump ? std::optional<int>(current) : std::nullopt;
     m_peekCover.clear();
 }
@@ -191,7 +204,6 @@ QCoro::Task<> ReaderNavigation::peekTask(QPointer<ReaderNavigation> self, QPoint
     if (!api)
         co_return;
     const Params params{{u"chapter_id"_s, QString::number(next)}, {u"count"_s, u"3"_s}};
-    qCDebug(lcReader).noquote() << Action::chapterPeek << "issue" << next;
     const OwnedReply answer = co_await ownedCall(self, api, Action::chapterPeek, params);
     if (answer.error)
         qCWarning(lcReader).noquote() << "no look at issue" << next << ":" << failureKind(*answer.error);

@@ -51,6 +51,8 @@ public:
     int current() const { return m_current; }
     const QList<QList<int>>& spreads() const { return m_spreads; }
     int spreadContaining(int index) const;
+    // The page a paged reader rests on for `index`: the last of its spread.
+    int restingPage(int index) const;
     std::optional<int> pendingJump() const { return m_pendingJump; }
     bool endCard() const { return m_endCard; }
     // The end was reached and not left since: it is not shown again.
@@ -65,6 +67,9 @@ public:
     // The current page, told as a move when it is a new one.
     void setCurrent(int index);
     void setSpreads(QList<QList<int>> spreads);
+    // New spreads, with the current page moved to the last page of the one
+    // holding it when `rest`; no notice: the caller tells of both at once.
+    void replaceSpreads(QList<QList<int>> spreads, bool rest);
     // A new issue at `current`; the column jumps there once it is laid out
     // when `jump`.
     void issueChanged(int current, bool jump, QList<QList<int>> spreads);

@@ -87,7 +87,7 @@ void ReaderModel::open(qint64 id, qint64 page, qint64 bubble, bool refresh) {
     cancelCountdown();
     m_requested = Requested{id, page, bubble};
     m_error.reset();
-    publish(m_loading, true, ReaderChange::pages);
+    m_loading = true;
     notify(ReaderChange::pages);
     openTask(QPointer<ReaderModel>(this), ticket, id, page, bubble, refresh);
 }
@@ -149,7 +149,6 @@ QCoro::Task<ReaderModel::Fetched> ReaderModel::fetchChapter(qint64 id, bool refr
         if (auto copy = downloads->chapter(id))
             co_return Fetched{copy, std::nullopt};
     }
-    qCDebug(lcReader).noquote() << "asks for issue" << id << (refresh ? "with fresh addresses" : "");
     Params params{{u"chapter_id"_s, QString::number(id)}};
     if (refresh)
         params.insert(u"refresh"_s, u"1"_s);
@@ -187,8 +186,6 @@ void ReaderModel::applyChapter(const ChapterPages& chapter, qint64 page) {
     // made for the new pages on that change start from it.
     const int target = int(std::clamp<qint64>(page - 1, 0, m_pages.size() - 1));
     m_navigation->issueChanged(target, !m_paged, spreadsFor());
-    if (m_paged && !spreads().isEmpty())
-        m_navigation->setCurrent(spreads()[spreadContaining(target)].constLast());
     // The shown pages' files are asked for before the views are made for the
     // new pages. A column's shown pages are known only once it has them.
     const bool early = m_paged;
@@ -248,7 +245,6 @@ QCoro::Task<> ReaderModel::markReadTask(QPointer<Api> api, qint64 id) {
     if (!api)
         co_return;
     const Params params{{u"chapter_id"_s, QString::number(id)}, {u"read"_s, u"1"_s}, {u"upto"_s, u"0"_s}};
-    qCDebug(lcReader).noquote() << Action::markRead << "issue" << id;
     // The service keeps its own read marks: a failure is not told.
     const OwnedReply answer = co_await ownedCall(api, api, Action::markRead, params);
     if (answer.error)

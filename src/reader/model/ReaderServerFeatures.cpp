@@ -28,7 +28,6 @@ QString idText(qint64 id) {
 QCoro::Task<OwnedReply> ask(QObject* owner, Api* api, QString action, Params params) {
     const QString issue = params.value(u"chapter_id"_s);
     const QString page = params.value(u"page_no"_s);
-    qCDebug(lcReader).noquote() << action << "issue" << issue << "page" << page;
     OwnedReply answer = co_await ownedCall(owner, api, action, std::move(params));
     if (answer.error)
         qCWarning(lcReader).noquote()

@@ -31,13 +31,10 @@ void ReaderModel::setPaged(bool flag) {
     leavePanels(false);
     Prefs::setComicPaged(flag, m_chapter->comicId);
     m_paged = flag;
-    buildSpreads();
+    // Told once, below, when spreads and page agree.
+    m_navigation->replaceSpreads(spreadsFor(), flag);
     if (flag) {
         m_column.set(nullptr, nullptr);
-        if (!spreads().isEmpty()) {
-            const QList<int>& spread = spreads()[spreadContaining(old)];
-            m_navigation->setCurrent(spread.isEmpty() ? old : spread.constLast());
-        }
     } else {
         m_zoomView.set(nullptr, nullptr);
         m_navigation->setPendingJump(old);
@@ -54,8 +51,7 @@ void ReaderModel::toggleSpreads(bool on) {
         return; // the column takes it up when paged mode is next used
     const int old = current();
     buildSpreads();
-    const QList<int> spread = spreads().value(spreadContaining(old));
-    m_navigation->setCurrent(spread.isEmpty() ? old : spread.constLast());
+    m_navigation->setCurrent(m_navigation->restingPage(old));
     requestImages(current());
 }
 

@@ -46,10 +46,6 @@ bool ReaderInputFilter::editingText(const QWidget* focus) {
     return false;
 }
 
-bool ReaderInputFilter::hasAttachedSheet(const QWidget* window) {
-    return sheetOpenOver(window);
-}
-
 bool ReaderInputFilter::controlKeeps(const QWidget* focus, int key) {
     if (!focus || !focus->property("ludoraReaderControl").toBool())
         return false;
@@ -83,7 +79,7 @@ bool ReaderInputFilter::keyGatesPass(QWidget* target) const {
     QWidget* window = target->window();
     if (window != m_reader->window())
         return false;
-    if (hasAttachedSheet(window))
+    if (sheetOpenOver(window))
         return false;
     return !editingText(QApplication::focusWidget());
 }

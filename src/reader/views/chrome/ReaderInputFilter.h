@@ -24,8 +24,6 @@ public:
 
     // The focus is in a field that takes typing.
     static bool editingText(const QWidget* focus);
-    // A sheet, dialog or menu is open over `window`.
-    static bool hasAttachedSheet(const QWidget* window);
     // A focused control of the chrome keeps the keys it works with (Space
     // and Return press a button; arrows move a slider or the rail).
     static bool controlKeeps(const QWidget* focus, int key);
