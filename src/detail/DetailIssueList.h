@@ -41,7 +41,7 @@ public:
     int itemCount() const override { return rowCount(); }
     QString itemName(int index) const override;
     QString itemDescription(int index) const override;
-    QRect itemRect(int index) const override { return rowRect(index); }
+    QRect itemArea(int index) const override { return rowRect(index); }
     int focusedItem() const override { return hasFocus() ? m_current : -1; }
     void openItem(int index) override;
     void focusItem(int index) override;

@@ -3,12 +3,12 @@
 namespace ludora {
 
 bool DetailPaintedRows::itemShown(int index) const {
-    return visibleRegion().intersects(itemRect(index));
+    return visibleRegion().intersects(itemArea(index));
 }
 
 int DetailPaintedRows::itemAtPoint(const QPoint& pos) const {
     for (int i = 0; i < itemCount(); ++i) {
-        if (itemRect(i).contains(pos))
+        if (itemArea(i).contains(pos))
             return i;
     }
     return -1;

@@ -16,12 +16,9 @@ class DetailPaintedRows : public QWidget, public OpenableItems {
 public:
     using QWidget::QWidget;
 
-    // Where item `index` is, in the widget's coordinates.
-    virtual QRect itemRect(int index) const = 0;
-
-    // PaintedItems: every item is a button.
+    // PaintedItems: every item is a button, shown while its area
+    // (`itemArea`, the subclass's) is in view.
     bool itemShown(int index) const final;
-    QRect itemArea(int index) const final { return itemRect(index); }
     int itemAtPoint(const QPoint& pos) const final;
 };
 

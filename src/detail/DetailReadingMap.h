@@ -32,7 +32,7 @@ public:
     int itemCount() const override { return int(m_cells.size()); }
     QString itemName(int index) const override;
     QString itemDescription(int index) const override;
-    QRect itemRect(int index) const override { return cellRect(index); }
+    QRect itemArea(int index) const override { return cellRect(index); }
     int focusedItem() const override { return hasFocus() ? m_current : -1; }
     void openItem(int index) override;
     void focusItem(int index) override;
