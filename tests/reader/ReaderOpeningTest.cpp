@@ -3,6 +3,7 @@
 #include "ReaderFixture.h"
 #include "reader/model/ReaderLog.h"
 #include "reader/model/ReaderPictures.h"
+#include "reader/model/ReaderSettings.h"
 #include "service/Prefs.h"
 
 #include <QBuffer>
@@ -266,16 +267,31 @@ TEST_F(ReaderOpening, TheTextsAreAskedForOnceTheFirstPagesFileHasCome) {
 TEST_F(ReaderOpening, PagedTheShownPageIsAskedForBeforeThePagesAreTold) {
     const demo::DemoIssue& issue = issueOf(1);
     Prefs::setComicPaged(true, issue.comicId);
-    ReaderModel& model = makeModel();
-    std::optional<bool> loadingWhenTold;
-    QObject::connect(&model, &ReaderModel::changed, [&] {
-        if (!loadingWhenTold && !model.pages().isEmpty())
-            loadingWhenTold = model.pages()[model.current()]->loading;
-    });
-    ASSERT_TRUE(open(model, issue.id, 2));
-    ASSERT_TRUE(loadingWhenTold.has_value());
-    EXPECT_TRUE(*loadingWhenTold) << "the views made for the pages come after the file is on its way";
-    EXPECT_FALSE(model.loading());
+    ReaderSettings::store(ReaderSettings::kSpreads, true);
+    // One page a screen, and two a screen, where page 2 opens on the spread
+    // of pages 2 and 3 and rests on page 3.
+    const struct {
+        const char* name;
+        QSizeF stage;
+        int current;
+    } cases[] = {{"single pages", {}, 1}, {"spreads", {1400, 900}, 2}};
+    for (const auto& c : cases) {
+        ReaderModel& model = makeModel();
+        if (!c.stage.isEmpty())
+            model.setStageSize(c.stage.width(), c.stage.height());
+        std::optional<bool> loadingWhenTold;
+        QObject::connect(&model, &ReaderModel::changed, [&] {
+            if (!loadingWhenTold && !model.pages().isEmpty())
+                loadingWhenTold = model.pages()[model.current()]->loading;
+        });
+        ASSERT_TRUE(open(model, issue.id, 2)) << c.name;
+        EXPECT_EQ(model.current(), c.current) << c.name;
+        ASSERT_TRUE(loadingWhenTold.has_value()) << c.name;
+        EXPECT_TRUE(*loadingWhenTold)
+            << c.name << ": the views made for the pages come after the file is on its way";
+        EXPECT_FALSE(model.loading()) << c.name;
+        model.stop();
+    }
 }
 
 TEST_F(ReaderOpening, AnIssueAskedForAheadIsOpenedFromThatReply) {
