@@ -452,4 +452,9 @@ bool QuoteList::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+QVariant QuoteList::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const QVariant item = focusedItemQuery(*this, query);
+    return item.isValid() ? item : QWidget::inputMethodQuery(query);
+}
+
 } // namespace ludora

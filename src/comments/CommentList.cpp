@@ -706,4 +706,9 @@ void CommentList::doPartAction(int row, int, const QString& action) {
         reportRow(row);
 }
 
+QVariant CommentList::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const QVariant item = focusedItemQuery(*this, query);
+    return item.isValid() ? item : QWidget::inputMethodQuery(query);
+}
+
 } // namespace ludora

@@ -342,6 +342,13 @@ void installPaintedItemsAccessibility() {
     Q_UNUSED(installed);
 }
 
+QVariant focusedItemQuery(const PaintedItems& items, Qt::InputMethodQuery query) {
+    if (query != Qt::ImCursorRectangle)
+        return {};
+    const int focused = items.focusedItem();
+    return focused >= 0 ? QVariant(items.itemArea(focused)) : QVariant();
+}
+
 void announceFocusedItem(QWidget* view, int index) {
     if (!QAccessible::isActive() || !view->hasFocus() || index < 0)
         return;

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QPoint;
 class QWidget;
@@ -87,6 +88,12 @@ protected:
 // Makes every widget that is also PaintedItems known to Qt's accessibility;
 // once is enough.
 void installPaintedItemsAccessibility();
+
+// The focused item's area as the cursor rectangle, for a list that is a
+// plain widget: a scroll area keeps that in view when the list takes the
+// focus, rather than the middle of a list taller than the page. Null for
+// other queries or with no item focused; the widget answers those itself.
+QVariant focusedItemQuery(const PaintedItems& items, Qt::InputMethodQuery query);
 
 // Tells a screen reader that item `index` of `view` has the focus now, while
 // the view has it.

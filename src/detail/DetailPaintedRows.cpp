@@ -14,4 +14,9 @@ int DetailPaintedRows::itemAtPoint(const QPoint& pos) const {
     return -1;
 }
 
+QVariant DetailPaintedRows::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const QVariant item = focusedItemQuery(*this, query);
+    return item.isValid() ? item : QWidget::inputMethodQuery(query);
+}
+
 } // namespace ludora

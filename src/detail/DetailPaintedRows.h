@@ -20,6 +20,9 @@ public:
     // (`itemArea`, the subclass's) is in view.
     bool itemShown(int index) const final;
     int itemAtPoint(const QPoint& pos) const final;
+
+    // Keeps the focused item in view of the page when the list takes the focus.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const final;
 };
 
 } // namespace ludora

@@ -393,4 +393,9 @@ QStringList LibraryRowGrid::itemKeyBindings(int, const QString& action) const {
     return action == kRemoveAction ? QStringList{u"Delete"_s} : QStringList();
 }
 
+QVariant LibraryRowGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const QVariant item = focusedItemQuery(*this, query);
+    return item.isValid() ? item : QWidget::inputMethodQuery(query);
+}
+
 } // namespace ludora

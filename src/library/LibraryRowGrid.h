@@ -60,6 +60,8 @@ public:
     QStringList itemKeyBindings(int index, const QString& action) const final;
 
     QSize sizeHint() const override;
+    // Keeps the focused item in view of the page when the list takes the focus.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
